@@ -1,0 +1,22 @@
+#include "iservice.h"
+
+#include "iapplication.h"
+#include "mainframe.h"
+
+IService::IService(QObject *parent) : QObject(parent) {}
+
+bool IService::initWithApp(IApplication *app)
+{
+    m_app = app;
+    if (m_app)
+        m_mainFrame = m_app->mainFrame();
+    if (m_mainFrame)
+        m_board = m_mainFrame->visualizerBoard();
+    return true;
+}
+
+IApplication *IService::application() const { return m_app; }
+
+MainFrame *IService::mainFrame() const { return m_mainFrame; }
+
+IBoard *IService::board() const { return m_board; }
