@@ -1,0 +1,98 @@
+#ifndef IMAGEDELLFUN1_H
+#define IMAGEDELLFUN1_H
+
+#include "MathFun.h"
+
+#include <opencv2/core.hpp>
+
+#include <string>
+#include <vector>
+
+// Picture toolbox of the engines: warps and interpolation, enhancement and binarisation.
+//
+// Pictures are 8-bit, three channels in B, G, R order or one grey channel. A cv::Mat argument is a
+// header that shares the caller's pixels: an operation that works in place, or writes into a
+// destination argument, changes the caller's buffer (a destination must already have the result's
+// size and type). Operations that make a new picture return it. Wrong types raise cv::Exception.
+class ImageDellFun1
+{
+public:
+    ImageDellFun1();
+    ~ImageDellFun1() = default;
+
+    // --- construction, warps and interpolation ---
+
+    // The cubic convolution kernel (a = -1) at |x|, unscaled.
+    static double CatMullRomInterpolation(double x);
+    // Entry i of the kernel table: w(i / 100) x 100, truncated, for i = 0 to 200.
+    int cubicWeight(int i) const { return m_cubicWeight[i]; }
+
+    // Turned about the centre by the angle in degrees (positive: counter-clockwise on screen),
+    // bicubic, black where the source is left.
+    cv::Mat imageRotate(cv::Mat picture, float angle, cv::Point2f centre);
+    // Writes destination pixel `target` from source position (x, y), 3-channel pictures. A position
+    // whose neighbourhood leaves the source, or a target outside the destination, writes nothing.
+    void bilinearInterPolate(cv::Mat source, cv::Mat destination, cv::Point target, float x, float y);
+    void imageCubMapped(cv::Mat source, cv::Mat destination, cv::Point target, float x, float y);
+    // Fills the rotated box with (value, value, value).
+    void drawCvBox2d(cv::Mat picture, cv::RotatedRect box, int value);
+    // View of the grey picture trimmed to the rows and columns holding at least minCount pixels of
+    // `value`, with a margin of three lines before and two after; empty when nothing is left.
+    cv::Mat cutValidMatBorder(cv::Mat picture, int minCount, int value);
+    // Cuts the box out of the 3-channel picture, upright, and writes it to path (format by the
+    // extension; the file appears whole or not at all). The box angle is in [-90, 0).
+    bool cutAndSaveImageByCvBox(cv::Mat picture, cv::RotatedRect box, const std::string& path);
+    // Copies sourceRect of source onto destinationRect of destination, each clipped to its picture;
+    // the clipped rectangles must be of one size and the pictures of one type.
+    void copyMatRoiToOtherMat(cv::Mat source, cv::Mat destination, cv::Rect sourceRect, cv::Rect destinationRect);
+    // Warps source into destination (same type, destination size kept) so that the four source
+    // points land on the four destination points; pixels from outside the source become red.
+    void imagePrespectiveTransform(cv::Mat source, cv::Mat destination,
+                                   const cv::Point2f sourcePoints[4], const cv::Point2f destinationPoints[4]);
+    // A zero picture of the first argument's size and channel count.
+    cv::Mat avrDistanceWeightInterPolation(cv::Mat first, cv::Mat second);
+    // A zero 3 x 3 single-precision matrix; nothing is read.
+    cv::Mat trianglePrespectiveTransform(const cv::Point2f* first, const cv::Point2f* second, cv::Mat picture);
+    // The picture itself, unchanged.
+    cv::Mat triangleWrapAffine(const cv::Point2f first[3], const cv::Point2f second[3], cv::Mat picture);
+
+    // --- enhancement and binarisation ---
+
+    // High-pass local contrast: grey picture, in place.
+    void imageEnhance_GRAY(cv::Mat picture);
+    // The same on the brightness of a BGR picture, with saturation x 1.15; in place.
+    void imageEnhance_HP(cv::Mat picture);
+    void imageEnhance0(cv::Mat picture);
+    void imageEnhace(cv::Mat picture);
+    // Quadratic tone curve through (0, 0), (a, b), (255, 255); remaps the grey picture in place and
+    // returns the 256 curve values. An a outside (0, 255) gives the identity and changes nothing.
+    std::vector<int> lightCurveAdjust(cv::Point ab, cv::Mat picture);
+    // The same curve as a table of 256 values limited to 0 to 255.
+    void colorTransArr(int* table, int a, int b);
+    // Inverted adaptive mean threshold of the grey source into the grey destination of its size
+    // (which may be the source); smoothingSize > 0 first smooths the source in place.
+    void localBinary(cv::Mat source, cv::Mat destination, int smoothingSize, int blockSize, int constant);
+    void getGlobleBinaryMat(cv::Mat picture, int threshold);
+    // Iterative mean split of histogram bins [start, end); 0 when the range holds no counts.
+    int BasicGlobalThreshold(const int* histogram, int start, int end);
+    void getGlobleBinaryMat_OTSU(cv::Mat picture);
+    cv::Mat binaryzation_Globle(cv::Mat picture);
+    cv::Mat getCannyMat(cv::Mat picture, int lowThreshold);
+    void getSobelMat(cv::Mat source, cv::Mat destination, int kernelSize, int smoothingSize);
+    // Erosion then dilation with a k x k rectangle: closes dark regions on a light ground.
+    void closeOperal(cv::Mat picture, int k);
+    // Dilation then erosion.
+    void openOperal(cv::Mat picture, int k);
+    // One dilation with a width x height rectangle: shrinks dark regions.
+    void erodeOperal(cv::Mat picture, int width, int height);
+    void getMaxColorThrough(cv::Mat source, cv::Mat destination);
+    cv::Mat imageResize(cv::Mat picture, double scale);
+    // Scales the picture for display. The library has no window backend, so nothing is shown.
+    void matScaleShow(cv::Mat picture, double scale, const std::string& windowName);
+
+private:
+    MathFun m_mathFun;
+    int m_cubicWeight[201];
+};
+
+#endif // IMAGEDELLFUN1_H
