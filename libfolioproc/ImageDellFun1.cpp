@@ -85,17 +85,21 @@ void ImageDellFun1::imageCubMapped(cv::Mat source, cv::Mat destination, cv::Poin
                               m_cubicWeight[static_cast<int>((1 - fy) * 100)], m_cubicWeight[static_cast<int>((2 - fy) * 100)]};
     const int colWeight[4] = {m_cubicWeight[static_cast<int>((fx + 1) * 100)], m_cubicWeight[static_cast<int>(fx * 100)],
                               m_cubicWeight[static_cast<int>((1 - fx) * 100)], m_cubicWeight[static_cast<int>((2 - fx) * 100)]};
-    cv::Vec3b& out = destination.at<cv::Vec3b>(target.y, target.x);
-    for (int c = 0; c < 3; ++c) {
-        int64_t sum = 0;
-        for (int j = 0; j < 4; ++j) {
-            int column = 0;
-            for (int i = 0; i < 4; ++i)
-                column += source.at<cv::Vec3b>(y0 - 1 + i, x0 - 1 + j)[c] * rowWeight[i];
-            sum += static_cast<int64_t>(column) * colWeight[j];
-        }
-        out[c] = static_cast<uchar>(std::clamp<int64_t>(sum / 10000, 0, 255));
+    const cv::Vec3b* rows[4];
+    for (int i = 0; i < 4; ++i)
+        rows[i] = source.ptr<cv::Vec3b>(y0 - 1 + i) + (x0 - 1);
+    int64_t sum[3] = {0, 0, 0};
+    for (int j = 0; j < 4; ++j) {
+        int column[3] = {0, 0, 0};
+        for (int i = 0; i < 4; ++i)
+            for (int c = 0; c < 3; ++c)
+                column[c] += rows[i][j][c] * rowWeight[i];
+        for (int c = 0; c < 3; ++c)
+            sum[c] += static_cast<int64_t>(column[c]) * colWeight[j];
     }
+    cv::Vec3b& out = destination.at<cv::Vec3b>(target.y, target.x);
+    for (int c = 0; c < 3; ++c)
+        out[c] = static_cast<uchar>(std::clamp<int64_t>(sum[c] / 10000, 0, 255));
 }
 
 void ImageDellFun1::drawCvBox2d(cv::Mat picture, cv::RotatedRect box, int value)

@@ -74,16 +74,22 @@ void ImageDellFun1::imageEnhance_HP(cv::Mat picture)
     CV_Assert(picture.type() == CV_8UC3);
     cv::Mat hsv;
     cv::cvtColor(picture, hsv, cv::COLOR_BGR2HSV);
-    std::vector<cv::Mat> planes;
-    cv::split(hsv, planes);
-    planes[2] = highPassContrast(planes[2]);
-    cv::Mat& saturation = planes[1];
-    for (int y = 0; y < saturation.rows; ++y) {
-        uchar* s = saturation.ptr<uchar>(y);
-        for (int x = 0; x < saturation.cols; ++x)
-            s[x] = gain115(s[x]);
+    cv::Mat value(hsv.size(), CV_8UC1);
+    for (int y = 0; y < hsv.rows; ++y) {
+        const cv::Vec3b* in = hsv.ptr<cv::Vec3b>(y);
+        uchar* out = value.ptr<uchar>(y);
+        for (int x = 0; x < hsv.cols; ++x)
+            out[x] = in[x][2];
     }
-    cv::merge(planes, hsv);
+    const cv::Mat r = highPassContrast(value);
+    for (int y = 0; y < hsv.rows; ++y) {
+        cv::Vec3b* px = hsv.ptr<cv::Vec3b>(y);
+        const uchar* v = r.ptr<uchar>(y);
+        for (int x = 0; x < hsv.cols; ++x) {
+            px[x][1] = gain115(px[x][1]);
+            px[x][2] = v[x];
+        }
+    }
     cv::cvtColor(hsv, picture, cv::COLOR_HSV2BGR);
 }
 
