@@ -39,10 +39,11 @@ double hueOf(double r, double g, double b, double max, double min)
     return 60.0 * (r - g) / range + 240.0;
 }
 
-void runAdjust(const HSLChannel (&channels)[HSL::ChannelCount], const Mat &src, Mat &dst)
+void adjustRows(const HSLChannel (&channels)[HSL::ChannelCount], const Mat &src, Mat &dst,
+                const Range &rows)
 {
     const int cn = src.channels();
-    for (int y = 0; y < src.rows; ++y) {
+    for (int y = rows.start; y < rows.end; ++y) {
         const uchar *in = src.ptr<uchar>(y);
         uchar *out = dst.ptr<uchar>(y);
         for (int x = 0; x < src.cols; ++x, in += cn, out += cn) {
@@ -83,6 +84,13 @@ void runAdjust(const HSLChannel (&channels)[HSL::ChannelCount], const Mat &src, 
                 out[c] = in[c];
         }
     }
+}
+
+// Rows are independent: a page of a batch is split over the cores.
+void runAdjust(const HSLChannel (&channels)[HSL::ChannelCount], const Mat &src, Mat &dst)
+{
+    parallel_for_(Range(0, src.rows),
+                  [&](const Range &rows) { adjustRows(channels, src, dst, rows); });
 }
 
 } // namespace
