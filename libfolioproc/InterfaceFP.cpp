@@ -1,1 +1,217 @@
 #include "InterfaceFP.h"
+
+#include <atomic>
+
+#include <opencv2/imgproc.hpp>
+
+#include "BorderDetectFun.h"
+#include "ImagePattern.h"
+#include "RedLineDell.h"
+#include "RoughDetect.h"
+#include "SealPattern.h"
+
+// The library's lasting state. Written by setMachineType on the GUI thread and read on the
+// camera and worker threads, hence atomic. The engines are built in this order at load.
+static std::atomic<int> gMachineType{0};
+RoughDetect gRoughDetect;
+ImagePattern gImagePattern;
+RedLineDell redLineDell;
+
+namespace {
+
+// The export's own three-channel copy; the caller's pixels are never written.
+cv::Mat toBgr(const cv::Mat &src)
+{
+    if (src.channels() != 4)
+        return src;
+    cv::Mat bgr;
+    cv::cvtColor(src, bgr, cv::COLOR_BGRA2BGR);
+    return bgr;
+}
+
+void clearOutputs(cv::Mat &whole, cv::Mat &left, cv::Mat &right)
+{
+    whole.release();
+    left.release();
+    right.release();
+}
+
+// Stands where an engine of the library is not built yet: the export reports failure.
+cv::Mat engineNotBuilt(const cv::Mat & /*src*/)
+{
+    return cv::Mat();
+}
+
+int bookResult(int pageSplit, const cv::Mat &whole, const cv::Mat &left, const cv::Mat &right)
+{
+    if (pageSplit == 1)
+        return (!left.empty() && !right.empty()) ? 0 : -2;
+    if (pageSplit == 0)
+        return whole.empty() ? -3 : 0;
+    return 0;
+}
+
+} // namespace
+
+const char *getVesion()
+{
+    static const char version[] = "20230523-linux";
+    return version;
+}
+
+int setMachineType(int type)
+{
+    gMachineType.store(type, std::memory_order_relaxed);
+    return 0;
+}
+
+int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::Mat &right, int pageSplit,
+                      int *blankFlags, int trim, int removeBlank, int fingerCot)
+{
+    if (src.empty())
+        return -1;
+    try {
+        const cv::Mat bgr = toBgr(src);
+        // Outputs the engine does not fill must not pass for a result of this run.
+        clearOutputs(whole, left, right);
+        gRoughDetect.detect(bgr, whole, left, right, pageSplit, blankFlags, trim, removeBlank, 1,
+                            fingerCot == 1);
+        return bookResult(pageSplit, whole, left, right);
+    } catch (...) {
+        clearOutputs(whole, left, right);
+        return -1;
+    }
+}
+
+int bookSpreadWithLaser(cv::Mat src, cv::Mat noLaser, cv::Mat laser, cv::Mat &whole,
+                        cv::Mat &left, cv::Mat &right, int pageSplit, int *blankFlags, int trim,
+                        int removeBlank, int fingerCot)
+{
+    try {
+        const int machineType = gMachineType.load(std::memory_order_relaxed);
+        if (machineType >= 0 && machineType <= 2)
+            redLineDell.setMachineParam(machineType);
+        if (src.empty() || noLaser.empty() || laser.empty())
+            return -1;
+
+        const cv::Mat bgrSrc = toBgr(src);
+        const cv::Mat bgrNoLaser = toBgr(noLaser);
+        const cv::Mat bgrLaser = toBgr(laser);
+        clearOutputs(whole, left, right);
+        redLineDell.imageDell_N(bgrNoLaser, bgrLaser, bgrSrc, whole, left, right, pageSplit,
+                                blankFlags, trim, removeBlank, fingerCot == 1);
+        return bookResult(pageSplit, whole, left, right);
+    } catch (...) {
+        clearOutputs(whole, left, right);
+        return -1;
+    }
+}
+
+cv::Mat inpainBorder(cv::Mat src)
+{
+    try {
+        return engineNotBuilt(src); // margin inpainting
+    } catch (...) {
+        return cv::Mat();
+    }
+}
+
+cv::Mat ancientBookinpain(cv::Mat src)
+{
+    try {
+        return engineNotBuilt(src); // old-book margin inpainting
+    } catch (...) {
+        return cv::Mat();
+    }
+}
+
+cv::Mat imagePattern_BlackWhite(cv::Mat src)
+{
+    if (src.empty())
+        return cv::Mat();
+    try {
+        SealPattern pattern;
+        char text[] = "";
+        return pattern.detectN_WhiteBlack(toBgr(src), text);
+    } catch (...) {
+        return cv::Mat();
+    }
+}
+
+cv::Mat imagePattern_Seal(cv::Mat src)
+{
+    if (src.empty())
+        return cv::Mat();
+    try {
+        SealPattern pattern;
+        char text[] = "";
+        return pattern.detectN(toBgr(src), text);
+    } catch (...) {
+        return cv::Mat();
+    }
+}
+
+cv::Mat imagePattern_IDcardBG(cv::Mat src)
+{
+    if (src.empty())
+        return cv::Mat();
+    try {
+        return engineNotBuilt(toBgr(src)); // identity-card background treatment
+    } catch (...) {
+        return cv::Mat();
+    }
+}
+
+int findDOCBorder(cv::Mat src, float *angle, float *x1, float *y1, float *x2, float *y2,
+                  float *x3, float *y3, float *x4, float *y4)
+{
+    try {
+        BorderDetectFun finder;
+        if (gMachineType.load(std::memory_order_relaxed) == 2)
+            finder.findboard_T2(src, angle, x1, y1, x2, y2, x3, y3, x4, y4);
+        else
+            finder.findboard(src, angle, x1, y1, x2, y2, x3, y3, x4, y4);
+    } catch (...) {
+        // The finders write their outputs last, so a failure leaves them as the caller set them.
+    }
+    return 0;
+}
+
+int findDOCMultiBorder(cv::Mat src, int * /*count*/, float * /*angles*/, float * /*x1*/,
+                       float * /*y1*/, float * /*x2*/, float * /*y2*/, float * /*x3*/,
+                       float * /*y3*/, float * /*x4*/, float * /*y4*/)
+{
+    if (src.empty())
+        return -1;
+    try {
+        // The multi-document finder is not built yet: no count, no outlines.
+        return engineNotBuilt(src).empty() ? -1 : 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+int fp_blackBorderR(cv::Mat &src)
+{
+    try {
+        // Black border removal is not built yet: the picture stays as it is.
+        engineNotBuilt(src);
+    } catch (...) {
+    }
+    return 0;
+}
+
+cv::Mat fp_billHoleFill(cv::Mat src)
+{
+    try {
+        return engineNotBuilt(src); // bill hole filling
+    } catch (...) {
+        return cv::Mat();
+    }
+}
+
+// Hidden like everything but the exports; the library has always carried an entry point.
+int main()
+{
+    return 0;
+}

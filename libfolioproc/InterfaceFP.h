@@ -1,12 +1,85 @@
 #ifndef INTERFACEFP_H
 #define INTERFACEFP_H
 
-// The exported interface of libfolioproc.
+// The exported interface of libfolioproc: the only thirteen symbols the shared library shows.
+//
+// Pictures are 8-bit cv::Mat, three channels in B, G, R order; where a four-channel picture
+// is accepted the export drops the fourth channel on its own copy, never in the caller's
+// pixels. No exception leaves an export: a failure inside turns into the failure result given
+// below. Book exports share two global engines and must not run concurrently; the other
+// exports keep no state and may run on any thread.
+
+#include <opencv2/core.hpp>
 
 #if defined(FOLIOPROC_BUILDING)
 #define FP_EXPORT __attribute__((visibility("default")))
 #else
 #define FP_EXPORT
 #endif
+
+// The version text "20230523-linux"; the same storage on every call, valid while loaded.
+FP_EXPORT const char *getVesion();
+
+// Stores the machine type (0, 1, 2 are the camera kinds; any value is kept). It chooses the
+// laser engine's parameter set and, for 2, the border finder of that camera. Returns 0.
+FP_EXPORT int setMachineType(int type);
+
+// Flattens an open book from its outline.
+// src: still picture (3 or 4 channels). whole, left, right: outputs, cleared before the run.
+// pageSplit: 1 left and right pages, 0 the whole spread. blankFlags: int[2], left then right,
+// written when removeBlank is 1. trim: 2 cut to the book's edge, 0 no cut.
+// fingerCot: 1 when the fingers wear finger cots.
+// Returns -1 for an empty src (outputs untouched) or a failed run, -2 when pageSplit 1 left a
+// page empty, -3 when pageSplit 0 left the spread empty, else 0.
+FP_EXPORT int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::Mat &right,
+                                int pageSplit, int *blankFlags, int trim, int removeBlank,
+                                int fingerCot);
+
+// Flattens an open book by the projected laser lines.
+// src: still picture; noLaser, laser: frames without and with the laser lines (3 or 4
+// channels each). The other arguments and the results are those of bookSpreadNoLaser; an
+// empty src, noLaser or laser gives -1. The parameter set of the stored machine type is
+// loaded first on every call.
+FP_EXPORT int bookSpreadWithLaser(cv::Mat src, cv::Mat noLaser, cv::Mat laser, cv::Mat &whole,
+                                  cv::Mat &left, cv::Mat &right, int pageSplit, int *blankFlags,
+                                  int trim, int removeBlank, int fingerCot);
+
+// Fills the black margin of a document photo in the caller's pixels and returns the cropped
+// page, which shares the caller's buffer. Empty on failure.
+FP_EXPORT cv::Mat inpainBorder(cv::Mat src);
+
+// The same for old book pages. Empty on failure.
+FP_EXPORT cv::Mat ancientBookinpain(cv::Mat src);
+
+// The black-and-white page of src (3 or 4 channels); empty for an empty src or on failure.
+FP_EXPORT cv::Mat imagePattern_BlackWhite(cv::Mat src);
+
+// The page of src that keeps its red seals; empty for an empty src or on failure.
+FP_EXPORT cv::Mat imagePattern_Seal(cv::Mat src);
+
+// The identity card of src with its background evened out; empty for an empty src or on
+// failure.
+FP_EXPORT cv::Mat imagePattern_IDcardBG(cv::Mat src);
+
+// Finds the one document on src (8-bit BGR). Writes the angle in degrees (0 < angle <= 90,
+// 90 upright) and the corners P1..P4 (x, y) in src's pixels: P1-P2 and P1-P3 are sides, P4
+// is opposite P1; an upright document has P1 bottom-right, P2 bottom-left, P3 top-right, P4
+// top-left. An empty src or a failure leaves the nine outputs untouched. Returns 0.
+FP_EXPORT int findDOCBorder(cv::Mat src, float *angle, float *x1, float *y1, float *x2,
+                            float *y2, float *x3, float *y3, float *x4, float *y4);
+
+// Finds up to twelve documents on src. Writes their number through count and, for document
+// i, the angle and P1..P4 into element i of the nine arrays (at least 12 floats each).
+// Returns -1 for an empty src or on failure (count and arrays untouched), else 0.
+FP_EXPORT int findDOCMultiBorder(cv::Mat src, int *count, float *angles, float *x1, float *y1,
+                                 float *x2, float *y2, float *x3, float *y3, float *x4,
+                                 float *y4);
+
+// Removes the black border of src by narrowing the caller's picture in place. Returns 0.
+FP_EXPORT int fp_blackBorderR(cv::Mat &src);
+
+// Fills punched holes and the border of a bill in the caller's pixels and returns the
+// result, sharing the caller's buffer. Empty on failure.
+FP_EXPORT cv::Mat fp_billHoleFill(cv::Mat src);
 
 #endif // INTERFACEFP_H

@@ -1,0 +1,52 @@
+#ifndef BORDERDETECTFUN_H
+#define BORDERDETECTFUN_H
+
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+// Document borders on camera pictures. No state: every user builds one on the stack per call.
+//
+// A found document is reported as a rotated rectangle: the angle in degrees (0 < angle <= 90,
+// 90 for an upright document) and the corners P1..P4 in pixels of the given picture. P1-P2
+// and P1-P3 are sides, P4 is opposite P1, and the outline runs P1, P2, P4, P3. An upright
+// document has P1 bottom-right, P2 bottom-left, P3 top-right, P4 top-left.
+class BorderDetectFun
+{
+public:
+    BorderDetectFun();
+    ~BorderDetectFun();
+
+    // General single-document finder. img: 8-bit BGR. Writes the angle and P1..P4 (x, y)
+    // through the nine pointers; an empty picture leaves them untouched. When nothing stands
+    // out of the ground the whole picture is reported (angle 0, P1 at the origin).
+    void findboard(cv::Mat img, float *angle, float *x1, float *y1, float *x2, float *y2,
+                   float *x3, float *y3, float *x4, float *y4);
+
+    // Finder for machine type 2 (fixed 640 x 480 working picture; corners scaled back by the
+    // width factor only, so they are exact for 4:3 pictures). An empty picture or one without
+    // any outline leaves the outputs untouched.
+    void findboard_T2(cv::Mat img, float *angle, float *x1, float *y1, float *x2, float *y2,
+                      float *x3, float *y3, float *x4, float *y4);
+
+    // value clamped to [low, high]; the high bound is tested first.
+    int dataLimit(int value, int low, int high);
+
+    // Appends to *proj, per row from the top, the number of pixels equal to 255.
+    // img: 8-bit single channel.
+    void verticalProject(cv::Mat img, std::vector<int> *proj);
+
+    // Column windows at the left (right == false: rows 2, 3) or right edge (rows 0, 1) of a
+    // binary picture, over the first and the last band of rows whose white count lies in
+    // [26, 44]. Each window row is {first column, last column, first row, end row}.
+    void detecBorder(cv::Mat img, bool right, int (*result)[4]);
+
+    // OpenCV >= 4.5.1 gives cv::minAreaRect angles in (0, 90]; the finders' corner order and
+    // reported angle rest on the older form with -90 <= angle < 0. Returns the same rectangle
+    // in that form (angle moved by quarter turns, width and height swapped per turn).
+    // Every border finder converts its boxes through this one function.
+    // Its points() pt0..pt3 are then the finders' P1 = pt0, P2 = pt1, P3 = pt3, P4 = pt2.
+    static cv::RotatedRect toLegacyRect(const cv::RotatedRect &box);
+};
+
+#endif // BORDERDETECTFUN_H

@@ -1,0 +1,5 @@
+#include "ImagePattern.h"
+
+ImagePattern::ImagePattern() = default;
+
+ImagePattern::~ImagePattern() = default;
