@@ -3,6 +3,10 @@
 
 #include <opencv2/core.hpp>
 
+#include "ImageDellFun1.h"
+#include "MathFun1.h"
+#include "PointFUN.h"
+
 // Book flattening with projected laser lines.
 //
 // For now this is a stand-in with the engine's interface: it keeps the machine parameter set
@@ -32,7 +36,10 @@ public:
     float m_scale = 1.0f;
 
 private:
-    int m_paramSet = 0;
+    PointFUN m_pointFun;
+    MathFun1 m_mathFun;
+    ImageDellFun1 m_imageFun;
+    int m_paramSet = 0; // stands for the book model's loaded parameter set
 };
 
 #endif // REDLINEDELL_H

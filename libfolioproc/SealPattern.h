@@ -3,6 +3,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "ImageDellFun1.h"
+
 // Colour page treatments: the black-and-white page and the page that keeps its red seals.
 //
 // For now this is a stand-in with the class's interface: both treatments fail and return an
@@ -22,6 +24,7 @@ public:
 
 private:
     cv::Mat m_work;
+    ImageDellFun1 m_imageFun;
 };
 
 #endif // SEALPATTERN_H
