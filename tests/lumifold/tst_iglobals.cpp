@@ -12,6 +12,8 @@ private slots:
         QCOMPARE(info.index, -1);
         QVERIFY(info.deviceKey.isEmpty());
         QVERIFY(info.productId.isEmpty() && info.vendorId.isEmpty() && info.productName.isEmpty());
+        QVERIFY(info.tableProductId.isEmpty() && info.tableVendorId.isEmpty());
+        QVERIFY(info.videoDevice.isEmpty() && info.audioDevice.isEmpty());
         QCOMPARE(info.resolution, CameraResolution(1920, 1080, 30));
         QVERIFY(info.resolutions.isEmpty());
         QCOMPARE(g_camera_info.index, -1);

@@ -1,0 +1,7 @@
+#include "camera/uvc/iuvcthread.h"
+
+IUvcThread::IUvcThread(QObject *parent) : IAbstractCamera(parent)
+{
+}
+
+IUvcThread::~IUvcThread() = default;
