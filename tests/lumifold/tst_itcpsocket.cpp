@@ -1,0 +1,251 @@
+// test-link: fake_twaindriver
+#include "ffmpeg/wifirtsp/itcpsocket.h"
+
+#include "faketwaindriver.h"
+
+#include <QBuffer>
+#include <atomic>
+#include <QtTest>
+
+namespace {
+
+QByteArray bytes(const char *data, int size)
+{
+    return QByteArray(data, size);
+}
+
+// Collects the client's signals in the test's thread.
+struct Recorder
+{
+    QList<QByteArray> received;
+    QList<QPair<QByteArray, bool>> sent;
+    int connects = 0;
+    int disconnects = 0;
+    QStringList connectFailures;
+
+    void attach(ITcpSocket *client, QObject *context)
+    {
+        QObject::connect(client, &ITcpSocket::sgReceivePacket, context,
+                         [this](const QByteArray &p) { received << p; }, Qt::QueuedConnection);
+        QObject::connect(client, &ITcpSocket::sgPacketSent, context,
+                         [this](const QByteArray &p, bool ok) { sent << qMakePair(p, ok); }, Qt::QueuedConnection);
+        QObject::connect(client, &ITcpSocket::sgConnect, context, [this] { ++connects; }, Qt::QueuedConnection);
+        QObject::connect(client, &ITcpSocket::sgDisconnect, context, [this] { ++disconnects; }, Qt::QueuedConnection);
+        QObject::connect(client, &ITcpSocket::sgConnectFailed, context,
+                         [this](const QString &e) { connectFailures << e; }, Qt::QueuedConnection);
+    }
+};
+
+} // namespace
+
+class TestITcpSocket : public QObject
+{
+    Q_OBJECT
+private slots:
+    void frameLayout_data();
+    void frameLayout();
+    void cutFrames_data();
+    void cutFrames();
+    void cutFramesKeepsASplitFrameUntilItIsWhole();
+    void exchangesFramesWithAPeer();
+    void refusesPayloadsTooLongToFrame();
+    void reportsAFailedConnection();
+    void sendAfterThePeerClosedIsReportedAsNotSent();
+    void captureImageReadsRawBytes();
+};
+
+void TestITcpSocket::frameLayout_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QByteArray>("frame");
+
+    QTest::newRow("one_byte") << QByteArray("x") << bytes("KLVO8\0\0\0xEND", 12);
+    QTest::newRow("empty") << QByteArray() << bytes("KLVO7\0\0\0END", 11);
+    QTest::newRow("two_digit_length") << QByteArray(5, 'a') << bytes("KLVO12\0\0aaaaaEND", 16);
+    const QByteArray largest(ITcpSocket::kMaxPayload, 'z');
+    QTest::newRow("largest") << largest << QByteArray("KLVO9999" + largest + "END");
+    QTest::newRow("too_long") << QByteArray(ITcpSocket::kMaxPayload + 1, 'z') << QByteArray();
+}
+
+void TestITcpSocket::frameLayout()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(QByteArray, frame);
+    QCOMPARE(ITcpSocket::frame(payload), frame);
+}
+
+void TestITcpSocket::cutFrames_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QList<QByteArray>>("payloads");
+    QTest::addColumn<QByteArray>("leftover");
+
+    const QByteArray a = FakeTwainDriver::frame("alpha");
+    const QByteArray b = FakeTwainDriver::frame("b");
+    using L = QList<QByteArray>;
+
+    QTest::newRow("two_frames_in_one_read") << a + b << L{"alpha", "b"} << QByteArray();
+    QTest::newRow("tail_of_next_magic_kept") << a + "KLV" << L{"alpha"} << QByteArray("KLV");
+    QTest::newRow("half_a_frame_kept") << a + b.left(9) << L{"alpha"} << b.left(9);
+    QTest::newRow("length_12_with_two_nuls") << bytes("KLVO12\0\0helloEND", 16) << L{"hello"} << QByteArray();
+    QTest::newRow("garbage_then_frame") << "noise" + a << L{"alpha"} << QByteArray();
+    QTest::newRow("only_garbage") << QByteArray("xxxxxx") << L{} << QByteArray();
+    QTest::newRow("length_below_minimum") << bytes("KLVO6\0\0\0", 8) + a << L{"alpha"} << QByteArray();
+    QTest::newRow("length_not_digits") << QByteArray("KLVOabcd") + a << L{"alpha"} << QByteArray();
+    QTest::newRow("digits_after_nul") << bytes("KLVO1\0" "2\0", 8) + a << L{"alpha"} << QByteArray();
+    QTest::newRow("missing_end_marker") << QByteArray(a).replace("END", "XYZ") + b << L{"b"} << QByteArray();
+    QTest::newRow("empty_payload") << FakeTwainDriver::frame(QByteArray()) << L{QByteArray()} << QByteArray();
+}
+
+void TestITcpSocket::cutFrames()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QList<QByteArray>, payloads);
+    QFETCH(QByteArray, leftover);
+
+    QByteArray buffer = input;
+    QCOMPARE(ITcpSocket::cutFrames(buffer), payloads);
+    QCOMPARE(buffer, leftover);
+}
+
+void TestITcpSocket::cutFramesKeepsASplitFrameUntilItIsWhole()
+{
+    const QByteArray stream = FakeTwainDriver::frame("first") + FakeTwainDriver::frame(QByteArray(300, 'p'))
+                              + FakeTwainDriver::frame("last");
+    // Every split point, one byte at a time at the extreme.
+    for (int chunk : {1, 3, 7, 64}) {
+        QByteArray buffer;
+        QList<QByteArray> got;
+        for (int i = 0; i < stream.size(); i += chunk) {
+            buffer += stream.mid(i, chunk);
+            got += ITcpSocket::cutFrames(buffer);
+        }
+        QCOMPARE(got, (QList<QByteArray>{"first", QByteArray(300, 'p'), "last"}));
+        QVERIFY(buffer.isEmpty());
+    }
+}
+
+void TestITcpSocket::exchangesFramesWithAPeer()
+{
+    FakeTwainDriver driver;
+    ITcpSocket client("127.0.0.1", driver.port());
+    Recorder rec;
+    rec.attach(&client, this);
+
+    // Queued before the connection stands: waits, then goes in order.
+    client.sendMessageToServer("one");
+    client.sendMessageToServer("two");
+    client.start();
+    QVERIFY(driver.waitForClient());
+    QTRY_COMPARE(rec.connects, 1);
+    QVERIFY(driver.waitForPayloads(2));
+    QCOMPARE(driver.payloads(), (QList<QByteArray>{"one", "two"}));
+    QVERIFY(driver.garbage().isEmpty());
+    QTRY_COMPARE(rec.sent.size(), 2);
+    QVERIFY(rec.sent.at(0).second && rec.sent.at(1).second);
+
+    // Two frames in one write, then a frame cut in two writes.
+    driver.sendRaw(FakeTwainDriver::frame("a") + FakeTwainDriver::frame("bb"));
+    QTRY_COMPARE(rec.received, (QList<QByteArray>{"a", "bb"}));
+    const QByteArray cut = FakeTwainDriver::frame("whole");
+    driver.sendRaw(cut.left(6));
+    QTest::qWait(100);
+    driver.sendRaw(cut.mid(6));
+    QTRY_COMPARE(rec.received, (QList<QByteArray>{"a", "bb", "whole"}));
+
+    // Bad bytes in between: the reader finds the next frame.
+    driver.sendRaw("junk" + FakeTwainDriver::frame("after"));
+    QTRY_COMPARE(rec.received.size(), 4);
+    QCOMPARE(rec.received.last(), QByteArray("after"));
+}
+
+void TestITcpSocket::refusesPayloadsTooLongToFrame()
+{
+    FakeTwainDriver driver;
+    ITcpSocket client("127.0.0.1", driver.port());
+    Recorder rec;
+    rec.attach(&client, this);
+    client.start();
+    QVERIFY(driver.waitForClient());
+
+    const QByteArray tooLong(ITcpSocket::kMaxPayload + 1, 'x');
+    client.sendMessageToServer(tooLong);
+    client.sendMessageToServer("small");
+    QVERIFY(driver.waitForPayloads(1));
+    QTRY_COMPARE(rec.sent.size(), 2);
+    QCOMPARE(rec.sent.at(0), qMakePair(tooLong, false));
+    QCOMPARE(rec.sent.at(1), qMakePair(QByteArray("small"), true));
+    QCOMPARE(driver.payloads(), QList<QByteArray>{"small"});
+    QVERIFY(driver.garbage().isEmpty());
+}
+
+void TestITcpSocket::reportsAFailedConnection()
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    } // closed again: nothing listens there now
+
+    ITcpSocket client("127.0.0.1", port);
+    Recorder rec;
+    rec.attach(&client, this);
+    client.sendMessageToServer("lost");
+    client.start();
+    QTRY_COMPARE(rec.connectFailures.size(), 1);
+    QVERIFY(!rec.connectFailures.first().isEmpty());
+    QVERIFY(client.wait(5000));
+    QCOMPARE(rec.connects, 0);
+}
+
+void TestITcpSocket::sendAfterThePeerClosedIsReportedAsNotSent()
+{
+    FakeTwainDriver driver;
+    ITcpSocket client("127.0.0.1", driver.port());
+    Recorder rec;
+    rec.attach(&client, this);
+    client.start();
+    QVERIFY(driver.waitForClient());
+    QTRY_COMPARE(rec.connects, 1);
+
+    driver.closeClient();
+    QTRY_COMPARE(rec.disconnects, 1);
+    client.sendMessageToServer("late");
+    QTRY_COMPARE(rec.sent.size(), 1);
+    QCOMPARE(rec.sent.first(), qMakePair(QByteArray("late"), false));
+}
+
+void TestITcpSocket::captureImageReadsRawBytes()
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&buffer, "JPG"));
+
+    FakeTwainDriver driver;
+    ITcpSocket client("127.0.0.1", driver.port());
+    Recorder rec;
+    rec.attach(&client, this);
+    QImage captured;
+    std::atomic<bool> done{false};
+    // Runs in the client's thread, where a capture is made.
+    connect(&client, &ITcpSocket::sgConnect, &client, [&] {
+        captured = client.captureImage(jpeg.size());
+        done = true;
+    }, Qt::DirectConnection);
+    client.start();
+    QVERIFY(driver.waitForClient());
+    // Raw picture bytes in two pieces; the frame reader must leave them alone.
+    driver.sendRaw(jpeg.left(10));
+    QTest::qWait(50);
+    driver.sendRaw(jpeg.mid(10));
+    QTRY_VERIFY(done);
+    QCOMPARE(captured.size(), QSize(40, 30));
+    QVERIFY(rec.received.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestITcpSocket)
+#include "tst_itcpsocket.moc"
