@@ -2,6 +2,7 @@
 #define IELEMENT_H
 
 #include <QMatrix>
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 
@@ -67,5 +68,7 @@ protected:
     QString m_soundFile;
     QString m_soundFileId;
 };
+
+Q_DECLARE_METATYPE(IElement *)
 
 #endif // IELEMENT_H
