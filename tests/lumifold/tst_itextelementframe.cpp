@@ -44,6 +44,7 @@ private slots:
         QVERIFY(!frame.isQuizIntermediateItem());
         QCOMPARE(qobject_cast<IAbstractFrame *>(&frame), static_cast<IAbstractFrame *>(&frame));
         QCOMPARE(qobject_cast<ISceneElementFrame *>(&frame), static_cast<ISceneElementFrame *>(&frame));
+        QCOMPARE(frame.qt_metacast("IAbstractFrame"), static_cast<void *>(static_cast<IAbstractFrame *>(&frame)));
 
         QVERIFY(!frame.isItemGroup(nullptr));
         QVERIFY(frame.isItemGroup(&frame));

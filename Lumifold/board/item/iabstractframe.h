@@ -66,6 +66,6 @@ protected:
     ~IAbstractFrame() = default;
 };
 
-Q_DECLARE_INTERFACE(IAbstractFrame, "Lumifold.Board.IAbstractFrame")
+Q_DECLARE_INTERFACE(IAbstractFrame, "IAbstractFrame")
 
 #endif // IABSTRACTFRAME_H

@@ -25,6 +25,6 @@ protected:
     ~ISceneElementFrame() = default;
 };
 
-Q_DECLARE_INTERFACE(ISceneElementFrame, "Lumifold.Board.ISceneElementFrame")
+Q_DECLARE_INTERFACE(ISceneElementFrame, "ISceneElementFrame")
 
 #endif // ISCENEELEMENTFRAME_H
