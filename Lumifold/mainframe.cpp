@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 
 #include "iglobals.h"
+#include "iimagetansformthread.h"
 #include "service/iconfigureservice.h"
 
 MainFrame::MainFrame(IApplication *app, QWidget *parent)
@@ -19,6 +20,7 @@ void MainFrame::CreateUI()
     setObjectName(QStringLiteral("mainframe"));
     setStyleSheet(QStringLiteral("QWidget#mainframe{background-color:#33373e;}"));
     setWindowTitle(g_software_name);
+    m_imageThread = new IImageTansformThread(m_app, this);
 }
 
 void MainFrame::InitData()
@@ -33,5 +35,8 @@ void MainFrame::closeEvent(QCloseEvent *event)
 {
     qDebug() << "exit app--->";
     IConfigureService::instance()->writeConfigure();
+    // Its destructor still saves the queued scans.
+    if (m_imageThread && m_imageThread->isRunning())
+        m_imageThread->deleteLater();
     event->accept();
 }

@@ -1,0 +1,252 @@
+#ifndef IIMAGETANSFORMTHREAD_H
+#define IIMAGETANSFORMTHREAD_H
+
+// The one worker thread that processes and saves pictures. Pages hand work over from the GUI
+// thread as copied records; results come back as queued signals.
+
+#include <QColor>
+#include <QDate>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QMutex>
+#include <QPointF>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QVector>
+
+#include <atomic>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "camera/icamerainfo.h"
+#include "iglobals.h"
+
+class IApplication;
+
+// The text watermark; an empty text means none.
+struct WatermarkData
+{
+    QString text;
+    QFont font{QStringLiteral("Arial"), 12};
+    QColor color{Qt::red};
+    int x = 10; // left edge, per cent of the picture width
+    int y = 10; // top edge, per cent of the picture height
+};
+
+// The naming and saving settings a picture is saved with. Taken when the record is handed
+// over, so a settings or page change never renames a picture still in the queue.
+struct IPhotoSettings
+{
+    QString photoFolder; // always ends with "/"
+    QString videoFolder;
+    bool folderByDate = false;
+    int rule = 0; // 0 next number, 1 next even, 2 next odd, 3 prefix alone
+    QString prefix;
+    QString firstNumber;
+    TakePhoto takePhoto;
+    int quality = 100;
+    int dpiH = 0;
+    int dpiV = 0;
+    bool autoPreview = false;
+    int scannerMode = ISCANNER_MODE_ORIGINAL;
+    int previewWidth = 0; // the camera's preview width, for the watermark's font scale
+
+    // The current settings globals (GUI thread).
+    static IPhotoSettings current();
+};
+
+// One scan of the scanner page.
+struct ScannerData
+{
+    IColorMode colorMode = ICOLOR_MODE_COLOR;
+    IScannerMode scannerMode = ISCANNER_MODE_ORIGINAL;
+    bool removeBlankPage = false;
+    int trim = 0; // 2 on, 0 off
+    bool splitPages = false;
+    int fingerCot = 0;
+    int idMerge = 0; // 0 apart, 1 top-bottom, 2 left-right
+    int idSide = -1; // -1 no card, 0 first merged side, 1 second merged side, 2 not merged
+    QImage laserImage;
+    QImage noLaserImage;
+    QImage stillImage;
+    QString photoFolder;
+    QString photoFormat;
+    QSize captureSize;
+    double xScale = 1.0;
+    double yScale = 1.0;
+    WatermarkData watermark;
+    QList<AutoEdgeData> outlines;
+    IPhotoSettings photo; // filled by pushScannerData
+};
+
+// One photo of the visualizer page.
+struct VisualizerData
+{
+    QImage cameraImage;
+    QImage overlay;
+    double xScale = 1.0;
+    double yScale = 1.0;
+    int rotation = 0;
+    QString photoFolder; // empty: hand the composed picture back unsaved
+    QString photoFormat;
+    QRect crop; // null: the whole picture
+    WatermarkData watermark;
+    double polygonAngle = -1; // -1: no polygon crop
+    QVector<QPointF> polygon;
+    IPhotoSettings photo; // filled by pushVisualizerData
+};
+
+class IImageTansformThread : public QThread
+{
+    Q_OBJECT
+public:
+    enum ErrorCode {
+        BookCaptureFailed = 0,
+        NoPicture = 1,
+        FirstSideStored = 2
+    };
+    Q_ENUM(ErrorCode)
+
+    IImageTansformThread(IApplication *app, QObject *parent = nullptr);
+    ~IImageTansformThread() override;
+
+    void startThread();
+    void stopThread();
+    void pushScannerData(ScannerData const &data);
+    void pushVisualizerData(VisualizerData const &data);
+
+    // Document workspace.
+    void addDocumentImages(QString const &folder);
+    void addDocumentImages(QStringList const &paths);
+    void addDocumentImages(QStringList const &paths, QList<QImage> const &images);
+    void loadFolderList(QString const &root);
+    QString addFilterImage(int filter, QList<QStringList> files);
+    QString addRotaeImage(int rotation, QList<QStringList> files);
+    QString addFormatImage(QStringList parameters, QList<QStringList> files);
+    QString addParameterImage(QList<int> steps, QList<QStringList> files);
+    QString addRenameImage(QStringList parameters, QList<QStringList> files);
+    QString addCaptureImage(QList<QRect> rects, QList<QStringList> files);
+    QString addBookPaging(int mode, QList<QStringList> files);
+    void saveImageToPdf(QString target, QStringList pictures, bool fit);
+    void saveImageToOfd(QString target, QStringList pictures);
+    void setCacheDir(QString const &dir);
+    QString cacheDir();
+    void stopBatchDocument();
+    // A new batch cache folder for the given day, created on disk.
+    static QString createCacheDir(const QDate &day = QDate::currentDate());
+
+    // Naming: the target path of a picture (rule, running number, date folder, suffix, clash
+    // counter, or the pending document-workspace target). Advances the running number.
+    QString savePath(const IPhotoSettings &settings, QString const &format, QString const &suffix,
+                     bool const &video, const QDate &today = QDate::currentDate());
+    // Watermark, write, then announce (thumbnail signal, keeping a spread's left page for its
+    // right page). A failed conversion or write emits sgError and announces nothing.
+    bool SaveMat(cv::Mat mat, QString const &path, WatermarkData watermark, const IPhotoSettings &settings);
+    static std::vector<int> matParams(int quality);
+    // Patches the JFIF density of a JPEG file in place (whole file rewritten safely).
+    static bool setDpiForJpg(QString path, int const &h, int const &v);
+    static QImage addWatermark(QImage image, WatermarkData watermark, int previewWidth);
+    static cv::Mat addWatermark(cv::Mat mat, WatermarkData watermark, int previewWidth);
+    // Steps of the visualizer photo before naming: compose, polygon crop, rotate, watermark, crop.
+    static QImage composeVisualizerImage(const VisualizerData &data);
+
+    // The kinds of picture files saving and writing recognise.
+    static bool isJpegFormat(const QString &format);
+    // Sets JFIF units to dots per inch and both densities when the data begins with a JFIF
+    // APP0 segment; anything else is left untouched and false returned.
+    static bool patchJfifDensity(QByteArray &data, int h, int v);
+    // Encodes by the path's extension and writes the file whole through QSaveFile.
+    static bool writeImageFile(const cv::Mat &mat, const QString &path, int quality, int dpiH, int dpiV);
+
+    // Whether naming had to create the folder a picture went into (cleared when announced).
+    bool isNewFolder() const { return m_newFolder; }
+
+signals:
+    void sgError(IImageTansformThread::ErrorCode code);
+    void sgVisualizerImage(QImage thumbnail, QString path);
+    void sgDocumentImage(QImage thumbnail, QString path, QImage thumbnail2 = QImage(), QString path2 = QString());
+    void sgScannerImage(QImage thumbnail, QString path, QImage thumbnail2 = QImage(), QString path2 = QString());
+    void sgFolderList(QImage thumbnail, QString path, bool today = false);
+    void sgScheduleValue(int value);
+
+protected:
+    void run() override;
+
+    // One step each of the run loop.
+    void VisualizerImage();
+    void ScannerImage();
+    void LoadDocumentImages();
+    void DocumentImage();
+
+    // The per-mode work on one scan (P already at capture size).
+    void processScan(const ScannerData &data, cv::Mat picture);
+
+    // A shut-down or a stopBatchDocument asks the running batch call to stop.
+    bool batchAbortRequested() const { return m_batchAbort.load() || m_quit.load(); }
+
+    bool readyToExit() const; // under the mutex
+    void clearPairState();
+
+private:
+    friend class TestIImageTansformThread;
+
+    std::atomic<bool> m_quit{false};
+    bool m_stopWhenIdle = false;
+    QMutex m_mutex;
+    IApplication *m_app = nullptr;
+    std::atomic<bool> m_newFolder{false};
+    QList<VisualizerData> m_visualizerQueue;
+    cv::Mat m_firstIdSide;
+    QList<ScannerData> m_scannerQueue;
+    bool m_folderReload = false;
+    QString m_folderToList;
+    QStringList m_pathsToLoad;
+    QString m_folderListRoot;
+    QStringList m_handedPaths{QString()};
+    QList<QImage> m_handedImages;
+    bool m_leftPending = false;
+    bool m_rightExpected = false;
+    QImage m_keptLeftImage;
+    QString m_keptLeftPath;
+    int m_filterCode = 0;
+    QList<QStringList> m_filterFiles;
+    QList<QRect> m_cropRects;
+    QList<QStringList> m_cropFiles;
+    int m_rotationCode = 0;
+    QList<QStringList> m_rotationFiles;
+    QList<int> m_balanceSteps;
+    QList<QStringList> m_balanceFiles;
+    QStringList m_formatParameters;
+    QList<QStringList> m_formatFiles;
+    QStringList m_renameParameters;
+    QList<QStringList> m_renameFiles;
+    int m_bookPagingMode = 0;
+    QList<QStringList> m_bookPagingFiles;
+    QString m_pdfTarget;
+    QStringList m_pdfPictures;
+    bool m_pdfFit = false;
+    QString m_ofdTarget;
+    QStringList m_ofdPictures;
+    std::atomic<bool> m_batchAbort{true};
+    QString m_cacheDir;
+    std::atomic<bool> m_listLoadRunning{false};
+    std::atomic<bool> m_serveQueuesDuringLoad{false};
+
+    // Whether run() is looping or about to; decided under the mutex, so a hand-over never
+    // finds a loop that has already chosen to end.
+    bool m_loopActive = false;
+};
+
+Q_DECLARE_METATYPE(WatermarkData)
+Q_DECLARE_METATYPE(ScannerData)
+Q_DECLARE_METATYPE(VisualizerData)
+
+// Removes the folder holding the path, with everything in it; false for a path without "/".
+bool deleteParentDirectory(QString path);
+
+#endif // IIMAGETANSFORMTHREAD_H

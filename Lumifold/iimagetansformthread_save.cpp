@@ -1,0 +1,263 @@
+#include "iimagetansformthread.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTextOption>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "opencv/iopencvapi.h"
+#include "service/iconfigureservice.h"
+
+namespace {
+
+// stem + "." + ext, or the first stem + "(n)." + ext that does not exist yet. It keeps
+// counting past any number, so an existing file is never chosen.
+QString firstFreePath(const QString &stem, const QString &ext)
+{
+    const QString dotExt = ext.isEmpty() ? QString() : QStringLiteral(".") + ext;
+    QString path = stem + dotExt;
+    for (int n = 1; QFileInfo::exists(path); ++n)
+        path = stem + QStringLiteral("(%1)").arg(n) + dotExt;
+    return path;
+}
+
+// The path with its file name's last extension removed, and that extension.
+void splitExtension(const QString &path, QString &stem, QString &ext)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot > slash) {
+        stem = path.left(dot);
+        ext = path.mid(dot + 1);
+    } else {
+        stem = path;
+        ext.clear();
+    }
+}
+
+QString freePathFor(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return path;
+    QString stem, ext;
+    splitExtension(path, stem, ext);
+    return firstFreePath(stem, ext);
+}
+
+QImage thumbnail(const QImage &image, int w, int h)
+{
+    return image.scaled(w, h, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+QString IImageTansformThread::savePath(const IPhotoSettings &settings, QString const &format,
+                                       QString const &suffix, bool const &video, const QDate &today)
+{
+    const TakePhoto &take = settings.takePhoto;
+    if (take.active && take.mode == 1)
+        return take.path;
+    if (take.active && take.mode == 2) {
+        // The file name loses its last extension only: data folders such as ~/.local contain dots.
+        QString stem, ext;
+        splitExtension(take.path, stem, ext);
+        QFile::remove(take.path);
+        return ext.isEmpty() ? stem + suffix : stem + suffix + QStringLiteral(".") + ext;
+    }
+
+    QString folder = video ? settings.videoFolder : settings.photoFolder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    if (settings.folderByDate)
+        folder += today.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('/');
+
+    if (!QDir(folder).exists()) {
+        if (!QDir().mkpath(folder))
+            qDebug() << "cannot create folder" << folder;
+        // A new folder starts its numbering again.
+        IConfigureService::instance()->setFileCurrentName2(settings.firstNumber);
+        m_newFolder = true;
+    }
+
+    QString name = settings.prefix;
+    if (settings.rule != 3) {
+        bool ok = false;
+        qlonglong r = IConfigureService::fileCurrentName2().toLongLong(&ok);
+        if (!ok)
+            r = 0;
+        if (settings.rule == 1)
+            r += (r % 2 == 0) ? 2 : 1;
+        else if (settings.rule == 2)
+            r += (r % 2 == 0) ? 1 : 2;
+        name += QStringLiteral("-") + QString::number(r);
+        IConfigureService::instance()->setFileCurrentName2(QString::number(settings.rule == 0 ? r + 1 : r));
+    }
+    return firstFreePath(folder + name + suffix, format);
+}
+
+std::vector<int> IImageTansformThread::matParams(int quality)
+{
+    return {cv::IMWRITE_JPEG_QUALITY, quality};
+}
+
+bool IImageTansformThread::isJpegFormat(const QString &format)
+{
+    const QString f = format.toLower();
+    return f == QLatin1String("jpeg") || f == QLatin1String("jpg");
+}
+
+namespace {
+
+bool patchJfif(char *data, qint64 size, int h, int v)
+{
+    static const char marker[] = {'\xFF', '\xD8', '\xFF', '\xE0'};
+    if (size < 18 || memcmp(data, marker, 4) != 0 || memcmp(data + 6, "JFIF\0", 5) != 0)
+        return false;
+    h = qBound(0, h, 0xFFFF);
+    v = qBound(0, v, 0xFFFF);
+    data[13] = 1; // dots per inch
+    data[14] = char(h >> 8);
+    data[15] = char(h & 0xFF);
+    data[16] = char(v >> 8);
+    data[17] = char(v & 0xFF);
+    return true;
+}
+
+} // namespace
+
+bool IImageTansformThread::patchJfifDensity(QByteArray &data, int h, int v)
+{
+    return patchJfif(data.data(), data.size(), h, v);
+}
+
+bool IImageTansformThread::setDpiForJpg(QString path, int const &h, int const &v)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray data = in.readAll();
+    in.close();
+    if (!patchJfifDensity(data, h, v))
+        return false;
+    QSaveFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit();
+}
+
+bool IImageTansformThread::writeImageFile(const cv::Mat &mat, const QString &path, int quality, int dpiH, int dpiV)
+{
+    const QString ext = QFileInfo(path).suffix();
+    if (mat.empty() || ext.isEmpty())
+        return false;
+    std::vector<uchar> encoded;
+    try {
+        if (!cv::imencode(("." + ext).toStdString(), mat, encoded, matParams(quality)))
+            return false;
+    } catch (const cv::Exception &e) {
+        qDebug() << "encode failed" << path << e.what();
+        return false;
+    }
+    const auto size = qint64(encoded.size());
+    auto *bytes = reinterpret_cast<char *>(encoded.data());
+    if (isJpegFormat(ext))
+        patchJfif(bytes, size, dpiH, dpiV);
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes, size) == size && file.commit();
+}
+
+QImage IImageTansformThread::addWatermark(QImage image, WatermarkData watermark, int previewWidth)
+{
+    if (watermark.text.isEmpty() || image.isNull())
+        return image;
+    // QPainter cannot draw on palette pictures.
+    if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono
+        || image.format() == QImage::Format_MonoLSB)
+        image = image.convertToFormat(QImage::Format_RGB888);
+    const double f = previewWidth > 0 ? double(image.width()) / previewWidth : 1.0;
+    QFont font = watermark.font;
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * f);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(qMax(1, int(font.pixelSize() * f)));
+    const int x0 = image.width() * watermark.x / 100;
+    const int y0 = image.height() * watermark.y / 100;
+    QPainter painter(&image);
+    painter.setPen(watermark.color);
+    painter.setFont(font);
+    painter.drawText(QRectF(x0, y0, image.width() - x0, image.height() - y0), watermark.text, QTextOption());
+    painter.end();
+    return image;
+}
+
+cv::Mat IImageTansformThread::addWatermark(cv::Mat mat, WatermarkData watermark, int previewWidth)
+{
+    const QImage image = IOpencvApi::cvMat2Image(mat);
+    if (image.isNull())
+        return mat;
+    return IOpencvApi::cvImage2Mat(addWatermark(image.copy(), watermark, previewWidth)).clone();
+}
+
+void IImageTansformThread::clearPairState()
+{
+    m_leftPending = false;
+    m_rightExpected = false;
+    m_keptLeftPath.clear();
+    m_keptLeftImage = QImage();
+}
+
+bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, WatermarkData watermark,
+                                   const IPhotoSettings &settings)
+{
+    QImage image = IOpencvApi::cvMat2Image(mat);
+    if (image.isNull()) {
+        emit sgError(NoPicture);
+        clearPairState();
+        return false;
+    }
+    if (!watermark.text.isEmpty()) {
+        image = addWatermark(image, watermark, settings.previewWidth);
+        mat = IOpencvApi::cvImage2Mat(image);
+    }
+
+    // A pending document-workspace scan replaces its target on purpose; anything else never
+    // replaces a file the user already has.
+    const QString path = settings.takePhoto.active ? requestedPath : freePathFor(requestedPath);
+    const bool written = writeImageFile(mat, path, settings.quality, settings.dpiH, settings.dpiV);
+    qDebug() << "save mat--->" << (written ? "true" : "false") << path;
+
+    const double r = IGSQUARERATE;
+    if (!written) {
+        // The left page of the spread was saved: announce it alone.
+        if (!m_keptLeftPath.isEmpty())
+            emit sgScannerImage(thumbnail(m_keptLeftImage, int(139 * r), int(90 * r)), m_keptLeftPath,
+                                QImage(), QString());
+        clearPairState();
+        emit sgError(NoPicture);
+        return false;
+    }
+
+    if (m_leftPending && m_rightExpected) {
+        m_leftPending = false;
+        m_keptLeftImage = image.copy();
+        m_keptLeftPath = path;
+        return true;
+    }
+    if (settings.autoPreview && settings.scannerMode == ISCANNER_MODE_DOCUMENT) {
+        const int w = int(1000 * r), h = int(750 * r);
+        if (!m_keptLeftPath.isEmpty())
+            emit sgScannerImage(thumbnail(m_keptLeftImage, w, h), m_keptLeftPath, thumbnail(image, w, h), path);
+        else
+            emit sgScannerImage(thumbnail(image, w, h), path, QImage(), QString());
+    } else if (!m_keptLeftPath.isEmpty()) {
+        const int w = int(139 * r) / 2, h = int(90 * r);
+        emit sgScannerImage(thumbnail(m_keptLeftImage, w, h), m_keptLeftPath, thumbnail(image, w, h), path);
+    } else {
+        emit sgScannerImage(thumbnail(image, int(139 * r), int(90 * r)), path, QImage(), QString());
+    }
+    clearPairState();
+    return true;
+}

@@ -1,0 +1,533 @@
+#include <QtTest>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "iimagetansformthread.h"
+#include "service/iconfigureservice.h"
+
+// The data folder lives in a temporary XDG_DATA_HOME; every photo goes to its own temporary
+// folder. Scale factors are pinned to 1.
+
+namespace {
+
+QImage solid(int w, int h, QColor c)
+{
+    QImage image(w, h, QImage::Format_RGB888);
+    image.fill(c);
+    return image;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Bounding box of the pixels darker than mid-grey.
+QRect inkBox(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+class TestIImageTansformThread : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_home;
+    QDate m_day{2026, 12, 14};
+
+    IPhotoSettings settingsIn(const QString &folder)
+    {
+        IPhotoSettings s;
+        s.photoFolder = folder + "/";
+        s.prefix = "IMG";
+        s.firstNumber = "100";
+        s.quality = 90;
+        s.dpiH = 300;
+        s.dpiV = 200;
+        s.previewWidth = 1000;
+        return s;
+    }
+
+    void setCurrentNumber(const QString &n) { IConfigureService::instance()->setFileCurrentName2(n); }
+
+    void setPair(IImageTansformThread &w, bool left, bool right)
+    {
+        w.m_leftPending = left;
+        w.m_rightExpected = right;
+    }
+
+    // Photo settings globals that pushes take their snapshot from.
+    void useGlobalsIn(const QString &folder)
+    {
+        g_photo_savepath = folder + "/";
+        g_create_folder_byDate = false;
+        g_file_rule = 0;
+        g_file_name1 = "IMG";
+        g_file_name2 = "1";
+        g_take_photo = TakePhoto();
+        g_scanner_auto_preview = false;
+        setCurrentNumber("1");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
+        IConfigureService::instance()->readConfigure();
+        IGWIDTHRATE = IGHEIGHTRATE = IGSQUARERATE = 1.0;
+    }
+
+    void recordCopiesShareUntilWritten()
+    {
+        ScannerData page;
+        page.stillImage = solid(8, 6, Qt::green);
+        ScannerData queued = page;
+        QCOMPARE(queued.stillImage.constBits(), page.stillImage.constBits());
+        queued.stillImage.setPixelColor(0, 0, Qt::black);
+        QCOMPARE(page.stillImage.pixelColor(0, 0), QColor(Qt::green));
+
+        const WatermarkData none;
+        QVERIFY(none.text.isEmpty());
+        QCOMPARE(none.font.family(), QString("Arial"));
+        QCOMPARE(none.font.pointSize(), 12);
+        QCOMPARE(none.color, QColor(Qt::red));
+        QCOMPARE(none.x, 10);
+        QCOMPARE(none.y, 10);
+        const VisualizerData photo;
+        QVERIFY(photo.crop.isNull());
+        QCOMPARE(photo.polygonAngle, -1.0);
+    }
+
+    void naming_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<bool>("byDate");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("newFolder");
+
+        const QStringList none;
+        QTest::newRow("rule0_next_number") << 0 << "2604" << false << "" << none << "IMG-2604.jpeg" << "2605" << false;
+        QTest::newRow("rule1_from_even") << 1 << "2604" << false << "" << none << "IMG-2606.jpeg" << "2606" << false;
+        QTest::newRow("rule1_from_odd") << 1 << "2605" << false << "" << none << "IMG-2606.jpeg" << "2606" << false;
+        QTest::newRow("rule2_from_even") << 2 << "2604" << false << "" << none << "IMG-2605.jpeg" << "2605" << false;
+        QTest::newRow("rule2_from_odd") << 2 << "2605" << false << "" << none << "IMG-2607.jpeg" << "2607" << false;
+        QTest::newRow("rule3_prefix_alone") << 3 << "2604" << false << "" << none << "IMG.jpeg" << "2604" << false;
+        QTest::newRow("rule3_piles_up") << 3 << "2604" << false << "" << QStringList{"IMG.jpeg", "IMG(1).jpeg"}
+                                        << "IMG(2).jpeg" << "2604" << false;
+        QTest::newRow("clash_counter") << 0 << "2604" << false << "" << QStringList{"IMG-2604.jpeg", "IMG-2604(1).jpeg"}
+                                       << "IMG-2604(2).jpeg" << "2605" << false;
+        QStringList hundred{"IMG.jpeg"};
+        for (int n = 1; n <= 100; ++n)
+            hundred << QString("IMG(%1).jpeg").arg(n);
+        QTest::newRow("clash_never_overwrites") << 3 << "1" << false << "" << hundred << "IMG(101).jpeg" << "1" << false;
+        QTest::newRow("current_not_a_number") << 0 << "abc" << false << "" << none << "IMG-0.jpeg" << "1" << false;
+        QTest::newRow("left_page") << 0 << "7" << false << "-l" << none << "IMG-7-l.jpeg" << "8" << false;
+        QTest::newRow("right_page_clash") << 0 << "7" << false << "-r" << QStringList{"IMG-7-r.jpeg"}
+                                          << "IMG-7-r(1).jpeg" << "8" << false;
+        QTest::newRow("new_date_folder_restarts") << 0 << "2604" << true << "" << none << "2026-12-14/IMG-100.jpeg"
+                                                  << "101" << true;
+        QTest::newRow("existing_date_folder") << 2 << "2604" << true << "" << QStringList{"2026-12-14/other.png"}
+                                              << "2026-12-14/IMG-2605.jpeg" << "2605" << false;
+    }
+
+    void naming()
+    {
+        QFETCH(int, rule);
+        QFETCH(QString, current);
+        QFETCH(bool, byDate);
+        QFETCH(QString, suffix);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, expected);
+        QFETCH(QString, stored);
+        QFETCH(bool, newFolder);
+
+        QTemporaryDir dir;
+        for (const QString &name : existing) {
+            QDir().mkpath(QFileInfo(dir.filePath(name)).path());
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        IPhotoSettings s = settingsIn(dir.path());
+        s.rule = rule;
+        s.folderByDate = byDate;
+        setCurrentNumber(current);
+
+        IImageTansformThread worker(nullptr);
+        QCOMPARE(worker.savePath(s, "jpeg", suffix, false, m_day), dir.filePath(expected));
+        QCOMPARE(IConfigureService::fileCurrentName2(), stored);
+        QCOMPARE(worker.isNewFolder(), newFolder);
+        for (const QString &name : existing)
+            QVERIFY(QFile::exists(dir.filePath(name)));
+    }
+
+    void namingForPendingDocumentScan_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("targetKept");
+        QTest::newRow("replace_keeps_target") << 1 << "-l" << "IMG-5.png" << true;
+        QTest::newRow("insert_single") << 2 << "" << "IMG-5.png" << false;
+        QTest::newRow("insert_left") << 2 << "-l" << "IMG-5-l.png" << false;
+        QTest::newRow("insert_right") << 2 << "-r" << "IMG-5-r.png" << false;
+    }
+
+    void namingForPendingDocumentScan()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, suffix);
+        QFETCH(QString, expected);
+        QFETCH(bool, targetKept);
+
+        // A folder with a dot, like the default data folder under ~/.local.
+        QTemporaryDir root;
+        const QString folder = root.filePath(".local/share/cache/2026-12-14-batch1");
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + "/IMG-5.png";
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+
+        IPhotoSettings s = settingsIn(root.filePath("photos"));
+        s.takePhoto = TakePhoto{true, mode, false, target};
+        setCurrentNumber("42");
+        IImageTansformThread worker(nullptr);
+        QCOMPARE(worker.savePath(s, "jpeg", suffix, false, m_day), folder + "/" + expected);
+        QCOMPARE(IConfigureService::fileCurrentName2(), QString("42"));
+        QCOMPARE(QFile::exists(target), targetKept);
+        QVERIFY(!QDir(root.filePath("photos")).exists());
+    }
+
+    void jfifDensityOnlyInJpegData()
+    {
+        const cv::Mat picture(20, 30, CV_8UC3, cv::Scalar(10, 200, 30));
+        std::vector<uchar> jpeg, png;
+        cv::imencode(".jpeg", picture, jpeg);
+        cv::imencode(".png", picture, png);
+
+        QByteArray jfif(reinterpret_cast<const char *>(jpeg.data()), int(jpeg.size()));
+        QVERIFY(IImageTansformThread::patchJfifDensity(jfif, 300, 600));
+        QCOMPARE(jfif.mid(13, 5), QByteArray("\x01\x01\x2C\x02\x58", 5));
+
+        QByteArray exif = jfif;
+        exif[3] = char(0xE1);
+        const QByteArray pngBytes(reinterpret_cast<const char *>(png.data()), int(png.size()));
+        for (QByteArray untouched : {pngBytes, exif, jfif.left(17)}) {
+            const QByteArray before = untouched;
+            QVERIFY(!IImageTansformThread::patchJfifDensity(untouched, 300, 600));
+            QCOMPARE(untouched, before);
+        }
+    }
+
+    void savedFilesCarryDensityAndNothingElse()
+    {
+        QTemporaryDir dir;
+        // Folder names that look like JPEG must not make a PNG or BMP file patched.
+        QVERIFY(QDir().mkpath(dir.filePath("JPG photos")));
+        const cv::Mat picture(40, 60, CV_8UC3, cv::Scalar(200, 100, 50));
+        IImageTansformThread worker(nullptr);
+        const IPhotoSettings s = settingsIn(dir.path());
+
+        const QString jpeg = dir.filePath("JPG photos/scan.JPEG");
+        QVERIFY(worker.SaveMat(picture, jpeg, WatermarkData(), s));
+        QCOMPARE(fileBytes(jpeg).mid(13, 5), QByteArray("\x01\x01\x2C\x00\xC8", 5));
+        QCOMPARE(cv::imread(jpeg.toStdString()).size(), picture.size());
+
+        for (const char *ext : {"png", "bmp"}) {
+            const QString path = dir.filePath(QString("JPG photos/scan.%1").arg(ext));
+            QVERIFY(worker.SaveMat(picture, path, WatermarkData(), s));
+            std::vector<uchar> plain;
+            cv::imencode(std::string(".") + ext, picture, plain);
+            QCOMPARE(fileBytes(path), QByteArray(reinterpret_cast<const char *>(plain.data()), int(plain.size())));
+        }
+
+        QVERIFY(!IImageTansformThread::setDpiForJpg(dir.filePath("missing.jpeg"), 300, 300));
+        const QString png = dir.filePath("JPG photos/scan.png");
+        const QByteArray pngBefore = fileBytes(png);
+        QVERIFY(!IImageTansformThread::setDpiForJpg(png, 300, 300));
+        QCOMPARE(fileBytes(png), pngBefore);
+    }
+
+    void writeFirstAnnounceAfter()
+    {
+        QTemporaryDir dir;
+        IImageTansformThread worker(nullptr);
+        const IPhotoSettings s = settingsIn(dir.path());
+        const cv::Mat picture(30, 40, CV_8UC3, cv::Scalar(0, 0, 255));
+
+        // Every announced file is already complete when the signal is sent.
+        QStringList announced;
+        connect(&worker, &IImageTansformThread::sgScannerImage, this,
+                [&](QImage thumb, QString path) {
+                    QVERIFY(!thumb.isNull());
+                    QCOMPARE(cv::imread(path.toStdString()).cols, 40);
+                    announced << path;
+                },
+                Qt::DirectConnection);
+        QSignalSpy errors(&worker, &IImageTansformThread::sgError);
+
+        QVERIFY(worker.SaveMat(picture, dir.filePath("ünïcode 写.jpeg"), WatermarkData(), s));
+        QCOMPARE(announced, QStringList{dir.filePath("ünïcode 写.jpeg")});
+
+        // An existing file is never replaced: the scan goes next to it.
+        const QByteArray kept = fileBytes(dir.filePath("ünïcode 写.jpeg"));
+        QVERIFY(worker.SaveMat(cv::Mat(30, 40, CV_8UC3, cv::Scalar(255, 0, 0)), dir.filePath("ünïcode 写.jpeg"),
+                               WatermarkData(), s));
+        QCOMPARE(fileBytes(dir.filePath("ünïcode 写.jpeg")), kept);
+        QCOMPARE(announced.last(), dir.filePath("ünïcode 写(1).jpeg"));
+
+        // A pending replacement of a document page does replace its file.
+        IPhotoSettings replace = s;
+        replace.takePhoto = TakePhoto{true, 1, false, dir.filePath("ünïcode 写.jpeg")};
+        QVERIFY(worker.SaveMat(cv::Mat(30, 40, CV_8UC3, cv::Scalar(0, 255, 0)), replace.takePhoto.path,
+                               WatermarkData(), replace));
+        QVERIFY(fileBytes(replace.takePhoto.path) != kept);
+
+        // Failures: no thumbnail, error 1, no file.
+        announced.clear();
+        QVERIFY(!worker.SaveMat(picture, dir.filePath("no such folder/a.jpeg"), WatermarkData(), s));
+        QVERIFY(!worker.SaveMat(cv::Mat(), dir.filePath("empty.jpeg"), WatermarkData(), s));
+        QVERIFY(announced.isEmpty());
+        QCOMPARE(errors.count(), 2);
+        QCOMPARE(errors.at(0).at(0).value<IImageTansformThread::ErrorCode>(), IImageTansformThread::NoPicture);
+        QVERIFY(!QFile::exists(dir.filePath("empty.jpeg")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    void spreadPagesGoOutTogether()
+    {
+        QTemporaryDir dir;
+        IImageTansformThread worker(nullptr);
+        const IPhotoSettings s = settingsIn(dir.path());
+        QSignalSpy scans(&worker, &IImageTansformThread::sgScannerImage);
+        QSignalSpy errors(&worker, &IImageTansformThread::sgError);
+        const cv::Mat page(200, 100, CV_8UC3, cv::Scalar(90, 90, 90));
+
+        setPair(worker, true, true);
+        QVERIFY(worker.SaveMat(page, dir.filePath("B-1-l.png"), WatermarkData(), s));
+        QCOMPARE(scans.count(), 0);
+        QVERIFY(worker.SaveMat(page, dir.filePath("B-1-r.png"), WatermarkData(), s));
+        QCOMPARE(scans.count(), 1);
+        const QList<QVariant> pair = scans.takeFirst();
+        QCOMPARE(pair.at(1).toString(), dir.filePath("B-1-l.png"));
+        QCOMPARE(pair.at(3).toString(), dir.filePath("B-1-r.png"));
+        QCOMPARE(pair.at(0).value<QImage>().size(), QSize(45, 90)); // half the 139 x 90 box
+        QCOMPARE(pair.at(2).value<QImage>().height(), 90);
+
+        // The right page fails: the saved left page is still announced, then the error.
+        setPair(worker, true, true);
+        QVERIFY(worker.SaveMat(page, dir.filePath("B-2-l.png"), WatermarkData(), s));
+        QVERIFY(!worker.SaveMat(page, dir.filePath("gone/B-2-r.png"), WatermarkData(), s));
+        QCOMPARE(scans.count(), 1);
+        QCOMPARE(scans.takeFirst().at(1).toString(), dir.filePath("B-2-l.png"));
+        QCOMPARE(errors.count(), 1);
+
+        // The pair state does not leak into the next single scan.
+        QVERIFY(worker.SaveMat(page, dir.filePath("single.png"), WatermarkData(), s));
+        QVERIFY(scans.takeFirst().at(3).toString().isEmpty());
+    }
+
+    void watermarkPlacementAndScale()
+    {
+        WatermarkData w;
+        w.text = "HHHH";
+        w.color = Qt::black;
+        w.font = QFont("DejaVu Sans", 20);
+        const QImage white = solid(1000, 800, Qt::white);
+
+        const QRect atScale1 = inkBox(IImageTansformThread::addWatermark(white, w, 1000));
+        QVERIFY2(atScale1.left() >= 100 && atScale1.left() < 110, qPrintable(QString::number(atScale1.left())));
+        QVERIFY2(atScale1.top() >= 80 && atScale1.top() < 120, qPrintable(QString::number(atScale1.top())));
+
+        // A picture twice the preview width draws the text twice as large.
+        const QRect atScale2 = inkBox(IImageTansformThread::addWatermark(white, w, 500));
+        QVERIFY(qAbs(atScale2.height() - 2 * atScale1.height()) <= 3);
+        QVERIFY(qAbs(atScale2.width() - 2 * atScale1.width()) <= 6);
+
+        // No preview width known: factor 1.
+        QCOMPARE(IImageTansformThread::addWatermark(white, w, 0), IImageTansformThread::addWatermark(white, w, 1000));
+
+        // The matrix form draws the same; an empty text draws nothing.
+        const cv::Mat grey(100, 200, CV_8UC1, cv::Scalar(255));
+        QVERIFY(cv::countNonZero(IImageTansformThread::addWatermark(grey, w, 200).reshape(1) < 128) > 0);
+        QCOMPARE(IImageTansformThread::addWatermark(white, WatermarkData(), 1000), white);
+    }
+
+    void composition()
+    {
+        VisualizerData data;
+        data.cameraImage = solid(40, 30, Qt::red);
+        data.overlay = QImage(40, 30, QImage::Format_ARGB32);
+        data.overlay.fill(Qt::transparent);
+        QPainter(&data.overlay).fillRect(0, 0, 5, 5, Qt::blue);
+
+        QImage c = IImageTansformThread::composeVisualizerImage(data);
+        QCOMPARE(c.size(), QSize(40, 30));
+        QCOMPARE(c.pixelColor(2, 2), QColor(Qt::blue));
+        QCOMPARE(c.pixelColor(20, 20), QColor(Qt::red));
+
+        // A quarter turn clockwise brings the top-left ink to the top-right; the crop follows it.
+        data.rotation = 90;
+        c = IImageTansformThread::composeVisualizerImage(data);
+        QCOMPARE(c.size(), QSize(30, 40));
+        QCOMPARE(c.pixelColor(27, 2), QColor(Qt::blue));
+        data.crop = QRect(25, 0, 5, 5);
+        c = IImageTansformThread::composeVisualizerImage(data);
+        QCOMPARE(c.size(), QSize(5, 5));
+        QCOMPARE(c.pixelColor(2, 2), QColor(Qt::blue));
+
+        // Polygon crop: the corners run 1, 2, 4, 3; outside the polygon is transparent.
+        data = VisualizerData();
+        data.cameraImage = solid(40, 30, Qt::red);
+        data.polygonAngle = 0;
+        data.polygon = {QPointF(10, 5), QPointF(30, 5), QPointF(10, 25), QPointF(30, 25)};
+        c = IImageTansformThread::composeVisualizerImage(data);
+        QCOMPARE(c.size(), QSize(20, 20));
+        QCOMPARE(c.pixelColor(10, 10), QColor(Qt::red));
+
+        // Watermark goes on after rotation, before the crop.
+        data = VisualizerData();
+        data.cameraImage = solid(200, 100, Qt::white);
+        data.rotation = 90;
+        data.watermark.text = "HH";
+        data.watermark.color = Qt::black;
+        data.watermark.x = 50;
+        data.watermark.y = 50;
+        data.photo.previewWidth = 100;
+        const QRect ink = inkBox(IImageTansformThread::composeVisualizerImage(data));
+        QVERIFY(ink.left() >= 50 && ink.top() >= 100);
+    }
+
+    void visualizerPhotosSavedOrHandedBack()
+    {
+        QTemporaryDir dir;
+        useGlobalsIn(dir.path());
+        auto *worker = new IImageTansformThread(nullptr);
+        QList<QPair<QSize, QString>> got;
+        connect(worker, &IImageTansformThread::sgVisualizerImage, this, [&](QImage image, QString path) {
+            QCOMPARE(QThread::currentThread(), thread());
+            got << qMakePair(image.size(), path);
+        });
+
+        VisualizerData data;
+        data.cameraImage = solid(400, 300, Qt::darkGreen);
+        data.photoFormat = "jpeg";
+        worker->pushVisualizerData(data); // no folder: handed back whole, number still drawn
+        data.photoFolder = dir.path() + "/";
+        worker->pushVisualizerData(data);
+        QTRY_COMPARE(got.size(), 2);
+        worker->stopThread();
+        QTRY_VERIFY(!worker->isRunning());
+        delete worker;
+
+        QCOMPARE(got.at(0), qMakePair(QSize(400, 300), QString()));
+        QCOMPARE(got.at(1).first, QSize(120, 90));
+        QCOMPARE(got.at(1).second, dir.filePath("IMG-2.jpeg"));
+        QCOMPARE(fileBytes(dir.filePath("IMG-2.jpeg")).mid(13, 5), QByteArray("\x01\x01\x13\x01\x13", 5));
+        QVERIFY(!QFile::exists(dir.filePath("IMG-1.jpeg")));
+    }
+
+    void scansServedInOrderAndLifecycle()
+    {
+        QTemporaryDir dir;
+        useGlobalsIn(dir.path());
+        IImageTansformThread worker(nullptr);
+        QStringList paths;
+        connect(&worker, &IImageTansformThread::sgScannerImage, this, [&](QImage, QString path) {
+            QCOMPARE(QThread::currentThread(), thread());
+            paths << path;
+        });
+        QSignalSpy errors(&worker, &IImageTansformThread::sgError);
+
+        for (int width : {50, 60, 70}) {
+            ScannerData scan;
+            scan.stillImage = solid(width, 40, Qt::gray);
+            scan.photoFormat = "png";
+            worker.pushScannerData(scan);
+        }
+        ScannerData empty;
+        empty.photoFormat = "png";
+        worker.pushScannerData(empty);
+        QTRY_COMPARE(paths.size(), 3);
+        QTRY_COMPARE(errors.count(), 1);
+        QCOMPARE(paths, (QStringList{dir.filePath("IMG-1.png"), dir.filePath("IMG-2.png"), dir.filePath("IMG-3.png")}));
+        QCOMPARE(cv::imread(paths.at(2).toStdString()).cols, 70);
+
+        // After a hand-over the thread waits for more until a page stops it.
+        QTest::qWait(50);
+        QVERIFY(worker.isRunning());
+        worker.stopThread();
+        QTRY_VERIFY(worker.isFinished());
+
+        // Document work alone lets it end by itself; stopping a stopped thread changes nothing.
+        worker.stopThread();
+        worker.addDocumentImages(QStringList{dir.filePath("IMG-1.png")});
+        QTRY_VERIFY(worker.isFinished());
+
+        // A scan resized to the capture size.
+        ScannerData big;
+        big.stillImage = solid(80, 60, Qt::gray);
+        big.captureSize = QSize(40, 30);
+        big.photoFormat = "bmp";
+        worker.pushScannerData(big);
+        QTRY_COMPARE(paths.size(), 4);
+        QCOMPARE(cv::imread(paths.last().toStdString()).size(), cv::Size(40, 30));
+    }
+
+    void pushWhileStoppingNeverStrandsARecord()
+    {
+        QTemporaryDir dir;
+        useGlobalsIn(dir.path());
+        IImageTansformThread worker(nullptr);
+        int answered = 0;
+        connect(&worker, &IImageTansformThread::sgVisualizerImage, this, [&] { ++answered; });
+        VisualizerData data;
+        data.cameraImage = solid(4, 4, Qt::red);
+
+        // Each push lands at a random moment of the loop's 10 ms cycle, some of them just as
+        // the loop decides to end; every record must still be answered.
+        QRandomGenerator rng(7);
+        for (int i = 1; i <= 200; ++i) {
+            worker.pushVisualizerData(data);
+            worker.stopThread();
+            QElapsedTimer waited;
+            waited.start();
+            while (answered < i && waited.elapsed() < 3000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QCOMPARE(answered, i);
+            QThread::usleep(rng.bounded(15000));
+        }
+    }
+
+    void shutDownFinishesQueuedScans()
+    {
+        QTemporaryDir dir;
+        useGlobalsIn(dir.path());
+        auto *worker = new IImageTansformThread(nullptr);
+        for (int i = 0; i < 5; ++i) {
+            ScannerData scan;
+            scan.stillImage = solid(64, 48, Qt::blue);
+            scan.photoFormat = "jpeg";
+            worker->pushScannerData(scan);
+        }
+        worker->addFilterImage(1, {{"a.png", ""}});
+        delete worker;
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 5);
+    }
+};
+
+QTEST_MAIN(TestIImageTansformThread)
+#include "tst_iimagetansformthread.moc"
