@@ -487,6 +487,29 @@ private slots:
         QCOMPARE(cv::imread(paths.last().toStdString()).size(), cv::Size(40, 30));
     }
 
+    void queuedScanKeepsTheNamingOfItsPush()
+    {
+        QTemporaryDir dir;
+        useGlobalsIn(dir.path());
+        QTemporaryDir other;
+        IImageTansformThread worker(nullptr);
+        QStringList paths;
+        connect(&worker, &IImageTansformThread::sgScannerImage, this, [&](QImage, QString path) { paths << path; });
+
+        ScannerData scan;
+        scan.stillImage = solid(30, 20, Qt::gray);
+        scan.photoFormat = "png";
+        worker.pushScannerData(scan);
+        // The settings and a pending document-workspace scan change before the worker gets to it.
+        g_file_name1 = "OTHER";
+        g_photo_savepath = other.path() + "/";
+        g_take_photo = TakePhoto{true, 1, false, other.filePath("page.png")};
+        QTRY_COMPARE(paths.size(), 1);
+        g_take_photo = TakePhoto();
+        QCOMPARE(paths.first(), dir.filePath("IMG-1.png"));
+        QVERIFY(QDir(other.path()).isEmpty());
+    }
+
     void pushWhileStoppingNeverStrandsARecord()
     {
         QTemporaryDir dir;
