@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// Picture toolbox of the engines: warps and interpolation, enhancement and binarisation.
+// Picture toolbox of the engines: warps and interpolation, enhancement and binarisation,
+// contours, projections and point sampling.
 //
 // Pictures are 8-bit, three channels in B, G, R order or one grey channel. A cv::Mat argument is a
 // header that shares the caller's pixels: an operation that works in place, or writes into a
@@ -89,6 +90,35 @@ public:
     cv::Mat imageResize(cv::Mat picture, double scale);
     // Scales the picture for display. The library has no window backend, so nothing is shown.
     void matScaleShow(cv::Mat picture, double scale, const std::string& windowName);
+
+    // --- contours, projections and point sampling ---
+    // Grey pictures unless stated; projections append to the caller's vector and never clear it.
+
+    // Inclusive integral picture: I(r, c) = sum of the pixels with row <= r and column <= c, same
+    // size as the input, one channel of doubles (exact for any 8-bit picture below 2^45 pixels).
+    cv::Mat mat2IntegreMat(cv::Mat picture);
+    // Bounding rectangle of the main object of a BGR picture on a dark ground; empty when there is
+    // none.
+    cv::Rect getObjectMinRect(cv::Mat picture);
+    // Outer contours of the mask, every boundary point kept, in the finder's order.
+    std::vector<std::vector<cv::Point>> getCountour(cv::Mat mask);
+    // Clears the caller's mask, draws the outer contour with the most points back into it filled
+    // with 255 (holes filled too) and returns that contour; empty, mask all 0, when there is none.
+    std::vector<cv::Point> getMaxCountourByMat(cv::Mat mask);
+    // Per column, the number of pixels equal to the value.
+    void horizonProject(cv::Mat picture, std::vector<int>* counts, int value);
+    // Per row, the number of pixels equal to the value.
+    void verticalProject(cv::Mat picture, std::vector<int>* counts, int value);
+    // Per column, the number of pixels above the threshold.
+    void horizonProjectHV(cv::Mat picture, std::vector<int>* counts, int threshold);
+    // For i < n steps from start along the rounded direction1: how many of the m points stepped from
+    // there along the rounded direction2 have their pixel, right or lower neighbour above 200.
+    std::vector<int> getProjectByDirect(cv::Mat picture, cv::Point start, int n, int m, cv::Point2f direction1,
+                                        cv::Point2f direction2);
+    // Takes a black-on-white skeleton apart: erases branch pixels and dots, then traces and erases
+    // every open line and every loop, appending the points of each one longer than 10 to *points.
+    // The caller's picture ends without those lines. `unused` has no effect.
+    void sampleMatPtVec(cv::Mat skeleton, int unused, std::vector<cv::Point>* points);
 
 private:
     MathFun m_mathFun;
