@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "BorderDetectFun.h"
+#include "ImageDellFun.h"
 #include "ImagePattern.h"
 #include "RedLineDell.h"
 #include "RoughDetect.h"
@@ -156,7 +157,8 @@ cv::Mat imagePattern_IDcardBG(cv::Mat src)
     if (src.empty())
         return cv::Mat();
     try {
-        return engineNotBuilt(toBgr(src)); // identity-card background treatment
+        ImageDellFun treatment;
+        return treatment.enhanceBackGround(toBgr(src));
     } catch (...) {
         return cv::Mat();
     }

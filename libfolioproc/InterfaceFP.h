@@ -57,8 +57,9 @@ FP_EXPORT cv::Mat imagePattern_BlackWhite(cv::Mat src);
 // The page of src that keeps its red seals; empty for an empty src or on failure.
 FP_EXPORT cv::Mat imagePattern_Seal(cv::Mat src);
 
-// The identity card of src with its background evened out; empty for an empty src or on
-// failure.
+// The identity card of src (3 or 4 channels, B, G, R order) with its brightness evened out by
+// the mean grey level of its bright region, as a new picture; the picture unchanged when no such
+// region is found (a dark scene). Empty for an empty src or on failure; src is not written.
 FP_EXPORT cv::Mat imagePattern_IDcardBG(cv::Mat src);
 
 // Finds the one document on src (8-bit BGR). Writes the angle in degrees (0 < angle <= 90,

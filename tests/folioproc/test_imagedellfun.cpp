@@ -1,4 +1,5 @@
 #include "ImageDellFun.h"
+#include "InterfaceFP.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
@@ -149,6 +150,27 @@ TEST(ImageDellFunTest, regionMeasuredBlackGivesAnUnchangedCopy)
     EXPECT_TRUE(same(result, picture));
 }
 
+TEST(ImageDellFunTest, exportTreatsTheCardAndLeavesADarkSceneAsItIs)
+{
+    cv::Mat card = grey3(200, 320, 64);
+    card(cv::Rect(90, 40, 150, 120)).setTo(cv::Scalar::all(192));
+    cv::Mat expected = grey3(200, 320, 72);
+    expected(cv::Rect(90, 40, 150, 120)).setTo(cv::Scalar::all(200));
+    const cv::Mat before = card.clone();
+    EXPECT_TRUE(same(imagePattern_IDcardBG(card), expected));
+    EXPECT_TRUE(same(card, before)) << "the caller's picture is not written";
+
+    cv::Mat cardBgra;
+    cv::cvtColor(card, cardBgra, cv::COLOR_BGR2BGRA);
+    EXPECT_TRUE(same(imagePattern_IDcardBG(cardBgra), expected)) << "the fourth channel is dropped";
+
+    const cv::Mat dark = grey3(120, 160, 18);
+    EXPECT_TRUE(same(imagePattern_IDcardBG(dark), dark));
+
+    // Not a colour picture: a failure, reported as an empty picture.
+    EXPECT_TRUE(imagePattern_IDcardBG(cv::Mat(50, 50, CV_8UC1, cv::Scalar(200))).empty());
+}
+
 TEST(ImageDellFunTest, realCardPhotosMoveTowardsTheMiddleLevel)
 {
     const std::filesystem::path folder = std::filesystem::path(FIXTURES_DIR) / "real" / "f";
@@ -162,7 +184,7 @@ TEST(ImageDellFunTest, realCardPhotosMoveTowardsTheMiddleLevel)
         const cv::Mat photo = cv::imread(entry.path().string(), cv::IMREAD_COLOR);
         ASSERT_FALSE(photo.empty());
         const cv::Mat before = photo.clone();
-        const cv::Mat result = ImageDellFun().enhanceBackGround(photo);
+        const cv::Mat result = imagePattern_IDcardBG(photo);
         ASSERT_EQ(result.size(), photo.size());
         ASSERT_EQ(result.type(), CV_8UC3);
         EXPECT_TRUE(same(photo, before));
