@@ -121,4 +121,7 @@ extern int g_scanner_sensitivity;
 extern QString g_ocr_lang1;
 extern QString g_ocr_lang2;
 
+// The styled-widget factories and openUrl.
+#include "customui/iwidgetfactory.h"
+
 #endif // IGLOBALS_H

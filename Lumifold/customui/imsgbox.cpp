@@ -1,0 +1,141 @@
+#include "imsgbox.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+
+#include "iglobals.h"
+
+namespace {
+const QColor kLight(85, 99, 119);
+const QColor kDark(51, 56, 62);
+} // namespace
+
+IMsgBox::IMsgBox(const QString &message, IMsgBox::_ButtonsType type, const QString &title, QWidget *parent)
+    : ICustomWidget(title, true, parent)
+    , m_message(message)
+    , m_type(type)
+    , m_result(QMessageBox::Cancel)
+{
+    setMoveState(true);
+    CreateUI();
+}
+
+int IMsgBox::showMsg(const QString &message, QWidget *parent)
+{
+    return showMsg(message, OK, QObject::tr("TAVI Scanner"), parent);
+}
+
+int IMsgBox::showMsg(const QString &message, IMsgBox::_ButtonsType type, const QString &title, QWidget *parent)
+{
+    IMsgBox box(message, type, title, parent);
+    box.exec();
+    return box.m_result;
+}
+
+int IMsgBox::showMsg(const QString &message, const QString &title, IMsgBox::_ButtonsType type, QWidget *parent)
+{
+    return showMsg(message, type, title, parent);
+}
+
+IIToolButton *IMsgBox::addButton(const char *word, QColor color, void (IMsgBox::*slot)())
+{
+    auto *b = new IIToolButton(QString::fromLatin1(word), tr(word), QSize(80, 30), color, this);
+    connect(b, &QToolButton::clicked, this, slot);
+    m_buttons << b;
+    return b;
+}
+
+void IMsgBox::CreateUI()
+{
+    auto *column = new QVBoxLayout(this);
+
+    auto *label = new QLabel(m_message, this);
+    label->setStyleSheet(QStringLiteral("color:black;background-color:transparent;"));
+    label->setFont(IIFont(12, QFont::Normal));
+    label->setWordWrap(true);
+    label->setMinimumWidth(int(300 * IGWIDTHRATE));
+    label->setMaximumWidth(int(400 * IGWIDTHRATE));
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    auto *messageRow = new QHBoxLayout;
+    messageRow->addSpacing(int(10 * IGWIDTHRATE));
+    messageRow->addWidget(label);
+    messageRow->addSpacing(int(10 * IGWIDTHRATE));
+    column->addLayout(messageRow);
+    column->addSpacing(int(20 * IGWIDTHRATE));
+    const int margin = int(10 * IGSQUARERATE);
+    column->setContentsMargins(margin, int(10 * IGSQUARERATE + 40 * IGHEIGHTRATE), margin, margin);
+
+    // The words are translated in this class's context; the English word is the identifier.
+    IIToolButton *cancel = nullptr;
+    switch (m_type) {
+    case YES_NO:
+        addButton(QT_TR_NOOP("Yes"), kLight, &IMsgBox::onYes);
+        addButton(QT_TR_NOOP("No"), kDark, &IMsgBox::onNo);
+        break;
+    case YES_NO_CANCEL:
+        addButton(QT_TR_NOOP("Yes"), kLight, &IMsgBox::onYes);
+        addButton(QT_TR_NOOP("No"), kDark, &IMsgBox::onNo);
+        cancel = addButton(QT_TR_NOOP("Cancel"), kDark, &IMsgBox::onCancel);
+        break;
+    case OK_CANCEL:
+        addButton(QT_TR_NOOP("Ok"), kLight, &IMsgBox::onOK);
+        cancel = addButton(QT_TR_NOOP("Cancel"), kDark, &IMsgBox::onCancel);
+        break;
+    case CANCEL:
+        cancel = addButton(QT_TR_NOOP("Cancel"), kLight, &IMsgBox::onCancel);
+        break;
+    case YES_NO_SAVE:
+        addButton(QT_TR_NOOP("Yes"), kLight, &IMsgBox::onYes);
+        addButton(QT_TR_NOOP("No"), kLight, &IMsgBox::onNo);
+        addButton(QT_TR_NOOP("Save"), kDark, &IMsgBox::onSave);
+        break;
+    case OK:
+    default:
+        addButton(QT_TR_NOOP("Ok"), kLight, &IMsgBox::onOK);
+        break;
+    }
+    if (cancel) {
+        const int textWidth = cancel->fontMetrics().horizontalAdvance(cancel->text());
+        if (textWidth > 80 * IGSQUARERATE)
+            cancel->setFixedWidth(textWidth);
+    }
+
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    for (IIToolButton *b : qAsConst(m_buttons))
+        buttonRow->addWidget(b);
+    column->addLayout(buttonRow);
+    adjustSize();
+}
+
+void IMsgBox::onYes()
+{
+    m_result = QMessageBox::Yes;
+    accept();
+}
+
+void IMsgBox::onOK()
+{
+    m_result = QMessageBox::Ok;
+    accept();
+}
+
+void IMsgBox::onNo()
+{
+    m_result = QMessageBox::No;
+    reject();
+}
+
+void IMsgBox::onCancel()
+{
+    m_result = QMessageBox::Cancel;
+    reject();
+}
+
+void IMsgBox::onSave()
+{
+    m_result = QMessageBox::Save;
+    accept();
+}

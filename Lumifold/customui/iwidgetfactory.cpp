@@ -1,0 +1,165 @@
+#include "iwidgetfactory.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "customui/iitoolbutton.h"
+#include "iglobals.h"
+
+IOpenerCommand openerCommand(const QString &path)
+{
+    IOpenerCommand cmd;
+    // A file URL never starts with '-', so no path can pass for an option of the opener.
+    const QString url = QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
+        cmd.program = QStringLiteral("xdg-open");
+        cmd.arguments = QStringList{url};
+    } else {
+        cmd.program = QStringLiteral("gio");
+        cmd.arguments = QStringList{QStringLiteral("open"), url};
+    }
+    cmd.environment = QProcessEnvironment::systemEnvironment();
+    cmd.environment.remove(QStringLiteral("LD_LIBRARY_PATH"));
+    cmd.environment.remove(QStringLiteral("QT_PLUGIN_PATH"));
+    return cmd;
+}
+
+bool openUrl(QString path)
+{
+    if (path.isEmpty()) {
+        qDebug("openUrl is empty.");
+        return false;
+    }
+    // Started as a child with its own environment: other threads read ours, so it is never changed.
+    const IOpenerCommand cmd = openerCommand(path);
+    QProcess opener;
+    opener.setProgram(cmd.program);
+    opener.setArguments(cmd.arguments);
+    opener.setProcessEnvironment(cmd.environment);
+    opener.setStandardInputFile(QProcess::nullDevice());
+    const bool started = opener.startDetached();
+    if (!started)
+        qWarning().noquote() << "openUrl: cannot start" << cmd.program;
+    return started;
+}
+
+QLabel *IILabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("color:black;background-color:transparent;"));
+    label->setFont(IIFont(12, QFont::Normal));
+    return label;
+}
+
+QLabel *IILabel(const QString &text, QColor color, QWidget *parent)
+{
+    return IILabel(text, color, IIFont(12, QFont::Normal), parent);
+}
+
+QLabel *IILabel(const QString &text, QColor color, QFont font, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("color:%1;background-color:transparent;").arg(color.name()));
+    label->setFont(font);
+    return label;
+}
+
+QLineEdit *IILineEdit(const QString &text, QWidget *parent)
+{
+    auto *edit = new QLineEdit(text, parent);
+    edit->setFont(IIFont(12, QFont::Normal));
+    edit->setStyleSheet(QStringLiteral("border:none;border-radius:%1px;").arg(4 * IGSQUARERATE));
+    return edit;
+}
+
+QComboBox *IIComboBox(const QStringList &items, const int &height, const QFont &font, const int &itemHeight,
+                      const QFont &listFont, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->addItems(items);
+    auto *view = new QListView;
+    view->setFont(listFont);
+    box->setView(view);
+    box->setFont(font);
+    const double r = IGSQUARERATE;
+    box->setStyleSheet(QStringLiteral("QComboBox{border: %1px solid gray;border-radius: %3px;"
+                                      "padding: %1px %2px %1px %2px;height: %5px;min-width: 5em;"
+                                      "color: rgb(100,100,100);}"
+                                      "QComboBox QAbstractItemView::item{height: %6px;}"
+                                      "QComboBox::drop-down{subcontrol-origin: padding;"
+                                      "subcontrol-position: top right;width: %4px;color: rgb(100,100,100);"
+                                      "border-left-width: %1px;border-left-color: darkgray;"
+                                      "border-left-style: solid;border-top-right-radius: %3px;"
+                                      "border-bottom-right-radius: %3px;}"
+                                      "QComboBox::down-arrow{width: %7px;height: %7px;"
+                                      "image: url(:/ui/ui/downArrow.svg);}")
+                           .arg(1 * r)
+                           .arg(2 * r)
+                           .arg(3 * r)
+                           .arg(30 * r)
+                           .arg(height * r)
+                           .arg(itemHeight * r)
+                           .arg(20 * r));
+    return box;
+}
+
+QComboBox *IIComboBoxBlack(const QStringList &items, const int &height, const QFont &font, const int &itemHeight,
+                           const QFont &listFont, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->addItems(items);
+    const double r = IGSQUARERATE;
+    auto *view = new QListView;
+    view->setFont(listFont);
+    view->setStyleSheet(QStringLiteral("QListView::item{border:none;color:white;background:rgb(50,50,50);"
+                                       "height:%1px;outline:0px;}"
+                                       "QListView::item:hover{background:rgba(0,0,0,100);}")
+                            .arg(itemHeight * r));
+    box->setFont(font);
+    box->setView(view);
+    // There is no %6: the sixth number lands in %7, the arrow's side.
+    box->setStyleSheet(QStringLiteral("QComboBox{color: white;background-color:rgb(50,50,50);"
+                                      "border: %1px solid gray;border-radius: %3px;"
+                                      "padding: %1px %2px %1px %2px;height: %5px;}"
+                                      "QComboBox QAbstractItemView{border:none;}"
+                                      "QComboBox::drop-down{subcontrol-origin: padding;"
+                                      "subcontrol-position: top right;width: %4px;border-left-width: 0px;"
+                                      "border-left-color: darkgray;border-left-style: solid;"
+                                      "border-top-right-radius: %3px;border-bottom-right-radius: %3px;"
+                                      "background-color:rgb(75,79,82);}"
+                                      "QComboBox::down-arrow{width: %7px;height: %7px;"
+                                      "image: url(:/utils/utils/drop1.svg);}")
+                           .arg(1 * r)
+                           .arg(2 * r)
+                           .arg(3 * r)
+                           .arg(30 * r)
+                           .arg(height * r)
+                           .arg(30 * r));
+    return box;
+}
+
+IIToolButton *IIButton(QVariant flag, const QString &text, QSize size, QColor color, QWidget *parent)
+{
+    return new IIToolButton(flag, text, size, color, parent);
+}
+
+QLabel *IIHLine(const int &height, QColor color, QWidget *parent)
+{
+    auto *line = new QLabel(parent);
+    const int fixedHeight = int(height * IGHEIGHTRATE);
+    line->setFixedHeight(fixedHeight);
+    line->setStyleSheet(QStringLiteral("background-color:rgba(%1,%2,%3,%4);border-radius:%5")
+                            .arg(color.red())
+                            .arg(color.green())
+                            .arg(color.blue())
+                            .arg(color.alpha())
+                            .arg(fixedHeight / 2));
+    return line;
+}
