@@ -18,11 +18,13 @@ IOpenerCommand openerCommand(const QString &path)
     IOpenerCommand cmd;
     // A file URL never starts with '-', so no path can pass for an option of the opener.
     const QString url = QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
-    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
-        cmd.program = QStringLiteral("xdg-open");
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (!xdgOpen.isEmpty() || gio.isEmpty()) {
+        cmd.program = xdgOpen.isEmpty() ? QStringLiteral("xdg-open") : xdgOpen;
         cmd.arguments = QStringList{url};
     } else {
-        cmd.program = QStringLiteral("gio");
+        cmd.program = gio;
         cmd.arguments = QStringList{QStringLiteral("open"), url};
     }
     cmd.environment = QProcessEnvironment::systemEnvironment();
