@@ -10,6 +10,7 @@
 
 #include "iglobals.h"
 #include "mainframe.h"
+#include "service/iboardservice.h"
 #include "service/iconfigureservice.h"
 
 IApplication::IApplication(const QString &appId, int &argc, char **argv)
@@ -55,6 +56,8 @@ int IApplication::exec()
                  << screen.height();
 
         m_mainFrame = new MainFrame(this, nullptr);
+        IBoardService::instance()->initWithApp(this);
+        IBoardService::instance()->init();
         IConfigureService::instance()->initWithApp(this);
         m_mainFrame->InitData();
     }

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include "service/iboardservice.h"
+
 namespace {
 
 // Guards g_file_current_name2, which the image worker advances while the GUI thread reads it.
@@ -337,6 +339,7 @@ QColor IConfigureService::pencilColor() const { return g_pencil_color; }
 void IConfigureService::setPencilColor(const QColor &value)
 {
     g_pencil_color = value;
+    IBoardService::instance()->modifyPencilColor(value);
     writeValue(QStringLiteral("pencil/color"), value);
 }
 
@@ -344,6 +347,7 @@ int IConfigureService::pencilThickness() const { return g_pencil_thickness; }
 void IConfigureService::setPenciThickness(const int &value)
 {
     g_pencil_thickness = value;
+    IBoardService::instance()->modifyPencilThickness(value);
     writeValue(QStringLiteral("pencil/thickness"), value);
 }
 
@@ -351,6 +355,7 @@ int IConfigureService::pencilTransparent() const { return g_pencil_transparent; 
 void IConfigureService::setPencilTransparent(const int &value)
 {
     g_pencil_transparent = qBound(0, value, 100);
+    IBoardService::instance()->modifyPencilOpacity(g_pencil_transparent);
     writeValue(QStringLiteral("pencil/transparent"), g_pencil_transparent);
 }
 
@@ -358,6 +363,7 @@ int IConfigureService::eraseSize() const { return g_erase_size; }
 void IConfigureService::setEraseSize(const int &value)
 {
     g_erase_size = value;
+    IBoardService::instance()->modifyEraseSize(value);
     writeValue(QStringLiteral("erase/size"), value);
 }
 
