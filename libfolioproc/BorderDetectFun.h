@@ -29,6 +29,31 @@ public:
     void findboard_T2(cv::Mat img, float *angle, float *x1, float *y1, float *x2, float *y2,
                       float *x3, float *y3, float *x4, float *y4);
 
+    // Up to twelve documents side by side. img: 8-bit BGR (BGRA accepted), not empty. Sets
+    // *count (0 to 12) and writes document k's angle and P1..P4 into element k of the nine
+    // arrays, in contour-search order; arrays from *count on are not written.
+    void findEdge_onemore(cv::Mat img, int *count, float *angles, float *x1, float *y1,
+                          float *x2, float *y2, float *x3, float *y3, float *x4, float *y4);
+
+    // Margin inpainting. img: 8-bit BGR. The dark margin around the page is filled in img's
+    // own pixels with colour continued from the page edge, and a view of img without a frame
+    // (5 pixels for a document, 6 for an old book) is returned. img itself comes back,
+    // untouched, when it is empty, too small for the frame, not 8-bit BGR, mostly dark, or
+    // when no page outline is found.
+    cv::Mat inpainDocument(cv::Mat img);
+    cv::Mat inpainAncientBook(cv::Mat img);
+    // Bilinear sample of the BGR source at (x, y) written into destination's pixel at target;
+    // nothing is written unless (x, y) lies at least one pixel inside the last row and column.
+    void bilinearInterPolate(cv::Mat source, cv::Mat destination, cv::Point target, float x, float y);
+
+    // Narrows img (8-bit BGR) in place to the page inside its black border; the pixels are
+    // not changed. Pictures without a bright page or with fewer than 3 rows or columns stay.
+    void blackBorderDell(cv::Mat &img);
+    // Rows (or columns) to cut on one side, from that side's profile of page fractions read
+    // from the edge inward: a sharp edge is cut just past its first page pixels, a gradual
+    // one where the page is nearly full. At least 1.
+    int getBorderLen(std::vector<float> profile);
+
     // value clamped to [low, high]; the high bound is tested first.
     int dataLimit(int value, int low, int high);
 
