@@ -1,5 +1,6 @@
-// Single-document border finding runs on every preview frame on the camera's thread, after
-// the frame's MJPEG decoding; both must fit well inside one frame period (33.3 ms at 30 fps).
+// Border finding runs on the camera's thread after the frame's MJPEG decoding: the
+// single-document finder on every preview frame, the multi-document finder on every other
+// one. Each must fit well inside one frame period (33.3 ms at 30 fps).
 #include <benchmark/benchmark.h>
 
 #include <opencv2/imgcodecs.hpp>
@@ -28,6 +29,25 @@ cv::Mat deskFrame(int width, int height)
     return frame;
 }
 
+// Three printed cards turned on the same desk.
+cv::Mat cardsFrame(int width, int height)
+{
+    cv::Mat frame(height, width, CV_8UC3);
+    cv::randn(frame, cv::Scalar(55, 60, 65), cv::Scalar(12, 12, 12));
+    cv::GaussianBlur(frame, frame, cv::Size(3, 3), 0);
+    const float u = height / 10.0f;
+    const cv::RotatedRect cards[] = {{{width * 0.22f, height * 0.3f}, {3.2f * u, 2.1f * u}, 12.0f},
+                                     {{width * 0.72f, height * 0.3f}, {3.2f * u, 2.1f * u}, 38.0f},
+                                     {{width * 0.45f, height * 0.72f}, {3.2f * u, 2.1f * u}, 75.0f}};
+    for (const cv::RotatedRect &card : cards) {
+        cv::Point2f pts[4];
+        card.points(pts);
+        std::vector<cv::Point> poly(pts, pts + 4);
+        cv::fillConvexPoly(frame, poly, cv::Scalar(215, 220, 225), cv::LINE_AA);
+    }
+    return frame;
+}
+
 void findBorder(benchmark::State &state, int machineType)
 {
     const cv::Mat frame = deskFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -50,6 +70,18 @@ void BM_FindDOCBorder_MachineType2(benchmark::State &state)
     findBorder(state, 2);
 }
 
+void BM_FindDOCMultiBorder(benchmark::State &state)
+{
+    const cv::Mat frame = cardsFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    int count = 0;
+    float v[9][12];
+    for (auto _ : state) {
+        findDOCMultiBorder(frame, &count, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+        benchmark::DoNotOptimize(v);
+    }
+    state.counters["documents"] = count;
+}
+
 // The floor beside it: decoding one MJPEG frame of the same size.
 void BM_DecodeMjpegFrame(benchmark::State &state)
 {
@@ -66,6 +98,7 @@ void BM_DecodeMjpegFrame(benchmark::State &state)
 
 BENCHMARK(BM_FindDOCBorder)->Args({1600, 1200})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindDOCBorder_MachineType2)->Args({1600, 1200})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindDOCMultiBorder)->Args({1600, 1200})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeMjpegFrame)->Args({1600, 1200})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "BillDellFun.h"
 #include "BorderDetectFun.h"
 #include "ImageDellFun.h"
 #include "ImagePattern.h"
@@ -35,12 +36,6 @@ void clearOutputs(cv::Mat &whole, cv::Mat &left, cv::Mat &right)
     whole.release();
     left.release();
     right.release();
-}
-
-// Stands where an engine of the library is not built yet: the export reports failure.
-cv::Mat engineNotBuilt(const cv::Mat & /*src*/)
-{
-    return cv::Mat();
 }
 
 int bookResult(int pageSplit, const cv::Mat &whole, const cv::Mat &left, const cv::Mat &right)
@@ -111,7 +106,7 @@ int bookSpreadWithLaser(cv::Mat src, cv::Mat noLaser, cv::Mat laser, cv::Mat &wh
 cv::Mat inpainBorder(cv::Mat src)
 {
     try {
-        return engineNotBuilt(src); // margin inpainting
+        return BorderDetectFun().inpainDocument(src);
     } catch (...) {
         return cv::Mat();
     }
@@ -120,7 +115,7 @@ cv::Mat inpainBorder(cv::Mat src)
 cv::Mat ancientBookinpain(cv::Mat src)
 {
     try {
-        return engineNotBuilt(src); // old-book margin inpainting
+        return BorderDetectFun().inpainAncientBook(src);
     } catch (...) {
         return cv::Mat();
     }
@@ -179,15 +174,15 @@ int findDOCBorder(cv::Mat src, float *angle, float *x1, float *y1, float *x2, fl
     return 0;
 }
 
-int findDOCMultiBorder(cv::Mat src, int * /*count*/, float * /*angles*/, float * /*x1*/,
-                       float * /*y1*/, float * /*x2*/, float * /*y2*/, float * /*x3*/,
-                       float * /*y3*/, float * /*x4*/, float * /*y4*/)
+int findDOCMultiBorder(cv::Mat src, int *count, float *angles, float *x1, float *y1, float *x2,
+                       float *y2, float *x3, float *y3, float *x4, float *y4)
 {
     if (src.empty())
         return -1;
     try {
-        // The multi-document finder is not built yet: no count, no outlines.
-        return engineNotBuilt(src).empty() ? -1 : 0;
+        // The finder writes its outputs last, so a failure leaves them as the caller set them.
+        BorderDetectFun().findEdge_onemore(src, count, angles, x1, y1, x2, y2, x3, y3, x4, y4);
+        return 0;
     } catch (...) {
         return -1;
     }
@@ -196,8 +191,8 @@ int findDOCMultiBorder(cv::Mat src, int * /*count*/, float * /*angles*/, float *
 int fp_blackBorderR(cv::Mat &src)
 {
     try {
-        // Black border removal is not built yet: the picture stays as it is.
-        engineNotBuilt(src);
+        // The picture is narrowed only once the cut is known: a failure leaves it as it was.
+        BorderDetectFun().blackBorderDell(src);
     } catch (...) {
     }
     return 0;
@@ -206,7 +201,7 @@ int fp_blackBorderR(cv::Mat &src)
 cv::Mat fp_billHoleFill(cv::Mat src)
 {
     try {
-        return engineNotBuilt(src); // bill hole filling
+        return BillDellFun().fillHole(src);
     } catch (...) {
         return cv::Mat();
     }

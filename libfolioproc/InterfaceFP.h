@@ -44,11 +44,13 @@ FP_EXPORT int bookSpreadWithLaser(cv::Mat src, cv::Mat noLaser, cv::Mat laser, c
                                   cv::Mat &left, cv::Mat &right, int pageSplit, int *blankFlags,
                                   int trim, int removeBlank, int fingerCot);
 
-// Fills the black margin of a document photo in the caller's pixels and returns the cropped
-// page, which shares the caller's buffer. Empty on failure.
+// Fills the dark margin of a document photo (8-bit BGR) in the caller's pixels and returns
+// the picture without a 5-pixel frame, sharing the caller's buffer. src itself comes back,
+// untouched, when it is empty, 12 pixels or less in a dimension, not 8-bit BGR, mostly dark,
+// or holds no page outline. Empty on an internal failure.
 FP_EXPORT cv::Mat inpainBorder(cv::Mat src);
 
-// The same for old book pages. Empty on failure.
+// The same for old book pages, whose paper may be dark red or green; the frame is 6 pixels.
 FP_EXPORT cv::Mat ancientBookinpain(cv::Mat src);
 
 // The black-and-white page of src (3 or 4 channels); empty for an empty src or on failure.
@@ -69,18 +71,24 @@ FP_EXPORT cv::Mat imagePattern_IDcardBG(cv::Mat src);
 FP_EXPORT int findDOCBorder(cv::Mat src, float *angle, float *x1, float *y1, float *x2,
                             float *y2, float *x3, float *y3, float *x4, float *y4);
 
-// Finds up to twelve documents on src. Writes their number through count and, for document
-// i, the angle and P1..P4 into element i of the nine arrays (at least 12 floats each).
-// Returns -1 for an empty src or on failure (count and arrays untouched), else 0.
+// Finds up to twelve documents on src (8-bit BGR or BGRA). Writes their number through count
+// and, for document i, the angle and P1..P4 (as findDOCBorder, whole pixels) into element i of
+// the nine arrays (at least 12 floats each); a document must be more than 15 % of the picture
+// width long and 10 % wide. Returns -1 for an empty src or on failure (count and arrays
+// untouched), else 0.
 FP_EXPORT int findDOCMultiBorder(cv::Mat src, int *count, float *angles, float *x1, float *y1,
                                  float *x2, float *y2, float *x3, float *y3, float *x4,
                                  float *y4);
 
-// Removes the black border of src by narrowing the caller's picture in place. Returns 0.
+// Removes the black border of src (8-bit BGR) by narrowing the caller's picture in place; the
+// pixels are not changed. A picture without a bright page, with fewer than 3 rows or columns,
+// or not 8-bit BGR stays as it is. Returns 0.
 FP_EXPORT int fp_blackBorderR(cv::Mat &src);
 
-// Fills punched holes and the border of a bill in the caller's pixels and returns the
-// result, sharing the caller's buffer. Empty on failure.
+// Fills the punch holes near the side edges of a bill (8-bit BGR) and its dark margin in the
+// caller's pixels, and returns the picture without a 6-pixel frame, sharing the caller's
+// buffer. src itself comes back, untouched, when it is empty, 12 pixels or less in a
+// dimension or not 8-bit BGR. Empty on an internal failure.
 FP_EXPORT cv::Mat fp_billHoleFill(cv::Mat src);
 
 #endif // INTERFACEFP_H
