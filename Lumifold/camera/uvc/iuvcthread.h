@@ -3,14 +3,26 @@
 
 #include <QAtomicPointer>
 #include <QByteArray>
+#include <QMutex>
 #include <QString>
+#include <QWaitCondition>
+
+#include <memory>
 
 #include "camera/iabstractcamera.h"
 
-// libuvc's handle type; only camera/uvc/ sees libuvc itself.
+// libuvc's types; only camera/uvc/ sees libuvc itself.
+struct uvc_context;
+struct uvc_device;
 struct uvc_device_handle;
+struct uvc_frame;
+struct uvc_stream_ctrl;
 
-// A USB Video Class camera driven through libuvc.
+class QThread;
+
+// A USB Video Class camera driven through libuvc. It opens the device on a private thread of its
+// own; frames arrive on libuvc's streaming thread. Stills are taken by switching the stream to
+// the widest MJPEG mode for one frame and back, on the private thread.
 class IUvcThread : public IAbstractCamera
 {
     Q_OBJECT
@@ -23,8 +35,24 @@ public:
         REG_LAMP_LEVEL = 0x78
     };
 
+    // How long a still may take before it is answered with a null picture.
+    static constexpr int StillTimeoutMs = 3000;
+    // A laser capture sends the frame handled this many frames after the lasers went on.
+    static constexpr int LaserFrames = 5;
+
     explicit IUvcThread(QObject *parent = nullptr);
     ~IUvcThread() override;
+
+    void openCamera(QVariant const &key, bool still) override;
+    void closeCamera() override;
+    // Every request is answered with sgStillImage: a picture, or a null picture on failure.
+    void stillCaptureImage() override;
+    QImage captureImage(bool const &laser) override;
+    void setPreviewFlag(bool const &on) override;
+    bool setResolution(CameraResolution const &mode) override;
+
+    static void uvccallbackfun1(uvc_frame *frame, void *user);
+    virtual void uvccallbackfun2(uvc_frame *frame);
 
     // The camera information file: "other/camerainfo" in the per-user data folder.
     static QString cameraInfoPath();
@@ -49,13 +77,62 @@ public:
     void uvcCrosslineControl(bool const &on);
     void uvcLampLightControl(int &level);
 
+public slots:
+    // The opening sequence, on the private thread.
+    void startCapture();
+
 protected:
     void writeRegister(int address, int value);
+    // Releases the device and libuvc; on the private thread as it ends.
+    void closeuvc();
 
     // The open device; null when closed. Read from the GUI and streaming threads.
     QAtomicPointer<uvc_device_handle> m_devh;
     // The information file holds the dump of the device now open.
     bool m_cameraInfoWritten = false;
+
+private:
+    enum StillPhase { StillIdle, StillWaiting, StillDraining };
+
+    void giveUp();
+    // On the private thread: one emulated still.
+    void takeStill();
+    // On the private thread: switches line laser and bridge, unless a later capture took over.
+    void applyLaser(bool on, int generation);
+    // Under the camera mutex: drops an armed laser capture and has the lasers switched off.
+    void disarmLaserLocked();
+    // Under the stream mutex.
+    int startStreamLocked(struct uvc_stream_ctrl *ctrl);
+    void stopStreamLocked();
+    void answerStill(const QImage &image);
+    void handleFrame(uvc_frame *frame);
+
+    uvc_context *m_ctx = nullptr;
+    uvc_device *m_dev = nullptr;
+    std::unique_ptr<struct uvc_stream_ctrl> m_ctrl;
+    std::unique_ptr<struct uvc_stream_ctrl> m_stillCtrl;
+    CameraResolution m_stillMode;
+    int m_laserCounter = 0;
+    bool m_laserArmed = false;
+    bool m_stillEnabled = false;
+    QString m_deviceKey;
+    QAtomicPointer<QThread> m_thread;
+
+    // Serialises starting, stopping and switching the stream and keeps the handle alive while
+    // a GUI-thread call uses it. Never taken by the frame handler.
+    QMutex m_streamMutex;
+    bool m_streaming = false;
+    // The preview and still controls hold negotiated streams.
+    bool m_negotiated = false;
+
+    // Under the camera mutex.
+    int m_stillRequests = 0;
+    StillPhase m_stillPhase = StillIdle;
+    bool m_stillAbort = false;
+    QWaitCondition m_stillDone;
+    int m_laserGeneration = 0;
+    bool m_laserLit = false;
+    int m_droppedFrames = 0;
 };
 
 #endif // IUVCTHREAD_H

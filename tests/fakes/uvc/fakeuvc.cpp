@@ -66,6 +66,7 @@ struct State
     int rollError = 0;
     int focusError = 0;
     int startError = 0;
+    std::map<std::pair<int, int>, int> negotiationErrors;
     std::map<std::pair<int, int>, FrameSource> frames;
     int intervalMs = 0;
     int budget = -1;
@@ -224,6 +225,7 @@ void reset()
     std::lock_guard<std::mutex> lock(s.mutex);
     s.devices.clear();
     s.initError = s.listError = s.rollError = s.focusError = s.startError = 0;
+    s.negotiationErrors.clear();
     s.frames.clear();
     s.intervalMs = 0;
     s.budget = -1;
@@ -251,6 +253,15 @@ void setDeviceListError(int error) { std::lock_guard<std::mutex> l(state().mutex
 void setRollError(int error) { std::lock_guard<std::mutex> l(state().mutex); state().rollError = error; }
 void setFocusError(int error) { std::lock_guard<std::mutex> l(state().mutex); state().focusError = error; }
 void setStartStreamingError(int error) { std::lock_guard<std::mutex> l(state().mutex); state().startError = error; }
+
+void setNegotiationError(int width, int height, int error)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    if (error)
+        state().negotiationErrors[{width, height}] = error;
+    else
+        state().negotiationErrors.erase({width, height});
+}
 
 void setFrameFiles(int width, int height, const std::vector<std::string> &paths)
 {
@@ -600,8 +611,14 @@ uvc_error_t uvc_get_stream_ctrl_format_size(uvc_device_handle_t *devh, uvc_strea
         }
     }
     };
-    negotiate();
     std::lock_guard<std::mutex> lock(state().mutex);
+    auto failing = state().negotiationErrors.find({width, height});
+    if (failing != state().negotiationErrors.end()) {
+        n.result = failing->second;
+        n.interval = 0;
+    } else {
+        negotiate();
+    }
     state().negotiations.push_back(n);
     return uvc_error_t(n.result);
 }

@@ -86,6 +86,8 @@ void setDeviceListError(int error);
 void setRollError(int error);
 void setFocusError(int error);
 void setStartStreamingError(int error);
+// Stream negotiation of one size fails with this error (0 clears it).
+void setNegotiationError(int width, int height, int error);
 
 // Frames for a negotiated size; width and height 0 give the frames of every other size.
 // Files are read when a stream starts; one that cannot be read is left out.
