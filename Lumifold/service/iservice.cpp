@@ -1,6 +1,7 @@
 #include "iservice.h"
 
 #include "iapplication.h"
+#include "customui/visualizer/ivisualizer.h"
 #include "mainframe.h"
 
 IService::IService(QObject *parent) : QObject(parent) {}
@@ -10,8 +11,8 @@ bool IService::initWithApp(IApplication *app)
     m_app = app;
     if (m_app)
         m_mainFrame = m_app->mainFrame();
-    if (m_mainFrame)
-        m_board = m_mainFrame->visualizerBoard();
+    if (m_mainFrame && m_mainFrame->visualizer())
+        m_board = m_mainFrame->visualizer()->board();
     return true;
 }
 

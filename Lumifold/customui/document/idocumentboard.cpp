@@ -1,0 +1,10 @@
+#include "idocumentboard.h"
+
+IDocumentBoard::IDocumentBoard(QWidget *parent)
+    : QGraphicsView(parent)
+{
+}
+
+void IDocumentBoard::clear() {}
+
+void IDocumentBoard::resetTransformx() { resetTransform(); }

@@ -1,0 +1,8 @@
+#include "iocrwidget.h"
+
+IOcrWidget::IOcrWidget(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void IOcrWidget::adjustPos() {}

@@ -1,0 +1,8 @@
+#include "ivideorecordframe.h"
+
+IVideoRecordFrame::IVideoRecordFrame(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void IVideoRecordFrame::stopVideoRecord() { hide(); }
