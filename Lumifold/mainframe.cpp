@@ -9,6 +9,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "camera/icamera.h"
 #include "customui/document/idocument.h"
 #include "customui/document/idocumentboard.h"
 #include "customui/document/ifolderlistframe.h"
@@ -25,6 +26,7 @@
 #include "iapplication.h"
 #include "iglobals.h"
 #include "iimagetansformthread.h"
+#include "ilinuxusbdevice.h"
 #include "itwain.h"
 #include "service/iconfigureservice.h"
 
@@ -89,6 +91,9 @@ void MainFrame::InitData()
         connect(m_app, &IApplication::sgGMouseReleaseEvent, resizer, &FramelessWidget::addMouseRelease);
     }
     connect(resizer, &FramelessWidget::sgAdjustSize, this, &MainFrame::onAdjustSize);
+    // Reported from the watcher's thread.
+    connect(ILinuxUsbDevice::instance(), &ILinuxUsbDevice::connectionChanged, this,
+            &MainFrame::onUsbConnectionChanged, Qt::QueuedConnection);
 
     // The maximised state alone sizes the window only where a window manager acts on it.
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -171,6 +176,8 @@ void MainFrame::loadFolderList(const QString &folder)
     m_document->folderListFrame()->loadFiles(folder);
 }
 
+IImageTansformThread *MainFrame::imageThread() const { return m_imageThread; }
+
 void MainFrame::setOldWidowState(Qt::WindowStates state) { m_oldWindowState = state; }
 
 bool MainFrame::isCameraUnplugged(bool connected, const QString &key, const QString &cameraKey)
@@ -217,6 +224,25 @@ void MainFrame::zoomBoardOnView(double factor)
     Q_UNUSED(boardOnView());
 }
 
+void MainFrame::onUsbConnectionChanged(bool connected, QString key)
+{
+    qDebug() << "usb device change " << (connected ? "true" : "false") << key << g_camera_info.deviceKey;
+    if (!isCameraUnplugged(connected, key, g_camera_info.deviceKey))
+        return;
+    ILinuxUsbDevice::instance()->stop();
+    ICamera::instance()->closeCamera();
+    if (g_page_token == IBaseFrame::ISCANNER_TOKEN) {
+        m_scanner->openCamera();
+    } else if (g_page_token == IBaseFrame::IVISUALIZER_TOKEN) {
+        // A recording whose microphone went with the camera cannot go on.
+        if (IFFmpegApi::instance()->deviceDropped())
+            m_visualizer->videoRecordFrame()->stopVideoRecord();
+        m_visualizer->ResetBoard();
+        m_visualizer->openCamera();
+    }
+    // On the document workspace the camera opens again when a camera page comes on view.
+}
+
 void MainFrame::onAdjustSize()
 {
     if (g_page_token != IBaseFrame::IDOCUMENT_TOKEN)
@@ -248,6 +274,11 @@ void MainFrame::keyPressEvent(QKeyEvent *event)
     if (factor > 0.0)
         zoomBoardOnView(factor);
 
+    if (event->key() == Qt::Key_F9)
+        ICamera::instance()->synDeviceA3A4Info(false);
+    else if (event->key() == Qt::Key_F10)
+        ICamera::instance()->synDeviceA3A4Info(true);
+
     if (isTakePhotoHotkey(event->key(), event->modifiers(), g_take_photo_hotkey)) {
         if (g_page_token == IBaseFrame::ISCANNER_TOKEN)
             m_scanner->slRightBarButtonClick(false, 10);
@@ -265,6 +296,7 @@ void MainFrame::showEvent(QShowEvent *event)
 
 void MainFrame::closeEvent(QCloseEvent *event)
 {
+    ICamera::instance()->closeCamera();
     IFFmpegApi::instance()->destoryRecord();
     IConfigureService::instance()->writeConfigure();
     ITimeMsgBox *toast = ITimeMsgBox::instance();

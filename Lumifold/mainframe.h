@@ -2,6 +2,7 @@
 #define MAINFRAME_H
 
 #include <QLocale>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -41,8 +42,9 @@ public:
     IDocument *document() const { return m_document; }
     IVisualizer *visualizer() const { return m_visualizer; }
     IEditTitle *editTitle() const { return m_editTitle; }
-    // The one image worker of the process; pages hand their pictures to it.
-    IImageTansformThread *imageThread() const { return m_imageThread; }
+    // The one image worker of the process; pages hand their pictures to it. Null once closing
+    // has ended it.
+    IImageTansformThread *imageThread() const;
     QStackedLayout *stackedLayout() const { return m_stackedLayout; }
     Qt::WindowStates oldWindowState() const { return m_oldWindowState; }
 
@@ -60,6 +62,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void onUsbConnectionChanged(bool connected, QString key);
     void onAdjustSize();
     void connectTwain();
     IBoard *boardOnView() const;
@@ -73,7 +76,8 @@ private:
     IEditTitle *m_editTitle = nullptr;
     IVisualizer *m_visualizer = nullptr;
     ISettingFrame *m_settingFrame = nullptr;
-    IImageTansformThread *m_imageThread = nullptr;
+    // Guarded: closing schedules the worker for deletion while the window lives on.
+    QPointer<IImageTansformThread> m_imageThread;
     QStackedLayout *m_stackedLayout = nullptr;
 };
 

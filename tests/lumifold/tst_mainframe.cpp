@@ -8,6 +8,7 @@
 #include "iapplication.h"
 #include "iglobals.h"
 #include "iimagetansformthread.h"
+#include "ilinuxusbdevice.h"
 #include "mainframe.h"
 #include "service/iconfigureservice.h"
 
@@ -294,14 +295,56 @@ private slots:
         QCOMPARE(MainFrame::zoomFactor(key, QLocale::Language(language)), factor);
     }
 
+    void unplug_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("document_same_key_other_case") << 0 << false << "0A1B:2C3D" << true;
+        QTest::newRow("scanner_same_key") << 1 << false << "0a1b:2c3d" << true;
+        QTest::newRow("visualizer_same_key") << 2 << false << "0a1b:2c3d" << true;
+        QTest::newRow("scanner_plugged_in") << 1 << true << "0a1b:2c3d" << false;
+        QTest::newRow("scanner_another_device") << 1 << false << "1111:2c3d" << false;
+    }
+    void unplug()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, connected);
+        QFETCH(QString, key);
+        QFETCH(bool, closes);
+        QCOMPARE(MainFrame::isCameraUnplugged(connected, key, QStringLiteral("0a1b:2c3d")), closes);
+        QVERIFY(!MainFrame::isCameraUnplugged(false, key, QString())); // no camera in use
+
+        frame()->switchPage(IBaseFrame::ITOKEN(page), true);
+        // Through the watcher's signal: closing the camera resets the record of the camera in use.
+        g_camera_info.deviceKey = QStringLiteral("0a1b:2c3d");
+        emit ILinuxUsbDevice::instance()->connectionChanged(connected, key);
+        QCOMPARE(g_camera_info.deviceKey, QStringLiteral("0a1b:2c3d")); // queued
+        QTest::qWait(20);
+        QCOMPARE(g_camera_info.deviceKey.isEmpty(), closes);
+        QCOMPARE(g_page_token, page);
+        g_camera_info = ICameraInfo();
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+    }
+
     // Last: closing ends the run.
-    void closingWritesTheSettings()
+    void closingClosesTheCameraWritesTheSettingsAndEndsTheWorker()
     {
         g_take_photo_hotkey = QStringLiteral("Ctrl+K");
+        g_camera_info.deviceKey = QStringLiteral("0a1b:2c3d");
         QFile::remove(IConfigureService::settingsFilePath());
+        QPointer<IImageTansformThread> worker = frame()->imageThread();
+        worker->pushVisualizerData(VisualizerData()); // a handed-over photo keeps it running
+        QVERIFY(worker->isRunning());
+
         frame()->close();
+        QVERIFY(g_camera_info.deviceKey.isEmpty());
         QSettings file(IConfigureService::settingsFilePath(), QSettings::IniFormat);
         QCOMPARE(file.value(QStringLiteral("hotkey/take_photo")).toString(), QStringLiteral("Ctrl+K"));
+        QTRY_VERIFY(worker.isNull());
+        QVERIFY(!frame()->imageThread());
+        frame()->close(); // again, as a window system may: the worker is not touched twice
     }
 };
 

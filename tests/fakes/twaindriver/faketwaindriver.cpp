@@ -3,9 +3,9 @@
 #include <QTcpSocket>
 #include <QTest>
 
-FakeTwainDriver::FakeTwainDriver()
+FakeTwainDriver::FakeTwainDriver(quint16 port)
 {
-    m_server.listen(QHostAddress::LocalHost, 0);
+    m_server.listen(QHostAddress::LocalHost, port);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         m_client = m_server.nextPendingConnection();
         connect(m_client, &QTcpSocket::readyRead, this, &FakeTwainDriver::onReadyRead);

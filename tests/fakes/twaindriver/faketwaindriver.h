@@ -8,13 +8,16 @@
 
 class QTcpSocket;
 
-// The peer of a framed client: listens on 127.0.0.1 at a free port, takes one client, records
-// the payloads of the frames it receives and sends frames or raw bytes back.
+// The peer of a framed client: listens on 127.0.0.1 (at a free port unless given one), takes one
+// client, records the payloads of the frames it receives and sends frames or raw bytes back.
 class FakeTwainDriver : public QObject
 {
     Q_OBJECT
 public:
-    FakeTwainDriver();
+    // Port 0 takes a free one.
+    explicit FakeTwainDriver(quint16 port = 0);
+
+    bool isListening() const { return m_server.isListening(); }
 
     quint16 port() const { return m_server.serverPort(); }
     bool waitForClient(int timeoutMs = 5000);
