@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "customui/document/idocument.h"
+#include "customui/framelesswidget.h"
 #include "customui/iedittitle.h"
 #include "customui/isettingframe.h"
 #include "customui/scanner/iscanner.h"
@@ -211,10 +212,48 @@ private slots:
         QVERIFY(!shown(IEditTitle::BUTTON_FULLSCREEN));
 
         // A double click maximises again.
-        QTest::mouseDClick(title(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 20));
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+            sendTitleMouse(type, QPoint(60, 20));
         QTRY_VERIFY(frame()->isMaximized());
         QVERIFY(!shown(IEditTitle::BUTTON_MAXIMIZE));
         QVERIFY(shown(IEditTitle::BUTTON_FULLSCREEN));
+        frame()->setMinimumSize(minimum);
+    }
+
+    // The application hands the window's mouse events to the resizer.
+    void bordersResizeTheWindow_data()
+    {
+        QTest::addColumn<QPoint>("press");
+        QTest::addColumn<QPoint>("travel");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("right_edge") << QPoint(497, 200) << QPoint(40, 30) << QRect(100, 100, 540, 400);
+        QTest::newRow("top_left_corner") << QPoint(2, 2) << QPoint(-20, -10) << QRect(80, 90, 520, 410);
+        QTest::newRow("inside_moves_nothing") << QPoint(250, 200) << QPoint(40, 30) << QRect(100, 100, 500, 400);
+    }
+    void bordersResizeTheWindow()
+    {
+        QFETCH(QPoint, press);
+        QFETCH(QPoint, travel);
+        QFETCH(QRect, expected);
+        const QSize minimum = frame()->minimumSize();
+        frame()->setMinimumSize(100, 100);
+        frame()->setWindowState(Qt::WindowNoState);
+        frame()->setGeometry(100, 100, 500, 400);
+        QTRY_COMPARE(frame()->geometry(), QRect(100, 100, 500, 400));
+
+        QWindow *window = frame()->windowHandle();
+        const auto send = [window](QEvent::Type type, QPoint pos, Qt::MouseButtons held) {
+            QMouseEvent e(type, QPointF(pos), QPointF(window->mapToGlobal(pos)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+            QApplication::sendEvent(window, &e);
+        };
+        QSignalSpy adjusted(FramelessWidget::instance(), &FramelessWidget::sgAdjustSize);
+        send(QEvent::MouseButtonPress, press, Qt::LeftButton);
+        send(QEvent::MouseMove, press + travel, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, press + travel, Qt::NoButton);
+        QTRY_COMPARE(frame()->geometry(), expected);
+        QCOMPARE(adjusted.isEmpty(), expected == QRect(100, 100, 500, 400));
         frame()->setMinimumSize(minimum);
     }
 
