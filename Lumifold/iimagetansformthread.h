@@ -10,8 +10,10 @@
 #include <QImage>
 #include <QList>
 #include <QMutex>
+#include <QPoint>
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -163,6 +165,24 @@ public:
     // Encodes by the path's extension and writes the file whole through QSaveFile.
     static bool writeImageFile(const cv::Mat &mat, const QString &path, int quality, int dpiH, int dpiV);
 
+    // Scan geometry: the document cut out along its outline and deskewed; a picture turned
+    // clockwise (as displayed) on a canvas holding the whole result; scaling and clamping.
+    static cv::Mat BorderTrim(cv::Mat picture, const AutoEdgeData &outline, QSize size, double xScale,
+                              double yScale);
+    static cv::Mat rotateImage(cv::Mat mat, double angle);
+    static QRectF scaleRect(QRectF rect, double xScale, double yScale);
+    static QPointF scalePoint(QPointF point, double xScale, double yScale);
+    static QPoint limitMaxMin(QPointF point, int xMin, int xMax, int yMin, int yMax);
+    // The right page's path from the left page's: "-l" becomes "-r" in the file name only.
+    static QString rightPagePath(const QString &leftPath);
+
+    // The book flattening engines; replaceable so the page choice can be exercised without them.
+    using BookSpreadNoLaserFn = int (*)(cv::Mat, cv::Mat &, cv::Mat &, cv::Mat &, int, int *, int, int, int);
+    using BookSpreadWithLaserFn = int (*)(cv::Mat, cv::Mat, cv::Mat, cv::Mat &, cv::Mat &, cv::Mat &, int,
+                                          int *, int, int, int);
+    static BookSpreadNoLaserFn s_bookSpreadNoLaser;
+    static BookSpreadWithLaserFn s_bookSpreadWithLaser;
+
     // Whether naming had to create the folder a picture went into (cleared when announced).
     bool isNewFolder() const { return m_newFolder; }
 
@@ -185,6 +205,13 @@ protected:
 
     // The per-mode work on one scan (P already at capture size).
     void processScan(const ScannerData &data, cv::Mat picture);
+    void scanDocument(const ScannerData &data, cv::Mat picture);
+    void scanBook(const ScannerData &data, cv::Mat picture);
+    void scanArea(const ScannerData &data, cv::Mat picture);
+    void scanCertificate(const ScannerData &data, cv::Mat picture);
+    // Colour mode, then the identity-card side rule, then SaveMat.
+    void SaveScannerImage(IColorMode mode, WatermarkData watermark, QString const &path, cv::Mat mat,
+                          int idSide, const IPhotoSettings &settings);
 
     // A shut-down or a stopBatchDocument asks the running batch call to stop.
     bool batchAbortRequested() const { return m_batchAbort.load() || m_quit.load(); }
@@ -194,6 +221,7 @@ protected:
 
 private:
     friend class TestIImageTansformThread;
+    friend class TestScanProcessing;
 
     std::atomic<bool> m_quit{false};
     bool m_stopWhenIdle = false;

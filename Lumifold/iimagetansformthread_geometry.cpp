@@ -1,0 +1,99 @@
+#include "iimagetansformthread.h"
+
+#include <cmath>
+
+#include <opencv2/imgproc.hpp>
+
+QRectF IImageTansformThread::scaleRect(QRectF rect, double xScale, double yScale)
+{
+    const double x = rect.x() < 0 ? 0 : rect.x() * xScale;
+    const double y = rect.y() < 0 ? 0 : rect.y() * yScale;
+    return QRectF(x, y, rect.width() * xScale, rect.height() * yScale);
+}
+
+QPointF IImageTansformThread::scalePoint(QPointF point, double xScale, double yScale)
+{
+    return QPointF(point.x() * xScale, point.y() * yScale);
+}
+
+// A point on or beyond the box edge lands one pixel inside it.
+QPoint IImageTansformThread::limitMaxMin(QPointF point, int xMin, int xMax, int yMin, int yMax)
+{
+    double x = point.x(), y = point.y();
+    if (x <= xMin)
+        x = xMin + 1;
+    else if (x >= xMax)
+        x = xMax - 1;
+    if (y <= yMin)
+        y = yMin + 1;
+    else if (y >= yMax)
+        y = yMax - 1;
+    return QPoint(int(x), int(y));
+}
+
+cv::Mat IImageTansformThread::rotateImage(cv::Mat mat, double angle)
+{
+    if (mat.empty())
+        return cv::Mat();
+    const double rad = -angle * M_PI / 180.0;
+    const double s = std::fabs(std::sin(rad)), c = std::fabs(std::cos(rad));
+    const int wn = int(mat.cols * c + mat.rows * s);
+    const int hn = int(mat.rows * c + mat.cols * s);
+    cv::Mat m;
+    cv::getRotationMatrix2D(cv::Point2f(float(mat.cols / 2), float(mat.rows / 2)), -angle, 1.0).convertTo(m, CV_32F);
+    m.at<float>(0, 2) += float((wn - mat.cols) / 2);
+    m.at<float>(1, 2) += float((hn - mat.rows) / 2);
+    cv::Mat out;
+    cv::warpAffine(mat, out, m, cv::Size(wn, hn), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+    return out;
+}
+
+cv::Mat IImageTansformThread::BorderTrim(cv::Mat picture, const AutoEdgeData &outline, QSize size, double xScale,
+                                         double yScale)
+{
+    if (outline.points.size() < 4 || picture.empty())
+        return cv::Mat();
+    QPointF c[4];
+    std::vector<cv::Point> clamped;
+    for (int i = 0; i < 4; ++i) {
+        c[i] = scalePoint(outline.points.at(i), xScale, yScale);
+        const QPoint q = limitMaxMin(c[i], 0, size.width(), 0, size.height());
+        clamped.emplace_back(q.x(), q.y());
+    }
+    // Clipped to the picture: a capture size larger than the picture must not reach outside it.
+    const cv::Rect r = cv::boundingRect(clamped) & cv::Rect(0, 0, picture.cols, picture.rows);
+    if (r.empty())
+        return cv::Mat();
+    const cv::Mat crop = picture(r);
+    const cv::Mat rot = rotateImage(crop, outline.angle);
+
+    const int x = int(((rot.cols - crop.cols) / 2) - r.x + c[1].x());
+    const int y = int(((rot.rows - crop.rows) / 2) - r.y + c[1].y());
+    const int cx = rot.cols / 2, cy = rot.rows / 2;
+    const double phi = outline.angle * 3.141592653589793 / 180.0;
+    const double dx = x - cx, dy = y - cy;
+    const int x0 = std::max(0, int(cx + dx * std::cos(phi) - dy * std::sin(phi)));
+    const int y0 = std::max(0, int(cy + dx * std::sin(phi) + dy * std::cos(phi)));
+
+    double width = std::hypot(c[2].x() - c[0].x(), c[2].y() - c[0].y());
+    double height = std::hypot(c[1].x() - c[0].x(), c[1].y() - c[0].y());
+    if (x0 + width > rot.cols)
+        width = rot.cols - x0;
+    if (y0 + height > rot.rows)
+        height = rot.rows - y0;
+    const cv::Rect region = cv::Rect(x0, y0, int(width), int(height)) & cv::Rect(0, 0, rot.cols, rot.rows);
+    if (region.empty())
+        return cv::Mat();
+    cv::Mat result = rot(region);
+    if (outline.angle > 45)
+        result = rotateImage(result, -90);
+    return result;
+}
+
+QString IImageTansformThread::rightPagePath(const QString &leftPath)
+{
+    const int slash = leftPath.lastIndexOf('/');
+    QString name = leftPath.mid(slash + 1);
+    name.replace(QLatin1String("-l"), QLatin1String("-r"));
+    return leftPath.left(slash + 1) + name;
+}

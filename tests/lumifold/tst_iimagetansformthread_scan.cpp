@@ -1,0 +1,462 @@
+#include <QtTest>
+
+#include <cmath>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "iimagetansformthread.h"
+#include "opencv/iopencvapi.h"
+#include "service/iconfigureservice.h"
+
+// Scans processed by mode: geometry on drawn documents, card merging, colour modes, areas and
+// the book page choice with stand-in flattening engines.
+
+namespace {
+
+// A light page background with a dark w x h document turned counter-clockwise (as displayed)
+// by `angle` degrees about `centre`, carrying a red mark in its top-left corner. Returns the
+// outline as the camera reports it: C1 bottom-left, C2 top-left, C3 bottom-right, C4 top-right.
+AutoEdgeData drawDocument(cv::Mat &page, cv::Point2d centre, double w, double h, double angle)
+{
+    const double a = angle * M_PI / 180.0;
+    auto place = [&](double x, double y) {
+        return cv::Point2d(centre.x + x * std::cos(a) + y * std::sin(a), centre.y - x * std::sin(a) + y * std::cos(a));
+    };
+    auto poly = [&](double x0, double y0, double x1, double y1, cv::Scalar colour) {
+        std::vector<cv::Point> p;
+        for (auto c : {place(x0, y0), place(x1, y0), place(x1, y1), place(x0, y1)})
+            p.emplace_back(cvRound(c.x), cvRound(c.y));
+        cv::fillConvexPoly(page, p, colour, cv::LINE_AA);
+    };
+    poly(-w / 2, -h / 2, w / 2, h / 2, cv::Scalar(60, 60, 60));
+    poly(-w / 2 + 8, -h / 2 + 8, -w / 2 + 30, -h / 2 + 30, cv::Scalar(0, 0, 255));
+    AutoEdgeData outline;
+    outline.angle = angle;
+    for (auto c : {place(-w / 2, h / 2), place(-w / 2, -h / 2), place(w / 2, h / 2), place(w / 2, -h / 2)})
+        outline.points << QPointF(c.x, c.y);
+    return outline;
+}
+
+// Centre of the strongly red pixels, as a fraction of the picture's size.
+QPointF redCentre(const cv::Mat &m)
+{
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 0; y < m.rows; ++y)
+        for (int x = 0; x < m.cols; ++x) {
+            const cv::Vec3b p = m.at<cv::Vec3b>(y, x);
+            if (p[2] > 180 && p[1] < 80 && p[0] < 80) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+        }
+    return n ? QPointF(sx / n / m.cols, sy / n / m.rows) : QPointF(-1, -1);
+}
+
+QImage solid(int w, int h, QColor c, QImage::Format format = QImage::Format_RGB888)
+{
+    QImage image(w, h, format);
+    image.fill(c);
+    return image;
+}
+
+// The outline of the whole w x h picture at angle 0.
+AutoEdgeData whole(int w, int h)
+{
+    AutoEdgeData o;
+    o.points = {QPointF(0, h), QPointF(0, 0), QPointF(w, h), QPointF(w, 0)};
+    return o;
+}
+
+// Stand-in flattening engines: the spread and its halves, with blank flags as set here.
+int g_fakeResult = 0;
+int g_fakeBlank[2] = {0, 0};
+int g_fakeCalls = 0;
+
+int fakeNoLaser(cv::Mat src, cv::Mat &wholeSpread, cv::Mat &left, cv::Mat &right, int split, int *blank, int, int, int)
+{
+    ++g_fakeCalls;
+    wholeSpread = src.clone();
+    if (split) {
+        left = src(cv::Rect(0, 0, src.cols / 2, src.rows)).clone();
+        right = src(cv::Rect(src.cols / 2, 0, src.cols - src.cols / 2, src.rows)).clone();
+    }
+    blank[0] = g_fakeBlank[0];
+    blank[1] = g_fakeBlank[1];
+    return g_fakeResult;
+}
+
+int fakeWithLaser(cv::Mat src, cv::Mat, cv::Mat, cv::Mat &w, cv::Mat &l, cv::Mat &r, int split, int *blank, int t,
+                  int rb, int f)
+{
+    return fakeNoLaser(src, w, l, r, split, blank, t, rb, f);
+}
+
+} // namespace
+
+class TestScanProcessing : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_home;
+
+    // Settings for a fresh folder inside `dir`, numbering from 1.
+    IPhotoSettings settingsIn(const QString &dir, const QString &sub = "scans")
+    {
+        IPhotoSettings s;
+        s.photoFolder = dir + "/" + sub + "/";
+        s.prefix = "IMG";
+        s.firstNumber = "1";
+        s.quality = 95;
+        s.previewWidth = 1000;
+        return s;
+    }
+
+    QStringList filesIn(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::Files, QDir::Name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
+        IConfigureService::instance()->readConfigure();
+        IGWIDTHRATE = IGHEIGHTRATE = IGSQUARERATE = 1.0;
+        g_camera_info = ICameraInfo();
+        g_save_3photo = false;
+        g_scanner_old_book = false;
+        g_scanner_fill_holes = false;
+        g_scanner_remove_black_border = false;
+        IImageTansformThread::s_bookSpreadNoLaser = &fakeNoLaser;
+        IImageTansformThread::s_bookSpreadWithLaser = &fakeWithLaser;
+    }
+
+    void helpers()
+    {
+        QCOMPARE(IImageTansformThread::limitMaxMin(QPointF(0, 50), 0, 100, 0, 80), QPoint(1, 50));
+        QCOMPARE(IImageTansformThread::limitMaxMin(QPointF(-7.5, 80), 0, 100, 0, 80), QPoint(1, 79));
+        QCOMPARE(IImageTansformThread::limitMaxMin(QPointF(140, 12.9), 0, 100, 0, 80), QPoint(99, 12));
+        QCOMPARE(IImageTansformThread::scaleRect(QRectF(-5, 10, 20, 30), 2, 3), QRectF(0, 30, 40, 90));
+
+        // A quarter turn clockwise: the red top-left corner ends at the top right.
+        cv::Mat m(40, 100, CV_8UC3, cv::Scalar(255, 255, 255));
+        m(cv::Rect(0, 0, 20, 20)).setTo(cv::Scalar(0, 0, 255));
+        const cv::Mat r = IImageTansformThread::rotateImage(m, 90);
+        QCOMPARE(r.cols, 40);
+        QCOMPARE(r.rows, 100);
+        const QPointF red = redCentre(r);
+        QVERIFY2(red.x() > 0.6 && red.y() < 0.2, qPrintable(QString("%1,%2").arg(red.x()).arg(red.y())));
+
+        QCOMPARE(IImageTansformThread::rightPagePath("/home/u/my-lib-lists/IMG-1-l.jpg"),
+                 QString("/home/u/my-lib-lists/IMG-1-r.jpg"));
+    }
+
+    void documentTrimmedUpright_data()
+    {
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPointF>("mark");
+        QTest::newRow("level") << 0.0 << QSize(240, 140) << QPointF(0.08, 0.14);
+        QTest::newRow("turned_20") << 20.0 << QSize(240, 140) << QPointF(0.08, 0.14);
+        QTest::newRow("turned_-15") << -15.0 << QSize(240, 140) << QPointF(0.08, 0.14);
+        // Above 45 degrees the result takes a further quarter turn counter-clockwise.
+        QTest::newRow("turned_70") << 70.0 << QSize(140, 240) << QPointF(0.14, 0.92);
+    }
+
+    void documentTrimmedUpright()
+    {
+        QFETCH(double, angle);
+        QFETCH(QSize, size);
+        QFETCH(QPointF, mark);
+        // Drawn at half size in preview coordinates, scanned at full size.
+        cv::Mat page(500, 700, CV_8UC3, cv::Scalar(235, 235, 235));
+        AutoEdgeData outline = drawDocument(page, {350, 250}, 240, 140, angle);
+        for (QPointF &p : outline.points)
+            p /= 2;
+        const cv::Mat t = IImageTansformThread::BorderTrim(page, outline, QSize(700, 500), 2, 2);
+        QVERIFY(std::abs(t.cols - size.width()) <= 2);
+        QVERIFY(std::abs(t.rows - size.height()) <= 2);
+        const QPointF red = redCentre(t);
+        QVERIFY2(std::abs(red.x() - mark.x()) < 0.05 && std::abs(red.y() - mark.y()) < 0.05,
+                 qPrintable(QString("%1,%2").arg(red.x()).arg(red.y())));
+        // The document fills the result: hardly any background or black corner.
+        cv::Mat grey;
+        cv::cvtColor(t, grey, cv::COLOR_BGR2GRAY);
+        QVERIFY(cv::countNonZero(grey > 200) < t.total() / 50);
+        QVERIFY(cv::countNonZero(grey < 20) < t.total() / 50);
+
+        // An outline reaching past the picture is clipped, never a crash.
+        AutoEdgeData off;
+        off.points = {QPointF(600, 900), QPointF(600, 400), QPointF(1200, 900), QPointF(1200, 400)};
+        QVERIFY(IImageTansformThread::BorderTrim(page, off, QSize(700, 500), 1, 1).cols <= 700);
+        QVERIFY(IImageTansformThread::BorderTrim(page, AutoEdgeData(), QSize(700, 500), 1, 1).empty());
+    }
+
+    void documentThroughWorker()
+    {
+        QTemporaryDir dir;
+        cv::Mat page(500, 700, CV_8UC3, cv::Scalar(235, 235, 235));
+        const AutoEdgeData outline = drawDocument(page, {350, 250}, 300, 200, 12);
+        ScannerData scan;
+        scan.stillImage = QImage(page.data, page.cols, page.rows, int(page.step), QImage::Format_BGR888).copy();
+        scan.scannerMode = ISCANNER_MODE_DOCUMENT;
+        scan.captureSize = QSize(700, 500);
+        scan.outlines = {outline};
+        scan.photoFormat = "png";
+        g_photo_savepath = dir.path() + "/";
+        g_create_folder_byDate = false;
+        g_file_rule = 0;
+        g_file_name1 = "IMG";
+        g_file_name2 = "1";
+        g_take_photo = TakePhoto();
+        g_scanner_auto_preview = false;
+        g_scanner_fill_holes = g_scanner_remove_black_border = true; // hole filling passes through
+        IConfigureService::instance()->setFileCurrentName2("1");
+
+        IImageTansformThread worker(nullptr);
+        QSignalSpy saved(&worker, &IImageTansformThread::sgScannerImage);
+        QSignalSpy errors(&worker, &IImageTansformThread::sgError);
+        worker.pushScannerData(scan);
+        QTRY_COMPARE(saved.count(), 1);
+        worker.stopThread();
+        QTRY_VERIFY(worker.isFinished());
+        g_scanner_fill_holes = g_scanner_remove_black_border = false;
+        QCOMPARE(errors.count(), 0);
+        const cv::Mat out = cv::imread(saved.at(0).at(1).toString().toStdString());
+        QVERIFY(std::abs(out.cols - 300) <= 2 && std::abs(out.rows - 200) <= 2);
+        QVERIFY(redCentre(out).x() < 0.15);
+    }
+
+    void modesAndColours_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<QRectF>("area");
+        QTest::addColumn<QSize>("size"); // empty: no file, sgError(1)
+        QTest::addColumn<int>("channels");
+        QTest::newRow("original_colour") << 8 << 0 << QRectF() << QSize(120, 80) << 3;
+        QTest::newRow("original_grey") << 8 << 3 << QRectF() << QSize(120, 80) << 1;
+        QTest::newRow("original_bw_engine_missing") << 8 << 2 << QRectF() << QSize() << 0;
+        QTest::newRow("area_inside") << 6 << 0 << QRectF(10, 5, 20, 15) << QSize(40, 30) << 3;
+        QTest::newRow("area_past_corner") << 6 << 0 << QRectF(50, 30, 40, 40) << QSize(20, 20) << 3;
+        QTest::newRow("area_outside") << 6 << 0 << QRectF(70, 50, 10, 10) << QSize() << 0;
+        QTest::newRow("document_no_outline") << 4 << 0 << QRectF() << QSize() << 0;
+    }
+
+    void modesAndColours()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, colour);
+        QFETCH(QRectF, area);
+        QFETCH(QSize, size);
+        QFETCH(int, channels);
+        QTemporaryDir dir;
+        ScannerData scan;
+        scan.scannerMode = IScannerMode(mode);
+        scan.colorMode = IColorMode(colour);
+        scan.photoFormat = "png";
+        scan.photo = settingsIn(dir.path());
+        scan.xScale = scan.yScale = 2;
+        if (!area.isNull()) {
+            AutoEdgeData o;
+            o.points = {area.topLeft(), area.topRight(), area.bottomRight(), area.bottomLeft()};
+            scan.outlines = {o};
+        }
+        IImageTansformThread worker(nullptr);
+        QSignalSpy saved(&worker, &IImageTansformThread::sgScannerImage);
+        QSignalSpy errors(&worker, &IImageTansformThread::sgError);
+        worker.processScan(scan, cv::Mat(80, 120, CV_8UC3, cv::Scalar(200, 150, 100)));
+        const QStringList files = filesIn(scan.photo.photoFolder);
+        if (size.isEmpty()) {
+            QCOMPARE(files, QStringList());
+            QCOMPARE(errors.count(), 1);
+            QCOMPARE(errors.at(0).at(0).value<IImageTansformThread::ErrorCode>(), IImageTansformThread::NoPicture);
+            return;
+        }
+        QCOMPARE(files, QStringList{"IMG-1.png"});
+        QCOMPARE(saved.count(), 1);
+        const cv::Mat out = cv::imread((scan.photo.photoFolder + files.first()).toStdString(), cv::IMREAD_UNCHANGED);
+        QCOMPARE(out.cols, size.width());
+        QCOMPARE(out.rows, size.height());
+        QCOMPARE(out.channels(), channels);
+    }
+
+    void greyDrawsTheWatermarkBeforeConverting()
+    {
+        QTemporaryDir dir;
+        ScannerData scan;
+        scan.scannerMode = ISCANNER_MODE_ORIGINAL;
+        scan.colorMode = ICOLOR_MODE_GRAY;
+        scan.photoFormat = "png";
+        scan.photo = settingsIn(dir.path());
+        scan.watermark.text = "MARK";
+        scan.watermark.font.setPixelSize(40);
+        scan.watermark.x = scan.watermark.y = 10;
+        IImageTansformThread worker(nullptr);
+        worker.processScan(scan, cv::Mat(200, 300, CV_8UC3, cv::Scalar(255, 255, 255)));
+        const cv::Mat out = cv::imread((scan.photo.photoFolder + "IMG-1.png").toStdString(), cv::IMREAD_UNCHANGED);
+        QCOMPARE(out.channels(), 1);
+        // Red ink, weighed as the stored order gives it, is dark; the rest stays white.
+        QVERIFY(cv::countNonZero(out < 100) > 30);
+        QCOMPARE(cv::countNonZero(out(cv::Rect(0, 150, 300, 50)) < 250), 0);
+    }
+
+    void identityCards()
+    {
+        QTemporaryDir dir;
+        g_scanner_certificates_merge = 1;
+        IImageTansformThread worker(nullptr);
+        QSignalSpy saved(&worker, &IImageTansformThread::sgScannerImage);
+        QSignalSpy errors(&worker, &IImageTansformThread::sgError);
+        ScannerData scan;
+        scan.scannerMode = ISCANNER_MODE_CERTIFICATE;
+        scan.photoFormat = "png";
+        scan.photo = settingsIn(dir.path());
+        scan.captureSize = QSize(200, 100);
+        scan.outlines = {whole(200, 100)};
+
+        // First side, four channels: held, nothing written.
+        scan.idSide = 0;
+        worker.processScan(scan, IOpencvApi::cvImage2Mat(solid(200, 100, Qt::blue, QImage::Format_RGB32)));
+        QCOMPARE(filesIn(scan.photo.photoFolder), QStringList());
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.at(0).at(0).value<IImageTansformThread::ErrorCode>(), IImageTansformThread::FirstSideStored);
+
+        // Narrower second side, three channels: one picture, first side on top, black margin.
+        scan.idSide = 1;
+        scan.captureSize = QSize(100, 60);
+        scan.outlines = {whole(100, 60)};
+        worker.processScan(scan, IOpencvApi::cvImage2Mat(solid(100, 60, Qt::green)));
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(saved.count(), 1);
+        const QStringList files = filesIn(scan.photo.photoFolder);
+        QCOMPARE(files.size(), 1);
+        const cv::Mat merged = cv::imread((scan.photo.photoFolder + files.first()).toStdString());
+        QCOMPARE(merged.cols, 198);
+        QCOMPARE(merged.rows, 98 + 58);
+        QCOMPARE(merged.at<cv::Vec3b>(10, 10), cv::Vec3b(255, 0, 0));
+        QCOMPARE(merged.at<cv::Vec3b>(120, 10), cv::Vec3b(0, 255, 0));
+        QCOMPARE(merged.at<cv::Vec3b>(120, 150), cv::Vec3b(0, 0, 0));
+
+        // Left-right.
+        g_scanner_certificates_merge = 2;
+        worker.processScan(scan, IOpencvApi::cvImage2Mat(solid(100, 60, Qt::green)));
+        const cv::Mat side = cv::imread((scan.photo.photoFolder + filesIn(scan.photo.photoFolder).last()).toStdString());
+        QCOMPARE(side.cols, 198 + 98);
+        QCOMPARE(side.rows, 98);
+        QCOMPARE(side.at<cv::Vec3b>(80, 250), cv::Vec3b(0, 0, 0));
+
+        // Not merged: one file per outline.
+        QTemporaryDir apart;
+        scan.photo = settingsIn(apart.path());
+        scan.idSide = 2;
+        scan.outlines = {whole(50, 30), whole(100, 60)};
+        worker.processScan(scan, IOpencvApi::cvImage2Mat(solid(100, 60, Qt::green)));
+        QCOMPARE(filesIn(scan.photo.photoFolder), (QStringList{"IMG-1.png", "IMG-2.png"}));
+    }
+
+    void bookPages_data()
+    {
+        QTest::addColumn<bool>("removeBlank");
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<int>("blankLeft");
+        QTest::addColumn<int>("blankRight");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("signalPages"); // pages carried by the one signal; 0 none
+
+        const QStringList none;
+        QTest::newRow("whole") << false << false << 1 << 1 << QStringList{"IMG-1.png"} << 1;
+        QTest::newRow("pair") << false << true << 1 << 1 << QStringList{"IMG-1-l.png", "IMG-1-r.png"} << 2;
+        QTest::newRow("whole_not_blank") << true << false << 0 << 1 << QStringList{"IMG-1.png"} << 1;
+        QTest::newRow("whole_blank") << true << false << 1 << 0 << none << 0;
+        QTest::newRow("pair_not_blank") << true << true << 0 << 0 << QStringList{"IMG-1-l.png", "IMG-1-r.png"} << 2;
+        QTest::newRow("right_blank") << true << true << 0 << 1 << QStringList{"IMG-1-l.png"} << 1;
+        QTest::newRow("left_blank") << true << true << 1 << 0 << QStringList{"IMG-1-r.png"} << 1;
+        QTest::newRow("both_blank") << true << true << 1 << 1 << none << 0;
+    }
+
+    void bookPages()
+    {
+        QFETCH(bool, removeBlank);
+        QFETCH(bool, split);
+        QFETCH(int, blankLeft);
+        QFETCH(int, blankRight);
+        QFETCH(QStringList, files);
+        QFETCH(int, signalPages);
+        QTemporaryDir dir;
+        g_fakeResult = 0;
+        g_fakeBlank[0] = blankLeft;
+        g_fakeBlank[1] = blankRight;
+        ScannerData scan;
+        scan.scannerMode = ISCANNER_MODE_BOOK;
+        scan.removeBlankPage = removeBlank;
+        scan.splitPages = split;
+        scan.photoFormat = "png";
+        // A folder whose own name holds "-l" keeps it for the right page.
+        scan.photo = settingsIn(dir.path(), "my-lib");
+        IImageTansformThread worker(nullptr);
+        QSignalSpy saved(&worker, &IImageTansformThread::sgScannerImage);
+        QSignalSpy errors(&worker, &IImageTansformThread::sgError);
+        worker.processScan(scan, cv::Mat(60, 100, CV_8UC4, cv::Scalar(10, 20, 30, 255)));
+
+        QCOMPARE(filesIn(scan.photo.photoFolder), files);
+        if (!signalPages) {
+            QCOMPARE(saved.count(), 0);
+            QCOMPARE(errors.count(), 1);
+            QCOMPARE(errors.at(0).at(0).value<IImageTansformThread::ErrorCode>(), IImageTansformThread::NoPicture);
+            return;
+        }
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.at(0).at(1).toString(), scan.photo.photoFolder + files.first());
+        QCOMPARE(saved.at(0).at(3).toString(), signalPages == 2 ? scan.photo.photoFolder + files.last() : QString());
+        const cv::Mat first = cv::imread((scan.photo.photoFolder + files.first()).toStdString(), cv::IMREAD_UNCHANGED);
+        QCOMPARE(first.channels(), 3);
+        QCOMPARE(first.cols, split ? 50 : 100);
+    }
+
+    void bookFailures()
+    {
+        QTemporaryDir dir;
+        ScannerData scan;
+        scan.scannerMode = ISCANNER_MODE_BOOK;
+        scan.photoFormat = "png";
+        scan.photo = settingsIn(dir.path());
+        IImageTansformThread worker(nullptr);
+        QSignalSpy errors(&worker, &IImageTansformThread::sgError);
+
+        g_fakeResult = -3;
+        worker.processScan(scan, cv::Mat(60, 100, CV_8UC3, cv::Scalar::all(90)));
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.at(0).at(0).value<IImageTansformThread::ErrorCode>(), IImageTansformThread::BookCaptureFailed);
+
+        // A laser camera needs both extra pictures.
+        g_fakeResult = 0;
+        g_fakeCalls = 0;
+        g_camera_info.hasLaser = true;
+        scan.laserImage = solid(100, 60, Qt::red);
+        worker.processScan(scan, cv::Mat(60, 100, CV_8UC3, cv::Scalar::all(90)));
+        QCOMPARE(errors.count(), 2);
+        QCOMPARE(errors.at(1).at(0).value<IImageTansformThread::ErrorCode>(), IImageTansformThread::NoPicture);
+        QCOMPARE(g_fakeCalls, 0);
+
+        // The debug copies go to the data folder's "other", not among the pictures.
+        scan.noLaserImage = solid(100, 60, Qt::white);
+        g_save_3photo = true;
+        g_photo_savepath = dir.path() + "/scans/";
+        worker.processScan(scan, cv::Mat(60, 100, CV_8UC3, cv::Scalar::all(90)));
+        g_save_3photo = false;
+        g_camera_info.hasLaser = false;
+        QCOMPARE(g_fakeCalls, 1);
+        for (const char *name : {"1.bmp", "2.bmp", "3.bmp"})
+            QVERIFY(QFile::exists(IDataPath("other") + "/" + name));
+        QCOMPARE(filesIn(scan.photo.photoFolder), QStringList{"IMG-1.png"});
+    }
+};
+
+QTEST_MAIN(TestScanProcessing)
+#include "tst_iimagetansformthread_scan.moc"
