@@ -186,8 +186,8 @@ private slots:
         // The document fills the result: hardly any background or black corner.
         cv::Mat grey;
         cv::cvtColor(t, grey, cv::COLOR_BGR2GRAY);
-        QVERIFY(cv::countNonZero(grey > 200) < t.total() / 50);
-        QVERIFY(cv::countNonZero(grey < 20) < t.total() / 50);
+        QVERIFY(cv::countNonZero(grey > 200) < int(t.total() / 50));
+        QVERIFY(cv::countNonZero(grey < 20) < int(t.total() / 50));
 
         // An outline reaching past the picture is clipped, never a crash.
         AutoEdgeData off;
@@ -336,8 +336,9 @@ private slots:
         const QStringList files = filesIn(scan.photo.photoFolder);
         QCOMPARE(files.size(), 1);
         const cv::Mat merged = cv::imread((scan.photo.photoFolder + files.first()).toStdString());
-        QCOMPARE(merged.cols, 198);
-        QCOMPARE(merged.rows, 98 + 58);
+        // Each side trimmed from its whole-picture outline loses one edge column and row.
+        QCOMPARE(merged.cols, 199);
+        QCOMPARE(merged.rows, 99 + 59);
         QCOMPARE(merged.at<cv::Vec3b>(10, 10), cv::Vec3b(255, 0, 0));
         QCOMPARE(merged.at<cv::Vec3b>(120, 10), cv::Vec3b(0, 255, 0));
         QCOMPARE(merged.at<cv::Vec3b>(120, 150), cv::Vec3b(0, 0, 0));
@@ -346,8 +347,8 @@ private slots:
         g_scanner_certificates_merge = 2;
         worker.processScan(scan, IOpencvApi::cvImage2Mat(solid(100, 60, Qt::green)));
         const cv::Mat side = cv::imread((scan.photo.photoFolder + filesIn(scan.photo.photoFolder).last()).toStdString());
-        QCOMPARE(side.cols, 198 + 98);
-        QCOMPARE(side.rows, 98);
+        QCOMPARE(side.cols, 199 + 99);
+        QCOMPARE(side.rows, 99);
         QCOMPARE(side.at<cv::Vec3b>(80, 250), cv::Vec3b(0, 0, 0));
 
         // Not merged: one file per outline.
