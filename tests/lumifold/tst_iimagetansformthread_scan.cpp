@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "iimagetansformthread.h"
+#include "opencv/ialgorithmapi.h"
 #include "opencv/iopencvapi.h"
 #include "service/iconfigureservice.h"
 
@@ -17,7 +18,8 @@ namespace {
 // A light page background with a dark w x h document turned counter-clockwise (as displayed)
 // by `angle` degrees about `centre`, carrying a red mark in its top-left corner. Returns the
 // outline as the camera reports it: C1 bottom-left, C2 top-left, C3 bottom-right, C4 top-right.
-AutoEdgeData drawDocument(cv::Mat &page, cv::Point2d centre, double w, double h, double angle)
+AutoEdgeData drawDocument(cv::Mat &page, cv::Point2d centre, double w, double h, double angle,
+                          cv::Scalar paper = cv::Scalar(60, 60, 60))
 {
     const double a = angle * M_PI / 180.0;
     auto place = [&](double x, double y) {
@@ -29,7 +31,7 @@ AutoEdgeData drawDocument(cv::Mat &page, cv::Point2d centre, double w, double h,
             p.emplace_back(cvRound(c.x), cvRound(c.y));
         cv::fillConvexPoly(page, p, colour, cv::LINE_AA);
     };
-    poly(-w / 2, -h / 2, w / 2, h / 2, cv::Scalar(60, 60, 60));
+    poly(-w / 2, -h / 2, w / 2, h / 2, paper);
     poly(-w / 2 + 8, -h / 2 + 8, -w / 2 + 30, -h / 2 + 30, cv::Scalar(0, 0, 255));
     AutoEdgeData outline;
     outline.angle = angle;
@@ -196,6 +198,72 @@ private slots:
         QVERIFY(IImageTansformThread::BorderTrim(page, AutoEdgeData(), QSize(700, 500), 1, 1).empty());
     }
 
+    // Outlines found by the library on the half-size preview, as the camera finds them.
+    void documentFoundByTheLibrary_data()
+    {
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<QSize>("document");
+        QTest::newRow("upright") << 0.0 << QSize(360, 240);
+        QTest::newRow("turned_12") << 12.0 << QSize(360, 240);
+        QTest::newRow("turned_-12") << -12.0 << QSize(360, 240);
+        QTest::newRow("portrait_turned_25") << 25.0 << QSize(240, 360);
+        QTest::newRow("portrait_turned_-30") << -30.0 << QSize(240, 360);
+    }
+
+    void documentFoundByTheLibrary()
+    {
+        QFETCH(double, angle);
+        QFETCH(QSize, document);
+        QTemporaryDir dir;
+        cv::Mat page(600, 800, CV_8UC3, cv::Scalar(40, 40, 40));
+        drawDocument(page, {400, 300}, document.width(), document.height(), angle, cv::Scalar(245, 245, 245));
+        cv::Mat preview;
+        cv::resize(page, preview, cv::Size(400, 300), 0, 0, cv::INTER_AREA);
+        float a = 0, x[4] = {}, y[4] = {};
+        IAlgorithmApi::cvFindDOCBorder(preview, &a, &x[0], &y[0], &x[1], &y[1], &x[2], &y[2], &x[3], &y[3]);
+        AutoEdgeData outline;
+        outline.angle = a;
+        for (int i = 0; i < 4; ++i)
+            outline.points << QPointF(x[i], y[i]);
+        QVERIFY(a > 0 && a <= 90);
+
+        ScannerData scan;
+        cv::Mat bgra;
+        cv::cvtColor(page, bgra, cv::COLOR_BGR2BGRA);
+        scan.stillImage = QImage(bgra.data, bgra.cols, bgra.rows, int(bgra.step), QImage::Format_RGB32).copy();
+        scan.scannerMode = ISCANNER_MODE_DOCUMENT;
+        scan.captureSize = QSize(800, 600);
+        scan.xScale = scan.yScale = 2;
+        scan.outlines = {outline};
+        scan.photoFormat = "png";
+        scan.photo = settingsIn(dir.path());
+        IImageTansformThread worker(nullptr);
+        QSignalSpy saved(&worker, &IImageTansformThread::sgScannerImage);
+        worker.processScan(scan, IOpencvApi::cvImage2Mat(scan.stillImage));
+        QCOMPARE(saved.count(), 1);
+        const cv::Mat out = cv::imread(saved.at(0).at(1).toString().toStdString());
+
+        // |C1C3| x |C1C2| of the scaled outline, a quarter turn further above 45 degrees.
+        const QPointF c1 = outline.points[0] * 2, c2 = outline.points[1] * 2, c3 = outline.points[2] * 2;
+        QSizeF expected(std::hypot(c3.x() - c1.x(), c3.y() - c1.y()), std::hypot(c2.x() - c1.x(), c2.y() - c1.y()));
+        if (a > 45)
+            expected.transpose();
+        const QString got = QString("%1x%2 for %3x%4").arg(out.cols).arg(out.rows).arg(expected.width()).arg(expected.height());
+        QVERIFY2(std::abs(out.cols - expected.width()) <= 2 && std::abs(out.rows - expected.height()) <= 2,
+                 qPrintable(got));
+        // Upright: the document's own size (the finder's edge lies a few preview pixels inside),
+        // its top-left mark at the top left, no ground left.
+        QVERIFY2(std::abs(out.cols - document.width()) <= 16 && std::abs(out.rows - document.height()) <= 16,
+                 qPrintable(got));
+        const QPointF red = redCentre(out);
+        QVERIFY2(red.x() >= 0 && red.x() < 0.1 && red.y() >= 0 && red.y() < 0.1,
+                 qPrintable(QString("%1,%2").arg(red.x()).arg(red.y())));
+        cv::Mat ground; // dark grey, not the red mark
+        cv::inRange(out, cv::Scalar::all(0), cv::Scalar::all(100), ground);
+        // At most a thin seam of ground along the edges.
+        QCOMPARE(cv::countNonZero(ground(cv::Rect(4, 4, out.cols - 8, out.rows - 8))), 0);
+    }
+
     void documentThroughWorker()
     {
         QTemporaryDir dir;
@@ -220,12 +288,17 @@ private slots:
         IImageTansformThread worker(nullptr);
         QSignalSpy saved(&worker, &IImageTansformThread::sgScannerImage);
         QSignalSpy errors(&worker, &IImageTansformThread::sgError);
+        // A record without its still picture is answered with an error and the next one still served.
+        ScannerData lost = scan;
+        lost.stillImage = QImage();
+        worker.pushScannerData(lost);
         worker.pushScannerData(scan);
         QTRY_COMPARE(saved.count(), 1);
         worker.stopThread();
         QTRY_VERIFY(worker.isFinished());
         g_scanner_fill_holes = g_scanner_remove_black_border = false;
-        QCOMPARE(errors.count(), 0);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.at(0).at(0).value<IImageTansformThread::ErrorCode>(), IImageTansformThread::NoPicture);
         const cv::Mat out = cv::imread(saved.at(0).at(1).toString().toStdString());
         QVERIFY(std::abs(out.cols - 300) <= 2 && std::abs(out.rows - 200) <= 2);
         QVERIFY(redCentre(out).x() < 0.15);
