@@ -51,6 +51,9 @@ public:
     void setPreviewFlag(bool const &on) override;
     bool setResolution(CameraResolution const &mode) override;
 
+    // The bytes hold a whole JPEG picture: start and end markers in place.
+    static bool jpegComplete(const uchar *data, int bytes);
+
     static void uvccallbackfun1(uvc_frame *frame, void *user);
     virtual void uvccallbackfun2(uvc_frame *frame);
 
@@ -128,7 +131,8 @@ private:
     // Under the camera mutex.
     int m_stillRequests = 0;
     StillPhase m_stillPhase = StillIdle;
-    bool m_stillAbort = false;
+    bool m_stillAbort = false;  // the camera is closing
+    bool m_stillCancel = false; // the stream was switched off
     QWaitCondition m_stillDone;
     int m_laserGeneration = 0;
     bool m_laserLit = false;

@@ -63,6 +63,14 @@ void IUvcThread::applyLaser(bool on, int generation)
 
 void IUvcThread::setPreviewFlag(bool const &on)
 {
+    if (!on) {
+        // A still waiting for its frame holds the stream: it gives up rather than hold up the stop.
+        QMutexLocker locker(&m_mutex);
+        if (m_stillPhase == StillWaiting) {
+            m_stillCancel = true;
+            m_stillDone.wakeAll();
+        }
+    }
     QMutexLocker stream(&m_streamMutex);
     if (!m_devh.loadAcquire() || !m_negotiated)
         return;
@@ -146,7 +154,6 @@ QImage IUvcThread::captureImage(bool const &laser)
 
 void IUvcThread::stillCaptureImage()
 {
-    QImage answer;
     {
         QMutexLocker locker(&m_mutex);
         if (m_devh.loadAcquire() && m_stillEnabled) {
@@ -154,13 +161,11 @@ void IUvcThread::stillCaptureImage()
             QMetaObject::invokeMethod(this, [this]() { takeStill(); }, Qt::QueuedConnection);
             return;
         }
-        // No still channel: the preview frame is the best picture there is.
-        if (m_devh.loadAcquire())
-            answer = m_image;
     }
-    if (answer.isNull())
-        qDebug() << "still capture image error.";
-    emit sgStillImage(answer);
+    // No device or no still channel: a preview frame would pass for a scan at the wrong size,
+    // so the answer is a null picture.
+    qDebug() << "still capture image error.";
+    emit sgStillImage(QImage());
 }
 
 void IUvcThread::takeStill()
@@ -187,22 +192,25 @@ void IUvcThread::takeStill()
     {
         QMutexLocker locker(&m_mutex);
         m_stillPhase = StillWaiting;
+        m_stillCancel = false;
     }
     if (switchMode)
         res = startStreamLocked(m_stillCtrl.get());
 
     bool taken = false;
+    bool stopped = false;
     {
         QMutexLocker locker(&m_mutex);
         if (res >= 0) {
             qDebug() << "start still image.";
             const QDeadlineTimer deadline(StillTimeoutMs);
-            while (m_stillPhase == StillWaiting && !m_stillAbort) {
+            while (m_stillPhase == StillWaiting && !m_stillAbort && !m_stillCancel) {
                 if (!m_stillDone.wait(&m_mutex, deadline))
                     break;
             }
         }
         taken = m_stillPhase != StillWaiting;
+        stopped = m_stillAbort || m_stillCancel;
         m_stillPhase = switchMode ? StillDraining : StillIdle;
         if (!taken)
             --m_stillRequests;
@@ -211,7 +219,7 @@ void IUvcThread::takeStill()
         if (res < 0)
             uvc_perror(uvc_error_t(res), "still capture image error.");
         else
-            qDebug() << "still capture image error: no frame";
+            qDebug() << "still capture image error:" << (stopped ? "stream stopped" : "no frame");
         emit sgStillImage(QImage());
     }
 
@@ -227,6 +235,17 @@ void IUvcThread::takeStill()
                 uvc_perror(uvc_error_t(res), "start streaming");
         }
     }
+}
+
+bool IUvcThread::jpegComplete(const uchar *data, int bytes)
+{
+    // Start of image first; end of image last, before any zero padding the camera appends.
+    if (bytes < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return false;
+    int end = bytes;
+    while (end > 2 && data[end - 1] == 0x00)
+        --end;
+    return end >= 4 && data[end - 2] == 0xFF && data[end - 1] == 0xD9;
 }
 
 void IUvcThread::uvccallbackfun1(uvc_frame *frame, void *user)
@@ -251,10 +270,17 @@ void IUvcThread::handleFrame(uvc_frame *frame)
 {
     if (!frame || !frame->data || frame->data_bytes == 0 || frame->data_bytes > size_t(INT_MAX))
         return;
-    // The decoded picture owns its pixels; libuvc's buffer is not used after this.
-    QImage image = QImage::fromData(static_cast<const uchar *>(frame->data), int(frame->data_bytes));
-    if (!image.isNull() && image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
-        image = image.convertToFormat(QImage::Format_RGB32);
+    const auto *data = static_cast<const uchar *>(frame->data);
+    const int bytes = int(frame->data_bytes);
+    // A truncated JPEG still decodes, grey below the cut: such a frame must not become a scan.
+    QImage image;
+    const bool jpeg = bytes >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+    if (!jpeg || jpegComplete(data, bytes)) {
+        // The decoded picture owns its pixels; libuvc's buffer is not used after this.
+        image = QImage::fromData(data, bytes);
+        if (!image.isNull() && image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+            image = image.convertToFormat(QImage::Format_RGB32);
+    }
     if (image.isNull()) {
         int dropped = 0;
         {
@@ -263,7 +289,7 @@ void IUvcThread::handleFrame(uvc_frame *frame)
         }
         // A broken stream would fill the log at the frame rate.
         if (dropped == 1 || dropped % 100 == 0)
-            qDebug() << "frame dropped: not a picture," << int(frame->data_bytes) << "bytes;" << dropped << "so far";
+            qDebug() << "frame dropped: not a whole picture," << bytes << "bytes;" << dropped << "so far";
         return;
     }
 
