@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QUuid>
 
+#include "board/iboard.h"
 #include "board/item/icommontextelementframe.h"
 
 namespace {
@@ -14,10 +15,10 @@ QGraphicsItem *itemOf(IElement *element)
     return dynamic_cast<QGraphicsItem *>(element);
 }
 
-// The board that shows a page, when its first view is one. No view class is a board yet.
-IBoard *boardOf(QGraphicsView *)
+// The board that shows a page, when its first view is one.
+IBoard *boardOf(QGraphicsView *view)
 {
-    return nullptr;
+    return qobject_cast<IBoard *>(view);
 }
 
 } // namespace

@@ -1,0 +1,7 @@
+#include "board/model/inonemode.h"
+
+INoneMode *INoneMode::instance()
+{
+    static INoneMode *mode = new INoneMode; // modes live as long as the process
+    return mode;
+}

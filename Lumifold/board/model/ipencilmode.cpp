@@ -1,0 +1,5 @@
+#include "board/model/ipencilmode.h"
+
+IPencilMode::IPencilMode(IBoard *board) : IInkBaseMode(board)
+{
+}

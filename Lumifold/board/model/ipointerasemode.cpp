@@ -1,0 +1,5 @@
+#include "board/model/ipointerasemode.h"
+
+IPointEraseMode::IPointEraseMode(IBoard *board) : IMode(board)
+{
+}

@@ -1,0 +1,5 @@
+#include "board/model/itextmode.h"
+
+ITextMode::ITextMode(IBoard *board) : IMode(board)
+{
+}

@@ -1,0 +1,5 @@
+#include "board/path/ifigurepathmode.h"
+
+IFigurePathMode::IFigurePathMode(IBoard *board) : IMode(board)
+{
+}

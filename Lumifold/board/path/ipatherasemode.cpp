@@ -1,0 +1,5 @@
+#include "board/path/ipatherasemode.h"
+
+IPathEraseMode::IPathEraseMode(IBoard *board) : IMode(board)
+{
+}

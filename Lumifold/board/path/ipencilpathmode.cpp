@@ -1,0 +1,5 @@
+#include "board/path/ipencilpathmode.h"
+
+IPencilPathMode::IPencilPathMode(IBoard *board) : IInkBaseMode(board)
+{
+}

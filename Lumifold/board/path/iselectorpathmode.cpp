@@ -1,0 +1,5 @@
+#include "board/path/iselectorpathmode.h"
+
+ISelectorPathMode::ISelectorPathMode(IBoard *board) : IMode(board)
+{
+}

@@ -1,0 +1,5 @@
+#include "board/path/itextpathmode.h"
+
+ITextPathMode::ITextPathMode(IBoard *board) : IMode(board)
+{
+}
