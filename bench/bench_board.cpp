@@ -53,8 +53,9 @@ void BM_BoardFrame(benchmark::State &state)
         board.viewport()->render(&target);
         benchmark::DoNotOptimize(target.constBits());
     }
+    // (seconds / iterations) x 30: the share of one core that 30 frames a second take.
     state.counters["cpu_share_at_30fps"] =
-            benchmark::Counter(30.0 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+            benchmark::Counter(state.iterations() / 30.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMillisecond);
 

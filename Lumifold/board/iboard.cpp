@@ -2,9 +2,7 @@
 
 #include <QGestureEvent>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
-#include <QTimer>
 
 #include "board/iboardstate.h"
 #include "board/islide.h"
@@ -12,38 +10,7 @@
 #include "board/item/ielementframe.h"
 #include "board/model/imodebase.h"
 #include "board/model/imodemanage.h"
-
-namespace {
-
-// Stand-in for the toast until the widget kit's ITimeMsgBox is available to the board.
-QWidget *createZoomNotice(QWidget *parent)
-{
-    auto *notice = new QLabel(parent);
-    notice->setAlignment(Qt::AlignCenter);
-    notice->setStyleSheet(QStringLiteral(
-            "QLabel{background-color:rgba(0,0,0,100);color:white;border-radius:8px;padding:10px;}"));
-    QFont font = notice->font();
-    font.setBold(true);
-    notice->setFont(font);
-    notice->hide();
-    return notice;
-}
-
-void showZoomNotice(QWidget *notice, const QString &text)
-{
-    auto *label = qobject_cast<QLabel *>(notice);
-    if (!label)
-        return;
-    label->setText(text);
-    label->adjustSize();
-    if (QWidget *parent = label->parentWidget())
-        label->move((parent->width() - label->width()) / 2, (parent->height() - label->height()) / 2);
-    label->raise();
-    label->show();
-    QTimer::singleShot(2000, label, &QWidget::hide);
-}
-
-} // namespace
+#include "customui/itimemsgbox.h"
 
 IBoard::IBoard(IBOARD_ENUM::SceneDisplayMode displayMode, QWidget *parent)
     : QGraphicsView(parent), m_displayMode(displayMode)
@@ -89,7 +56,8 @@ void IBoard::CreateUI()
     m_state->setFigureBackgroundColor(Qt::blue);
 
     m_modeManage = new IModeManage(this);
-    m_zoomNotice = createZoomNotice(this);
+    m_zoomNotice = new ITimeMsgBox(this);
+    m_zoomNotice->hide();
 }
 
 // Tools ----------------------------------------------------------------------------------------
@@ -390,5 +358,5 @@ void IBoard::showZoomPercent()
     if (m_cameraResolution.width() > 0 && m_cameraResolution.height() > 0)
         percent = int(((s * m_cameraShowSize.width() / m_cameraResolution.width())
                        + (s * m_cameraShowSize.height() / m_cameraResolution.height())) * 0.5 * 100);
-    showZoomNotice(m_zoomNotice, QStringLiteral("%1%").arg(percent));
+    m_zoomNotice->showMessageBox(QStringLiteral("%1%").arg(percent), 1000, ITimeMsgBox::kCentre);
 }

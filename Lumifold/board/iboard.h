@@ -16,6 +16,7 @@ class IModeBase;
 class IModeManage;
 class ISceneElementFrame;
 class ISlide;
+class ITimeMsgBox;
 
 // The annotation view over the live camera picture, on the scanner and the visualizer page. It
 // shows one board page at a time (video element at the bottom, annotations above, the scan-area
@@ -133,7 +134,7 @@ public:
     QPointF convertToScenePointFromSlidePoint(const ISlidePoint &point) const;
 
     // The notice that shows the zoom percentage.
-    QWidget *zoomNotice() const { return m_zoomNotice; }
+    ITimeMsgBox *zoomNotice() const { return m_zoomNotice; }
 
 signals:
     void sgBeforeSlideChanged();
@@ -189,7 +190,7 @@ private:
     bool m_pressedInVideo = false;
     IDeviceEventArgs m_lastDeviceEvent;
     int m_rotation = 0;
-    QWidget *m_zoomNotice = nullptr;
+    ITimeMsgBox *m_zoomNotice = nullptr;
     int m_padding[5] = {0, 0, 0, 0, 0};
     QSizeF m_cameraShowSize;
     QSizeF m_cameraResolution = QSizeF(1920, 1080);

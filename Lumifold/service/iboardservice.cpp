@@ -2,8 +2,10 @@
 
 #include <QSizeF>
 
+#include "board/iboard.h"
 #include "board/iboardstate.h"
 #include "board/islide.h"
+#include "board/item/ielementframe.h"
 #include "board/item/isceneelementframe.h"
 #include "iglobals.h"
 
@@ -28,15 +30,33 @@ void IBoardService::init() {}
 
 bool IBoardService::hasBoard() const { return board() != nullptr; }
 
-// The board view reaches the program with the visualizer page; until then no board is bound
-// and these are never reached.
-IBoardState *IBoardService::boardState() const { return nullptr; }
+IBoardState *IBoardService::boardState() const
+{
+    IBoard *b = board();
+    return b ? b->state() : nullptr;
+}
 
-ISlide *IBoardService::currentSlide() const { return nullptr; }
+ISlide *IBoardService::currentSlide() const
+{
+    IBoard *b = board();
+    return b ? b->currentSlide() : nullptr;
+}
 
-void IBoardService::hideElementFrame() {}
+void IBoardService::hideElementFrame()
+{
+    IBoard *b = board();
+    if (!b)
+        return;
+    IElementFrame *frame = b->elementFrame();
+    frame->showFrame(false);
+    frame->setItemGroupVisible(false);
+}
 
-void IBoardService::setBoardMode(ModeType mode) { Q_UNUSED(mode); }
+void IBoardService::setBoardMode(ModeType mode)
+{
+    if (IBoard *b = board())
+        b->setMode(mode);
+}
 
 void IBoardService::clearCurrentSlide(ClearKind kind)
 {

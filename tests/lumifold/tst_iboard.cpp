@@ -2,6 +2,7 @@
 
 #include <QGestureEvent>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QPinchGesture>
 
 #include "board/iboard.h"
@@ -21,6 +22,7 @@
 #include "board/path/ifigurepathmode.h"
 #include "board/item/icommontextelementframe.h"
 #include "board/item/itextelement.h"
+#include "customui/itimemsgbox.h"
 
 namespace {
 
@@ -86,11 +88,7 @@ QPoint viewOf(const IBoard &board, QPointF scenePoint)
 
 QString noticeText(const IBoard &board)
 {
-    QWidget *notice = board.zoomNotice();
-    if (auto *label = qobject_cast<QLabel *>(notice))
-        return label->text();
-    auto *label = notice ? notice->findChild<QLabel *>() : nullptr;
-    return label ? label->text() : QString();
+    return board.zoomNotice()->label()->text();
 }
 
 QImage frame(QSize size, QColor colour = Qt::darkGreen)
@@ -171,6 +169,10 @@ private slots:
         board.setMode(IBOARD_ENUM::MODE_NONE);
         QVERIFY(!overlay->isVisible());
         QCOMPARE(board.mode(), static_cast<IModeBase *>(manage->noneMode()));
+        HandleSpy none(manage->noneMode()->eventHandle());
+        manage->onDeviceDown(&press);
+        manage->onDeviceUp(&press);
+        QCOMPARE(none.presses + none.releases, 0);
 
         // A disabled mode gets nothing and the event copy stays unaccepted.
         board.setMode(IBOARD_ENUM::MODE_PATH_PEN);
@@ -233,12 +235,27 @@ private slots:
         // Aspect kept: below the picture the board shows no frame.
         const QPoint below = viewOf(page.board, QPointF(400, 600));
         QVERIFY(QColor(grab.pixel(below)) != QColor(Qt::red));
+
+        // A frame of the known size leaves the view where it is; after the camera closed, the
+        // first frame centres the picture again.
+        page.board.scalex(2.0);
+        page.board.centerOn(QPointF(0, 0));
+        const QPoint moved = viewOf(page.board, QPointF(0, 0));
+        page.board.setVideoImage(frame(QSize(1920, 1080), Qt::blue));
+        QCOMPARE(viewOf(page.board, QPointF(0, 0)), moved);
+        page.board.runCopyImage();
+        QVERIFY(page.video->image().isNull());
+        page.board.setVideoImage(frame(QSize(1920, 1080), Qt::blue));
+        QVERIFY(viewOf(page.board, QPointF(0, 0)) != moved);
     }
 
     void zoomClampAndNotice()
     {
         PageBoard page(IBOARD_ENUM::SCENE_DISPLAY_VISUALIZER);
         IBoard &board = page.board;
+        ITimeMsgBox *notice = board.zoomNotice();
+        QCOMPARE(notice->parentWidget(), static_cast<QWidget *>(&board));
+        QVERIFY(notice->isHidden());
         board.setTransform(QTransform::fromScale(9.5, 9.5));
         board.scalex(1.1);
         QCOMPARE(board.scaleValue(), 10.0);
@@ -252,7 +269,11 @@ private slots:
         board.resetTransformx();
         QCOMPARE(board.scaleValue(), 1.0);
         QCOMPARE(noticeText(board), QStringLiteral("83%"));
-        QVERIFY(board.zoomNotice()->isVisible());
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->pos(), ITimeMsgBox::centredIn(board.rect(), notice->size()));
+        // Opaque for a second, then a one-second fade.
+        QTRY_VERIFY_WITH_TIMEOUT(notice->fadeAnimation(), 3000);
+        QCOMPARE(notice->fadeAnimation()->duration(), 1000);
 
         // The true zoom survives a rotation, where the scale entry alone is 0.
         board.setTransform(QTransform().rotate(90).scale(2, 2));
@@ -423,18 +444,34 @@ private slots:
         IBoard &board = page.board;
         board.setVideoImage(frame(QSize(1920, 1080)));
         QWidget *vp = board.viewport();
-        const QPoint origin = viewOf(board, QPointF(0, 0));
-        const QPoint start = viewOf(board, QPointF(400, 200));
-        mouse(vp, QEvent::MouseButtonPress, start);
-        mouse(vp, QEvent::MouseMove, start + QPoint(30, 20));
-        mouse(vp, QEvent::MouseButtonRelease, start + QPoint(30, 20));
-        Q_UNUSED(origin)
+        auto drag = [&](QPoint from, QPoint to) {
+            mouse(vp, QEvent::MouseButtonPress, from);
+            mouse(vp, QEvent::MouseMove, to);
+            mouse(vp, QEvent::MouseButtonRelease, to);
+        };
+
+        // While the whole page fits the view it stays centred: there is nothing to pan to.
+        const QPoint centred = viewOf(board, QPointF(0, 0));
+        drag(QPoint(400, 200), QPoint(430, 220));
+        QCOMPARE(viewOf(board, QPointF(0, 0)), centred);
+
+        // Zoomed in, the picture follows the pointer.
+        board.scalex(2.0);
+        const QPoint start(400, 300);
+        const QPointF grabbed = board.mapToScene(start);
+        drag(start, start + QPoint(30, 20));
+        QCOMPARE(board.mapToScene(start + QPoint(30, 20)), grabbed);
+        // Other modes leave the view where it is.
+        board.setMode(IBOARD_ENUM::MODE_PATH_PEN);
+        const QPoint before = viewOf(board, QPointF(0, 0));
+        drag(start, start + QPoint(-40, 10));
+        QCOMPARE(viewOf(board, QPointF(0, 0)), before);
+        board.setMode(IBOARD_ENUM::MODE_PATH_SELECTOR);
 
         // A press on a text element does not pan.
         auto *text = new ITextElement(QStringLiteral("note"));
         board.currentSlide()->add(text);
-        text->setPos(board.mapToScene(start + QPoint(30, 20)));
-        const QPoint before = viewOf(board, QPointF(0, 0));
+        text->setPos(board.mapToScene(start));
         const QPoint onText = board.mapFromScene(text->mapToScene(text->boundingRect().center()));
         mouse(vp, QEvent::MouseButtonPress, onText);
         mouse(vp, QEvent::MouseMove, onText + QPoint(40, 0));

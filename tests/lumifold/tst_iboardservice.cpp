@@ -1,7 +1,9 @@
 #include <QtTest>
 
+#include "board/iboard.h"
 #include "board/iboardstate.h"
 #include "board/islide.h"
+#include "board/item/ielementframe.h"
 #include "board/item/isceneelementframe.h"
 #include "board/path/ifigureelement.h"
 #include "board/item/itextelement.h"
@@ -33,6 +35,13 @@ protected:
     ISlide *currentSlide() const override { return const_cast<ISlide *>(&slide); }
     void hideElementFrame() override { ++elementFrameHides; }
     void setBoardMode(ModeType mode) override { modes << int(mode); }
+};
+
+// The service bound to a real board, as the main window binds the visualizer's.
+class RealBoardService : public IBoardService
+{
+public:
+    explicit RealBoardService(IBoard *bound) { m_board = bound; }
 };
 
 using Switch = std::function<void(IBoardService &)>;
@@ -182,6 +191,41 @@ private slots:
         QCOMPARE(service.slide.contains(&text), textLeft);
         QCOMPARE(service.slide.contains(&figure), figureLeft);
         service.slide.remove(service.slide.elements(), true);
+    }
+
+    void drivesTheBoundBoard()
+    {
+        IBoard board(SCENE_DISPLAY_VISUALIZER);
+        board.insert(new ISlide(&board), true);
+        RealBoardService service(&board);
+        QCOMPARE(service.board(), &board);
+        QSignalSpy modeChanges(&board, &IBoard::sgAfterModeChanged);
+
+        service.switchPencil(Qt::green, 4.0, 100.0);
+        QCOMPARE(board.modeType(), MODE_PATH_PEN);
+        QCOMPARE(board.state()->inkColor(), QColor(Qt::green));
+        QCOMPARE(board.state()->inkThickness(), 4.0);
+        QCOMPARE(board.state()->inkOpacity(), 255);
+        service.switchTextEdit();
+        QCOMPARE(board.modeType(), MODE_TEXT);
+        service.switchEraserPoint(40);
+        QCOMPARE(board.modeType(), MODE_PATH_ERASER);
+        QCOMPARE(board.state()->pointEraserSize(), QSizeF(40, 40));
+        service.switchSelect();
+        QCOMPARE(board.modeType(), MODE_PATH_SELECTOR);
+        QCOMPARE(modeChanges.count(), 4);
+
+        // Clearing hides the board's selection frame and empties its page's path layer.
+        IElementFrame *frame = board.elementFrame();
+        frame->showFrame(true);
+        frame->setItemGroupVisible(true);
+        auto *text = new ITextElement;
+        board.currentSlide()->add(text);
+        service.clearCurrentSlidePathItems();
+        QVERIFY(frame->isHidden());
+        QVERIFY(!frame->isItemGroupVisible());
+        QVERIFY(!board.currentSlide()->contains(text));
+        delete text; // the page hands removed items back without deleting them
     }
 };
 
