@@ -174,6 +174,8 @@ template <typename Store>
 QString storeBatchJob(QMutex &mutex, QString &cacheDir, bool &stopWhenIdle, Store store)
 {
     const QString dir = IImageTansformThread::createCacheDir();
+    if (dir.isEmpty())
+        return dir; // no free cache folder: the job is refused, nothing is made
     QMutexLocker lock(&mutex);
     store();
     cacheDir = dir;

@@ -29,6 +29,7 @@
 #include "iglobals.h"
 
 class IApplication;
+class QFileInfo;
 
 // The text watermark; an empty text means none.
 struct WatermarkData
@@ -182,6 +183,13 @@ public:
                                           int *, int, int, int);
     static BookSpreadNoLaserFn s_bookSpreadNoLaser;
     static BookSpreadWithLaserFn s_bookSpreadWithLaser;
+
+    // Folder walk order: IMG-2 before IMG-10, IMG-7-l before IMG-7-r.
+    static bool sortCallback(const QFileInfo &a, const QFileInfo &b);
+    // The walk's order: the name rule, then the full file name, so equal names never tie.
+    static void sortPictures(QList<QFileInfo> &files);
+    // Whether the two paths are the left and right page of one spread.
+    static bool isSpread(const QString &left, const QString &right);
 
     // Whether naming had to create the folder a picture went into (cleared when announced).
     bool isNewFolder() const { return m_newFolder; }

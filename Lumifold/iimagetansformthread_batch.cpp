@@ -2,22 +2,30 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+namespace {
+
+QString cacheRoot()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QStringLiteral("/cache");
+}
+
+} // namespace
 
 QString IImageTansformThread::createCacheDir(const QDate &day)
 {
-    const QString root = QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QStringLiteral("/cache");
-    const QString stem = root + QStringLiteral("/") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("-batch");
-    for (int n = 1; n < 99; ++n) {
+    const QString stem = cacheRoot() + QStringLiteral("/") + day.toString(QStringLiteral("yyyy-MM-dd"))
+                         + QStringLiteral("-batch");
+    for (int n = 1; n <= 99; ++n) {
         const QString dir = stem + QString::number(n);
-        if (!QDir(dir).exists()) {
-            QDir().mkpath(dir);
-            return dir;
-        }
+        if (!QDir(dir).exists())
+            return QDir().mkpath(dir) ? dir : QString();
     }
-    const QString last = stem + QStringLiteral("99");
-    QDir().mkpath(last);
-    return last;
+    // Reusing the last folder would overwrite the state an undo goes back to.
+    qWarning() << "all batch cache folders of" << day << "are taken";
+    return QString();
 }
 
 bool deleteParentDirectory(QString path)
@@ -25,9 +33,14 @@ bool deleteParentDirectory(QString path)
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     if (path.isEmpty() || slash < 0)
         return false;
-    const QString parent = path.left(slash);
-    if (parent.isEmpty())
-        return false; // never the file system root
+    // Only ever the cache root or a folder inside it, judged on the resolved path, so neither a
+    // stored string nor a link can point the recursive removal anywhere else.
+    const QString parent = QFileInfo(path.left(slash)).canonicalFilePath();
+    const QString root = QFileInfo(cacheRoot()).canonicalFilePath();
+    if (parent.isEmpty() || root.isEmpty())
+        return false;
+    if (parent != root && !parent.startsWith(root + QLatin1Char('/')))
+        return false;
     return QDir(parent).removeRecursively();
 }
 

@@ -1,20 +1,244 @@
 #include "iimagetansformthread.h"
 
-#include <QDebug>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
 
-// Stand-in until the document list loading is built: requests are accepted and dropped, so a
-// thread started for them still ends.
+#include <algorithm>
+
+namespace {
+
+const QStringList &pictureFilters()
+{
+    static const QStringList filters{QStringLiteral("*.png"), QStringLiteral("*.jpeg"), QStringLiteral("*.jpg"),
+                                     QStringLiteral("*.tiff"), QStringLiteral("*.bmp")};
+    return filters;
+}
+
+QSize folderThumbSize()
+{
+    return QSize(int(43 * IGSQUARERATE), int(60 * IGSQUARERATE));
+}
+
+QSize pageThumbSize()
+{
+    return QSize(int(139 * IGSQUARERATE), int(90 * IGSQUARERATE));
+}
+
+QSize spreadThumbSize()
+{
+    return QSize(int(139 * IGSQUARERATE) / 2, int(90 * IGSQUARERATE));
+}
+
+QImage fitInto(const QImage &image, const QSize &size)
+{
+    return image.isNull() ? QImage() : image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage readPicture(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    return reader.read();
+}
+
+QStringList listPictures(const QString &folder, QDir::SortFlags sort)
+{
+    QDir dir(folder);
+    dir.setNameFilters(pictureFilters());
+    dir.setFilter(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    dir.setSorting(sort);
+    return dir.entryList();
+}
+
+} // namespace
+
+bool IImageTansformThread::isSpread(const QString &left, const QString &right)
+{
+    if (!left.contains(QLatin1String("-l")))
+        return false;
+    QString paired = left;
+    paired.replace(QLatin1String("-l"), QLatin1String("-r"));
+    return paired == right;
+}
+
+bool IImageTansformThread::sortCallback(const QFileInfo &a, const QFileInfo &b)
+{
+    const QStringList pa = a.fileName().section(QLatin1Char('.'), 0, 0).split(QLatin1Char('-'));
+    const QStringList pb = b.fileName().section(QLatin1Char('.'), 0, 0).split(QLatin1Char('-'));
+    if (pa.size() < 2 || pb.size() < 2)
+        return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end());
+    if (pa.first() != pb.first())
+        return pa.first() < pb.first();
+    const long long na = pa.at(1).toLongLong();
+    const long long nb = pb.at(1).toLongLong();
+    if (na != nb)
+        return na < nb;
+    return pa.last() < pb.last();
+}
+
+void IImageTansformThread::sortPictures(QFileInfoList &files)
+{
+    // The name rule alone leaves ties and mixes two kinds of comparison; the full name as the
+    // last tie-break gives every listing one order, and a merge sort never leaves the range
+    // even when the rule is not transitive.
+    std::stable_sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        if (sortCallback(a, b))
+            return true;
+        if (sortCallback(b, a))
+            return false;
+        return a.fileName() < b.fileName();
+    });
+}
+
 void IImageTansformThread::LoadDocumentImages()
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_folderListRoot.isEmpty() && m_folderToList.isEmpty() && m_pathsToLoad.isEmpty()
-        && m_handedImages.isEmpty())
+    // A. One thumbnail per sub-folder of the photo folder.
+    QString root;
+    {
+        QMutexLocker lock(&m_mutex);
+        root = m_folderListRoot;
+    }
+    if (!root.isEmpty()) {
+        QDir rootDir(root);
+        if (rootDir.exists()) {
+            const QStringList names = rootDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+            if (!names.isEmpty() && m_quit)
+                return;
+            const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+            QString todayFolder;
+            for (const QString &name : names) {
+                const QString folder = root + name;
+                const QStringList pictures = listPictures(folder, QDir::Name | QDir::IgnoreCase);
+                if (pictures.isEmpty()) {
+                    // Only a truly empty folder goes: a folder holding any file stays.
+                    rootDir.rmdir(name);
+                    continue;
+                }
+                const QImage first = readPicture(QDir(folder).filePath(pictures.first()));
+                const QImage thumb = first.isNull() ? QImage()
+                                                    : first.scaled(folderThumbSize(), Qt::IgnoreAspectRatio,
+                                                                   Qt::SmoothTransformation);
+                if (g_create_folder_byDate && name == today) {
+                    todayFolder = folder;
+                    emit sgFolderList(thumb, folder, true);
+                } else {
+                    emit sgFolderList(thumb, folder, false);
+                }
+                if (m_quit)
+                    return;
+            }
+            if (g_create_folder_byDate && !todayFolder.isEmpty()) {
+                QMutexLocker lock(&m_mutex);
+                m_folderToList = todayFolder;
+            }
+        }
+        QMutexLocker lock(&m_mutex);
+        if (m_folderListRoot == root)
+            m_folderListRoot.clear();
+    }
+
+    // B. The pages of one folder, spreads paired.
+    QString folder;
+    {
+        QMutexLocker lock(&m_mutex);
+        folder = m_folderToList;
+        if (!folder.isEmpty() && !QDir(folder).exists()) {
+            m_folderToList.clear();
+            folder.clear();
+        }
+    }
+    if (!folder.isEmpty()) {
+        QDir dir(folder);
+        dir.setNameFilters(pictureFilters());
+        dir.setFilter(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        QFileInfoList entries = dir.entryInfoList();
+        sortPictures(entries);
+        {
+            // A request that came in while listing stays for the next call.
+            QMutexLocker lock(&m_mutex);
+            if (m_folderToList == folder) {
+                m_folderToList.clear();
+                m_folderReload = false;
+            }
+        }
+        m_listLoadRunning = true;
+        for (int i = 0; i < entries.size(); ++i) {
+            if (m_quit) {
+                m_listLoadRunning = false;
+                return;
+            }
+            if (m_serveQueuesDuringLoad) {
+                ScannerImage();
+                VisualizerImage();
+            }
+            const QString p = entries.at(i).absoluteFilePath();
+            const QImage picture = readPicture(p);
+            if (i + 1 < entries.size()) {
+                const QString q = entries.at(i + 1).absoluteFilePath();
+                if (isSpread(p, q)) {
+                    const QImage second = readPicture(q);
+                    emit sgDocumentImage(fitInto(picture, spreadThumbSize()), p, fitInto(second, spreadThumbSize()), q);
+                    ++i;
+                    continue;
+                }
+            }
+            {
+                QMutexLocker lock(&m_mutex);
+                if (m_folderReload)
+                    break; // the newly requested folder is listed in the next call
+            }
+            emit sgDocumentImage(fitInto(picture, pageThumbSize()), p, QImage(), QString());
+        }
+        m_listLoadRunning = false;
+    }
+
+    // C. Files added one by one; no pairing.
+    QStringList paths;
+    {
+        QMutexLocker lock(&m_mutex);
+        paths = m_pathsToLoad;
+    }
+    if (!paths.isEmpty()) {
+        for (const QString &path : paths) {
+            if (m_quit)
+                return;
+            emit sgDocumentImage(fitInto(readPicture(path), pageThumbSize()), path, QImage(), QString());
+        }
+        QMutexLocker lock(&m_mutex);
+        if (m_pathsToLoad == paths)
+            m_pathsToLoad.clear();
+    }
+
+    // D. Pictures handed over in memory, already thumbnails.
+    QStringList handedPaths;
+    QList<QImage> handedImages;
+    {
+        QMutexLocker lock(&m_mutex);
+        handedPaths = m_handedPaths;
+        handedImages = m_handedImages;
+        m_handedImages.clear();
+    }
+    if (handedImages.isEmpty() || m_quit)
         return;
-    qDebug() << "document list loading is not available; request dropped";
-    m_folderListRoot.clear();
-    m_folderToList.clear();
-    m_folderReload = false;
-    m_pathsToLoad.clear();
-    m_handedPaths = QStringList{QString()};
-    m_handedImages.clear();
+    for (int i = 0; i < handedImages.size(); ++i) {
+        const QString path = handedPaths.value(i);
+        if (i + 1 < handedImages.size() && isSpread(path, handedPaths.value(i + 1))) {
+            emit sgDocumentImage(handedImages.at(i), path, handedImages.at(i + 1), handedPaths.value(i + 1));
+            ++i;
+        } else {
+            emit sgDocumentImage(handedImages.at(i), path, QImage(), QString());
+            if (m_newFolder.exchange(false)) {
+                const QString parent = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+                const QImage thumb = handedImages.at(i).isNull()
+                                         ? QImage()
+                                         : handedImages.at(i).scaled(folderThumbSize(), Qt::IgnoreAspectRatio,
+                                                                     Qt::SmoothTransformation);
+                emit sgFolderList(thumb, parent, true);
+            }
+        }
+        if (m_quit)
+            return;
+    }
 }
