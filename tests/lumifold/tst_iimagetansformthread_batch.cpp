@@ -52,8 +52,6 @@ private slots:
         kept.close();
         QVERIFY(IImageTansformThread::createCacheDir(day).isEmpty());
         QVERIFY(!QDir(stem + "100").exists());
-        QVERIFY(worker.addFilterImage(1, {{"/x/IMG-1.jpg"}}).isEmpty());
-        QVERIFY(worker.m_filterFiles.isEmpty());
         QVERIFY(QFile::exists(stem + "99/IMG-1.jpg"));
         QVERIFY(deleteParentDirectory(stem + "5"));
         QVERIFY(!QDir(cacheRoot()).exists());

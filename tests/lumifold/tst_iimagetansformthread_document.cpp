@@ -101,10 +101,10 @@ private slots:
                                               "IMG-10.jpg", "IMG-11.png"}));
         QCOMPARE(entries.first().first, dir.filePath("IMG-1.jpg"));
         QCOMPARE(sizes.at(0), QSize(120, 90)); // 400x300 fitted into 139x90
-        QCOMPARE(sizes.at(1), QSize());
+        QCOMPARE(sizes.at(1), QSize(0, 0));
         QCOMPARE(sizes.at(4), QSize(69, 51)); // each page of a spread fits into 69x90
         QCOMPARE(sizes.at(5), QSize(69, 51));
-        QCOMPARE(sizes.at(10), QSize()); // unreadable picture: still listed, null thumbnail
+        QCOMPARE(sizes.at(10), QSize(0, 0)); // unreadable picture: still listed, null thumbnail
         QVERIFY(worker.m_folderToList.isEmpty());
         QVERIFY(!worker.m_folderReload);
         QVERIFY(!worker.m_listLoadRunning);
@@ -207,7 +207,7 @@ private slots:
             const QString base = root.path() + "/";
             QCOMPARE(folders, (QList<QPair<QString, bool>>{{base + today, byDate}, {base + "a", false}}));
             QCOMPARE(thumbs.first(), QSize(43, 60));
-            QCOMPARE(pages, byDate ? QStringList{"IMG-1.jpg", "IMG-2.jpg"} : QStringList());
+            QCOMPARE(pages, byDate ? (QStringList{"IMG-1.jpg", "IMG-2.jpg"}) : QStringList());
             QVERIFY(worker.m_folderListRoot.isEmpty());
             // Only the truly empty folder goes; one holding any file stays.
             QVERIFY(!r.exists("b-empty"));
@@ -234,7 +234,7 @@ private slots:
                 [&](QImage, QString p, bool t) { folders.append({p, t}); });
 
         // Added files: no pairing.
-        worker.m_pathsToLoad = {dir.filePath("IMG-3-l.jpg"), dir.filePath("IMG-3-r.jpg")};
+        worker.m_pathsToLoad = QStringList{dir.filePath("IMG-3-l.jpg"), dir.filePath("IMG-3-r.jpg")};
         worker.LoadDocumentImages();
         QCOMPARE(names(entries), (QStringList{"IMG-3-l.jpg", "IMG-3-r.jpg"}));
         QCOMPARE(sizes.at(0), QSize(90, 90));
@@ -244,7 +244,7 @@ private slots:
         entries.clear();
         sizes.clear();
         const QString f = "/photos/2026-12-14/";
-        worker.m_handedPaths = {f + "IMG-1-l.jpg", f + "IMG-1-r.jpg", f + "IMG-2.jpg", f + "IMG-3.jpg"};
+        worker.m_handedPaths = QStringList{f + "IMG-1-l.jpg", f + "IMG-1-r.jpg", f + "IMG-2.jpg", f + "IMG-3.jpg"};
         worker.m_handedImages = {QImage(200, 100, QImage::Format_RGB888), QImage(210, 100, QImage::Format_RGB888),
                                  QImage(220, 100, QImage::Format_RGB888), QImage(230, 100, QImage::Format_RGB888)};
         worker.m_newFolder = true;
