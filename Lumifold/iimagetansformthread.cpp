@@ -191,7 +191,10 @@ QString IImageTansformThread::addFilterImage(int filter, QList<QStringList> file
         m_filterCode = filter;
         m_filterFiles = files;
     });
-    startThread();
+    if (dir.isEmpty())
+        reportRefusedJob();
+    else
+        startThread();
     return dir;
 }
 
@@ -201,7 +204,10 @@ QString IImageTansformThread::addRotaeImage(int rotation, QList<QStringList> fil
         m_rotationCode = rotation;
         m_rotationFiles = files;
     });
-    startThread();
+    if (dir.isEmpty())
+        reportRefusedJob();
+    else
+        startThread();
     return dir;
 }
 
@@ -211,7 +217,10 @@ QString IImageTansformThread::addFormatImage(QStringList parameters, QList<QStri
         m_formatParameters = parameters;
         m_formatFiles = files;
     });
-    startThread();
+    if (dir.isEmpty())
+        reportRefusedJob();
+    else
+        startThread();
     return dir;
 }
 
@@ -221,7 +230,10 @@ QString IImageTansformThread::addParameterImage(QList<int> steps, QList<QStringL
         m_balanceSteps = steps;
         m_balanceFiles = files;
     });
-    startThread();
+    if (dir.isEmpty())
+        reportRefusedJob();
+    else
+        startThread();
     return dir;
 }
 
@@ -231,7 +243,10 @@ QString IImageTansformThread::addRenameImage(QStringList parameters, QList<QStri
         m_renameParameters = parameters;
         m_renameFiles = files;
     });
-    startThread();
+    if (dir.isEmpty())
+        reportRefusedJob();
+    else
+        startThread();
     return dir;
 }
 
@@ -241,7 +256,10 @@ QString IImageTansformThread::addCaptureImage(QList<QRect> rects, QList<QStringL
         m_cropRects = rects;
         m_cropFiles = files;
     });
-    startThread();
+    if (dir.isEmpty())
+        reportRefusedJob();
+    else
+        startThread();
     return dir;
 }
 
@@ -251,8 +269,23 @@ QString IImageTansformThread::addBookPaging(int mode, QList<QStringList> files)
         m_bookPagingMode = mode;
         m_bookPagingFiles = files;
     });
-    startThread();
+    if (dir.isEmpty())
+        reportRefusedJob();
+    else
+        startThread();
     return dir;
+}
+
+void IImageTansformThread::reportRefusedJob()
+{
+    // Queued, so the panel that asked has done its own bookkeeping before it hears.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            emit sgError(NoPicture);
+            emit sgScheduleValue(0);
+        },
+        Qt::QueuedConnection);
 }
 
 void IImageTansformThread::saveImageToPdf(QString target, QStringList pictures, bool fit)

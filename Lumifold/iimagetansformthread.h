@@ -21,6 +21,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -30,6 +31,8 @@
 
 class IApplication;
 class QFileInfo;
+template <typename T>
+class QSet;
 
 // The text watermark; an empty text means none.
 struct WatermarkData
@@ -140,8 +143,24 @@ public:
     void setCacheDir(QString const &dir);
     QString cacheDir();
     void stopBatchDocument();
-    // A new batch cache folder for the given day, created on disk.
+    // A new batch cache folder for the given day, created on disk; "" when none is free.
     static QString createCacheDir(const QDate &day = QDate::currentDate());
+    // The unified-format page of one file, with the format job's parameters.
+    QImage formatImage(QString const &path);
+    // The page for a picture: parameters width and height in millimetres, dots per inch, colour
+    // name, vertical and horizontal alignment (0 start, 1 centre, 2 end), adjust mode (0 shrink
+    // only when too large, 1 fit, 2 stretch). Null for an unreadable picture or an empty page.
+    static QImage formatPage(const QImage &source, const QStringList &parameters);
+    // The operations of the filter, rotation and colour-balance jobs on one page (BGR).
+    static cv::Mat filterPage(cv::Mat picture, int code);
+    static cv::Mat turnPage(cv::Mat picture, int code);
+    static cv::Mat balancePage(cv::Mat picture, const QList<int> &steps);
+    // The kept area of a page inside margins l, t, r, b (the rectangle's x, y, width, height).
+    static QImage cropPage(const QImage &page, const QRect &margins);
+    static int nextRenameNumber(int n, int mode, bool first);
+
+    // The PDF drawing area of an A4 page at 300 dpi.
+    enum { PdfPageWidth = 2479, PdfPageHeight = 3508 };
 
     // Naming: the target path of a picture (rule, running number, date folder, suffix, clash
     // counter, or the pending document-workspace target). Advances the running number.
@@ -220,6 +239,28 @@ protected:
     // Colour mode, then the identity-card side rule, then SaveMat.
     void SaveScannerImage(IColorMode mode, WatermarkData watermark, QString const &path, cv::Mat mat,
                           int idSide, const IPhotoSettings &settings);
+
+    // Batch passes in their order; each returns false when the call was stopped.
+    bool filterPass();
+    bool cropPass();
+    bool rotationPass();
+    bool balancePass();
+    bool formatPass();
+    bool renamePass();
+    bool bookPagingPass();
+    bool pdfPass();
+    // The frame of a pass: progress per entry, failures, stop requests.
+    bool runPass(const QList<QStringList> &entries, const QString &cache,
+                 const std::function<bool(const QStringList &)> &process);
+    bool pagePass(QList<QStringList> &job, const std::function<cv::Mat(cv::Mat)> &operation);
+    void abortBatch(bool removeCache);
+    void clearBatchJobs(); // under the mutex
+    static cv::Mat readPage(const QString &path);
+    static bool writePage(const cv::Mat &mat, const QString &path, int quality, bool density);
+    static QStringList claimTargets(QSet<QString> &used, const QStringList &paths);
+    static QString keptNameTarget(const QString &cache, const QString &page);
+    // A refused batch job (no free cache folder) is reported from the GUI thread's event loop.
+    void reportRefusedJob();
 
     // A shut-down or a stopBatchDocument asks the running batch call to stop.
     bool batchAbortRequested() const { return m_batchAbort.load() || m_quit.load(); }

@@ -2,8 +2,20 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
+
+#include <algorithm>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include "opencv/ialgorithmapi.h"
+#include "opencv/iopencvapi.h"
 
 namespace {
 
@@ -44,23 +56,296 @@ bool deleteParentDirectory(QString path)
     return QDir(parent).removeRecursively();
 }
 
-// Stand-in until the batch jobs are built: jobs are accepted and dropped, so a thread started
-// for them still ends.
+// Page files of a batch: read and written one at a time.
+
+cv::Mat IImageTansformThread::readPage(const QString &path)
+{
+    try {
+        return cv::imread(QFile::encodeName(path).toStdString(), cv::IMREAD_COLOR);
+    } catch (const cv::Exception &e) {
+        qDebug() << "page read failed" << path << e.what();
+        return cv::Mat();
+    }
+}
+
+bool IImageTansformThread::writePage(const cv::Mat &mat, const QString &path, int quality, bool density)
+{
+    if (density)
+        return writeImageFile(mat, path, quality, g_dpi_h, g_dpi_v);
+    const QString ext = QFileInfo(path).suffix();
+    if (mat.empty() || ext.isEmpty())
+        return false;
+    std::vector<uchar> encoded;
+    try {
+        if (!cv::imencode(("." + ext).toStdString(), mat, encoded, matParams(quality)))
+            return false;
+    } catch (const cv::Exception &e) {
+        qDebug() << "page encode failed" << path << e.what();
+        return false;
+    }
+    const auto size = qint64(encoded.size());
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(reinterpret_cast<const char *>(encoded.data()), size) == size
+           && file.commit();
+}
+
+// Pages of one job that share a file name (same name, other folder) must not overwrite each
+// other: a later one gets the clash counter "(n)" before its extension.
+QStringList IImageTansformThread::claimTargets(QSet<QString> &used, const QStringList &paths)
+{
+    QStringList out = paths;
+    for (int n = 1; std::any_of(out.cbegin(), out.cend(), [&](const QString &p) { return used.contains(p); }); ++n) {
+        for (int i = 0; i < paths.size(); ++i) {
+            const QString &p = paths.at(i);
+            const int slash = p.lastIndexOf(QLatin1Char('/'));
+            const int dot = p.lastIndexOf(QLatin1Char('.'));
+            const QString counter = QStringLiteral("(%1)").arg(n);
+            out[i] = dot > slash ? p.left(dot) + counter + p.mid(dot) : p + counter;
+        }
+    }
+    for (const QString &p : out)
+        used.insert(p);
+    return out;
+}
+
+QString IImageTansformThread::keptNameTarget(const QString &cache, const QString &page)
+{
+    return cache + QStringLiteral("/") + page.mid(page.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// One call runs every pending job, in pass order; each job is taken (and its list emptied)
+// under the mutex when its pass starts, so a job handed over meanwhile waits for the next call.
 void IImageTansformThread::DocumentImage()
 {
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_filterFiles.isEmpty() && m_cropFiles.isEmpty() && m_rotationFiles.isEmpty() && m_balanceFiles.isEmpty()
+            && m_formatFiles.isEmpty() && m_renameFiles.isEmpty() && m_bookPagingFiles.isEmpty()
+            && m_pdfPictures.isEmpty() && m_ofdPictures.isEmpty())
+            return;
+        m_batchAbort = false;
+    }
+    const bool finished = filterPass() && cropPass() && rotationPass() && balancePass() && formatPass()
+                          && renamePass() && bookPagingPass() && pdfPass();
     QMutexLocker lock(&m_mutex);
-    if (m_filterFiles.isEmpty() && m_cropFiles.isEmpty() && m_rotationFiles.isEmpty() && m_balanceFiles.isEmpty()
-        && m_formatFiles.isEmpty() && m_renameFiles.isEmpty() && m_pdfPictures.isEmpty() && m_ofdPictures.isEmpty()
-        && m_bookPagingFiles.isEmpty())
-        return;
-    qDebug() << "document batch jobs are not available; job dropped";
+    if (finished)
+        m_ofdPictures.clear(); // accepted and dropped: no OFD writer
+    m_batchAbort = true;
+}
+
+void IImageTansformThread::clearBatchJobs()
+{
     m_filterFiles.clear();
     m_cropFiles.clear();
     m_rotationFiles.clear();
     m_balanceFiles.clear();
     m_formatFiles.clear();
     m_renameFiles.clear();
+    m_bookPagingFiles.clear();
     m_pdfPictures.clear();
     m_ofdPictures.clear();
-    m_bookPagingFiles.clear();
+}
+
+// The stopped call takes the whole cache with it, and every waiting job.
+void IImageTansformThread::abortBatch(bool removeCache)
+{
+    emit sgScheduleValue(0);
+    QMutexLocker lock(&m_mutex);
+    if (removeCache) {
+        deleteParentDirectory(m_cacheDir);
+        m_cacheDir.clear();
+    }
+    clearBatchJobs();
+    m_batchAbort = true;
+}
+
+// Progress 1, then max(1, 100k/n) after each entry. A job with a failed page never shows 100
+// (which files the folder as the pages' new state); it ends with 0 instead.
+bool IImageTansformThread::runPass(const QList<QStringList> &entries, const QString &cache,
+                                   const std::function<bool(const QStringList &)> &process)
+{
+    emit sgScheduleValue(1);
+    bool failed = cache.isEmpty();
+    const int n = entries.size();
+    for (int k = 1; k <= n; ++k) {
+        if (!cache.isEmpty() && !process(entries.at(k - 1)))
+            failed = true;
+        int value = std::max(1, int(100LL * k / n));
+        if (failed)
+            value = std::min(value, 99);
+        emit sgScheduleValue(value);
+        if (batchAbortRequested()) {
+            abortBatch(true);
+            return false;
+        }
+    }
+    if (failed) {
+        if (cache.isEmpty())
+            emit sgError(NoPicture);
+        emit sgScheduleValue(0);
+    }
+    return true;
+}
+
+bool IImageTansformThread::pagePass(QList<QStringList> &job, const std::function<cv::Mat(cv::Mat)> &operation)
+{
+    QList<QStringList> entries;
+    QString cache;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (job.isEmpty())
+            return true;
+        entries.swap(job);
+        cache = m_cacheDir;
+    }
+    const int quality = g_mjpg_compress;
+    QSet<QString> used;
+    return runPass(entries, cache, [&](const QStringList &entry) {
+        bool ok = true;
+        for (const QString &page : entry) {
+            if (page.isEmpty())
+                continue;
+            const QString target = claimTargets(used, {keptNameTarget(cache, page)}).first();
+            const cv::Mat picture = readPage(page);
+            cv::Mat result;
+            if (!picture.empty()) {
+                try {
+                    result = operation(picture);
+                } catch (const cv::Exception &e) {
+                    qDebug() << "batch page failed" << page << e.what();
+                }
+            }
+            if (result.empty() || !writePage(result, target, quality, false)) {
+                qDebug() << "batch page gives no result:" << page;
+                emit sgError(NoPicture);
+                ok = false;
+            }
+        }
+        return ok;
+    });
+}
+
+cv::Mat IImageTansformThread::filterPage(cv::Mat picture, int code)
+{
+    switch (code) {
+    case 1:
+        return IAlgorithmApi::cvImagePattern_BlackWhite(picture);
+    case 2:
+        return IOpencvApi::cvGrayscaleImage(picture);
+    case 3:
+        return IAlgorithmApi::cvImagePattern_Seal(picture);
+    case 4:
+        return IAlgorithmApi::cvImagePattern_IDcardBG(picture);
+    default:
+        return picture;
+    }
+}
+
+cv::Mat IImageTansformThread::turnPage(cv::Mat picture, int code)
+{
+    cv::Mat out;
+    switch (code) {
+    case 1:
+        return rotateImage(picture, 90);
+    case 2:
+        return rotateImage(picture, 270);
+    case 3:
+        return rotateImage(picture, 180);
+    case 4:
+        cv::flip(picture, out, 0);
+        return out;
+    case 5:
+        cv::flip(picture, out, 1);
+        return out;
+    default:
+        return picture;
+    }
+}
+
+cv::Mat IImageTansformThread::balancePage(cv::Mat picture, const QList<int> &steps)
+{
+    const auto step = [&](int i) { return i < steps.size() ? steps.at(i) : 0; };
+    const int e = step(0), h = step(1), s = step(2), c = step(3), k = step(4);
+    if (e != 0 || c != 0)
+        picture = IOpencvApi::cvAlphaBetaImage(picture, c, e);
+    if (k != 0)
+        picture = IOpencvApi::cvSharpenImage(picture, k);
+    if (h != 0 || s != 0)
+        picture = IOpencvApi::cvHSLImage(picture, h, s, 0);
+    return picture;
+}
+
+bool IImageTansformThread::filterPass()
+{
+    int code;
+    {
+        QMutexLocker lock(&m_mutex);
+        code = m_filterCode;
+    }
+    return pagePass(m_filterFiles, [code](cv::Mat p) { return filterPage(p, code); });
+}
+
+bool IImageTansformThread::rotationPass()
+{
+    int code;
+    {
+        QMutexLocker lock(&m_mutex);
+        code = m_rotationCode;
+    }
+    return pagePass(m_rotationFiles, [code](cv::Mat p) { return turnPage(p, code); });
+}
+
+bool IImageTansformThread::balancePass()
+{
+    QList<int> steps;
+    {
+        QMutexLocker lock(&m_mutex);
+        steps = m_balanceSteps;
+    }
+    return pagePass(m_balanceFiles, [steps](cv::Mat p) { return balancePage(p, steps); });
+}
+
+// Margins l, t, r, b in the rectangle's x, y, width and height; the kept area must lie inside
+// the page.
+QImage IImageTansformThread::cropPage(const QImage &page, const QRect &margins)
+{
+    const int w = page.width() - margins.x() - margins.width();
+    const int h = page.height() - margins.y() - margins.height();
+    if (page.isNull() || margins.x() < 0 || margins.y() < 0 || w <= 0 || h <= 0)
+        return QImage();
+    return page.copy(margins.x(), margins.y(), w, h);
+}
+
+bool IImageTansformThread::cropPass()
+{
+    QList<QStringList> entries;
+    QList<QRect> rects;
+    QString cache;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_cropFiles.isEmpty())
+            return true;
+        entries.swap(m_cropFiles);
+        rects = m_cropRects;
+        cache = m_cacheDir;
+    }
+    const int quality = g_mjpg_compress;
+    QSet<QString> used;
+    return runPass(entries, cache, [&](const QStringList &entry) {
+        bool ok = true;
+        for (int j = 0; j < entry.size() && j < 2; ++j) {
+            const QString &page = entry.at(j);
+            if (page.isEmpty())
+                continue;
+            const QString target = claimTargets(used, {keptNameTarget(cache, page)}).first();
+            QImageReader reader(page);
+            const QImage kept = cropPage(reader.read(), j < rects.size() ? rects.at(j) : QRect());
+            if (kept.isNull() || !writePage(IOpencvApi::cvImage2Mat(kept), target, quality, false)) {
+                qDebug() << "crop gives no result:" << page;
+                emit sgError(NoPicture);
+                ok = false;
+            }
+        }
+        return ok;
+    });
 }

@@ -56,11 +56,16 @@ QStringList listPictures(const QString &folder, QDir::SortFlags sort)
 
 bool IImageTansformThread::isSpread(const QString &left, const QString &right)
 {
+    const auto rightOf = [](QString path) { return path.replace(QLatin1String("-l"), QLatin1String("-r")); };
     if (!left.contains(QLatin1String("-l")))
         return false;
-    QString paired = left;
-    paired.replace(QLatin1String("-l"), QLatin1String("-r"));
-    return paired == right;
+    if (rightOf(left) == right)
+        return true;
+    // Two pages of one folder whose folder name holds "-l" (a "my-library" folder) pair by
+    // their file names; replacing in the whole path would never find the partner.
+    const int slash = left.lastIndexOf(QLatin1Char('/'));
+    return slash >= 0 && right.lastIndexOf(QLatin1Char('/')) == slash && left.leftRef(slash) == right.leftRef(slash)
+           && rightOf(left.mid(slash + 1)) == right.mid(slash + 1);
 }
 
 bool IImageTansformThread::sortCallback(const QFileInfo &a, const QFileInfo &b)

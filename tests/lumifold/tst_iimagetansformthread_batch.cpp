@@ -1,8 +1,27 @@
 #include <QtTest>
 
+#include <opencv2/core.hpp>
+
 #include "iimagetansformthread.h"
 
-// The data folder, and with it the cache root, lives in a temporary XDG_DATA_HOME.
+// The batch step is called directly on the test thread, so progress and errors arrive at once
+// and in order. The data folder, and with it the cache root, lives in a temporary XDG_DATA_HOME.
+
+namespace {
+
+void writePicture(const QString &path, int w, int h, const QColor &colour = Qt::gray)
+{
+    QImage image(w, h, QImage::Format_RGB888);
+    image.fill(colour);
+    QVERIFY(image.save(path));
+}
+
+QStringList fileNames(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
 
 class TestIImageTansformThread : public QObject
 {
@@ -15,6 +34,25 @@ private:
         return QStandardPaths::writableLocation(QStandardPaths::DataLocation) + "/cache";
     }
 
+    // One worker with a fresh cache folder, recording what the batch step reports.
+    struct Batch
+    {
+        IImageTansformThread worker{nullptr};
+        QString cache;
+        QList<int> progress;
+        QList<IImageTansformThread::ErrorCode> errors;
+
+        Batch()
+            : cache(IImageTansformThread::createCacheDir(QDate(2026, 12, 13)))
+        {
+            worker.m_cacheDir = cache;
+            QObject::connect(&worker, &IImageTansformThread::sgScheduleValue, [this](int v) { progress << v; });
+            QObject::connect(&worker, &IImageTansformThread::sgError,
+                             [this](IImageTansformThread::ErrorCode c) { errors << c; });
+        }
+        void run() { worker.DocumentImage(); }
+    };
+
 private slots:
     void initTestCase()
     {
@@ -22,7 +60,10 @@ private slots:
         qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
         QCoreApplication::setApplicationName("Lumifold");
         QVERIFY(cacheRoot().startsWith(m_home.path()));
+        g_mjpg_compress = 90;
     }
+
+    void cleanup() { QDir(cacheRoot()).removeRecursively(); }
 
     void cacheFoldersNumberedAndRemovedWithTheRoot()
     {
@@ -84,6 +125,250 @@ private slots:
         QVERIFY(deleteParentDirectory(cacheRoot() + "/2026-12-13-batch1"));
         QVERIFY(!QDir(cacheRoot()).exists());
         QVERIFY(photo.exists());
+    }
+
+    void progressOfAJob_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::newRow("three") << 3;
+        QTest::newRow("two hundred fifty") << 250;
+    }
+
+    // Code 0 writes every page again, unchanged, under its own name.
+    void progressOfAJob()
+    {
+        QFETCH(int, entries);
+        QTemporaryDir pages;
+        Batch b;
+        for (int i = 1; i <= entries; ++i) {
+            const QString path = pages.filePath(QString("IMG-%1.png").arg(i));
+            writePicture(path, 6, 4, QColor(10 * (i % 20), 40, 200));
+            b.worker.m_filterFiles << QStringList{path};
+        }
+        b.worker.m_filterCode = 0;
+        b.run();
+        QCOMPARE(b.progress.size(), entries + 1);
+        if (entries == 3) {
+            QCOMPARE(b.progress, (QList<int>{1, 33, 66, 100}));
+        } else {
+            QCOMPARE(b.progress.mid(0, 4), (QList<int>{1, 1, 1, 1}));
+            QCOMPARE(b.progress.at(125), 50);
+            QCOMPARE(b.progress.last(), 100);
+        }
+        QVERIFY(std::is_sorted(b.progress.cbegin(), b.progress.cend()));
+        QVERIFY(b.errors.isEmpty());
+        QCOMPARE(fileNames(b.cache).size(), entries);
+        QCOMPARE(QImage(b.cache + "/IMG-2.png").pixelColor(3, 2), QColor(20, 40, 200));
+        QVERIFY(b.worker.m_filterFiles.isEmpty());
+        QVERIFY(b.worker.batchAbortRequested());
+    }
+
+    void filters()
+    {
+        QTemporaryDir pages;
+        writePicture(pages.filePath("IMG-1.jpg"), 40, 30, QColor(200, 60, 30));
+        Batch b;
+        b.worker.m_filterCode = 2;
+        b.worker.m_filterFiles = {{pages.filePath("IMG-1.jpg")}};
+        b.run();
+        QCOMPARE(b.progress, (QList<int>{1, 100}));
+        const QImage grey(b.cache + "/IMG-1.jpg");
+        QVERIFY(grey.isGrayscale());
+        QCOMPARE(grey.size(), QSize(40, 30));
+    }
+
+    // A page that cannot be read gives no file and an error; the job never claims 100, so the
+    // workspace does not take an incomplete folder as the pages' new state.
+    void failedPagesAreReported()
+    {
+        QTemporaryDir pages;
+        writePicture(pages.filePath("IMG-1.png"), 8, 8);
+        QFile broken(pages.filePath("IMG-2.png"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a picture");
+        broken.close();
+        writePicture(pages.filePath("IMG-3.png"), 8, 8);
+
+        Batch b;
+        b.worker.m_rotationCode = 4;
+        b.worker.m_rotationFiles = {{pages.filePath("IMG-1.png")}, {pages.filePath("IMG-2.png")},
+                                    {pages.filePath("IMG-3.png")}};
+        b.run();
+        QCOMPARE(b.progress, (QList<int>{1, 33, 66, 99, 0}));
+        QCOMPARE(b.errors, (QList<IImageTansformThread::ErrorCode>{IImageTansformThread::NoPicture}));
+        QCOMPARE(fileNames(b.cache), (QStringList{"IMG-1.png", "IMG-3.png"}));
+
+        // Without a cache folder nothing is written anywhere.
+        Batch none;
+        none.worker.m_cacheDir.clear();
+        none.worker.m_filterFiles = {{pages.filePath("IMG-1.png")}};
+        none.run();
+        QCOMPARE(none.progress, (QList<int>{1, 99, 0}));
+        QCOMPARE(none.errors.size(), 1);
+    }
+
+    void sameNamesFromTwoFoldersAreBothKept()
+    {
+        QTemporaryDir a, c;
+        writePicture(a.filePath("IMG-1.png"), 8, 8, Qt::red);
+        writePicture(c.filePath("IMG-1.png"), 8, 8, Qt::blue);
+        Batch b;
+        b.worker.m_filterFiles = {{a.filePath("IMG-1.png")}, {c.filePath("IMG-1.png")}};
+        b.run();
+        QCOMPARE(fileNames(b.cache), (QStringList{"IMG-1(1).png", "IMG-1.png"}));
+        QCOMPARE(QImage(b.cache + "/IMG-1.png").pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(QImage(b.cache + "/IMG-1(1).png").pixelColor(0, 0), QColor(Qt::blue));
+    }
+
+    // Margins l, t, r, b: a 1000 x 800 page keeps columns 10 to 969 and rows 20 to 759. A spread
+    // crops its left page with the first rectangle and its right page with the second.
+    void crop()
+    {
+        QTemporaryDir pages;
+        QImage page(1000, 800, QImage::Format_RGB888);
+        page.fill(Qt::white);
+        page.setPixelColor(10, 20, Qt::red);
+        page.setPixelColor(969, 759, Qt::blue);
+        page.setPixelColor(9, 20, Qt::black);
+        QVERIFY(page.save(pages.filePath("IMG-4-l.png")));
+        QVERIFY(page.save(pages.filePath("IMG-4-r.png")));
+
+        Batch b;
+        b.worker.m_cropRects = {QRect(10, 20, 30, 40), QRect(0, 0, 500, 0)};
+        b.worker.m_cropFiles = {{pages.filePath("IMG-4-l.png"), pages.filePath("IMG-4-r.png")}};
+        b.run();
+        QCOMPARE(b.progress, (QList<int>{1, 100}));
+        const QImage left(b.cache + "/IMG-4-l.png");
+        QCOMPARE(left.size(), QSize(960, 740));
+        QCOMPARE(left.pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(left.pixelColor(959, 739), QColor(Qt::blue));
+        QCOMPARE(QImage(b.cache + "/IMG-4-r.png").size(), QSize(500, 800));
+
+        // Margins that leave nothing are a failed page, not a page of garbage.
+        Batch bad;
+        bad.worker.m_cropRects = {QRect(600, 0, 400, 0)};
+        bad.worker.m_cropFiles = {{pages.filePath("IMG-4-l.png")}};
+        bad.run();
+        QCOMPARE(bad.progress, (QList<int>{1, 99, 0}));
+        QCOMPARE(bad.errors.size(), 1);
+        QVERIFY(fileNames(bad.cache).isEmpty());
+    }
+
+    void rotationAndFlip_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("marker"); // where the top-left corner block ends up
+        QTest::newRow("clockwise") << 1 << QSize(30, 40) << QPoint(27, 2);
+        QTest::newRow("counter-clockwise") << 2 << QSize(30, 40) << QPoint(2, 37);
+        QTest::newRow("half turn") << 3 << QSize(40, 30) << QPoint(37, 27);
+        QTest::newRow("upside down") << 4 << QSize(40, 30) << QPoint(2, 27);
+        QTest::newRow("mirror") << 5 << QSize(40, 30) << QPoint(37, 2);
+        QTest::newRow("none") << 0 << QSize(40, 30) << QPoint(2, 2);
+    }
+
+    void rotationAndFlip()
+    {
+        QFETCH(int, code);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, marker);
+        QTemporaryDir pages;
+        QImage page(40, 30, QImage::Format_RGB888);
+        page.fill(Qt::white);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x)
+                page.setPixelColor(x, y, Qt::black);
+        QVERIFY(page.save(pages.filePath("IMG-1.png")));
+
+        Batch b;
+        b.worker.m_rotationCode = code;
+        b.worker.m_rotationFiles = {{pages.filePath("IMG-1.png")}};
+        b.run();
+        const QImage out(b.cache + "/IMG-1.png");
+        QCOMPARE(out.size(), size);
+        QCOMPARE(out.pixelColor(marker), QColor(Qt::black));
+        QCOMPARE(out.pixelColor(size.width() / 2, size.height() / 2), QColor(Qt::white));
+    }
+
+    // Exposure and contrast, sharpness and hue/saturation each run only when their step is set.
+    void colourBalance()
+    {
+        QTemporaryDir pages;
+        writePicture(pages.filePath("IMG-1.png"), 20, 20, QColor(100, 100, 100));
+        writePicture(pages.filePath("IMG-2.png"), 20, 20, QColor(200, 60, 60));
+        Batch b;
+        b.worker.m_balanceSteps = {2, 0, 0, 0, 0};
+        b.worker.m_balanceFiles = {{pages.filePath("IMG-1.png")}};
+        b.run();
+        QCOMPARE(QImage(b.cache + "/IMG-1.png").pixelColor(10, 10), QColor(120, 120, 120));
+
+        Batch hue;
+        hue.worker.m_balanceSteps = {0, 0, -10, 0, 0}; // saturation off: grey
+        hue.worker.m_balanceFiles = {{pages.filePath("IMG-2.png")}};
+        hue.run();
+        const QColor c = QImage(hue.cache + "/IMG-2.png").pixelColor(10, 10);
+        QVERIFY2(qAbs(c.red() - c.green()) < 8 && qAbs(c.green() - c.blue()) < 8, qPrintable(c.name()));
+        QVERIFY(hue.errors.isEmpty());
+    }
+
+    // A stop request ends the call after the current entry: progress 0, the whole cache root
+    // gone, and every waiting job dropped.
+    void stopWhileAJobRuns()
+    {
+        QTemporaryDir pages;
+        Batch b;
+        for (int i = 1; i <= 50; ++i) {
+            const QString path = pages.filePath(QString("IMG-%1.png").arg(i));
+            writePicture(path, 8, 8);
+            b.worker.m_filterFiles << QStringList{path};
+        }
+        b.worker.m_cropFiles = {{pages.filePath("IMG-1.png")}};
+        QObject::connect(&b.worker, &IImageTansformThread::sgScheduleValue, [&](int v) {
+            if (v == 10)
+                b.worker.stopBatchDocument();
+        });
+        b.run();
+        QCOMPARE(b.progress.mid(b.progress.size() - 2), (QList<int>{10, 0}));
+        QVERIFY(!QDir(cacheRoot()).exists());
+        QVERIFY(b.worker.cacheDir().isEmpty());
+        QVERIFY(b.worker.m_cropFiles.isEmpty());
+        QVERIFY(b.worker.batchAbortRequested());
+        for (int i = 1; i <= 50; ++i)
+            QVERIFY(QFile::exists(pages.filePath(QString("IMG-%1.png").arg(i))));
+    }
+
+    // Through the entry point on the worker's own thread: a new numbered folder, then progress.
+    void jobOnTheWorkerThread()
+    {
+        QTemporaryDir pages;
+        writePicture(pages.filePath("IMG-1.png"), 8, 8);
+        IImageTansformThread worker(nullptr);
+        QSignalSpy progress(&worker, &IImageTansformThread::sgScheduleValue);
+        const QString dir = worker.addRotaeImage(1, {{pages.filePath("IMG-1.png")}});
+        QVERIFY(dir.startsWith(cacheRoot() + "/" + QDate::currentDate().toString("yyyy-MM-dd") + "-batch"));
+        QTRY_VERIFY(!progress.isEmpty() && progress.last().first().toInt() == 100);
+        QCOMPARE(worker.cacheDir(), dir);
+        QVERIFY(QFile::exists(dir + "/IMG-1.png"));
+        QTRY_VERIFY(worker.isFinished());
+    }
+
+    // With every folder of the day taken the job is refused: nothing made, nothing reused, and
+    // the workspace hears of it.
+    void jobRefusedWithoutAFreeFolder()
+    {
+        const QString stem = cacheRoot() + "/" + QDate::currentDate().toString("yyyy-MM-dd") + "-batch";
+        for (int n = 1; n <= 99; ++n)
+            QVERIFY(QDir().mkpath(stem + QString::number(n)));
+        IImageTansformThread worker(nullptr);
+        worker.setCacheDir(stem + "4");
+        QSignalSpy progress(&worker, &IImageTansformThread::sgScheduleValue);
+        QSignalSpy errors(&worker, &IImageTansformThread::sgError);
+        QVERIFY(worker.addFilterImage(2, {{"/nowhere/IMG-1.png"}}).isEmpty());
+        QTRY_COMPARE(progress.size(), 1);
+        QCOMPARE(progress.first().first().toInt(), 0);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(worker.cacheDir(), stem + "4");
+        QVERIFY(worker.m_filterFiles.isEmpty());
     }
 };
 

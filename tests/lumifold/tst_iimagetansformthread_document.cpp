@@ -75,6 +75,29 @@ private slots:
         }
     }
 
+    void spreadRule_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<bool>("spread");
+        QTest::newRow("pair") << "/p/IMG-7-l.jpg" << "/p/IMG-7-r.jpg" << true;
+        QTest::newRow("right first") << "/p/IMG-7-r.jpg" << "/p/IMG-7-l.jpg" << false;
+        QTest::newRow("other number") << "/p/IMG-7-l.jpg" << "/p/IMG-8-r.jpg" << false;
+        QTest::newRow("case") << "/p/IMG-7-L.jpg" << "/p/IMG-7-R.jpg" << false;
+        QTest::newRow("folder renamed with the page") << "/a-l/IMG-7-l.jpg" << "/a-r/IMG-7-r.jpg" << true;
+        // A folder whose name holds "-l" must not keep its own pages apart.
+        QTest::newRow("folder holding -l") << "/my-library/IMG-7-l.jpg" << "/my-library/IMG-7-r.jpg" << true;
+        QTest::newRow("two folders") << "/a/IMG-7-l.jpg" << "/b/IMG-7-r.jpg" << false;
+    }
+
+    void spreadRule()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, right);
+        QFETCH(bool, spread);
+        QCOMPARE(IImageTansformThread::isSpread(left, right), spread);
+    }
+
     void folderWalkPairsSpreadsAndScalesThumbnails()
     {
         QTemporaryDir dir;

@@ -1,0 +1,195 @@
+#include "iimagetansformthread.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSet>
+
+// Unified page format, renaming and book paging: the batch passes that make new pages or names.
+
+QImage IImageTansformThread::formatImage(QString const &path)
+{
+    QStringList parameters;
+    {
+        QMutexLocker lock(&m_mutex);
+        parameters = m_formatParameters;
+    }
+    return formatPage(QImageReader(path).read(), parameters);
+}
+
+// Parameters: width and height in millimetres, dots per inch, background colour, vertical and
+// horizontal alignment (0 start, 1 centre, 2 end), adjust mode (0 shrink only when too large,
+// 1 fit, 2 stretch).
+QImage IImageTansformThread::formatPage(const QImage &source, const QStringList &parameters)
+{
+    const auto value = [&](int i) { return i < parameters.size() ? parameters.at(i).toInt() : 0; };
+    const int dpi = value(2);
+    const int pw = int((value(0) * dpi) / 25.4);
+    const int ph = int((value(1) * dpi) / 25.4);
+    if (source.isNull() || pw <= 0 || ph <= 0)
+        return QImage();
+
+    QImage page(pw, ph, QImage::Format_RGB888);
+    page.fill(QColor(parameters.value(3)));
+    page.setDotsPerMeterX(int(dpi / 0.0254));
+    page.setDotsPerMeterY(int(dpi / 0.0254));
+
+    QSize target = source.size();
+    const int mode = value(6);
+    if (mode == 2)
+        target = QSize(pw, ph);
+    else if (mode == 1 || target.width() > pw || target.height() > ph)
+        target = target.scaled(pw, ph, Qt::KeepAspectRatio);
+    const auto place = [](int code, int room) { return code == 1 ? room / 2 : code == 2 ? room : 0; };
+    const int x = place(value(5), pw - target.width());
+    const int y = place(value(4), ph - target.height());
+
+    QPainter painter(&page);
+    painter.drawImage(QRect(QPoint(x, y), target), source);
+    painter.end();
+    return page;
+}
+
+bool IImageTansformThread::formatPass()
+{
+    QList<QStringList> entries;
+    QStringList parameters;
+    QString cache;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_formatFiles.isEmpty())
+            return true;
+        entries.swap(m_formatFiles);
+        parameters = m_formatParameters;
+        cache = m_cacheDir;
+    }
+    QSet<QString> used;
+    return runPass(entries, cache, [&](const QStringList &entry) {
+        bool ok = true;
+        for (const QString &page : entry) {
+            if (page.isEmpty())
+                continue;
+            const QString target = claimTargets(used, {keptNameTarget(cache, page)}).first();
+            const QImage formatted = formatPage(QImageReader(page).read(), parameters);
+            QSaveFile file(target);
+            if (formatted.isNull() || !file.open(QIODevice::WriteOnly)
+                || !formatted.save(&file, QFileInfo(target).suffix().toLatin1().constData()) || !file.commit()) {
+                qDebug() << "page format gives no result:" << page;
+                emit sgError(NoPicture);
+                ok = false;
+            }
+        }
+        return ok;
+    });
+}
+
+// The running number of the rename job: mode 0 counts on from the start (which the first entry
+// keeps), 1 and 2 step to the next even or odd number, anything else keeps it.
+int IImageTansformThread::nextRenameNumber(int n, int mode, bool first)
+{
+    switch (mode) {
+    case 0:
+        return first ? n : n + 1;
+    case 1:
+        return n + (n % 2 == 0 ? 2 : 1);
+    case 2:
+        return n + (n % 2 == 0 ? 1 : 2);
+    default:
+        return n;
+    }
+}
+
+bool IImageTansformThread::renamePass()
+{
+    QList<QStringList> entries;
+    QStringList parameters;
+    QString cache;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_renameFiles.isEmpty())
+            return true;
+        entries.swap(m_renameFiles);
+        parameters = m_renameParameters;
+        cache = m_cacheDir;
+    }
+    const QString prefix = parameters.value(0);
+    const int mode = parameters.value(2).toInt();
+    int n = parameters.value(1).toInt();
+    bool first = true;
+    // A copy never replaces a file: one that finds its target taken fails and is reported.
+    const auto copy = [this](const QString &from, const QString &to) {
+        if (QFile::copy(from, to))
+            return true;
+        qDebug() << "rename copy error: " << from << to;
+        emit sgError(NoPicture);
+        return false;
+    };
+    return runPass(entries, cache, [&](const QStringList &entry) {
+        n = nextRenameNumber(n, mode, first);
+        first = false;
+        const QString page = entry.value(0);
+        const QString partner = entry.value(1);
+        if (page.isEmpty() && partner.isEmpty())
+            return true;
+        const QString name = cache + QStringLiteral("/") + prefix + QStringLiteral("-") + QString::number(n);
+        const QString fileName = QFileInfo(page.isEmpty() ? partner : page).fileName();
+        const QString ext = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1);
+        if (page.isEmpty() || partner.isEmpty())
+            return copy(page.isEmpty() ? partner : page, name + QStringLiteral(".") + ext);
+        const bool right = copy(partner, name + QStringLiteral("-r.") + ext);
+        const bool left = copy(page, name + QStringLiteral("-l.") + ext);
+        return right && left;
+    });
+}
+
+// Each page is split into its left and right page; a blank page is left out.
+bool IImageTansformThread::bookPagingPass()
+{
+    QList<QStringList> entries;
+    QString cache;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_bookPagingFiles.isEmpty())
+            return true;
+        entries.swap(m_bookPagingFiles);
+        cache = m_cacheDir;
+    }
+    const int quality = g_mjpg_compress;
+    QSet<QString> used;
+    return runPass(entries, cache, [&](const QStringList &entry) {
+        bool ok = true;
+        for (int j = 0; j < entry.size() && j < 2; ++j) {
+            const QString &page = entry.at(j);
+            if (page.isEmpty())
+                continue;
+            const QString fileName = QFileInfo(page).fileName();
+            const QString base = cache + QStringLiteral("/") + fileName.left(fileName.indexOf(QLatin1Char('.')));
+            const QString ext = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1);
+            const QStringList targets = claimTargets(
+                used, {base + QStringLiteral("-l.") + ext, base + QStringLiteral("-r.") + ext});
+
+            cv::Mat whole, left, right;
+            int blank[2] = {0, 0};
+            const cv::Mat picture = readPage(page);
+            const int result = picture.empty() ? -1 : s_bookSpreadNoLaser(picture, whole, left, right, 1, blank, 2, 1, 0);
+            if (result < 0) {
+                qDebug() << "book paging failed:" << page << result;
+                emit sgError(NoPicture);
+                ok = false;
+                continue;
+            }
+            // The density goes into the encoded bytes of a JPEG page, so each page is written once, whole.
+            const bool leftWritten = blank[0] != 0 || writePage(left, targets.at(0), quality, true);
+            const bool rightWritten = blank[1] != 0 || writePage(right, targets.at(1), quality, true);
+            if (!leftWritten || !rightWritten) {
+                qDebug() << "book page not written:" << page;
+                emit sgError(NoPicture);
+                ok = false;
+            }
+        }
+        return ok;
+    });
+}
