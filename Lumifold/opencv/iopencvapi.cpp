@@ -157,6 +157,19 @@ cv::Mat IOpencvApi::cvImage2Mat(QImage image)
     }
 }
 
+cv::Mat IOpencvApi::cvImageView(QImage &image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        // bits() detaches a shared picture, so only this one is drawn on.
+        return cv::Mat(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
+    default:
+        return cv::Mat();
+    }
+}
+
 cv::Mat IOpencvApi::cvGrayscaleImage(cv::Mat mat)
 {
     cv::Mat grey;

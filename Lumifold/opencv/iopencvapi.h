@@ -29,6 +29,11 @@ public:
     // is the picture's sole owner (pass it with std::move); otherwise it works on its own copy, so
     // writing into the matrix never shows through another QImage.
     static cv::Mat cvImage2Mat(QImage image);
+    // A 4-channel matrix over the pixels of an RGB32 or (premultiplied) ARGB32 picture, so that
+    // drawing on the matrix draws on this picture. The picture is detached first when it shares
+    // its pixels (other copies stay as they were); the matrix is valid only while the picture
+    // lives unchanged. Any other format gives an empty matrix.
+    static cv::Mat cvImageView(QImage &image);
 
     // Grey with the B, G, R weights; 1, 3 or 4 channels in, 1 channel out.
     static cv::Mat cvGrayscaleImage(cv::Mat mat);

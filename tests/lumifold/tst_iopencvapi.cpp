@@ -201,6 +201,22 @@ private slots:
         QCOMPARE(image, untouched);
     }
 
+    // Drawing on the view draws on that picture, and on no copy it shares pixels with.
+    void viewDrawsOnThePictureOnly()
+    {
+        QImage image = colourPicture().convertToFormat(QImage::Format_RGB32);
+        const QImage shared = image;
+        const QImage untouched = image.copy();
+        cv::Mat view = IOpencvApi::cvImageView(image);
+        QCOMPARE(view.type(), CV_8UC4);
+        view.setTo(cv::Scalar(15, 132, 237, 255));
+        QCOMPARE(image.pixel(1, 1), qRgb(237, 132, 15));
+        QCOMPARE(shared, untouched);
+
+        QImage rgb888 = image.convertToFormat(QImage::Format_RGB888);
+        QVERIFY(IOpencvApi::cvImageView(rgb888).empty());
+    }
+
     void matrixOfSoleOwnerSharesAndKeepsThePixels()
     {
         QImage image = colourPicture().convertToFormat(QImage::Format_RGB32);

@@ -312,9 +312,11 @@ void IUvcThread::handleFrame(uvc_frame *frame)
             return; // a frame of the still mode, after the still
         } else {
             if (m_autoEdge) {
-                cv::Mat mat = IOpencvApi::cvImage2Mat(std::move(image));
-                m_autoEdgeData = findDOCBorder(mat);
-                image = IOpencvApi::cvMat2Image(mat);
+                // Drawn into this picture: the preview, the last frame and a capture show them.
+                const QList<AutoEdgeData> found = findDOCBorder(IOpencvApi::cvImageView(image));
+                // Outlines cut stills, so they share the stills' field of view.
+                const QSize still = m_stillEnabled ? QSize(m_stillMode.width, m_stillMode.height) : image.size();
+                keepAutoEdgeData(found, image.size(), a3A4Applies(image.size()) || a3A4Applies(still));
             }
             m_image = a3ConvertA4(image);
             preview = m_image;
