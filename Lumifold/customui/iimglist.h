@@ -1,21 +1,88 @@
 #ifndef IIMGLIST_H
 #define IIMGLIST_H
 
+#include <QImage>
 #include <QList>
 #include <QListWidget>
 #include <QStringList>
 
-// The thumbnail list of the pages. So far only the calls the TWAIN bridge makes.
+class IImgListItem;
+
+// The vertical list of page thumbnails of the scanner page (mode 3) and the document workspace
+// (mode 0). Each entry carries an IImgListItem showing one page or a two-page spread.
 class IImgList : public QListWidget
 {
     Q_OBJECT
 public:
-    explicit IImgList(QWidget *parent = nullptr);
+    enum IMODE { IMODE_0 = 0, IMODE_1 = 1, IMODE_2 = 2, IMODE_3 = 3 };
 
-    // One [path, second path or ""] per entry.
-    QList<QStringList> getAllPath(const bool &checkedOnly);
-    // Empties the list; keepFiles false would delete the files too.
+    explicit IImgList(IMODE mode = IMODE_0, QWidget *parent = nullptr);
+    ~IImgList() override;
+
+    // Size hint and flags of an entry in the mode (unknown modes: invalid size, no flags).
+    static QSize entrySize(IMODE mode);
+    static Qt::ItemFlags entryFlags(IMODE mode);
+
+    void setMode(IMODE mode);
+    void switchMode(IMODE mode);
+    IMODE mode() const { return m_mode; }
+
+    void insertItemx(const QImage &image, const QString &path, const QImage &image2 = QImage(),
+                     const QString &path2 = QString());
+    // Saves the picture as a new JPEG in the photo folder and appends it.
+    void insertItemx(const QImage &image);
+    // Appends the picture file at path, read at full size.
+    void insertItemx(const QString &path);
+    void insertCurrentItemx(const QImage &image, const QString &path, const QImage &image2 = QImage(),
+                            const QString &path2 = QString());
+    void replaceCurrentItemx(const QImage &image, const QString &path, const QImage &image2 = QImage(),
+                             const QString &path2 = QString());
+
+    // Removes the checked entries; unless keepFiles, the checked pages' files are deleted too.
+    void deleteSelect(bool keepFiles);
+    // Empties the list. Files are never deleted here: only an explicit delete of checked entries does that.
     void deleteAll(bool keepFiles);
+
+    int selectCount();
+    void setSelectAll(bool on = true);
+    void setSelectLeft(bool on = true);
+    void setSelectRight(bool on = true);
+    void hideNotBookImage(const bool hide);
+
+    void setThumbnailImage(const QImage &image);
+    QStringList currentThumbnailPath();
+    // One [path, second path or ""] per entry (checkedOnly: per checked entry, its checked pages).
+    QList<QStringList> getAllPath(const bool &checkedOnly);
+    QStringList getAllThumbnailPath(const bool checkedOnly);
+    void getAllThumbnail(QStringList &paths, QList<QImage> &images);
+    void getLastThumbnail(QStringList &paths, QList<QImage> &images);
+    void loadCache(const QString &folder);
+    void setScrollBarMax();
+
+    IImgListItem *listItem(int row) const;
+
+signals:
+    void sgCurrentImg(QString path, QString path2 = QString());
+    void sgHasSelect(bool has);
+    void sgHasItem(bool has);
+
+private slots:
+    virtual void slItemClicked(QListWidgetItem *item);
+    virtual void slItemDoubleClicked(QListWidgetItem *item);
+    virtual void slCurrentItemChanged(QListWidgetItem *current, QListWidgetItem *previous);
+
+protected:
+    virtual void CreateUI();
+
+private:
+    void insertAt(int row, const QImage &image, const QString &path, const QImage &image2, const QString &path2);
+    bool removeEntry(QListWidgetItem *entry, bool keepFiles, bool checkedOnly);
+    void emitCurrent(QListWidgetItem *entry);
+
+    QListWidgetItem *m_currentItem = nullptr;
+    IMODE m_mode = IMODE_0;
+    bool m_left = false;
+    bool m_right = false;
 };
 
 #endif // IIMGLIST_H

@@ -9,7 +9,7 @@ IScanner::IScanner(ITOKEN token, IApplication *app, QWidget *parent)
     m_app = app;
     m_rightBar = new IBaseFrame(this);
     m_rightBar->hide();
-    m_imgList = new IImgList(this);
+    m_imgList = new IImgList(IImgList::IMODE_3, this);
     m_imgList->hide();
 }
 
