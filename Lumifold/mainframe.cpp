@@ -9,6 +9,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "board/iboard.h"
 #include "camera/icamera.h"
 #include "customui/document/idocument.h"
 #include "customui/document/idocumentboard.h"
@@ -219,9 +220,8 @@ IBoard *MainFrame::boardOnView() const
 
 void MainFrame::zoomBoardOnView(double factor)
 {
-    // The pages build no board view yet; with one, the key zooms it through IBoard::scalex.
-    Q_UNUSED(factor);
-    Q_UNUSED(boardOnView());
+    if (IBoard *board = boardOnView())
+        board->scalex(factor);
 }
 
 void MainFrame::onUsbConnectionChanged(bool connected, QString key)
