@@ -158,43 +158,38 @@ IIToolButton::IIToolButton(QVariant flag, const QString &text, QSize size, Radiu
     chainClick();
 }
 
-QString IIToolButton::RadiusTypeQss(RadiusType type, int radius)
+QString IIRadiusTemplate(int type)
 {
     // The second radius of a pair carries no unit; the style sheets have always been written so.
-    QString qss;
     switch (type) {
-    case RADIUS_ALL:
-        qss = QStringLiteral("border-top-left-radius:%1px;border-bottom-left-radius:%1;"
-                             "border-top-right-radius:%1px;border-bottom-right-radius:%1");
-        break;
-    case RADIUS_LEFT:
-        qss = QStringLiteral("border-top-left-radius:%1px;border-bottom-left-radius:%1");
-        break;
-    case RADIUS_RIGHT:
-        qss = QStringLiteral("border-top-right-radius:%1px;border-bottom-right-radius:%1");
-        break;
-    case RADIUS_TOP:
-        qss = QStringLiteral("border-top-left-radius:%1px;border-top-right-radius:%1");
-        break;
-    case RADIUS_BOTTOM:
-        qss = QStringLiteral("border-bottom-left-radius:%1px;border-bottom-right-radius:%1");
-        break;
-    case RADIUS_TOP_LEFT:
-        qss = QStringLiteral("border-top-left-radius:%1px;");
-        break;
-    case RADIUS_TOP_RIGHT:
-        qss = QStringLiteral("border-top-right-radius:%1px;");
-        break;
-    case RADIUS_BOTTOM_LEFT:
-        qss = QStringLiteral("border-bottom-left-radius:%1px;");
-        break;
-    case RADIUS_BOTTOM_RIGHT:
-        qss = QStringLiteral("border-bottom-right-radius:%1px;");
-        break;
+    case IIToolButton::RADIUS_ALL:
+        return QStringLiteral("border-top-left-radius:%1px;border-bottom-left-radius:%1;"
+                              "border-top-right-radius:%1px;border-bottom-right-radius:%1");
+    case IIToolButton::RADIUS_LEFT:
+        return QStringLiteral("border-top-left-radius:%1px;border-bottom-left-radius:%1");
+    case IIToolButton::RADIUS_RIGHT:
+        return QStringLiteral("border-top-right-radius:%1px;border-bottom-right-radius:%1");
+    case IIToolButton::RADIUS_TOP:
+        return QStringLiteral("border-top-left-radius:%1px;border-top-right-radius:%1");
+    case IIToolButton::RADIUS_BOTTOM:
+        return QStringLiteral("border-bottom-left-radius:%1px;border-bottom-right-radius:%1");
+    case IIToolButton::RADIUS_TOP_LEFT:
+        return QStringLiteral("border-top-left-radius:%1px;");
+    case IIToolButton::RADIUS_TOP_RIGHT:
+        return QStringLiteral("border-top-right-radius:%1px;");
+    case IIToolButton::RADIUS_BOTTOM_LEFT:
+        return QStringLiteral("border-bottom-left-radius:%1px;");
+    case IIToolButton::RADIUS_BOTTOM_RIGHT:
+        return QStringLiteral("border-bottom-right-radius:%1px;");
     default:
         return QString();
     }
-    return qss.arg(radius);
+}
+
+QString IIToolButton::RadiusTypeQss(RadiusType type, int radius)
+{
+    const QString qss = IIRadiusTemplate(type);
+    return qss.isEmpty() ? qss : qss.arg(radius);
 }
 
 void IIToolButton::chainClick()

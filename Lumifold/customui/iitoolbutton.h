@@ -14,6 +14,9 @@ extern const QString qss2;
 QFont IIFont(int size, QFont::Weight weight);
 // The point size IIFont gives for a design size on a desktop of the given logical dpi.
 int IIFontPointSize(int size, int logicalDpi, double squareRate);
+// The corner-rounding fragment of a style sheet for a RadiusType value, with "%1" standing for the
+// radius; empty for values that round no corner.
+QString IIRadiusTemplate(int type);
 
 // The style-sheet button of the pages, panels and dialogs. Every click is reported with the
 // button's identifier, so an owner can dispatch all its buttons from one slot.
