@@ -12,16 +12,6 @@
 
 namespace {
 
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "bench_board";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    return application;
-}
-
 QImage cameraFrame(int shade)
 {
     QImage image(1920, 1080, QImage::Format_RGB32);
@@ -33,7 +23,6 @@ QImage cameraFrame(int shade)
 
 void BM_BoardFrame(benchmark::State &state)
 {
-    app();
     IBoard board(IBOARD_ENUM::SCENE_DISPLAY_VISUALIZER);
     board.resize(1920, 1080);
     board.insert(new ISlide(&board), true);
@@ -61,4 +50,14 @@ BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The application lives in main: a function-static one is destroyed after Qt's thread storage
+// at exit and crashed the program on the way out.
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
