@@ -45,6 +45,17 @@ bool ISingleApplication::isRunning() const { return m_running; }
 
 QString ISingleApplication::id() const { return m_id; }
 
+void ISingleApplication::releaseInstance()
+{
+    if (m_server) {
+        m_server->close();
+        delete m_server;
+        m_server = nullptr;
+    }
+    if (m_lock && !m_running)
+        m_lock->unlock();
+}
+
 QString ISingleApplication::lockFilePath(const QString &appId)
 {
     return runtimeFolder() + "/" + appId + ".lock";

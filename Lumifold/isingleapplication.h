@@ -22,6 +22,9 @@ public:
     // Sends a message to the running primary; false when none answered within timeout ms.
     bool sendMessage(const QString &message, int timeout = 5000);
     QString id() const;
+    // Gives up the primary role (stops listening, drops the lock) so that a process started
+    // now becomes the primary; used by a restart.
+    void releaseInstance();
 
     // Where the lock and the socket live for an id: the per-user runtime folder.
     static QString lockFilePath(const QString &appId);

@@ -52,6 +52,16 @@ private slots:
         QCOMPARE(next->exitCode(), 0); // became the primary itself
     }
 
+    // After the tests that need this process as the primary: it gives up the role, as before a restart.
+    void releasedInstanceLetsTheNextStartBePrimary()
+    {
+        auto *app = qobject_cast<ISingleApplication *>(QCoreApplication::instance());
+        app->releaseInstance();
+        QScopedPointer<QProcess> child(startChild({"--send", g_id}));
+        QVERIFY(child->waitForFinished(15000));
+        QCOMPARE(child->exitCode(), 0);
+    }
+
     void otherIdIsIndependent()
     {
         QScopedPointer<QProcess> child(startChild({"--send", g_id + "-other"}));

@@ -154,6 +154,11 @@ private slots:
     void settingsButtonOpensOneDialog()
     {
         QVERIFY(frame()->findChildren<ISettingFrame *>().isEmpty());
+        // Shown without its modal loop, which would hold this test.
+        ISettingFrame::hooks().exec = [](QDialog *d) {
+            d->show();
+            return 0;
+        };
         titleButton(IEditTitle::BUTTON_SETTING)->click();
         ISettingFrame *dialog = frame()->settingFrame();
         QVERIFY(dialog->isVisible());
@@ -163,6 +168,7 @@ private slots:
         QCOMPARE(frame()->settingFrame(), dialog);
         QCOMPARE(frame()->findChildren<ISettingFrame *>().size(), 1);
         dialog->hide();
+        ISettingFrame::resetHooks();
     }
 
     void dragArea_data()
