@@ -460,6 +460,19 @@ void IConfigureService::setFileCurrentName2(const QString &value)
     settings.setValue(QStringLiteral("file/current_name2"), value);
 }
 
+bool IConfigureService::stepBackFileCurrentName2()
+{
+    QMutexLocker lock(&fileNameMutex());
+    bool ok = false;
+    const qlonglong number = g_file_current_name2.toLongLong(&ok);
+    if (!ok)
+        return false;
+    g_file_current_name2 = QString::number(number - 1);
+    QSettings settings(settingsFilePath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("file/current_name2"), g_file_current_name2);
+    return true;
+}
+
 void IConfigureService::setTakephotoHotkey(const QString &value)
 {
     g_take_photo_hotkey = value;

@@ -77,6 +77,9 @@ public:
 
     // Safe from the image worker thread: the global and its key change under one lock.
     virtual void setFileCurrentName2(const QString &value);
+    // Gives the number of a discarded scan back: lowers the running number by one under the
+    // same lock. False when the number is not a number.
+    virtual bool stepBackFileCurrentName2();
     virtual void setTakephotoHotkey(const QString &value);
 
     // The text watermark, or an empty text (outputs untouched) when it is off.
