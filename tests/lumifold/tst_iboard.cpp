@@ -525,7 +525,7 @@ private slots:
         QVERIFY(board.elementFrame()->eventSource().isEmpty());
         board.setSelected(path, true);
         QCOMPARE(board.elementFrame()->eventSource(), QList<QGraphicsItem *>{path});
-        QVERIFY(board.elementFrame()->isHidden());
+        QVERIFY(board.elementFrame()->isVisible());
     }
 
     void validElements_data()
