@@ -242,8 +242,21 @@ private slots:
         QVERIFY(!box->isLocked());
     }
 
+    void pinchTurnsAndScales_data()
+    {
+        QTest::addColumn<double>("degreesPerStep");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("smooth") << 5.0 << 4 << true;
+        // A turn of 25 degrees between two events is a misread, dropped whole, spread included.
+        QTest::newRow("jump") << 25.0 << 1 << false;
+    }
+
     void pinchTurnsAndScales()
     {
+        QFETCH(double, degreesPerStep);
+        QFETCH(int, steps);
+        QFETCH(bool, applied);
         Board b;
         b.board.show();
         QVERIFY(QTest::qWaitForWindowExposed(&b.board));
@@ -253,27 +266,32 @@ private slots:
         const QPointF centre = box->sceneBoundingRect().center();
         QSignalSpy after(b.frame, &IElementFrame::transformAfterChanged);
 
-        // Two fingers on the frame turn clockwise by 5 degrees and spread by 5 % per step.
+        // Two fingers on the frame turn clockwise and spread by 5 % per step.
         QTouchDevice *device = QTest::createTouchDevice();
         const QPointF c = b.board.mapFromScene(centre);
-        auto finger = [&c](int which, int step) {
-            const double angle = qDegreesToRadians(5.0 * step) + (which ? M_PI : 0);
+        auto finger = [&c, degreesPerStep](int which, int step) {
+            const double angle = qDegreesToRadians(degreesPerStep * step) + (which ? M_PI : 0);
             const double radius = 30 * std::pow(1.05, step);
             return (c + QPointF(radius * std::cos(angle), radius * std::sin(angle))).toPoint();
         };
         QTest::touchEvent(&b.board, device).press(0, finger(0, 0), &b.board).press(1, finger(1, 0), &b.board);
-        for (int step = 1; step <= 4; ++step)
+        for (int step = 1; step <= steps; ++step)
             QTest::touchEvent(&b.board, device).move(0, finger(0, step), &b.board).move(1, finger(1, step), &b.board);
-        QTest::touchEvent(&b.board, device).release(0, finger(0, 4), &b.board).release(1, finger(1, 4), &b.board);
+        QTest::touchEvent(&b.board, device).release(0, finger(0, steps), &b.board).release(1, finger(1, steps), &b.board);
         QApplication::processEvents();
 
         const QTransform t = box->sceneTransform();
         const double angle = qRadiansToDegrees(std::atan2(t.m12(), t.m11()));
         const double scale = std::hypot(t.m11(), t.m12());
-        QVERIFY2(angle > 10 && angle < 25, qPrintable(QString::number(angle)));
-        QVERIFY2(scale > 1.05 && scale < 1.25, qPrintable(QString::number(scale)));
+        if (applied) {
+            // About 20 degrees in all: each step counts once.
+            QVERIFY2(angle > 15 && angle < 22, qPrintable(QString::number(angle)));
+            QVERIFY2(scale > 1.05 && scale < 1.25, qPrintable(QString::number(scale)));
+        } else {
+            QVERIFY2(qAbs(angle) < 1e-9 && qAbs(scale - 1) < 1e-9, qPrintable(QString("%1 %2").arg(angle).arg(scale)));
+        }
         QVERIFY(near(box->sceneBoundingRect().center(), centre, 1));
-        QCOMPARE(after.count(), 1);
+        QCOMPARE(after.count(), applied ? 1 : 0);
     }
 
     void transformDeltasFromRealCoordinates()
