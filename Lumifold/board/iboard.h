@@ -108,6 +108,9 @@ public:
     void setCameraPadingMargin(int m1, int m2, int m3, int m4, int m5);
     // The primary screen's size when the board was built.
     QSizeF screenSize() const { return m_screenSize; }
+    // Enlarges the live picture to the primary screen, or brings the view back as it was.
+    void showFullScreenCamera();
+    bool isFullScreenCamera() const { return m_fullScreen; }
     void setOpenglRender(const bool &) {}
     void setEnableMouse(bool) {}
     void clearCurrentSlide() {}

@@ -1,0 +1,277 @@
+#include "board/item/iinkelement.h"
+
+#include <QDebug>
+#include <QStyleOptionGraphicsItem>
+
+#include "board/item/ipolygoninkelement.h"
+
+namespace {
+
+constexpr int kIdKey = 0;
+constexpr int kLayerKey = 1;
+constexpr int kLockKey = 3;
+
+IPolygonInkElement *pieceOf(QGraphicsItem *item)
+{
+    return item && item->type() == IBOARD_ENUM::ITEM_POLYGON_INK ? static_cast<IPolygonInkElement *>(item)
+                                                                   : nullptr;
+}
+
+bool samePolygon(const QPolygonF &a, const QPolygonF &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a.at(i) != b.at(i)) // fuzzy
+            return false;
+    return true;
+}
+
+} // namespace
+
+IInkElement::IInkElement(QGraphicsItem *parent) : IInkElement(0, parent)
+{
+}
+
+IInkElement::IInkElement(int kind, QGraphicsItem *parent) : IAbstractGraphicsElementGroup(parent), m_kind(kind)
+{
+    setFlag(QGraphicsItem::ItemSendsGeometryChanges, true);
+    setFlag(QGraphicsItem::ItemIsSelectable, true);
+    setFlag(QGraphicsItem::ItemIsMovable, false);
+    initializeProperty();
+}
+
+void IInkElement::initializeProperty()
+{
+    setId(IElement::newId());
+    setLocked(false);
+}
+
+void IInkElement::setId(const QString &id)
+{
+    IElement::setId(id);
+    setData(kIdKey, id);
+}
+
+QString IInkElement::getId() const
+{
+    return data(kIdKey).toString();
+}
+
+void IInkElement::setLayer(double layer)
+{
+    setData(kLayerKey, layer);
+    setZValue(layer);
+}
+
+double IInkElement::getLayer() const
+{
+    return data(kLayerKey).toDouble();
+}
+
+void IInkElement::setLocked(bool locked)
+{
+    setData(kLockKey, locked);
+}
+
+bool IInkElement::isLocked() const
+{
+    return data(kLockKey).toBool();
+}
+
+IPolygonInkElement *IInkElement::firstPiece() const
+{
+    const QList<QGraphicsItem *> children = childItems();
+    for (QGraphicsItem *child : children)
+        if (IPolygonInkElement *piece = pieceOf(child))
+            return piece;
+    return nullptr;
+}
+
+void IInkElement::setInkColor(const QColor &color)
+{
+    const QList<QGraphicsItem *> children = childItems();
+    for (QGraphicsItem *child : children)
+        if (IPolygonInkElement *piece = pieceOf(child))
+            piece->setColor(color);
+}
+
+QColor IInkElement::inkColor() const
+{
+    const IPolygonInkElement *piece = firstPiece();
+    return piece ? piece->color() : QColor();
+}
+
+QString IInkElement::inkImagePath() const
+{
+    const IPolygonInkElement *piece = firstPiece();
+    return piece ? piece->getImagePath() : QString();
+}
+
+QString IInkElement::inkImagePathID() const
+{
+    const IPolygonInkElement *piece = firstPiece();
+    return piece ? piece->getImagePathID() : QString();
+}
+
+void IInkElement::addRemnant(QGraphicsItem *piece)
+{
+    if (piece && !m_remnants.contains(piece))
+        m_remnants.append(piece);
+}
+
+void IInkElement::setInkThickness(double thickness)
+{
+    m_thickness = thickness;
+    const QTransform saved = transform();
+    setTransform(QTransform());
+    const QList<QGraphicsItem *> children = childItems();
+    for (QGraphicsItem *child : children) {
+        removeFromGroup(child);
+        IPolygonInkElement *piece = pieceOf(child);
+        // A remnant's full capsule would bring back ink the eraser took away.
+        if (piece && !m_remnants.contains(child)) {
+            piece->setPolygon(Q_LINE_TO_POLYGON(piece->rawLine(), thickness));
+            piece->setWidth(thickness);
+        }
+    }
+    for (QGraphicsItem *child : children)
+        addToGroup(child);
+    setTransform(saved);
+}
+
+QString IInkElement::getInkPoints()
+{
+    QString text;
+    const QList<QGraphicsItem *> children = childItems();
+    for (QGraphicsItem *child : children) {
+        IPolygonInkElement *piece = pieceOf(child);
+        // A remnant left with no segment of its own has no text form.
+        if (piece && !(m_remnants.contains(child) && piece->width() <= 0.0))
+            text += piece->getContent();
+    }
+    return text;
+}
+
+void IInkElement::setInkPoints(QString points, QColor, QString imagePath, QString imagePathId)
+{
+    // One pass, without running the event loop: the stroke could be deleted under the reading.
+    QList<IPolygonInkElement *> translucent;
+    const QStringList parts = points.split(QLatin1Char(';'));
+    for (const QString &part : parts) {
+        if (part.isEmpty())
+            continue;
+        const QStringList f = part.split(QLatin1Char(','));
+        if (f.size() != 8) {
+            qDebug() << "Create InkElement data format error!";
+            return;
+        }
+        const QLineF line(f.at(0).toDouble(), f.at(1).toDouble(), f.at(2).toDouble(), f.at(3).toDouble());
+        QColor color;
+        color.setNamedColor(f.at(7));
+        auto *piece = new IPolygonInkElement(line, f.at(6).toDouble(), f.at(4).toInt() != 0,
+                                             f.at(5).toInt() != 0);
+        piece->setColor(color);
+        if (!piece->brush().isOpaque()) {
+            for (IPolygonInkElement *earlier : qAsConst(translucent)) {
+                if (!earlier->boundingRect().intersects(piece->boundingRect()))
+                    continue;
+                const QPolygonF rest = piece->polygon().subtracted(earlier->polygon());
+                if (!samePolygon(rest, piece->polygon()))
+                    piece->QGraphicsPolygonItem::setPolygon(rest);
+            }
+            translucent.append(piece);
+        }
+        if (!imagePath.isEmpty()) {
+            piece->setImage(imagePath, imagePathId);
+            piece->setPixmap(QPixmap(imagePath));
+        }
+        addToGroup(piece);
+        piece->setInkElement(this);
+    }
+}
+
+QPainterPath IInkElement::shape() const
+{
+    QPainterPath path;
+    if (isSelected()) {
+        path.addRect(boundingRect());
+        return path;
+    }
+    path.setFillRule(Qt::WindingFill);
+    const QList<QGraphicsItem *> children = childItems();
+    for (QGraphicsItem *child : children)
+        path.addPath(child->mapToParent(child->shape()));
+    return path;
+}
+
+void IInkElement::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    QStyleOptionGraphicsItem plain(*option);
+    plain.state &= ~QStyle::State_Selected;
+    QGraphicsItemGroup::paint(painter, &plain, widget);
+}
+
+IElement *IInkElement::deepCopy() const
+{
+    auto *copy = new IInkElement;
+    auto *self = const_cast<IInkElement *>(this);
+    const QTransform saved = transform();
+    self->setTransform(QTransform());
+    const QList<QGraphicsItem *> children = childItems();
+    // Remnants are copied whatever the kind: they are the visible rest of erased pieces.
+    for (QGraphicsItem *child : children) {
+        IPolygonInkElement *piece = pieceOf(child);
+        if (!piece)
+            continue;
+        auto *pieceCopy = static_cast<IPolygonInkElement *>(piece->deepCopy());
+        pieceCopy->setColor(piece->color());
+        pieceCopy->setPos(piece->pos());
+        copy->addToGroup(pieceCopy);
+        pieceCopy->setInkElement(copy);
+        if (m_remnants.contains(child))
+            copy->m_remnants.append(pieceCopy);
+    }
+    self->setTransform(saved);
+    copyItemParameters(copy);
+    return copy;
+}
+
+void IInkElement::copyItemParameters(IElement *target) const
+{
+    auto *other = dynamic_cast<IInkElement *>(target);
+    if (!other)
+        return;
+    IAbstractGraphicsElementGroup::copyItemParameters(target);
+    other->m_thickness = m_thickness;
+    other->m_kind = m_kind;
+}
+
+QVariant IInkElement::getElementProperty(IBOARD_ENUM::ElementStype key)
+{
+    switch (key) {
+    case IBOARD_ENUM::ELEMENT_INK_KIND: return m_kind;
+    case IBOARD_ENUM::ELEMENT_INK_COLOR: return inkColor().name();
+    case IBOARD_ENUM::ELEMENT_INK_ALPHA: return inkColor().alphaF();
+    case IBOARD_ENUM::ELEMENT_INK_THICKNESS: return m_thickness;
+    case IBOARD_ENUM::ELEMENT_INK_POINTS: return getInkPoints();
+    case IBOARD_ENUM::ELEMENT_INK_IMAGE_ID: return inkImagePathID();
+    case IBOARD_ENUM::ELEMENT_INK_IMAGE_PATH: return inkImagePath();
+    default: return IAbstractGraphicsElementGroup::getElementProperty(key);
+    }
+}
+
+void IInkElement::setElementProperty(IBOARD_ENUM::ElementStype key, QVariant value)
+{
+    switch (key) {
+    case IBOARD_ENUM::ELEMENT_INK_KIND: m_kind = value.toInt(); break;
+    case IBOARD_ENUM::ELEMENT_INK_COLOR: {
+        QColor color;
+        color.setNamedColor(value.toString());
+        setInkColor(color);
+        break;
+    }
+    case IBOARD_ENUM::ELEMENT_INK_THICKNESS: m_thickness = value.toDouble(); break;
+    default: IAbstractGraphicsElementGroup::setElementProperty(key, value); break;
+    }
+}
