@@ -1,10 +1,9 @@
 #include "idocument.h"
 
-#include <QListWidget>
-
 #include "customui/document/idocumentboard.h"
 #include "customui/document/ifolderlistframe.h"
 #include "customui/document/iocrwidget.h"
+#include "customui/iimglist.h"
 
 IDocument::IDocument(ITOKEN token, IApplication *app, QWidget *parent)
     : IBaseFrame(parent)
@@ -13,7 +12,7 @@ IDocument::IDocument(ITOKEN token, IApplication *app, QWidget *parent)
     m_app = app;
     m_documentBoard = new IDocumentBoard(this);
     m_documentBoard->hide();
-    m_listWidget = new QListWidget(this);
+    m_listWidget = new IImgList(IImgList::IMODE_0, this);
     m_listWidget->hide();
     m_folderListFrame = new IFolderListFrame(app, this);
     m_folderListFrame->hide();
@@ -25,6 +24,9 @@ void IDocument::hideFrames() {}
 
 void IDocument::slFolderList(QImage, QString, bool) {}
 
-void IDocument::slDocumentImage(QImage, QString, QImage, QString) {}
+void IDocument::slDocumentImage(QImage image, QString path, QImage image2, QString path2)
+{
+    m_listWidget->insertItemx(image, path, image2, path2);
+}
 
 void IDocument::slScheduleValue(int) {}

@@ -8,8 +8,8 @@
 class IApplication;
 class IDocumentBoard;
 class IFolderListFrame;
+class IImgList;
 class IOcrWidget;
-class QListWidget;
 
 // The document workspace page (token 0). So far only the surface the main window uses.
 class IDocument : public IBaseFrame
@@ -19,7 +19,8 @@ public:
     IDocument(ITOKEN token, IApplication *app, QWidget *parent = nullptr);
 
     IDocumentBoard *documentBoard() const { return m_documentBoard; }
-    QListWidget *listWidget() const { return m_listWidget; }
+    // The page's thumbnail list (display mode 0).
+    IImgList *listWidget() const { return m_listWidget; }
     IFolderListFrame *folderListFrame() const { return m_folderListFrame; }
     IOcrWidget *ocrWidget() const { return m_ocrWidget; }
 
@@ -32,7 +33,7 @@ public slots:
 
 private:
     IDocumentBoard *m_documentBoard = nullptr;
-    QListWidget *m_listWidget = nullptr;
+    IImgList *m_listWidget = nullptr;
     IFolderListFrame *m_folderListFrame = nullptr;
     IOcrWidget *m_ocrWidget = nullptr;
 };
