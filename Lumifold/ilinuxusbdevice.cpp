@@ -143,6 +143,18 @@ void ILinuxUsbDevice::stop()
     m_productId = 0;
 }
 
+int ILinuxUsbDevice::productId() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_productId;
+}
+
+int ILinuxUsbDevice::vendorId() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_vendorId;
+}
+
 void ILinuxUsbDevice::waitForLoopEndLocked()
 {
     while (m_loopActive)

@@ -46,6 +46,9 @@ public:
 
     void start(int productId, int vendorId);
     void stop();
+    // The ids last given to start (0 after stop).
+    int productId() const;
+    int vendorId() const;
 
     // "pppp:vvvv", lower-case hexadecimal, product id first.
     static QString deviceKey(int productId, int vendorId);
@@ -64,7 +67,7 @@ private:
     bool m_running = false;
     int m_vendorId = 0;
     int m_productId = 0;
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     QWaitCondition m_loopEnded;
     bool m_loopActive = false; // from a start until run has left its loop
     std::unique_ptr<IUsbHotplugBackend> m_backend;

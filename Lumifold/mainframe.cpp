@@ -21,6 +21,7 @@
 #include "customui/isettingframe.h"
 #include "customui/itimemsgbox.h"
 #include "customui/scanner/iscanner.h"
+#include "customui/scanner/iscannerrightbar.h"
 #include "customui/visualizer/ivideorecordframe.h"
 #include "customui/visualizer/ivisualizer.h"
 #include "ffmpeg/iffmpegapi.h"

@@ -4,6 +4,7 @@
 #include "customui/iedittitle.h"
 #include "customui/itimemsgbox.h"
 #include "customui/scanner/iscanner.h"
+#include "customui/scanner/iscannerrightbar.h"
 #include "faketwaindriver.h"
 #include "iapplication.h"
 #include "iglobals.h"
@@ -47,12 +48,12 @@ private slots:
         QVERIFY(m_driver->waitForPayloads(1));
         QCOMPARE(m_driver->payloads().at(0), QByteArray("0"));
 
-        IBaseFrame *rightBar = frame()->scanner()->rightBar();
-        auto *scan = new IIToolButton(10, rightBar);
-        rightBar->insertButton(10, scan);
+        QAbstractButton *scan = frame()->scanner()->rightBar()->button(10);
+        QVERIFY(scan);
         scan->setEnabled(false);
         m_driver->send("2");
-        QTRY_VERIFY(scan->isEnabled());
+        // Without a camera the page keeps its whole bar off; the button itself is what the driver sets.
+        QTRY_VERIFY(scan->isEnabledTo(frame()->scanner()->rightBar()));
 
         // The page's (empty) list goes to the driver.
         m_driver->send("3");
