@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "board/iboard.h"
+#include "board/item/icommonelementframe.h"
 #include "board/islide.h"
 #include "board/item/ipixmapitem.h"
 #include "camera/icamera.h"
@@ -59,6 +60,9 @@ void IScanner::InitBorad()
                                .arg(QColor(51, 55, 62).name()));
     m_board->setSceneRect(-1073741824, -1073741824, 2147483647, 2147483647);
     m_board->unsetCursor();
+    auto *frame = new ICommonElementFrame(m_board);
+    frame->showFrame(false);
+    m_board->setElementFrame(frame);
 
     // The board never destroys its pages: the slide goes with the board.
     m_board->insert(new ISlide(m_board), true);
