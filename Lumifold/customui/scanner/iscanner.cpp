@@ -33,12 +33,18 @@ IScanner::IScanner(ITOKEN token, IApplication *app, QWidget *parent)
     m_retryTimer->setSingleShot(true);
     m_retryTimer->setInterval(kRetryMs);
     connect(m_retryTimer, &QTimer::timeout, this, &IScanner::openCamera);
+    m_captureWatchdog = new QTimer(this);
+    m_captureWatchdog->setSingleShot(true);
+    m_captureWatchdog->setInterval(kCaptureTimeoutMs);
+    connect(m_captureWatchdog, &QTimer::timeout, this, &IScanner::onCaptureTimeout);
 
     InitBorad();
     CreateUI();
 
     ICamera *camera = ICamera::instance();
     connect(camera, &ICamera::sgResult, this, &IScanner::slResult);
+    connect(camera, &ICamera::sgStillImage, this, &IScanner::slStillImage);
+    connect(camera, &ICamera::sgCaptureImage, this, &IScanner::slCaptureImage);
     connect(camera, &ICamera::sgPreviewImage, this, &IScanner::slPreviewImage);
     // Runs in the closing thread, before the camera's buffers go.
     connect(camera, &ICamera::sgRunCopyImage, this, [this] {
@@ -274,6 +280,7 @@ void IScanner::slRightBarButtonClick(bool, QVariant flag)
         showScannerSetting();
         break;
     case 10:
+        scanner(g_scanner_type);
         break;
     case 11:
         toggleScannerTypeFrame();
@@ -303,9 +310,3 @@ void IScanner::hideFrames()
     if (m_scannerTypeFrame)
         m_scannerTypeFrame->setFrameVisible(false);
 }
-
-void IScanner::closeScanner() {}
-
-void IScanner::slScannerImage(const QImage &, const QString &, const QImage &, const QString &) {}
-
-void IScanner::slScannerError(const IImageTansformThread::ErrorCode &) {}

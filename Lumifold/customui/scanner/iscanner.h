@@ -31,6 +31,8 @@ public:
     static constexpr const char *kStyleCameraVendorId = "FA01";
     // How long a page without camera waits before it looks again.
     static constexpr int kRetryMs = 3000;
+    // How long a still (or the laser frame before it) may take before the scan is given up.
+    static constexpr int kCaptureTimeoutMs = 8000;
 
     IScanner(ITOKEN token, IApplication *app, QWidget *parent = nullptr);
     ~IScanner() override;
@@ -40,11 +42,19 @@ public:
     IImgList *imgList() const { return m_imgList; }
     IScannerTypeFrame *scannerTypeFrame() const { return m_scannerTypeFrame; }
     QTimer *retryTimer() const { return m_retryTimer; }
+    QTimer *captureWatchdog() const { return m_captureWatchdog; }
     int certificateType() const { return m_certificateType; }
 
     void openCamera();
+    // Hands the scans to the document workspace, empties the list and closes the camera.
     void closeScanner();
     void hideFrames();
+    // Starts a scan of this type: one scan for manual, the automatic or timer scanning otherwise.
+    void scanner(IScannerType type);
+    // The one way a finished scan enters the list.
+    void insertItem(const QImage &image, const QString &path, const QImage &image2, const QString &path2);
+    // The job for a still picture, from the settings, the camera's outlines and the board.
+    ScannerData scannerData(QImage const &still) const;
 
     // The camera record names the model that unlocks the extra options (ids ignore case).
     static bool isStyleCamera(const QString &productId, const QString &vendorId);
@@ -55,8 +65,14 @@ public:
     // Applies a new certificate merge choice of the scan settings while in certificate mode.
     void setCertificatesMerge(int merge);
 
+signals:
+    // The scan asked for by the automatic or timer scanning is answered (false: it failed).
+    void sgScannerFinished(bool ok);
+
 public slots:
     void slResult(IResult const &result);
+    void slStillImage(QImage const &image);
+    void slCaptureImage(QImage const &image);
     void slPreviewImage(QImage const &image);
     void slScannerImage(const QImage &image, const QString &path, const QImage &image2, const QString &path2);
     void slScannerError(const IImageTansformThread::ErrorCode &code);
@@ -74,8 +90,15 @@ private:
     void applyTakePhotoSetup();
     void toggleScannerTypeFrame();
     void showMessage(const QString &text);
-    // Left to the scan settings dialog.
+    IImageTansformThread *worker() const;
+    void onCaptureTimeout();
+    void reportScannerFinished(bool ok);
+    // Left to the scan settings, automatic and timer scanning dialogs and the automatic preview;
+    // the preview returns whether it took the scan.
     void showScannerSetting();
+    void startAutoScanner();
+    void startTimerScanner();
+    bool showAutoPreview(const QImage &image, const QString &path);
 
     QImage m_laserImage;
     QImage m_noLaserImage;
@@ -85,6 +108,9 @@ private:
     IScannerTypeFrame *m_scannerTypeFrame = nullptr;
     IScannerRightBar *m_rightBar = nullptr;
     QTimer *m_retryTimer = nullptr;
+    QTimer *m_captureWatchdog = nullptr;
+    bool m_stillPending = false; // a still was asked for and not given up
+    bool m_laserPending = false; // the frame with laser lines was asked for
 };
 
 #endif // ISCANNER_H

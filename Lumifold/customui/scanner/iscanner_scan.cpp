@@ -1,0 +1,256 @@
+// The scan road of the scanner page: trigger, capture, the job for the image worker, the
+// worker's answer, and the hand-over of the scans when the page is left.
+#include "iscanner.h"
+
+#include <QDebug>
+#include <QTimer>
+
+#include "board/iboard.h"
+#include "camera/icamera.h"
+#include "customui/document/idocument.h"
+#include "customui/iimglist.h"
+#include "customui/scanner/iscannerrightbar.h"
+#include "iapplication.h"
+#include "mainframe.h"
+#include "service/iconfigureservice.h"
+
+IImageTansformThread *IScanner::worker() const
+{
+    MainFrame *frame = m_app ? m_app->mainFrame() : nullptr;
+    return frame ? frame->imageThread() : nullptr;
+}
+
+void IScanner::scanner(IScannerType type)
+{
+    switch (type) {
+    case ISCANNER_TYPE_AUTO:
+        startAutoScanner();
+        break;
+    case ISCANNER_TYPE_TIMER:
+        startTimerScanner();
+        break;
+    case ISCANNER_TYPE_MANUAL:
+        m_rightBar->setButtonEnable(10, false);
+        m_stillPending = true;
+        m_captureWatchdog->start();
+        if (g_camera_info.hasLaser && g_scanner_mode == ISCANNER_MODE_BOOK) {
+            // The page without lines now; the frame with them follows in slCaptureImage.
+            m_noLaserImage = ICamera::instance()->captureImage(false);
+            m_laserPending = true;
+            ICamera::instance()->captureImage(true);
+            return;
+        }
+        ICamera::instance()->stillCaptureImage();
+        break;
+    default:
+        break;
+    }
+}
+
+void IScanner::startAutoScanner() {}
+
+void IScanner::startTimerScanner() {}
+
+void IScanner::slCaptureImage(QImage const &image)
+{
+    if (!onView() || !m_laserPending)
+        return;
+    m_laserPending = false;
+    m_laserImage = image;
+    m_captureWatchdog->start();
+    ICamera::instance()->stillCaptureImage();
+}
+
+ScannerData IScanner::scannerData(QImage const &still) const
+{
+    IConfigureService *settings = IConfigureService::instance();
+    ScannerData data;
+    data.stillImage = still;
+    data.photoFormat = settings->photoFormat();
+    data.photoFolder = settings->photoPath();
+    data.captureSize = settings->scannerCaptureResolution();
+    data.trim = settings->scannerTrim() ? 2 : 0;
+    data.removeBlankPage = settings->scannerRemoveWhitePage();
+    data.splitPages = settings->scannerLeftRightPage();
+    data.fingerCot = settings->scannerIsCot() ? 1 : 0;
+    data.idMerge = settings->scannerCertificatesMerge();
+    data.colorMode = settings->scannerColorMode();
+    data.scannerMode = settings->scannerMode();
+
+    const QSize capture = data.captureSize;
+    switch (data.scannerMode) {
+    case ISCANNER_MODE_DOCUMENT:
+    case ISCANNER_MODE_CERTIFICATE: {
+        data.outlines = ICamera::instance()->autoEdgeData();
+        const CameraResolution &preview = g_camera_info.resolution;
+        data.yScale = 1.0 / (double(preview.height) / capture.height());
+        data.xScale = 1.0 / (double(preview.width) / capture.width());
+        break;
+    }
+    case ISCANNER_MODE_BOOK:
+        if (g_camera_info.hasLaser) {
+            data.laserImage = m_laserImage;
+            data.noLaserImage = m_noLaserImage;
+        }
+        break;
+    case ISCANNER_MODE_AREA: {
+        AutoEdgeData area;
+        area.points = m_board->scannerArea();
+        data.outlines = {area};
+        const QSize s = capture.scaled(m_board->size(), Qt::KeepAspectRatio);
+        data.yScale = 1.0 / (double(s.height()) / capture.height());
+        data.xScale = 1.0 / (double(s.width()) / capture.width());
+        break;
+    }
+    default:
+        break;
+    }
+    if (data.scannerMode == ISCANNER_MODE_CERTIFICATE)
+        data.idSide = m_certificateType;
+
+    QFont font = data.watermark.font;
+    QColor color = data.watermark.color;
+    int x = data.watermark.x;
+    int y = data.watermark.y;
+    const QString text = settings->watermarkContent(font, color, x, y);
+    if (!text.isEmpty())
+        data.watermark = WatermarkData{text, font, color, x, y};
+    return data;
+}
+
+void IScanner::slStillImage(QImage const &image)
+{
+    // A still that comes after the watchdog gave the scan up is not wanted any more.
+    if (!onView() || !m_stillPending)
+        return;
+    m_stillPending = false;
+    m_captureWatchdog->stop();
+    const ScannerData data = scannerData(image);
+    if (data.scannerMode == ISCANNER_MODE_CERTIFICATE && g_scanner_certificates_merge != 0) {
+        m_certificateType = m_certificateType == 0 ? 1 : 0;
+        m_board->setCertificateType(m_certificateType);
+    }
+    if (IImageTansformThread *thread = worker()) {
+        thread->pushScannerData(data);
+        return;
+    }
+    qDebug() << "scan dropped: no image worker";
+    m_rightBar->setButtonEnable(10, true);
+}
+
+void IScanner::onCaptureTimeout()
+{
+    qDebug() << "--->拍书超时";
+    m_stillPending = false;
+    m_laserPending = false;
+    m_rightBar->setButtonEnable(10, true);
+    showMessage(tr("本次拍书失败..."));
+    reportScannerFinished(false);
+}
+
+void IScanner::reportScannerFinished(bool ok)
+{
+    if (g_scanner_type == ISCANNER_TYPE_TIMER || g_scanner_type == ISCANNER_TYPE_AUTO)
+        emit sgScannerFinished(ok);
+}
+
+bool IScanner::showAutoPreview(const QImage &, const QString &)
+{
+    return false;
+}
+
+void IScanner::slScannerImage(const QImage &image, const QString &path, const QImage &image2, const QString &path2)
+{
+    if (!onView())
+        return;
+    if (!image.isNull() && g_scanner_auto_preview && g_scanner_mode == ISCANNER_MODE_DOCUMENT
+        && showAutoPreview(image, path))
+        return;
+    insertItem(image, path, image2, path2);
+}
+
+void IScanner::insertItem(const QImage &image, const QString &path, const QImage &image2, const QString &path2)
+{
+    m_imgList->insertItemx(image, path, image2, path2);
+    m_rightBar->setButtonEnable(10, true);
+    reportScannerFinished(true);
+}
+
+void IScanner::slScannerError(const IImageTansformThread::ErrorCode &code)
+{
+    if (!onView())
+        return;
+    switch (code) {
+    case IImageTansformThread::NoPicture:
+    case IImageTansformThread::BookCaptureFailed:
+        showMessage(code == IImageTansformThread::NoPicture ? tr("处理后未生成图片...") : tr("本次拍书失败..."));
+        // The worker holds no first side: the next card starts again with the first.
+        if (g_scanner_mode == ISCANNER_MODE_CERTIFICATE && g_scanner_certificates_merge != 0
+            && m_certificateType == 1) {
+            m_certificateType = 0;
+            m_board->setCertificateType(m_certificateType);
+        }
+        reportScannerFinished(false);
+        break;
+    case IImageTansformThread::FirstSideStored:
+        if (m_certificateType == 1)
+            reportScannerFinished(true);
+        break;
+    }
+    m_rightBar->setButtonEnable(10, true);
+}
+
+void IScanner::closeScanner()
+{
+    hideFrames();
+    m_retryTimer->stop();
+    m_captureWatchdog->stop();
+    m_stillPending = false;
+    m_laserPending = false;
+
+    IImageTansformThread *thread = worker();
+    const bool takePhoto = g_take_photo.active;
+    QStringList paths;
+    QList<QImage> images;
+    m_imgList->getAllThumbnail(paths, images);
+    if (takePhoto) {
+        QStringList lastPaths;
+        QList<QImage> lastImages;
+        m_imgList->getLastThumbnail(lastPaths, lastImages);
+        IImgList *documentList = (m_app && m_app->document()) ? m_app->document()->listWidget() : nullptr;
+        if (documentList && !lastPaths.isEmpty() && (g_take_photo.mode == 1 || g_take_photo.mode == 2)) {
+            const QImage image2 = lastImages.size() > 1 ? lastImages.at(1) : QImage();
+            const QString path2 = lastPaths.size() > 1 ? lastPaths.at(1) : QString();
+            if (g_take_photo.mode == 1)
+                documentList->replaceCurrentItemx(lastImages.first(), lastPaths.first(), image2, path2);
+            else
+                documentList->insertCurrentItemx(lastImages.first(), lastPaths.first(), image2, path2);
+            // The earlier scans of this visit go to the list like any others.
+            for (int i = 0; i < lastPaths.size(); ++i) {
+                paths.removeLast();
+                images.removeLast();
+            }
+        }
+        for (int i = paths.size() - 1; i >= 0; --i) {
+            if (lastPaths.contains(paths.at(i)) || paths.indexOf(paths.at(i)) != i) {
+                paths.removeAt(i);
+                images.removeAt(i);
+            }
+        }
+        if (thread && !paths.isEmpty())
+            thread->addDocumentImages(paths, images);
+    } else if (thread) {
+        thread->addDocumentImages(paths, images);
+    }
+    m_imgList->deleteAll(true);
+
+    if (thread)
+        thread->stopThread();
+    ICamera::instance()->closeCamera();
+    m_rightBar->setButtonEnable(10, true);
+    if (takePhoto) {
+        g_take_photo.active = false;
+        for (int id : {4, 5, 6, 7, 8, 11})
+            m_rightBar->setButtonEnable(id, true);
+    }
+}

@@ -1,0 +1,511 @@
+// test-link: fake_uvc
+// The scan road through the real window, page, camera and image worker, with only libuvc
+// faked: a drawn document on the desk is scanned by button, Space and hot key, processed by
+// mode, saved by the naming rule and listed; scans go to the document workspace when the page
+// is left.
+#include <QtTest>
+
+#include "board/iboard.h"
+#include "board/item/iscanneritem.h"
+#include "camera/icamera.h"
+#include "camerafixture.h"
+#include "cardfixture.h"
+#include "customui/document/idocument.h"
+#include "customui/iimglist.h"
+#include "customui/iimglistitem.h"
+#include "customui/itimemsgbox.h"
+#include "customui/scanner/iscanner.h"
+#include "customui/scanner/iscannerrightbar.h"
+#include "fakeuvc.h"
+#include "iapplication.h"
+#include "iglobals.h"
+#include "iimagetansformthread.h"
+#include "mainframe.h"
+#include "opencv/ialgorithmapi.h"
+#include "service/iconfigureservice.h"
+
+using namespace CameraFixture;
+using namespace CardFixture;
+
+namespace {
+
+const QSize kPreview(1600, 1200);
+const QSize kStill(2400, 1800);
+// A sheet turned on the desk, in preview pixels.
+const cv::RotatedRect kSheet({800, 600}, {900, 640}, 18);
+
+std::vector<unsigned char> toJpeg(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+// The desk with these sheets, at preview and still size alike.
+void streamDesk(const std::vector<cv::RotatedRect> &sheets)
+{
+    const QImage preview = cardFrame(kPreview, sheets);
+    FakeUvc::setFrames(kPreview.width(), kPreview.height(), {toJpeg(preview)});
+    FakeUvc::setFrames(kStill.width(), kStill.height(),
+                       {toJpeg(preview.scaled(kStill, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))});
+}
+
+double meanGrey(const QImage &image, const QRect &area)
+{
+    const QImage part = image.copy(area).convertToFormat(QImage::Format_Grayscale8);
+    double sum = 0;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            sum += part.constScanLine(y)[x];
+    return sum / qMax(1, part.width() * part.height());
+}
+
+} // namespace
+
+class TestIScannerScan : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestIScannerScan(IApplication *app) : m_app(app) {}
+
+private:
+    IApplication *m_app;
+    QTemporaryDir m_photos;
+
+    MainFrame *frame() const { return m_app->mainFrame(); }
+    IScanner *page() const { return frame()->scanner(); }
+    QAbstractButton *scanButton() const { return page()->rightBar()->button(10); }
+    QString photoFolder() const { return m_photos.path() + QStringLiteral("/"); }
+
+    // Leaves the scanner page (if on it) and comes back with a camera of this device-table row.
+    void openCamera(int row)
+    {
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        FakeUvc::reset();
+        FakeUvc::setFrameIntervalMs(30);
+        FakeUvc::addDevice(tableDevice(row, {{1280, 960, {30}}, {1600, 1200, {15}}, {2400, 1800, {5}}}));
+        streamDesk({kSheet});
+        QSignalSpy results(ICamera::instance(), &ICamera::sgResult);
+        frame()->switchPage(IBaseFrame::ISCANNER_TOKEN, true);
+        QTRY_COMPARE(results.count(), 1);
+        QCOMPARE(results.at(0).at(0).value<IResult>(), IRESULT_OPENED);
+        QCOMPARE(g_scanner_capture_size, kStill);
+    }
+
+    void selectMode(int mode)
+    {
+        page()->rightBar()->button(mode)->click();
+        QCOMPARE(int(g_scanner_mode), mode);
+        if (mode == ISCANNER_MODE_DOCUMENT || mode == ISCANNER_MODE_CERTIFICATE)
+            QTRY_VERIFY(!ICamera::instance()->autoEdgeData().isEmpty());
+    }
+
+    // One scan by the button; the answer has come when the button is back.
+    void scanOnce()
+    {
+        QTRY_VERIFY(scanButton()->isEnabled());
+        scanButton()->click();
+        QVERIFY(!scanButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(scanButton()->isEnabled(), 20000);
+    }
+
+    QString lastListedPath() const
+    {
+        IImgList *list = page()->imgList();
+        return list->count() ? list->listItem(list->count() - 1)->filePath() : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_photos.isValid());
+        IConfigureService::instance()->setPhotoPath(photoFolder());
+        g_photo_format = QStringLiteral("jpg");
+        g_create_folder_byDate = false;
+        g_file_rule = 0;
+        g_file_name1 = QStringLiteral("Scan");
+        g_scanner_auto_preview = false;
+        g_scanner_type = ISCANNER_TYPE_MANUAL;
+        g_scanner_certificates_merge = 1;
+        g_take_photo_hotkey = QStringLiteral("F8");
+        openCamera(0);
+        frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame()));
+    }
+
+    void init()
+    {
+        // Every test names its scans from 7 in an empty folder.
+        for (const QString &name : QDir(photoFolder()).entryList(QDir::Files))
+            QFile::remove(photoFolder() + name);
+        IConfigureService::instance()->setFileCurrentName2(QStringLiteral("7"));
+        page()->imgList()->deleteAll(true);
+        IConfigureService::instance()->setScannerColorMode(ICOLOR_MODE_COLOR);
+    }
+
+    void documentScanSavesTheUprightSheet_data()
+    {
+        QTest::addColumn<int>("colorMode");
+        QTest::newRow("colour") << 0;
+        QTest::newRow("seal") << 1;
+        QTest::newRow("black_and_white") << 2;
+        QTest::newRow("grey") << 3;
+    }
+
+    void documentScanSavesTheUprightSheet()
+    {
+        QFETCH(int, colorMode);
+        page()->rightBar()->button(colorMode)->click();
+        selectMode(ISCANNER_MODE_DOCUMENT);
+        // Colour treatments the library does not have yet give no picture.
+        const cv::Mat probe(60, 80, CV_8UC3, cv::Scalar(200, 200, 200));
+        const bool treated = colorMode == 1 ? !IAlgorithmApi::cvImagePattern_Seal(probe).empty()
+                             : colorMode == 2 ? !IAlgorithmApi::cvImagePattern_BlackWhite(probe).empty()
+                                              : true;
+        ITimeMsgBox::instance()->hide();
+        scanOnce();
+        if (!treated) {
+            QCOMPARE(page()->imgList()->count(), 0);
+            QCOMPARE(ITimeMsgBox::instance()->label()->text(), QStringLiteral("处理后未生成图片..."));
+            return;
+        }
+        QCOMPARE(page()->imgList()->count(), 1);
+        const QString path = lastListedPath();
+        QCOMPARE(path, photoFolder() + QStringLiteral("Scan-7.jpg"));
+        QImage saved(path);
+        QVERIFY(!saved.isNull());
+        // Upright and cut along the sheet: its size in still pixels, sheet all the way to the edges.
+        const double sx = double(kStill.width()) / kPreview.width();
+        QVERIFY2(qAbs(saved.width() - kSheet.size.width * sx) < 0.04 * saved.width(),
+                 qPrintable(QString::number(saved.width())));
+        QVERIFY2(qAbs(saved.height() - kSheet.size.height * sx) < 0.04 * saved.height(),
+                 qPrintable(QString::number(saved.height())));
+        const int m = 30;
+        for (const QRect &edge : {QRect(m, m, saved.width() - 2 * m, 20), QRect(m, saved.height() - m - 20,
+                                  saved.width() - 2 * m, 20), QRect(m, m, 20, saved.height() - 2 * m),
+                                  QRect(saved.width() - m - 20, m, 20, saved.height() - 2 * m)})
+            QVERIFY2(meanGrey(saved, edge) > 150, qPrintable(QString("edge %1,%2").arg(edge.x()).arg(edge.y())));
+        if (colorMode == ICOLOR_MODE_GRAY)
+            QVERIFY(saved.isGrayscale());
+    }
+
+    void buttonSpaceAndHotKeyEachTakeOneScan()
+    {
+        selectMode(ISCANNER_MODE_ORIGINAL);
+        scanOnce();
+        QCOMPARE(page()->imgList()->count(), 1);
+        QCOMPARE(QImage(lastListedPath()).size(), kStill);
+
+        // Space is the button's shortcut (Qt passes no shortcut to a disabled button).
+        QCOMPARE(scanButton()->shortcut(), QKeySequence(Qt::Key_Space));
+        frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame()));
+        QTest::keyClick(frame()->windowHandle(), Qt::Key_Space);
+        QTRY_COMPARE_WITH_TIMEOUT(page()->imgList()->count(), 2, 20000);
+        QTRY_VERIFY(scanButton()->isEnabled());
+        QCOMPARE(page()->imgList()->count(), 2);
+
+        QTest::keyClick(frame(), Qt::Key_F8);
+        QVERIFY(!scanButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(scanButton()->isEnabled(), 20000);
+        QCOMPARE(page()->imgList()->count(), 3);
+        QStringList names;
+        for (int i = 0; i < 3; ++i)
+            names << QFileInfo(page()->imgList()->listItem(i)->filePath()).fileName();
+        QCOMPARE(names, QStringList({"Scan-7.jpg", "Scan-8.jpg", "Scan-9.jpg"}));
+    }
+
+    void areaScanCutsTheSelection()
+    {
+        selectMode(ISCANNER_MODE_AREA);
+        auto *overlay = static_cast<IScannerItem *>(page()->board()->scannerItem());
+        QVERIFY(overlay);
+        const QRectF video = page()->board()->videoEleBoundingRect();
+        const QRect area(int(video.width() / 4), int(video.height() / 4), int(video.width() / 2),
+                         int(video.height() / 2));
+        overlay->setScannerArea(area);
+        scanOnce();
+        const QImage saved(lastListedPath());
+        QVERIFY(!saved.isNull());
+        // Half the still each way, within a few per cent.
+        QVERIFY2(qAbs(saved.width() - kStill.width() / 2) < kStill.width() / 25, qPrintable(QString::number(saved.width())));
+        QVERIFY2(qAbs(saved.height() - kStill.height() / 2) < kStill.height() / 25,
+                 qPrintable(QString::number(saved.height())));
+    }
+
+    void mergedCardTakesTwoScans()
+    {
+        IConfigureService::instance()->setScannerCertificatesMerge(1);
+        selectMode(ISCANNER_MODE_CERTIFICATE);
+        QCOMPARE(page()->certificateType(), 0);
+        g_scanner_type = ISCANNER_TYPE_TIMER;
+        QSignalSpy finished(page(), &IScanner::sgScannerFinished);
+        // The timer dialog would open on the button; it asks for manual scans.
+        page()->scanner(ISCANNER_TYPE_MANUAL);
+        QTRY_VERIFY_WITH_TIMEOUT(scanButton()->isEnabled(), 20000);
+        QCOMPARE(page()->imgList()->count(), 0);
+        QCOMPARE(page()->certificateType(), 1);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), true);
+
+        page()->scanner(ISCANNER_TYPE_MANUAL);
+        QTRY_VERIFY_WITH_TIMEOUT(scanButton()->isEnabled(), 20000);
+        g_scanner_type = ISCANNER_TYPE_MANUAL;
+        QCOMPARE(page()->certificateType(), 0);
+        QCOMPARE(page()->imgList()->count(), 1);
+        QCOMPARE(finished.count(), 2);
+        const QImage merged(lastListedPath());
+        const double sx = double(kStill.width()) / kPreview.width();
+        // Both sides one above the other.
+        QVERIFY2(qAbs(merged.height() - 2 * kSheet.size.height * sx) < 0.06 * merged.height(),
+                 qPrintable(QString::number(merged.height())));
+    }
+
+    // The worker keeps no first side when it failed: the page starts the card again.
+    void failedFirstSideStartsTheCardAgain()
+    {
+        IConfigureService::instance()->setScannerCertificatesMerge(1);
+        selectMode(ISCANNER_MODE_CERTIFICATE);
+        QCOMPARE(page()->certificateType(), 0);
+        // A still nobody asked for is dropped.
+        page()->slStillImage(QImage());
+        QCOMPARE(page()->certificateType(), 0);
+
+        // The still fails (the camera went away): the worker answers "no picture".
+        ICamera::instance()->closeCamera();
+        ITimeMsgBox::instance()->hide();
+        scanOnce();
+        QCOMPARE(ITimeMsgBox::instance()->label()->text(), QStringLiteral("处理后未生成图片..."));
+        QCOMPARE(page()->certificateType(), 0);
+        openCamera(0);
+    }
+
+    void stillThatNeverComesIsGivenUp()
+    {
+        selectMode(ISCANNER_MODE_ORIGINAL);
+        g_scanner_type = ISCANNER_TYPE_AUTO;
+        QSignalSpy finished(page(), &IScanner::sgScannerFinished);
+        page()->captureWatchdog()->setInterval(500);
+        FakeUvc::setFrameBudget(0);
+        QTest::qWait(100);
+        page()->scanner(ISCANNER_TYPE_MANUAL);
+        QVERIFY(!scanButton()->isEnabled());
+        QTRY_VERIFY(scanButton()->isEnabled());
+        QCOMPARE(ITimeMsgBox::instance()->label()->text(), QStringLiteral("本次拍书失败..."));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        g_scanner_type = ISCANNER_TYPE_MANUAL;
+
+        // The stream comes back: a late still makes no scan the user was told had failed.
+        FakeUvc::setFrameBudget(-1);
+        QTest::qWait(1500);
+        QCOMPARE(page()->imgList()->count(), 0);
+        page()->captureWatchdog()->setInterval(IScanner::kCaptureTimeoutMs);
+        scanOnce();
+        QCOMPARE(page()->imgList()->count(), 1);
+    }
+
+    void jobFields_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("laser");
+        QTest::newRow("document") << 4 << false;
+        QTest::newRow("book_plain_camera") << 5 << false;
+        QTest::newRow("book_laser_camera") << 5 << true;
+        QTest::newRow("area") << 6 << false;
+        QTest::newRow("certificate") << 7 << false;
+        QTest::newRow("original") << 8 << true;
+    }
+
+    void jobFields()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, laser);
+        selectMode(mode);
+        IConfigureService *settings = IConfigureService::instance();
+        settings->setScannerTrim(true);
+        settings->setScannerIsCot(true);
+        settings->setScannerRemoveWhitePage(true);
+        settings->setScannerLeftRightPage(false);
+        settings->setScannerColorMode(ICOLOR_MODE_GRAY);
+        const bool hadLaser = g_camera_info.hasLaser;
+        g_camera_info.hasLaser = laser;
+        QImage still(kStill, QImage::Format_RGB32);
+        still.fill(Qt::white);
+        const ScannerData data = page()->scannerData(still);
+        g_camera_info.hasLaser = hadLaser;
+        settings->setScannerTrim(false);
+        settings->setScannerIsCot(false);
+        settings->setScannerRemoveWhitePage(false);
+        settings->setScannerLeftRightPage(true);
+
+        QCOMPARE(int(data.scannerMode), mode);
+        QCOMPARE(int(data.colorMode), int(ICOLOR_MODE_GRAY));
+        QCOMPARE(data.trim, 2);
+        QCOMPARE(data.fingerCot, 1);
+        QVERIFY(data.removeBlankPage);
+        QVERIFY(!data.splitPages);
+        QCOMPARE(data.idMerge, g_scanner_certificates_merge);
+        QCOMPARE(data.stillImage.size(), kStill);
+        QCOMPARE(data.photoFolder, photoFolder());
+        QCOMPARE(data.photoFormat, QStringLiteral("jpg"));
+        QCOMPARE(data.captureSize, kStill);
+        QCOMPARE(data.idSide, mode == 7 ? page()->certificateType() : -1);
+        QVERIFY(data.watermark.text.isEmpty());
+        // The laser pictures only for a book on a laser camera (null here: nothing was captured yet
+        // with lines, so both stay what the page holds).
+        if (mode != 5 || !laser) {
+            QVERIFY(data.laserImage.isNull());
+            QVERIFY(data.noLaserImage.isNull());
+        }
+        const double preview = double(g_camera_info.resolution.width);
+        switch (mode) {
+        case 4:
+        case 7:
+            QCOMPARE(data.outlines.size(), 1);
+            QCOMPARE(data.xScale, 1.0 / (preview / kStill.width()));
+            QCOMPARE(data.yScale, 1.0 / (double(g_camera_info.resolution.height) / kStill.height()));
+            break;
+        case 6: {
+            QCOMPARE(data.outlines.size(), 1);
+            QCOMPARE(QPolygonF(data.outlines.first().points), page()->board()->scannerArea());
+            const QSize s = kStill.scaled(page()->board()->size(), Qt::KeepAspectRatio);
+            QCOMPARE(data.xScale, 1.0 / (double(s.width()) / kStill.width()));
+            QCOMPARE(data.yScale, 1.0 / (double(s.height()) / kStill.height()));
+            break;
+        }
+        default:
+            QVERIFY(data.outlines.isEmpty());
+            QCOMPARE(data.xScale, 1.0);
+            QCOMPARE(data.yScale, 1.0);
+            break;
+        }
+    }
+
+    void laserBookAsksForThePlainFrameThenTheLinesThenTheStill()
+    {
+        openCamera(1);
+        QVERIFY(g_camera_info.hasLaser);
+        selectMode(ISCANNER_MODE_BOOK);
+        QStringList order;
+        connect(ICamera::instance(), &ICamera::sgCaptureImage, this, [&] { order << "lines"; });
+        connect(ICamera::instance(), &ICamera::sgStillImage, this, [&] { order << "still"; });
+        ITimeMsgBox::instance()->hide();
+        scanOnce();
+        disconnect(ICamera::instance(), nullptr, this, nullptr);
+        QCOMPARE(order, QStringList({"lines", "still"}));
+        const ScannerData data = page()->scannerData(QImage());
+        QCOMPARE(data.noLaserImage.size(), g_camera_info.resolution.width ? kPreview : QSize());
+        QCOMPARE(data.laserImage.size(), kPreview);
+        // No book flattening yet: the worker reports the failed book capture.
+        QCOMPARE(page()->imgList()->count(), 0);
+        QCOMPARE(ITimeMsgBox::instance()->label()->text(), QStringLiteral("本次拍书失败..."));
+        openCamera(0);
+    }
+
+    void leavingHandsTheScansToTheWorkspace()
+    {
+        selectMode(ISCANNER_MODE_ORIGINAL);
+        scanOnce();
+        scanOnce();
+        QStringList scans;
+        for (int i = 0; i < page()->imgList()->count(); ++i)
+            scans << page()->imgList()->listItem(i)->filePath();
+        QCOMPARE(scans.size(), 2);
+        IImgList *documentList = frame()->document()->listWidget();
+        documentList->deleteAll(true);
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        QCOMPARE(page()->imgList()->count(), 0);
+        QVERIFY(!ICamera::instance()->isRuning());
+        QTRY_COMPARE(documentList->count(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(documentList->listItem(i)->filePath(), scans.at(i));
+            QVERIFY(QFile::exists(scans.at(i)));
+        }
+        documentList->deleteAll(true);
+        openCamera(0);
+    }
+
+    void takePhoto_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("scans");
+        QTest::newRow("replace") << 1 << 2;
+        QTest::newRow("insert") << 2 << 1;
+        QTest::newRow("replace_nothing_scanned") << 1 << 0;
+    }
+
+    // A scan asked for by the document workspace replaces or inserts its current page; an
+    // earlier scan of the same visit joins the list too.
+    void takePhoto()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, scans);
+        IImgList *documentList = frame()->document()->listWidget();
+        documentList->deleteAll(true);
+        QImage thumbnail(40, 30, QImage::Format_RGB32);
+        thumbnail.fill(Qt::gray);
+        const QString target = photoFolder() + QStringLiteral("page-2.jpg");
+        for (const char *name : {"page-1.jpg", "page-2.jpg", "page-3.jpg"})
+            documentList->insertItemx(thumbnail, photoFolder() + QLatin1String(name));
+        documentList->setCurrentRow(1);
+
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        g_take_photo.active = true;
+        g_take_photo.mode = kind;
+        g_take_photo.isPair = false;
+        g_take_photo.path = target;
+        QSignalSpy results(ICamera::instance(), &ICamera::sgResult);
+        frame()->switchPage(IBaseFrame::ISCANNER_TOKEN, true);
+        QTRY_COMPARE(results.count(), 1);
+        if (kind == 1)
+            QCOMPARE(int(g_scanner_mode), int(ISCANNER_MODE_ORIGINAL));
+        else
+            selectMode(ISCANNER_MODE_ORIGINAL);
+        const QString earlier = photoFolder() + QStringLiteral("earlier.jpg");
+        if (scans > 0)
+            page()->imgList()->insertItemx(thumbnail, earlier);
+        for (int i = 0; i < scans; ++i)
+            scanOnce();
+
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        QVERIFY(!g_take_photo.active);
+        for (int id : {4, 5, 6, 7, 8, 11})
+            QVERIFY(page()->rightBar()->isEnable(id));
+        if (scans == 0) {
+            QTest::qWait(200);
+            QCOMPARE(documentList->count(), 3);
+            return;
+        }
+        QTRY_COMPARE(documentList->count(), kind == 1 ? 4 : 5);
+        QStringList paths;
+        for (int i = 0; i < documentList->count(); ++i)
+            paths << QFileInfo(documentList->listItem(i)->filePath()).fileName();
+        QVERIFY2(paths.contains("earlier.jpg"), qPrintable(paths.join(',')));
+        QVERIFY(QFile::exists(target) || kind == 2);
+        documentList->deleteAll(true);
+        openCamera(0);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // Settings, photo folder and single-instance lock all in a folder of this run.
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+    IApplication app(QStringLiteral("Lumifold"), argc, argv);
+    TestIScannerScan test(&app);
+    int result = 1;
+    QTimer::singleShot(0, &app, [&] {
+        result = QTest::qExec(&test, argc, argv);
+        app.exit(result);
+    });
+    app.exec();
+    return result;
+}
+
+#include "tst_iscanner_scan.moc"
