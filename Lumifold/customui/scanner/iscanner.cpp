@@ -14,6 +14,7 @@
 #include "customui/iimglist.h"
 #include "customui/itimemsgbox.h"
 #include "customui/scanner/iscannerrightbar.h"
+#include "customui/scanner/iscannersettingframe.h"
 #include "customui/scanner/iscannertypeframe.h"
 #include "iapplication.h"
 #include "ilinuxusbdevice.h"
@@ -190,6 +191,8 @@ void IScanner::slResult(IResult const &result)
     IAlgorithmApi::setDeviceType(g_camera_info.kind);
     g_camera_info.resolutions = ICamera::instance()->resolutions();
     g_scanner_capture_size = captureSizeFor(g_camera_info.resolutions, g_scanner_capture_size);
+    if (m_scannerSettingFrame)
+        m_scannerSettingFrame->updateResolutions();
     m_board->setScannerMode(int(g_scanner_mode));
     m_board->setCameraResolution(QSizeF(g_camera_info.resolution.width, g_camera_info.resolution.height));
     applyTakePhotoSetup();
@@ -303,7 +306,15 @@ void IScanner::toggleScannerTypeFrame()
     m_scannerTypeFrame->setFrameVisible(!m_scannerTypeFrame->isVisible());
 }
 
-void IScanner::showScannerSetting() {}
+void IScanner::showScannerSetting()
+{
+    if (!m_scannerSettingFrame) {
+        m_scannerSettingFrame = new IScannerSettingFrame(m_app, tr("扫描设置"), this);
+        connect(m_scannerSettingFrame, &IScannerSettingFrame::sgScannerCertificatesMerge, this,
+                &IScanner::setCertificatesMerge);
+    }
+    m_scannerSettingFrame->setFrameVisible(true);
+}
 
 void IScanner::hideFrames()
 {

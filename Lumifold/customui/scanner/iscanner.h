@@ -15,6 +15,7 @@ class IApplication;
 class IBoard;
 class IImgList;
 class IScannerRightBar;
+class IScannerSettingFrame;
 class IScannerTypeFrame;
 class QTimer;
 
@@ -41,6 +42,8 @@ public:
     IScannerRightBar *rightBar() const { return m_rightBar; }
     IImgList *imgList() const { return m_imgList; }
     IScannerTypeFrame *scannerTypeFrame() const { return m_scannerTypeFrame; }
+    // Null until the settings button is first clicked.
+    IScannerSettingFrame *scannerSettingFrame() const { return m_scannerSettingFrame; }
     QTimer *retryTimer() const { return m_retryTimer; }
     QTimer *captureWatchdog() const { return m_captureWatchdog; }
     int certificateType() const { return m_certificateType; }
@@ -106,6 +109,7 @@ private:
     IBoard *m_board = nullptr;
     IImgList *m_imgList = nullptr;
     IScannerTypeFrame *m_scannerTypeFrame = nullptr;
+    IScannerSettingFrame *m_scannerSettingFrame = nullptr;
     IScannerRightBar *m_rightBar = nullptr;
     QTimer *m_retryTimer = nullptr;
     QTimer *m_captureWatchdog = nullptr;
