@@ -14,8 +14,10 @@
 #include "customui/iimglist.h"
 #include "customui/iimglistitem.h"
 #include "customui/itimemsgbox.h"
+#include "customui/scanner/iautopreviewframe.h"
 #include "customui/scanner/iscanner.h"
 #include "customui/scanner/iscannerrightbar.h"
+#include "customui/scanner/itimerscannerframe.h"
 #include "fakeuvc.h"
 #include "iapplication.h"
 #include "iglobals.h"
@@ -426,6 +428,72 @@ private slots:
         }
         documentList->deleteAll(true);
         openCamera(0);
+    }
+
+    // The preview holds a document scan back from the list; it keeps it by itself, and leaving
+    // the page while it shows keeps it too, so the workspace gets it.
+    void autoPreviewKeepsTheScan()
+    {
+        selectMode(ISCANNER_MODE_DOCUMENT);
+        g_scanner_auto_preview = true;
+        scanButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(page()->autoPreviewFrame() && page()->autoPreviewFrame()->isShown(), 20000);
+        IAutoPreviewFrame *preview = page()->autoPreviewFrame();
+        const QString first = preview->path();
+        QCOMPARE(first, photoFolder() + QStringLiteral("Scan-7.jpg"));
+        QCOMPARE(page()->imgList()->count(), 0);
+        preview->autoSaveTimer()->setInterval(50);
+        QTRY_VERIFY(!preview->isShown());
+        QCOMPARE(page()->imgList()->count(), 1);
+        QCOMPARE(lastListedPath(), first);
+        QTRY_VERIFY(scanButton()->isEnabled());
+
+        scanButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(preview->isShown() && preview->path() != first, 20000);
+        preview->autoSaveTimer()->stop();
+        const QString second = preview->path();
+        IImgList *documentList = frame()->document()->listWidget();
+        documentList->deleteAll(true);
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        QVERIFY(!preview->isShown());
+        QTRY_COMPARE(documentList->count(), 2);
+        QCOMPARE(documentList->listItem(0)->filePath(), first);
+        QCOMPARE(documentList->listItem(1)->filePath(), second);
+        QVERIFY(QFile::exists(second));
+        documentList->deleteAll(true);
+        g_scanner_auto_preview = false;
+        preview->autoSaveTimer()->setInterval(3000);
+        openCamera(0);
+    }
+
+    // The scan button with the timer type runs the timer dialog; each countdown asks the page
+    // for one scan and the next one starts only when the page has answered.
+    void timerScanningTakesOneScanAtATime()
+    {
+        selectMode(ISCANNER_MODE_ORIGINAL);
+        g_scanner_type = ISCANNER_TYPE_TIMER;
+        bool ran = false;
+        QTimer::singleShot(0, this, [&] {
+            ITimerScannerFrame *timer = page()->timerScannerFrame();
+            QVERIFY(timer && timer->isModal());
+            auto *interval = timer->findChild<QLineEdit *>(QStringLiteral("interval"));
+            auto *counter = timer->findChild<QLineEdit *>(QStringLiteral("counter"));
+            interval->setText(QStringLiteral("2"));
+            timer->timer()->setInterval(10);
+            timer->button(0)->click();
+            QTRY_VERIFY_WITH_TIMEOUT(counter->text() == QStringLiteral("2"), 30000);
+            timer->button(1)->click();
+            ran = true;
+            timer->close();
+        });
+        scanButton()->click();
+        QVERIFY(ran);
+        QTRY_VERIFY(scanButton()->isEnabled());
+        QTest::qWait(100);
+        // Two answered scans, maybe a third still running when stopped; never two at once.
+        QVERIFY(page()->imgList()->count() >= 2);
+        page()->timerScannerFrame()->timer()->setInterval(1000);
+        g_scanner_type = ISCANNER_TYPE_MANUAL;
     }
 
     void takePhoto_data()

@@ -75,7 +75,7 @@ void IAutoPreviewFrame::setPreviewImage(const QImage &image, const QString &path
                                         const QString &path2)
 {
     // A scan still on show is kept before the next one takes its place, so none is left behind.
-    if (isVisible())
+    if (isShown())
         slSave();
 
     pausePage(true);
@@ -101,7 +101,7 @@ void IAutoPreviewFrame::slSave()
 {
     m_timer->stop();
     // The button and the timer can both end up here: only the first one saves.
-    if (!isVisible())
+    if (!isShown())
         return;
     pausePage(false);
     hide();
@@ -123,7 +123,7 @@ void IAutoPreviewFrame::slRescanner()
 {
     m_timer->stop();
     // Once kept, the scan is in the page's list and its file is no longer ours to delete.
-    if (!isVisible())
+    if (!isShown())
         return;
     pausePage(false);
     if (m_rightBar)

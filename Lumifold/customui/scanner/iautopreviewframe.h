@@ -33,6 +33,8 @@ public:
 
     QTimer *autoSaveTimer() const { return m_timer; }
     QString path() const { return m_path; }
+    // A scan is on show (and not yet kept or discarded), whether or not the window is on screen.
+    bool isShown() const { return !isHidden(); }
 
 signals:
     void sgSaveImage(QImage thumbnail, QString path, QImage thumbnail2, QString path2);

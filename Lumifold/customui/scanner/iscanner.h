@@ -12,11 +12,14 @@
 #include "iimagetansformthread.h"
 
 class IApplication;
+class IAutoPreviewFrame;
+class IAutoScannerFrame;
 class IBoard;
 class IImgList;
 class IScannerRightBar;
 class IScannerSettingFrame;
 class IScannerTypeFrame;
+class ITimerScannerFrame;
 class QTimer;
 
 // The scanner page (token 1): the live picture of the scanner camera on a board, the list of
@@ -44,6 +47,10 @@ public:
     IScannerTypeFrame *scannerTypeFrame() const { return m_scannerTypeFrame; }
     // Null until the settings button is first clicked.
     IScannerSettingFrame *scannerSettingFrame() const { return m_scannerSettingFrame; }
+    // Null until first used.
+    IAutoPreviewFrame *autoPreviewFrame() const { return m_autoPreviewFrame; }
+    IAutoScannerFrame *autoScannerFrame() const { return m_autoScannerFrame; }
+    ITimerScannerFrame *timerScannerFrame() const { return m_timerScannerFrame; }
     QTimer *retryTimer() const { return m_retryTimer; }
     QTimer *captureWatchdog() const { return m_captureWatchdog; }
     int certificateType() const { return m_certificateType; }
@@ -96,8 +103,7 @@ private:
     IImageTansformThread *worker() const;
     void onCaptureTimeout();
     void reportScannerFinished(bool ok);
-    // Left to the scan settings, automatic and timer scanning dialogs and the automatic preview;
-    // the preview returns whether it took the scan.
+    // The preview returns whether it took the scan.
     void showScannerSetting();
     void startAutoScanner();
     void startTimerScanner();
@@ -110,6 +116,9 @@ private:
     IImgList *m_imgList = nullptr;
     IScannerTypeFrame *m_scannerTypeFrame = nullptr;
     IScannerSettingFrame *m_scannerSettingFrame = nullptr;
+    IAutoPreviewFrame *m_autoPreviewFrame = nullptr;
+    IAutoScannerFrame *m_autoScannerFrame = nullptr;
+    ITimerScannerFrame *m_timerScannerFrame = nullptr;
     IScannerRightBar *m_rightBar = nullptr;
     QTimer *m_retryTimer = nullptr;
     QTimer *m_captureWatchdog = nullptr;

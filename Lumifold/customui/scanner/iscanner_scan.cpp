@@ -9,7 +9,10 @@
 #include "camera/icamera.h"
 #include "customui/document/idocument.h"
 #include "customui/iimglist.h"
+#include "customui/scanner/iautopreviewframe.h"
+#include "customui/scanner/iautoscannerframe.h"
 #include "customui/scanner/iscannerrightbar.h"
+#include "customui/scanner/itimerscannerframe.h"
 #include "iapplication.h"
 #include "mainframe.h"
 #include "service/iconfigureservice.h"
@@ -47,9 +50,25 @@ void IScanner::scanner(IScannerType type)
     }
 }
 
-void IScanner::startAutoScanner() {}
+void IScanner::startAutoScanner()
+{
+    if (!m_autoScannerFrame) {
+        m_autoScannerFrame = new IAutoScannerFrame(m_app, tr("自动扫描"), this);
+        connect(m_autoScannerFrame, &IAutoScannerFrame::sgAutoScanner, this,
+                [this] { scanner(ISCANNER_TYPE_MANUAL); }, Qt::DirectConnection);
+    }
+    m_autoScannerFrame->setFrameVisible(true);
+}
 
-void IScanner::startTimerScanner() {}
+void IScanner::startTimerScanner()
+{
+    if (!m_timerScannerFrame) {
+        m_timerScannerFrame = new ITimerScannerFrame(m_app, tr("定时扫描"), this);
+        connect(m_timerScannerFrame, &ITimerScannerFrame::sgTimeout, this,
+                [this] { scanner(ISCANNER_TYPE_MANUAL); }, Qt::DirectConnection);
+    }
+    m_timerScannerFrame->setFrameVisible(true);
+}
 
 void IScanner::slCaptureImage(QImage const &image)
 {
@@ -150,13 +169,33 @@ void IScanner::onCaptureTimeout()
 
 void IScanner::reportScannerFinished(bool ok)
 {
-    if (g_scanner_type == ISCANNER_TYPE_TIMER || g_scanner_type == ISCANNER_TYPE_AUTO)
-        emit sgScannerFinished(ok);
+    if (g_scanner_type == ISCANNER_TYPE_TIMER) {
+        if (m_timerScannerFrame)
+            m_timerScannerFrame->scannerFinished(ok);
+    } else if (g_scanner_type == ISCANNER_TYPE_AUTO) {
+        if (m_autoScannerFrame)
+            m_autoScannerFrame->scannerFinished(ok);
+    } else {
+        return;
+    }
+    emit sgScannerFinished(ok);
 }
 
-bool IScanner::showAutoPreview(const QImage &, const QString &)
+bool IScanner::showAutoPreview(const QImage &image, const QString &path)
 {
-    return false;
+    if (!m_autoPreviewFrame) {
+        const QRect video = m_board->mapFromScene(m_board->videoEleBoundingRect()).boundingRect();
+        const QRect r = video.translated(m_board->pos());
+        m_autoPreviewFrame = new IAutoPreviewFrame(m_app, r, parentWidget());
+        m_autoPreviewFrame->setScannerPage(this, m_rightBar);
+        connect(m_autoPreviewFrame, &IAutoPreviewFrame::sgSaveImage, this,
+                [this](QImage thumbnail, QString savedPath, QImage, QString) {
+                    insertItem(thumbnail, savedPath, QImage(), QString());
+                },
+                Qt::DirectConnection);
+    }
+    m_autoPreviewFrame->setPreviewImage(image, path, QImage(), QString());
+    return true;
 }
 
 void IScanner::slScannerImage(const QImage &image, const QString &path, const QImage &image2, const QString &path2)
@@ -202,6 +241,9 @@ void IScanner::slScannerError(const IImageTansformThread::ErrorCode &code)
 
 void IScanner::closeScanner()
 {
+    // A scan still on preview is kept first, so it goes to the workspace with the others.
+    if (m_autoPreviewFrame && m_autoPreviewFrame->isShown())
+        m_autoPreviewFrame->slSave();
     hideFrames();
     m_retryTimer->stop();
     m_captureWatchdog->stop();
