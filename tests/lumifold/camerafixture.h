@@ -17,6 +17,15 @@
 
 namespace CameraFixture {
 
+inline std::vector<unsigned char> toJpeg(const QImage &image, int quality = 95)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", quality);
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
 inline std::vector<unsigned char> jpeg(const QSize &size, const QColor &color, bool grey = false)
 {
     QImage image(size, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);

@@ -25,15 +25,6 @@ qint64 pinnedClock()
     return g_now.load();
 }
 
-std::vector<unsigned char> toJpeg(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 95);
-    return std::vector<unsigned char>(bytes.begin(), bytes.end());
-}
-
 const QSize kPreview(640, 480);
 const cv::RotatedRect kCard({320, 240}, {240, 160}, 20);
 

@@ -30,15 +30,6 @@ const QSize kPreview(1600, 1200);
 const cv::RotatedRect kLeftCard({480, 600}, {420, 280}, 15);
 const cv::RotatedRect kRightCard({1150, 620}, {420, 280}, -10);
 
-std::vector<unsigned char> toJpeg(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return std::vector<unsigned char>(bytes.begin(), bytes.end());
-}
-
 QRect cardBox(const cv::RotatedRect &card)
 {
     const cv::Rect r = card.boundingRect();
@@ -77,7 +68,7 @@ private:
     void openWithCamera(int row, const std::vector<FakeUvc::FrameSize> &modes)
     {
         FakeUvc::addDevice(tableDevice(row, modes));
-        FakeUvc::setFrames(0, 0, {toJpeg(cardFrame(kPreview, {kLeftCard, kRightCard}))});
+        FakeUvc::setFrames(0, 0, {toJpeg(cardFrame(kPreview, {kLeftCard, kRightCard}), 90)});
         QSignalSpy results(ICamera::instance(), &ICamera::sgResult);
         openPage();
         QTRY_COMPARE(results.count(), 1);
@@ -141,7 +132,7 @@ private slots:
 
         // The camera comes: the next retry opens it and the retries end.
         FakeUvc::addDevice(tableDevice(0, {{1600, 1200, {15}}}));
-        FakeUvc::setFrames(0, 0, {toJpeg(cardFrame(kPreview, {kLeftCard}))});
+        FakeUvc::setFrames(0, 0, {toJpeg(cardFrame(kPreview, {kLeftCard}), 90)});
         QTRY_VERIFY(ICamera::instance()->isRuning());
         QVERIFY(m_page->rightBar()->isEnabled());
         QVERIFY(m_page->rightBar()->isEnable(10));

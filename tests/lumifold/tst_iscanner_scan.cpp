@@ -36,22 +36,13 @@ const QSize kStill(2400, 1800);
 // A sheet turned on the desk, in preview pixels.
 const cv::RotatedRect kSheet({800, 600}, {900, 640}, 18);
 
-std::vector<unsigned char> toJpeg(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return std::vector<unsigned char>(bytes.begin(), bytes.end());
-}
-
 // The desk with these sheets, at preview and still size alike.
 void streamDesk(const std::vector<cv::RotatedRect> &sheets)
 {
     const QImage preview = cardFrame(kPreview, sheets);
-    FakeUvc::setFrames(kPreview.width(), kPreview.height(), {toJpeg(preview)});
+    FakeUvc::setFrames(kPreview.width(), kPreview.height(), {toJpeg(preview, 90)});
     FakeUvc::setFrames(kStill.width(), kStill.height(),
-                       {toJpeg(preview.scaled(kStill, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))});
+                       {toJpeg(preview.scaled(kStill, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 90)});
 }
 
 double meanGrey(const QImage &image, const QRect &area)
