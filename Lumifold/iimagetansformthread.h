@@ -271,6 +271,7 @@ protected:
 private:
     friend class TestIImageTansformThread;
     friend class TestScanProcessing;
+    friend struct BatchRun;
 
     std::atomic<bool> m_quit{false};
     bool m_stopWhenIdle = false;

@@ -2,26 +2,13 @@
 
 #include <opencv2/core.hpp>
 
+#include "batchfixture.h"
 #include "iimagetansformthread.h"
+
+using namespace BatchFixture;
 
 // The batch step is called directly on the test thread, so progress and errors arrive at once
 // and in order. The data folder, and with it the cache root, lives in a temporary XDG_DATA_HOME.
-
-namespace {
-
-void writePicture(const QString &path, int w, int h, const QColor &colour = Qt::gray)
-{
-    QImage image(w, h, QImage::Format_RGB888);
-    image.fill(colour);
-    QVERIFY(image.save(path));
-}
-
-QStringList fileNames(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::Files, QDir::Name);
-}
-
-} // namespace
 
 class TestIImageTansformThread : public QObject
 {
@@ -33,25 +20,6 @@ private:
     {
         return QStandardPaths::writableLocation(QStandardPaths::DataLocation) + "/cache";
     }
-
-    // One worker with a fresh cache folder, recording what the batch step reports.
-    struct Batch
-    {
-        IImageTansformThread worker{nullptr};
-        QString cache;
-        QList<int> progress;
-        QList<IImageTansformThread::ErrorCode> errors;
-
-        Batch()
-            : cache(IImageTansformThread::createCacheDir(QDate(2026, 12, 13)))
-        {
-            worker.m_cacheDir = cache;
-            QObject::connect(&worker, &IImageTansformThread::sgScheduleValue, [this](int v) { progress << v; });
-            QObject::connect(&worker, &IImageTansformThread::sgError,
-                             [this](IImageTansformThread::ErrorCode c) { errors << c; });
-        }
-        void run() { worker.DocumentImage(); }
-    };
 
 private slots:
     void initTestCase()
@@ -139,7 +107,7 @@ private slots:
     {
         QFETCH(int, entries);
         QTemporaryDir pages;
-        Batch b;
+        BatchRun b;
         for (int i = 1; i <= entries; ++i) {
             const QString path = pages.filePath(QString("IMG-%1.png").arg(i));
             writePicture(path, 6, 4, QColor(10 * (i % 20), 40, 200));
@@ -167,7 +135,7 @@ private slots:
     {
         QTemporaryDir pages;
         writePicture(pages.filePath("IMG-1.jpg"), 40, 30, QColor(200, 60, 30));
-        Batch b;
+        BatchRun b;
         b.worker.m_filterCode = 2;
         b.worker.m_filterFiles = {{pages.filePath("IMG-1.jpg")}};
         b.run();
@@ -189,7 +157,7 @@ private slots:
         broken.close();
         writePicture(pages.filePath("IMG-3.png"), 8, 8);
 
-        Batch b;
+        BatchRun b;
         b.worker.m_rotationCode = 4;
         b.worker.m_rotationFiles = {{pages.filePath("IMG-1.png")}, {pages.filePath("IMG-2.png")},
                                     {pages.filePath("IMG-3.png")}};
@@ -199,7 +167,7 @@ private slots:
         QCOMPARE(fileNames(b.cache), (QStringList{"IMG-1.png", "IMG-3.png"}));
 
         // Without a cache folder nothing is written anywhere.
-        Batch none;
+        BatchRun none;
         none.worker.m_cacheDir.clear();
         none.worker.m_filterFiles = {{pages.filePath("IMG-1.png")}};
         none.run();
@@ -212,7 +180,7 @@ private slots:
         QTemporaryDir a, c;
         writePicture(a.filePath("IMG-1.png"), 8, 8, Qt::red);
         writePicture(c.filePath("IMG-1.png"), 8, 8, Qt::blue);
-        Batch b;
+        BatchRun b;
         b.worker.m_filterFiles = {{a.filePath("IMG-1.png")}, {c.filePath("IMG-1.png")}};
         b.run();
         QCOMPARE(fileNames(b.cache), (QStringList{"IMG-1(1).png", "IMG-1.png"}));
@@ -233,7 +201,7 @@ private slots:
         QVERIFY(page.save(pages.filePath("IMG-4-l.png")));
         QVERIFY(page.save(pages.filePath("IMG-4-r.png")));
 
-        Batch b;
+        BatchRun b;
         b.worker.m_cropRects = {QRect(10, 20, 30, 40), QRect(0, 0, 500, 0)};
         b.worker.m_cropFiles = {{pages.filePath("IMG-4-l.png"), pages.filePath("IMG-4-r.png")}};
         b.run();
@@ -245,7 +213,7 @@ private slots:
         QCOMPARE(QImage(b.cache + "/IMG-4-r.png").size(), QSize(500, 800));
 
         // Margins that leave nothing are a failed page, not a page of garbage.
-        Batch bad;
+        BatchRun bad;
         bad.worker.m_cropRects = {QRect(600, 0, 400, 0)};
         bad.worker.m_cropFiles = {{pages.filePath("IMG-4-l.png")}};
         bad.run();
@@ -280,7 +248,7 @@ private slots:
                 page.setPixelColor(x, y, Qt::black);
         QVERIFY(page.save(pages.filePath("IMG-1.png")));
 
-        Batch b;
+        BatchRun b;
         b.worker.m_rotationCode = code;
         b.worker.m_rotationFiles = {{pages.filePath("IMG-1.png")}};
         b.run();
@@ -296,13 +264,13 @@ private slots:
         QTemporaryDir pages;
         writePicture(pages.filePath("IMG-1.png"), 20, 20, QColor(100, 100, 100));
         writePicture(pages.filePath("IMG-2.png"), 20, 20, QColor(200, 60, 60));
-        Batch b;
+        BatchRun b;
         b.worker.m_balanceSteps = {2, 0, 0, 0, 0};
         b.worker.m_balanceFiles = {{pages.filePath("IMG-1.png")}};
         b.run();
         QCOMPARE(QImage(b.cache + "/IMG-1.png").pixelColor(10, 10), QColor(120, 120, 120));
 
-        Batch hue;
+        BatchRun hue;
         hue.worker.m_balanceSteps = {0, 0, -10, 0, 0}; // saturation off: grey
         hue.worker.m_balanceFiles = {{pages.filePath("IMG-2.png")}};
         hue.run();
@@ -316,7 +284,7 @@ private slots:
     void stopWhileAJobRuns()
     {
         QTemporaryDir pages;
-        Batch b;
+        BatchRun b;
         for (int i = 1; i <= 50; ++i) {
             const QString path = pages.filePath(QString("IMG-%1.png").arg(i));
             writePicture(path, 8, 8);

@@ -2,24 +2,15 @@
 
 #include <opencv2/core.hpp>
 
+#include "batchfixture.h"
 #include "iimagetansformthread.h"
+
+using namespace BatchFixture;
 
 // Unified page format, renaming and book paging. The batch step is called directly on the test
 // thread; the data folder lives in a temporary XDG_DATA_HOME.
 
 namespace {
-
-void writePicture(const QString &path, int w, int h, const QColor &colour = Qt::gray)
-{
-    QImage image(w, h, QImage::Format_RGB888);
-    image.fill(colour);
-    QVERIFY(image.save(path));
-}
-
-QStringList fileNames(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::Files, QDir::Name);
-}
 
 int fakeBlankRight = 0;
 int fakeResult = 0;
@@ -43,25 +34,6 @@ class TestIImageTansformThread : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_home;
-
-    // One worker with a fresh cache folder, recording what the batch step reports.
-    struct Batch
-    {
-        IImageTansformThread worker{nullptr};
-        QString cache;
-        QList<int> progress;
-        QList<IImageTansformThread::ErrorCode> errors;
-
-        Batch()
-            : cache(IImageTansformThread::createCacheDir(QDate(2026, 12, 13)))
-        {
-            worker.m_cacheDir = cache;
-            QObject::connect(&worker, &IImageTansformThread::sgScheduleValue, [this](int v) { progress << v; });
-            QObject::connect(&worker, &IImageTansformThread::sgError,
-                             [this](IImageTansformThread::ErrorCode c) { errors << c; });
-        }
-        void run() { worker.DocumentImage(); }
-    };
 
 private slots:
     void initTestCase()
@@ -121,7 +93,7 @@ private slots:
         QFile broken(pages.filePath("IMG-2.png"));
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.close();
-        Batch b;
+        BatchRun b;
         b.worker.m_formatParameters = QStringList{"210", "297", "300", "#ffffff", "1", "1", "0"};
         b.worker.m_formatFiles = {{pages.filePath("IMG-1.png")}};
         b.run();
@@ -156,7 +128,7 @@ private slots:
         QTemporaryDir pages;
         for (const char *n : {"a.png", "b.png", "c.png"})
             writePicture(pages.filePath(n), 4, 4);
-        Batch b;
+        BatchRun b;
         b.worker.m_renameParameters = QStringList{"IMG", "7", QString::number(mode)};
         b.worker.m_renameFiles = {{pages.filePath("a.png")}, {pages.filePath("b.png"), ""}, {pages.filePath("c.png")}};
         b.run();
@@ -176,13 +148,13 @@ private slots:
         writePicture(pages.filePath("x.png"), 4, 4);
         writePicture(pages.filePath("y.jpg"), 4, 4);
         writePicture(pages.filePath("z.png"), 4, 4);
-        Batch b;
+        BatchRun b;
         b.worker.m_renameParameters = QStringList{"IMG", "7", "1"};
         b.worker.m_renameFiles = {{pages.filePath("x.png"), pages.filePath("y.jpg")}};
         b.run();
         QCOMPARE(fileNames(b.cache), (QStringList{"IMG-8-l.png", "IMG-8-r.png"}));
 
-        Batch same;
+        BatchRun same;
         same.worker.m_renameParameters = QStringList{"IMG", "7", "5"}; // a mode that never advances
         same.worker.m_renameFiles = {{pages.filePath("x.png")}, {pages.filePath("z.png")}};
         same.run();
@@ -207,7 +179,7 @@ private slots:
         IImageTansformThread::s_bookSpreadNoLaser = &fakeBookSplit;
         fakeResult = 0;
         fakeBlankRight = 0;
-        Batch b;
+        BatchRun b;
         b.worker.m_bookPagingFiles = {{pages.filePath("a.b.jpg"), pages.filePath("c.png")}};
         b.run();
         QCOMPARE(fileNames(b.cache), (QStringList{"a-l.jpg", "a-r.jpg", "c-l.png", "c-r.png"}));
@@ -220,14 +192,14 @@ private slots:
 
         // A blank right page is left out; a failed split is reported per page.
         fakeBlankRight = 1;
-        Batch blank;
+        BatchRun blank;
         blank.worker.m_bookPagingFiles = {{pages.filePath("c.png")}};
         blank.run();
         QCOMPARE(fileNames(blank.cache), QStringList{"c-l.png"});
         QVERIFY(blank.errors.isEmpty());
 
         fakeResult = -1;
-        Batch failed;
+        BatchRun failed;
         failed.worker.m_bookPagingFiles = {{pages.filePath("a.b.jpg"), pages.filePath("c.png")}};
         failed.run();
         QCOMPARE(failed.errors.size(), 2);
