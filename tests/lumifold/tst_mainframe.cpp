@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "apptestmain.h"
 #include "customui/document/idocument.h"
 #include "customui/framelesswidget.h"
 #include "customui/iedittitle.h"
@@ -395,20 +396,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    // Settings, photo folder and single-instance lock all in a folder of this run.
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
-    IApplication app(QStringLiteral("Lumifold"), argc, argv);
-    TestMainFrame test(&app);
-    int result = 1;
-    QTimer::singleShot(0, &app, [&] {
-        result = QTest::qExec(&test, argc, argv);
-        app.exit(result);
-    });
-    app.exec();
-    return result;
+    return runInApplication(argc, argv, [](IApplication *app) { return std::make_unique<TestMainFrame>(app); });
 }
 
 #include "tst_mainframe.moc"

@@ -1,6 +1,7 @@
 // test-label: xvfb
 #include <QtTest>
 
+#include "apptestmain.h"
 #include "customui/iedittitle.h"
 #include "iapplication.h"
 #include "iglobals.h"
@@ -80,19 +81,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
-    IApplication app(QStringLiteral("Lumifold"), argc, argv);
-    TestMainFrameLook test(&app);
-    int result = 1;
-    QTimer::singleShot(0, &app, [&] {
-        result = QTest::qExec(&test, argc, argv);
-        app.exit(result);
-    });
-    app.exec();
-    return result;
+    return runInApplication(argc, argv, [](IApplication *app) { return std::make_unique<TestMainFrameLook>(app); });
 }
 
 #include "tst_mainframe_look.moc"

@@ -1,6 +1,7 @@
 // test-link: fake_twaindriver
 #include <QtTest>
 
+#include "apptestmain.h"
 #include "customui/iedittitle.h"
 #include "customui/itimemsgbox.h"
 #include "customui/scanner/iscanner.h"
@@ -84,21 +85,13 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
-    IApplication app(QStringLiteral("Lumifold"), argc, argv);
-    g_twain_app = true;
-    FakeTwainDriver driver(quint16(ITwain::kDriverPort & 0xffff));
-    TestMainFrameTwain test(&app, &driver);
-    int result = 1;
-    QTimer::singleShot(0, &app, [&] {
-        result = QTest::qExec(&test, argc, argv);
-        app.exit(result);
+    return runInApplication(argc, argv, [](IApplication *app) {
+        g_twain_app = true;
+        // Owned by the application, so it goes before the application does.
+        auto *driver = new FakeTwainDriver(quint16(ITwain::kDriverPort & 0xffff));
+        driver->setParent(app);
+        return std::make_unique<TestMainFrameTwain>(app, driver);
     });
-    app.exec();
-    return result;
 }
 
 #include "tst_mainframe_twain.moc"
