@@ -183,7 +183,9 @@ public:
     // APP0 segment; anything else is left untouched and false returned.
     static bool patchJfifDensity(QByteArray &data, int h, int v);
     // Encodes by the path's extension and writes the file whole through QSaveFile.
-    static bool writeImageFile(const cv::Mat &mat, const QString &path, int quality, int dpiH, int dpiV);
+    // Without density the encoder's own JFIF header is kept.
+    static bool writeImageFile(const cv::Mat &mat, const QString &path, int quality, int dpiH, int dpiV,
+                               bool density = true);
 
     // Scan geometry: the document cut out along its outline and deskewed; a picture turned
     // clockwise (as displayed) on a canvas holding the whole result; scaling and clamping.

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -70,23 +69,7 @@ cv::Mat IImageTansformThread::readPage(const QString &path)
 
 bool IImageTansformThread::writePage(const cv::Mat &mat, const QString &path, int quality, bool density)
 {
-    if (density)
-        return writeImageFile(mat, path, quality, g_dpi_h, g_dpi_v);
-    const QString ext = QFileInfo(path).suffix();
-    if (mat.empty() || ext.isEmpty())
-        return false;
-    std::vector<uchar> encoded;
-    try {
-        if (!cv::imencode(("." + ext).toStdString(), mat, encoded, matParams(quality)))
-            return false;
-    } catch (const cv::Exception &e) {
-        qDebug() << "page encode failed" << path << e.what();
-        return false;
-    }
-    const auto size = qint64(encoded.size());
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(reinterpret_cast<const char *>(encoded.data()), size) == size
-           && file.commit();
+    return writeImageFile(mat, path, quality, g_dpi_h, g_dpi_v, density);
 }
 
 // Pages of one job that share a file name (same name, other folder) must not overwrite each

@@ -148,7 +148,8 @@ bool IImageTansformThread::setDpiForJpg(QString path, int const &h, int const &v
     return out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit();
 }
 
-bool IImageTansformThread::writeImageFile(const cv::Mat &mat, const QString &path, int quality, int dpiH, int dpiV)
+bool IImageTansformThread::writeImageFile(const cv::Mat &mat, const QString &path, int quality, int dpiH, int dpiV,
+                                          bool density)
 {
     const QString ext = QFileInfo(path).suffix();
     if (mat.empty() || ext.isEmpty())
@@ -163,7 +164,7 @@ bool IImageTansformThread::writeImageFile(const cv::Mat &mat, const QString &pat
     }
     const auto size = qint64(encoded.size());
     auto *bytes = reinterpret_cast<char *>(encoded.data());
-    if (isJpegFormat(ext))
+    if (density && isJpegFormat(ext))
         patchJfif(bytes, size, dpiH, dpiV);
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes, size) == size && file.commit();
