@@ -3,6 +3,9 @@
 // spectrum open beside it over the board, and the free selection zone over a page picture. The
 // pictures stay in bin/screens/ for a look.
 #include <QtTest>
+#include <QScreen>
+#include <QApplication>
+#include <QBoxLayout>
 
 #include "customui/ibasewidget.h"
 #include "customui/icolorbutton.h"

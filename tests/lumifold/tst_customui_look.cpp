@@ -2,6 +2,8 @@
 // Renders the dialog base, the message box and the toast as the user sees them (Chinese texts
 // included) and keeps the pictures in bin/screens/ for a look.
 #include <QtTest>
+#include <QScreen>
+#include <QBoxLayout>
 
 #include "customui/icustomwidget.h"
 #include "customui/imsgbox.h"

@@ -2,6 +2,8 @@
 // Automatic scanning on frames streamed by the libuvc stand-in: every settled page turn asks for
 // one scan, the detection is armed again once the scan is answered, and stopping disarms it.
 #include <QtTest>
+#include <QLineEdit>
+#include <QProgressBar>
 
 #include "camera/iabstractcamera.h"
 #include "camera/icamera.h"

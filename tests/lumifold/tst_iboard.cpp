@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <QScreen>
+#include <QApplication>
 
 #include <QGestureEvent>
 #include <QLabel>

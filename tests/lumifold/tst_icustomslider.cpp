@@ -1,4 +1,7 @@
 #include <QtTest>
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QSlider>
 
 #include "customui/icustomslider.h"
 #include "customui/islider.h"

@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <QScreen>
+#include <QApplication>
 
 #include "customui/ifreezonewidget.h"
 #include "iglobals.h"

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <QImageReader>
 
 #include <opencv2/core.hpp>
 

@@ -3,6 +3,8 @@
 // open result, the live picture with its outlines, the right bar's clicks and the scan-type
 // pop-up.
 #include <QtTest>
+#include <QButtonGroup>
+#include <QAbstractButton>
 
 #include <memory>
 

@@ -2,6 +2,7 @@
 // The scanner page with its dialogs: the settings button opens the scan settings, whose merge
 // choice reaches the page, and every camera open rebuilds the dialog's size list.
 #include <QtTest>
+#include <QComboBox>
 
 #include <memory>
 

@@ -4,6 +4,8 @@
 // mode, saved by the naming rule and listed; scans go to the document workspace when the page
 // is left.
 #include <QtTest>
+#include <QAbstractButton>
+#include <QLineEdit>
 
 #include "apptestmain.h"
 #include "board/iboard.h"

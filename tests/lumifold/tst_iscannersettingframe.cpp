@@ -1,6 +1,7 @@
 // The scan settings dialog: which capture sizes it offers, the capture size it keeps, and the
 // options writing their settings.
 #include <QtTest>
+#include <QComboBox>
 
 #include "customui/scanner/iscannersettingframe.h"
 #include "iglobals.h"

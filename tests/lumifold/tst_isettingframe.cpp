@@ -1,4 +1,13 @@
 #include <QtTest>
+#include <QStackedWidget>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QToolButton>
 
 #include "customui/icustomslider.h"
 #include "customui/ihotkeylineedit.h"

@@ -2,6 +2,9 @@
 // Renders each page of the settings dialog and the hot-key dialog as the user sees them
 // (Chinese texts included) and keeps the pictures in bin/screens/ for a look.
 #include <QtTest>
+#include <QStackedWidget>
+#include <QScreen>
+#include <QDialog>
 
 #include "customui/ihotkeysetting.h"
 #include "customui/isettingframe.h"

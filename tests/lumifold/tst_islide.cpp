@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <QScreen>
+#include <QGraphicsView>
 
 #include "board/islide.h"
 #include "board/item/icommontextelementframe.h"

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <QScreen>
 
 #include "customui/itimemsgbox.h"
 #include "iglobals.h"

@@ -1,6 +1,8 @@
 // Timer scanning: the countdown, one scan at zero, the next countdown only once the page has
 // answered the scan, and the interval kept in the settings.
 #include <QtTest>
+#include <QLineEdit>
+#include <QProgressBar>
 
 #include "customui/scanner/itimerscannerframe.h"
 #include "iglobals.h"

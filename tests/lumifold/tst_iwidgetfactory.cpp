@@ -1,4 +1,7 @@
 #include <QtTest>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
 
 #include "customui/iitoolbutton.h"
 #include "iglobals.h"

@@ -1,4 +1,7 @@
 #include <QtTest>
+#include <QStackedLayout>
+#include <QScreen>
+#include <QLayout>
 
 #include "apptestmain.h"
 #include "customui/document/idocument.h"

@@ -1,5 +1,6 @@
 // test-link: fake_twaindriver
 #include <QtTest>
+#include <QStackedLayout>
 
 #include "apptestmain.h"
 #include "customui/iedittitle.h"

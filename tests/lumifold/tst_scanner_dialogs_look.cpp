@@ -2,6 +2,7 @@
 // The scanner page's dialogs and its automatic preview as the user sees them, kept in
 // bin/screens/ for a look: every part inside its dialog, the preview's buttons over the scan.
 #include <QtTest>
+#include <QScreen>
 
 #include "customui/scanner/iautopreviewframe.h"
 #include "customui/scanner/iautoscannerframe.h"

@@ -15,6 +15,8 @@
 #include "board/path/iselectorpathmode.h"
 #include "board/path/itextpathmode.h"
 
+#include <QEvent>
+
 IModeManage::IModeManage(IBoard *board)
     : m_board(board),
       m_noneMode(new INoneMode(board)),
