@@ -143,6 +143,25 @@ private slots:
         QCOMPARE(list.getAllPath(true), (QList<QStringList>{{"/x/1-l.jpg", "/x/1-r.jpg"}}));
     }
 
+    // A lone radio button would turn off on a second click; the indicator never does.
+    void indicatorClickedTwiceStaysChecked()
+    {
+        IImgList list;
+        list.insertItemx(picture(Qt::red), "/x/1-l.jpg", picture(Qt::blue), "/x/1-r.jpg");
+        IImgListItem *item = list.listItem(0);
+        QSignalSpy changes(item, &IImgListItem::sgSelectChange);
+        item->setSelectLeft(true);
+        for (int click = 1; click <= 2; ++click) {
+            item->indicator()->click();
+            QVERIFY(item->indicator()->isChecked());
+            QCOMPARE(item->selectType(), 1);
+            QCOMPARE(changes.count(), click);
+            QCOMPARE(changes.last().at(0).toBool(), true);
+        }
+        QCOMPARE(list.selectCount(), 1);
+        QCOMPARE(list.getAllPath(true), (QList<QStringList>{{"/x/1-l.jpg", "/x/1-r.jpg"}}));
+    }
+
     void deletingCheckedLeftPageKeepsRightPage()
     {
         QTemporaryDir dir;
