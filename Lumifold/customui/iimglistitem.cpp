@@ -82,19 +82,19 @@ void IImgListItem::CreateUI()
         auto *box = new QVBoxLayout;
         box->addWidget(label);
         box->addWidget(edit);
-        box->addSpacing(5);
+        box->addSpacing(scaled(5));
         return box;
     };
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(15, 5, 15, 5);
+    row->setContentsMargins(scaled(15), scaled(5), scaled(15), scaled(5));
     row->setSpacing(0);
     row->addWidget(m_indicator);
     if (m_mode != IImgList::IMODE_3)
-        row->addSpacing(10);
+        row->addSpacing(scaled(10));
     row->addLayout(column(m_label, m_edit, m_pixmap, m_path));
     if (!m_path2.isEmpty()) {
-        row->addSpacing(10);
+        row->addSpacing(scaled(10));
         row->addLayout(column(m_label2, m_edit2, m_pixmap2, m_path2));
     }
     adjustSize();

@@ -162,6 +162,40 @@ private slots:
         QCOMPARE(list.getAllPath(true), (QList<QStringList>{{"/x/1-l.jpg", "/x/1-r.jpg"}}));
     }
 
+    // Margins and spacings follow the UI scale factor like every other length.
+    void itemLengthsFollowScaleFactor_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::newRow("rate_1") << 1.0;
+        QTest::newRow("rate_1_5") << 1.5;
+        QTest::newRow("rate_2") << 2.0;
+    }
+    void itemLengthsFollowScaleFactor()
+    {
+        QFETCH(double, rate);
+        IGSQUARERATE = rate;
+        IImgList list;
+        list.insertItemx(picture(Qt::red), "/x/1-l.jpg", picture(Qt::blue), "/x/1-r.jpg");
+        IImgListItem *item = list.listItem(0);
+        auto scaled = [rate](int v) { return int(v * rate); };
+        QCOMPARE(item->size(), QSize(scaled(200), scaled(120)));
+
+        auto *row = qobject_cast<QBoxLayout *>(item->layout());
+        QVERIFY(row);
+        QCOMPARE(row->contentsMargins(), QMargins(scaled(15), scaled(5), scaled(15), scaled(5)));
+        QList<int> rowSpacings, columnSpacings;
+        for (int i = 0; i < row->count(); ++i) {
+            if (QSpacerItem *s = row->itemAt(i)->spacerItem())
+                rowSpacings << s->sizeHint().width();
+            if (QLayout *column = row->itemAt(i)->layout())
+                for (int j = 0; j < column->count(); ++j)
+                    if (QSpacerItem *s = column->itemAt(j)->spacerItem())
+                        columnSpacings << s->sizeHint().height();
+        }
+        QCOMPARE(rowSpacings, (QList<int>{scaled(10), scaled(10)}));
+        QCOMPARE(columnSpacings, (QList<int>{scaled(5), scaled(5)}));
+    }
+
     void deletingCheckedLeftPageKeepsRightPage()
     {
         QTemporaryDir dir;
