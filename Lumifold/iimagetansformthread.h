@@ -205,7 +205,8 @@ public:
     static BookSpreadNoLaserFn s_bookSpreadNoLaser;
     static BookSpreadWithLaserFn s_bookSpreadWithLaser;
 
-    // Folder walk order: IMG-2 before IMG-10, IMG-7-l before IMG-7-r.
+    // Folder walk order: IMG-2 before IMG-10, IMG-7-l before IMG-7-r, IMG-7-r before the
+    // counted saves IMG-7-l(1) and IMG-7-r(1).
     static bool sortCallback(const QFileInfo &a, const QFileInfo &b);
     // The walk's order: the name rule, then the full file name, so equal names never tie.
     static void sortPictures(QList<QFileInfo> &files);

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -68,18 +69,44 @@ bool IImageTansformThread::isSpread(const QString &left, const QString &right)
            && rightOf(left.mid(slash + 1)) == right.mid(slash + 1);
 }
 
+namespace {
+
+// The parts of a base name split at "-", without the clash counter "(n)" that a picture saved
+// under a taken name carries at its end; the counter (0 without one) goes to the second argument.
+QStringList nameParts(const QFileInfo &file, int *counter)
+{
+    static const QRegularExpression clash(QStringLiteral("\\((\\d+)\\)$"));
+    QString base = file.fileName().section(QLatin1Char('.'), 0, 0);
+    const QRegularExpressionMatch m = clash.match(base);
+    *counter = m.hasMatch() ? m.captured(1).toInt() : 0;
+    if (m.hasMatch())
+        base.truncate(m.capturedStart());
+    return base.split(QLatin1Char('-'));
+}
+
+} // namespace
+
 bool IImageTansformThread::sortCallback(const QFileInfo &a, const QFileInfo &b)
 {
-    const QStringList pa = a.fileName().section(QLatin1Char('.'), 0, 0).split(QLatin1Char('-'));
-    const QStringList pb = b.fileName().section(QLatin1Char('.'), 0, 0).split(QLatin1Char('-'));
-    if (pa.size() < 2 || pb.size() < 2)
-        return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end());
+    int ca = 0;
+    int cb = 0;
+    const QStringList pa = nameParts(a, &ca);
+    const QStringList pb = nameParts(b, &cb);
+    if (pa.size() < 2 || pb.size() < 2) {
+        if (pa != pb)
+            return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end());
+        return ca < cb;
+    }
     if (pa.first() != pb.first())
         return pa.first() < pb.first();
     const long long na = pa.at(1).toLongLong();
     const long long nb = pb.at(1).toLongLong();
     if (na != nb)
         return na < nb;
+    // A counted save follows the first one, its left page before its right page, so every
+    // left page stays next to its own right page.
+    if (ca != cb)
+        return ca < cb;
     return pa.last() < pb.last();
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "customui/iiineedit.h"
@@ -149,8 +150,9 @@ bool IImgListItem::isSelect() { return m_indicator->isChecked(); }
 
 bool IImgListItem::isBookPagePath(const QString &path)
 {
-    const QString base = QFileInfo(path).completeBaseName();
-    return base.endsWith(QLatin1String("-l")) || base.endsWith(QLatin1String("-r"));
+    // A page saved again under a taken name carries the clash counter "(n)" after its mark.
+    static const QRegularExpression mark(QStringLiteral("-[lr](\\(\\d+\\))?$"));
+    return mark.match(QFileInfo(path).completeBaseName()).hasMatch();
 }
 
 bool IImgListItem::isBookImage() { return isBookPagePath(m_path); }

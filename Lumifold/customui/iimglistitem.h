@@ -57,7 +57,8 @@ public:
     IIineEdit *nameEdit2() const { return m_edit2; }
     QRadioButton *indicator() const { return m_indicator; }
 
-    // A page of a book: its file's base name ends in "-l" or "-r".
+    // A page of a book: its file's base name ends in "-l" or "-r", or in "-l(n)" or "-r(n)" when
+    // the page was saved with a clash counter.
     static bool isBookPagePath(const QString &path);
 
 signals:

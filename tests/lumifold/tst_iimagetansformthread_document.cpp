@@ -53,6 +53,14 @@ private slots:
         // Equal under the name rule: the full name decides, whatever the listing order.
         QTest::newRow("ties") << QStringList{"IMG-5.png", "IMG-05.jpg", "IMG-5.jpg"}
                               << QStringList{"IMG-05.jpg", "IMG-5.jpg", "IMG-5.png"};
+        // Pages saved again under a taken name carry a clash counter: each left page is still
+        // followed by its own right page, and a counted page follows its first save.
+        QTest::newRow("spreads with counters")
+            << QStringList{"IMG-7-r(1).jpg", "IMG-8.jpg", "IMG-7-l(1).jpg", "IMG-7-r.jpg", "IMG-7-l.jpg"}
+            << QStringList{"IMG-7-l.jpg", "IMG-7-r.jpg", "IMG-7-l(1).jpg", "IMG-7-r(1).jpg", "IMG-8.jpg"};
+        QTest::newRow("page with counter")
+            << QStringList{"IMG-8(1).jpg", "IMG-10.jpg", "IMG-8.jpg", "IMG-2.jpg"}
+            << QStringList{"IMG-2.jpg", "IMG-8.jpg", "IMG-8(1).jpg", "IMG-10.jpg"};
         QTest::newRow("short names") << QStringList{"b.png", "a.png", "a-1.png"}
                                      << QStringList{"a.png", "a-1.png", "b.png"};
     }
@@ -87,6 +95,7 @@ private slots:
         QTest::newRow("folder renamed with the page") << "/a-l/IMG-7-l.jpg" << "/a-r/IMG-7-r.jpg" << true;
         // A folder whose name holds "-l" must not keep its own pages apart.
         QTest::newRow("folder holding -l") << "/my-library/IMG-7-l.jpg" << "/my-library/IMG-7-r.jpg" << true;
+        QTest::newRow("clash counters") << "/p/IMG-7-l(1).jpg" << "/p/IMG-7-r(1).jpg" << true;
         QTest::newRow("two folders") << "/a/IMG-7-l.jpg" << "/b/IMG-7-r.jpg" << false;
     }
 

@@ -247,6 +247,11 @@ private slots:
         QTest::addColumn<bool>("book");
         QTest::newRow("left page") << "/s/p1-l.jpg" << true;
         QTest::newRow("right page") << "/s/p1-r.tif" << true;
+        // a second scan of the same number gets a clash counter and stays a book page
+        QTest::newRow("left page with counter") << "/s/p1-l(1).jpeg" << true;
+        QTest::newRow("right page with counter") << "/s/p1-r(2).jpeg" << true;
+        QTest::newRow("plain page with counter") << "/s/page(1).jpeg" << false;
+        QTest::newRow("not a counter") << "/s/p1-l(x).jpeg" << false;
         QTest::newRow("dash-l folder") << "/s/my-records/page.jpg" << false;
         QTest::newRow("dash-l inside name") << "/s/x-large.jpg" << false;
         QTest::newRow("plain") << "/s/page.jpg" << false;
