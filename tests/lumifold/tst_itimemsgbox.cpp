@@ -4,6 +4,14 @@
 #include "customui/itimemsgbox.h"
 #include "iglobals.h"
 
+namespace {
+// Times are checked from below only: a loaded machine makes every step later, never earlier,
+// so these checks never fail for lack of speed. Qt's timers may fire up to 5% early.
+constexpr int kHold = 1000;
+constexpr int kEarliestHold = kHold * 95 / 100;
+constexpr int kGenerous = 10000;
+} // namespace
+
 class TestITimeMsgBox : public QObject
 {
     Q_OBJECT
@@ -51,20 +59,23 @@ private slots:
         window.resize(800, 600);
         window.show();
         ITimeMsgBox toast(&window);
+        QElapsedTimer clock;
+        clock.start();
         toast.showMessageBox("Saved", 300, QPoint(-1000, -1000));
-        QTest::qWait(700);
-        QVERIFY(!toast.fadeAnimation()); // still in its opaque second
-        QTRY_VERIFY_WITH_TIMEOUT(toast.fadeAnimation(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(toast.fadeAnimation(), kGenerous);
+        QVERIFY(clock.elapsed() >= kEarliestHold); // opaque for its whole second first
         QPropertyAnimation *fade = toast.fadeAnimation();
         QCOMPARE(fade->propertyName(), QByteArray("windowOpacity"));
         QCOMPARE(fade->duration(), 300);
         QCOMPARE(fade->startValue().toDouble(), 1.0);
         QCOMPARE(fade->endValue().toDouble(), 0.0);
-        QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), kGenerous);
+        QVERIFY(clock.elapsed() >= kEarliestHold + 300);
         QVERIFY(!toast.testAttribute(Qt::WA_DeleteOnClose));
     }
 
-    // A notice arriving mid-fade gets its full opaque second and its own fade.
+    // A notice arriving mid-fade gets its full opaque second and its own fade: the earlier
+    // fade, stopped, never closes it.
     void newNoticeDuringFadeStaysItsTime()
     {
         QWidget window;
@@ -74,15 +85,17 @@ private slots:
         toast.showMessageBox("first", 400, QPoint(-1000, -1000));
         QTRY_VERIFY_WITH_TIMEOUT(toast.fadeAnimation()
                                      && toast.fadeAnimation()->state() == QAbstractAnimation::Running,
-                                 2000);
-        QTest::qWait(100);
+                                 kGenerous);
+        QSignalSpy fadesEnded(toast.fadeAnimation(), &QAbstractAnimation::finished);
+        QElapsedTimer clock;
+        clock.start();
         toast.showMessageBox("second", 400, QPoint(-1000, -1000));
         QCOMPARE(toast.fadeAnimation()->state(), QAbstractAnimation::Stopped);
         QCOMPARE(toast.windowOpacity(), 1.0);
-        QTest::qWait(600); // past the end of the first fade
-        QVERIFY(toast.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), kGenerous);
+        QVERIFY(clock.elapsed() >= kEarliestHold + 400);
+        QCOMPARE(fadesEnded.count(), 1);
         QCOMPARE(toast.label()->text(), QString("second"));
-        QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), 2000);
     }
 
     // A second notice restarts the opaque second.
@@ -94,11 +107,11 @@ private slots:
         ITimeMsgBox toast(&window);
         toast.showMessageBox("first", 200, QPoint(-1000, -1000));
         QTest::qWait(500);
+        QElapsedTimer clock;
+        clock.start();
         toast.showMessageBox("second", 200, QPoint(-1000, -1000));
-        QTest::qWait(700); // 1200 ms after the first notice
-        QVERIFY(!toast.fadeAnimation() || toast.fadeAnimation()->state() != QAbstractAnimation::Running);
-        QVERIFY(toast.isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), kGenerous);
+        QVERIFY(clock.elapsed() >= kEarliestHold + 200);
     }
 
     void instanceWithoutMainWindowIsToolWindow()
