@@ -25,6 +25,7 @@
 #include "board/item/icommontextelementframe.h"
 #include "board/item/itextelement.h"
 #include "customui/itimemsgbox.h"
+#include "iglobals.h"
 
 namespace {
 
@@ -249,6 +250,85 @@ private slots:
         QVERIFY(page.video->image().isNull());
         page.board.setVideoImage(frame(QSize(1920, 1080), Qt::blue));
         QVERIFY(viewOf(page.board, QPointF(0, 0)) != moved);
+    }
+
+    // The watermark over the live picture lands where the saved picture carries it: the per-cent
+    // position of the shown picture, the font scaled by shown width over the camera's width.
+    void watermarkOverTheLivePicture_data()
+    {
+        QTest::addColumn<QSize>("target");
+        QTest::addColumn<QRect>("shown");
+        QTest::newRow("half_width") << QSize(960, 960) << QRect(0, 0, 960, 540);
+        QTest::newRow("wide_board") << QSize(1600, 1200) << QRect(0, 0, 1600, 900);
+    }
+    void watermarkOverTheLivePicture()
+    {
+        QFETCH(QSize, target);
+        QFETCH(QRect, shown);
+        const ICameraInfo savedCamera = g_camera_info;
+        g_camera_info.resolution = CameraResolution(1920, 1080, 30);
+        g_watermark_enable = g_watermark_words_enable = true;
+        g_watermark_date_enable = false;
+        g_watermark_content = "WWWW";
+        g_watermark_font_name = "DejaVu Sans";
+        g_watermark_font_point = 48;
+        g_watermark_font_color = "#000000";
+        g_watermark_content_transparent = 100;
+        g_watermark_content_x = 25;
+        g_watermark_content_y = 50;
+
+        IPixmapItem item(target);
+        item.setImage(frame(QSize(1920, 1080), Qt::white));
+        QCOMPARE(item.boundingRect(), QRectF(shown));
+        QImage drawn(target, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            QStyleOptionGraphicsItem option;
+            item.paint(&painter, &option, nullptr);
+        }
+
+        // The same text drawn by hand with the numbers the saved picture uses.
+        const double factor = shown.width() / 1920.0;
+        const int x = int(shown.width() * 25 / 100), y = int(50 * shown.height() / 100);
+        QImage expected(target, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&expected);
+            QFont font("DejaVu Sans");
+            font.setPointSizeF(48 * factor);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(x, y, shown.width() - x, shown.height() - y),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, "WWWW");
+        }
+        auto ink = [](const QImage &image) {
+            QRect box;
+            for (int r = 0; r < image.height(); ++r)
+                for (int c = 0; c < image.width(); ++c)
+                    if (qGray(image.pixel(c, r)) < 128)
+                        box |= QRect(c, r, 1, 1);
+            return box;
+        };
+        const QRect text = ink(drawn);
+        QVERIFY(!text.isEmpty());
+        QCOMPARE(text, ink(expected));
+        QVERIFY(text.left() >= x && text.left() < x + 10 && text.top() >= y && text.top() < y + text.height());
+        // a 48-point text at the shown scale: its glyphs are about that many pixels high
+        const double em = 48 * factor * drawn.logicalDpiY() / 72.0;
+        QVERIFY2(text.height() > 0.5 * em && text.height() < 1.2 * em, qPrintable(QString::number(text.height())));
+
+        // An empty text draws only the picture.
+        g_watermark_words_enable = false;
+        drawn.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            QStyleOptionGraphicsItem option;
+            item.paint(&painter, &option, nullptr);
+        }
+        QVERIFY(ink(drawn).isEmpty());
+        g_watermark_enable = false;
+        g_camera_info = savedCamera;
     }
 
     void zoomClampAndNotice()
