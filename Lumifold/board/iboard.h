@@ -85,7 +85,8 @@ public:
     void setVideoElement(QGraphicsItem *item);
     QGraphicsItem *videoElement() const { return m_videoElement; }
     QRectF videoEleBoundingRect() const;
-    QRect videoEleGlobalBoundingRect() const;
+    // The video rectangle in screen coordinates, on whole pixels.
+    QRectF videoEleGlobalBoundingRect() const;
     void setVideoImage(const QImage &image);
     void setVideoSize(const QSize &size);
     void runCopyImage();

@@ -47,14 +47,16 @@ QRectF IBoard::videoEleBoundingRect() const
     return QRectF(m_videoElement->pos(), m_videoElement->boundingRect().size());
 }
 
-QRect IBoard::videoEleGlobalBoundingRect() const
+QRectF IBoard::videoEleGlobalBoundingRect() const
 {
     if (!m_videoElement)
-        return QRect(0, 0, 0, 0);
+        return QRectF(0, 0, 0, 0);
     const QRectF sceneRect = m_videoElement->mapRectToScene(m_videoElement->boundingRect());
-    QRect viewRect = mapFromScene(sceneRect).boundingRect();
+    // The smallest whole-pixel rectangle holding the mapped one: an integer polygon's bounding
+    // rectangle would count its right and bottom corners in, one pixel too many.
+    QRect viewRect = viewportTransform().mapRect(sceneRect).toAlignedRect();
     viewRect.moveTopLeft(viewport()->mapToGlobal(viewRect.topLeft()));
-    return viewRect;
+    return QRectF(viewRect);
 }
 
 void IBoard::setVideoImage(const QImage &image)

@@ -252,6 +252,30 @@ private slots:
         QVERIFY(viewOf(page.board, QPointF(0, 0)) != moved);
     }
 
+    // Panels, the screenshot frame and the magnifier place themselves with this rectangle.
+    void videoRectInScreenCoordinates_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("zoom_1") << 1.0;
+        QTest::newRow("zoom_2") << 2.0;
+    }
+    void videoRectInScreenCoordinates()
+    {
+        QFETCH(double, zoom);
+        static_assert(std::is_same<decltype(std::declval<IBoard>().videoEleGlobalBoundingRect()), QRectF>::value,
+                      "a rectangle in screen coordinates with integral values");
+        PageBoard page(IBOARD_ENUM::SCENE_DISPLAY_VISUALIZER);
+        page.board.setVideoImage(frame(QSize(1920, 1080)));
+        page.board.scalex(zoom);
+        const QRectF global = page.board.videoEleGlobalBoundingRect();
+        QCOMPARE(global.size(), QSizeF(800 * zoom, 450 * zoom));
+        const QPoint topLeft = page.board.viewport()->mapToGlobal(viewOf(page.board, QPointF(0, 0)));
+        QCOMPARE(global.topLeft(), QPointF(topLeft));
+
+        IBoard bare(IBOARD_ENUM::SCENE_DISPLAY_VISUALIZER);
+        QCOMPARE(bare.videoEleGlobalBoundingRect(), QRectF(0, 0, 0, 0));
+    }
+
     // The watermark over the live picture lands where the saved picture carries it: the per-cent
     // position of the shown picture, the font scaled by shown width over the camera's width.
     void watermarkOverTheLivePicture_data()
