@@ -79,6 +79,27 @@ private slots:
         QCOMPARE(stroke.getInkPoints(), QStringLiteral("1,2,3,4,0,0,5,#ffff0000;"));
     }
 
+    // A number that is not finite, or a negative width, is refused like any malformed part.
+    void unusableNumbersEndTheReading_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::newRow("nan_width") << "1,2,3,4,0,0,nan,#ffff0000";
+        QTest::newRow("infinite_width") << "1,2,3,4,0,0,inf,#ffff0000";
+        QTest::newRow("negative_width") << "1,2,3,4,0,0,-5,#ffff0000";
+        QTest::newRow("nan_coordinate") << "nan,2,3,4,0,0,5,#ffff0000";
+        QTest::newRow("infinite_coordinate") << "1,2,3,-inf,0,0,5,#ffff0000";
+    }
+    void unusableNumbersEndTheReading()
+    {
+        QFETCH(QString, part);
+        IInkElement stroke;
+        QTest::ignoreMessage(QtDebugMsg, "Create InkElement data format error!");
+        stroke.setInkPoints("1,2,3,4,0,0,5,#ffff0000;" + part + ";7,7,9,9,0,0,5,#ffff0000;", QColor(), QString(),
+                            QString());
+        QCOMPARE(stroke.getInkPoints(), QStringLiteral("1,2,3,4,0,0,5,#ffff0000;"));
+        QVERIFY(stroke.boundingRect().isValid());
+    }
+
     void translucentTextPiecesDoNotOverlap_data()
     {
         QTest::addColumn<QString>("colour");

@@ -2,6 +2,8 @@
 
 #include <QDebug>
 #include <QStyleOptionGraphicsItem>
+#include <algorithm>
+#include <cmath>
 
 #include "board/item/ipolygoninkelement.h"
 
@@ -166,11 +168,20 @@ void IInkElement::setInkPoints(QString points, QColor, QString imagePath, QStrin
             qDebug() << "Create InkElement data format error!";
             return;
         }
-        const QLineF line(f.at(0).toDouble(), f.at(1).toDouble(), f.at(2).toDouble(), f.at(3).toDouble());
+        double v[5];
+        for (int i = 0; i < 4; ++i)
+            v[i] = f.at(i).toDouble();
+        v[4] = f.at(6).toDouble();
+        // Like the matrix text: a number that is not finite would make every bound undefined,
+        // and a negative width has no capsule.
+        if (!std::all_of(v, v + 5, [](double n) { return std::isfinite(n); }) || v[4] < 0) {
+            qDebug() << "Create InkElement data format error!";
+            return;
+        }
+        const QLineF line(v[0], v[1], v[2], v[3]);
         QColor color;
         color.setNamedColor(f.at(7));
-        auto *piece = new IPolygonInkElement(line, f.at(6).toDouble(), f.at(4).toInt() != 0,
-                                             f.at(5).toInt() != 0);
+        auto *piece = new IPolygonInkElement(line, v[4], f.at(4).toInt() != 0, f.at(5).toInt() != 0);
         piece->setColor(color);
         if (!piece->brush().isOpaque()) {
             for (IPolygonInkElement *earlier : qAsConst(translucent)) {
