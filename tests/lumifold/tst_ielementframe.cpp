@@ -59,6 +59,18 @@ class TestIElementFrame : public QObject
     Q_OBJECT
 
 private slots:
+    // The process-wide frame pointer never outlives its frame; another frame's death leaves it.
+    void instanceClearedWithItsFrame()
+    {
+        auto *current = new IElementFrame;
+        auto *other = new IElementFrame;
+        IElementFrame::setInstance(current);
+        delete other;
+        QCOMPARE(IElementFrame::instance(), static_cast<IAbstractFrame *>(current));
+        delete current;
+        QVERIFY(!IElementFrame::instance());
+    }
+
     void sizingKeepsSmallObjectsCentred()
     {
         IElementFrame frame;

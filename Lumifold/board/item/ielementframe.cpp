@@ -34,7 +34,11 @@ IElementFrame::IElementFrame(QWidget *parent) : QWidget(parent)
     initialize();
 }
 
-IElementFrame::~IElementFrame() = default;
+IElementFrame::~IElementFrame()
+{
+    if (s_theElementFrame == this)
+        s_theElementFrame = nullptr;
+}
 
 void IElementFrame::initialize()
 {
