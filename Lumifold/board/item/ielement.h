@@ -23,6 +23,10 @@ public:
     virtual double getLayer() const = 0;
     virtual void setLocked(bool locked) = 0;
     virtual bool isLocked() const = 0;
+    // Placement keys answer the item's own placement, for every kind (ink, text and path
+    // elements alike): key 26 reads and writes the item's own matrix, not its scene matrix, and
+    // keys 27 and 28 its position, so writing back what was read never moves an element. A
+    // group element's shape() maps each child's shape into the element's own coordinates.
     virtual void setElementProperty(IBOARD_ENUM::ElementStype key, QVariant value);
     virtual QVariant getElementProperty(IBOARD_ENUM::ElementStype key);
     virtual void setActionLinkType(IBOARD_ENUM::ActionTypes type);

@@ -49,6 +49,8 @@ public:
     void addRemnant(QGraphicsItem *piece);
     void removeRemnant(QGraphicsItem *piece) { m_remnants.removeAll(piece); }
 
+    // The pieces' shapes mapped into the stroke's own coordinates (the rule of IElement); a
+    // selected stroke is its whole bounding rectangle.
     QPainterPath shape() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     int type() const override { return IBOARD_ENUM::ITEM_INK_STROKE; }
