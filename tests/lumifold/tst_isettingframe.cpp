@@ -17,6 +17,7 @@
 #include "customui/watermarkpreview.h"
 #include "iapplication.h"
 #include "iglobals.h"
+#include "iimagetansformthread.h"
 #include "service/iconfigureservice.h"
 
 // Every modal step goes through the dialog's hooks: they answer from the test and record what
@@ -509,6 +510,61 @@ private slots:
         QCOMPARE(WatermarkPreview::textRect(QSize(200, 150), 50, 10).topLeft(), QPoint(100, 15));
         QCOMPARE(WatermarkPreview::scaledPointSize(24, 200, 1920), 2.5);
         QCOMPARE(WatermarkPreview::scaledPointSize(24, 200, 0), 24.0);
+    }
+
+    // The preview is the saved scan in small: the same text block, in the same place, at the
+    // preview's size. A preview four times the usual size makes the glyphs measurable.
+    void watermarkPreviewIsTheScanShrunk()
+    {
+        const ICameraInfo savedCamera = g_camera_info;
+        g_camera_info.resolution = CameraResolution(1920, 1080, 30);
+        g_watermark_enable = g_watermark_words_enable = true;
+        g_watermark_date_enable = false;
+        g_watermark_content = "WWWW";
+        g_watermark_font_name = "DejaVu Sans";
+        g_watermark_font_point = 60;
+        g_watermark_font_color = "#000000";
+        g_watermark_content_transparent = 100;
+        g_watermark_content_x = 10;
+        g_watermark_content_y = 20;
+        IGSQUARERATE = 4.0;
+        WatermarkPreview preview;
+        IGSQUARERATE = 1.0;
+        QImage shown(preview.size(), QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        preview.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+
+        // A scan of the camera's width, 4:3 like the preview, watermarked as the worker does it.
+        QImage scan(1920, 1440, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        WatermarkData mark;
+        mark.text = "WWWW";
+        mark.font = QFont("DejaVu Sans", 60);
+        mark.color = Qt::black;
+        mark.x = 10;
+        mark.y = 20;
+        scan = IImageTansformThread::addWatermark(scan, mark, g_camera_info.resolution.width)
+                   .scaled(preview.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+        auto ink = [](const QImage &image) {
+            QRect box;
+            for (int r = 3; r < image.height() - 3; ++r) // inside the preview's grey outline
+                for (int c = 3; c < image.width() - 3; ++c)
+                    if (qGray(image.pixel(c, r)) < 100)
+                        box |= QRect(c, r, 1, 1);
+            return box;
+        };
+        const QRect inPreview = ink(shown), onScan = ink(scan);
+        QVERIFY(onScan.height() > 20);
+        // Glyphs drawn small and glyphs drawn large then shrunk differ by their hinting only.
+        auto near = [](int a, int b) { return qAbs(a - b) <= qMax(2, b / 8); };
+        QVERIFY2(near(inPreview.top(), onScan.top()) && near(inPreview.left(), onScan.left())
+                     && near(inPreview.height(), onScan.height()) && near(inPreview.width(), onScan.width()),
+                 qPrintable(QString("preview %1,%2 %3x%4, scan %5,%6 %7x%8")
+                                .arg(inPreview.x()).arg(inPreview.y()).arg(inPreview.width()).arg(inPreview.height())
+                                .arg(onScan.x()).arg(onScan.y()).arg(onScan.width()).arg(onScan.height())));
+        g_camera_info = savedCamera;
+        g_watermark_enable = false;
     }
 
     void hotkeyPresses_data()
