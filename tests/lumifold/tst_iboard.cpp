@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <QStyleOptionGraphicsItem>
 #include <QScreen>
 #include <QApplication>
 
