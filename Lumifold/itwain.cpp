@@ -24,13 +24,17 @@ ITwain::ITwain(int port, QObject *parent)
         m_connected = true;
         doTwainCmd(CmdReady);
     }, Qt::QueuedConnection);
+    // There is no reconnection: without the driver the user needs another way out.
     connect(m_socket, &ITcpSocket::sgDisconnect, this, [this] {
         m_connected = false;
         qDebug() << "twain: the driver closed the connection";
+        emit sgError(tr("TWAIN驱动程序已断开连接"));
+        emit sgDriverLost();
     }, Qt::QueuedConnection);
     connect(m_socket, &ITcpSocket::sgConnectFailed, this, [this](const QString &error) {
         m_connected = false;
         emit sgError(tr("无法连接TWAIN驱动程序：%1").arg(error));
+        emit sgDriverLost();
     }, Qt::QueuedConnection);
     connect(m_socket, &ITcpSocket::sgReceivePacket, this, &ITwain::onPacket, Qt::QueuedConnection);
     connect(m_socket, &ITcpSocket::sgPacketSent, this, &ITwain::onPacketSent, Qt::QueuedConnection);
@@ -123,17 +127,23 @@ void ITwain::onPacketSent(const QByteArray &payload, bool ok)
 
 void ITwain::onPacket(const QByteArray &payload)
 {
-    const int nul = payload.indexOf('\0');
-    const QString text = QString::fromUtf8(nul < 0 ? payload : payload.left(nul));
-    // Only the four command texts act; nothing received is used beyond that comparison.
-    static const QStringList commands{"0", "1", "2", "3"};
-    const int cmd = commands.indexOf(text);
-    if (cmd < 0) {
-        qDebug() << "twain: ignored unknown command" << text.left(32);
+    const int cmd = commandOf(payload);
+    if (cmd < CmdReady || cmd > CmdSendFiles) {
+        qDebug() << "twain: ignored unknown command" << cmd;
         return;
     }
     qDebug() << "twain: command" << cmd;
     doTwainCmd(TwainCmd(cmd));
+}
+
+int ITwain::commandOf(const QByteArray &payload)
+{
+    const int nul = payload.indexOf('\0');
+    const QString text = QString::fromUtf8(nul < 0 ? payload : payload.left(nul));
+    // A driver may add fields after the number; only the number is used, never the rest.
+    bool ok = false;
+    const int cmd = text.section(QLatin1Char(';'), 0, 0).toInt(&ok, 10);
+    return ok ? cmd : 0;
 }
 
 void ITwain::quitApplication()

@@ -47,10 +47,15 @@ public:
 
     // The payload of CmdSendFiles for these list entries, in the local 8-bit encoding.
     static QByteArray filesPayload(const QList<QStringList> &entries);
+    // The command number of a received payload: UTF-8 up to the first NUL, the part before the
+    // first ";" as a decimal number, 0 when it is not one.
+    static int commandOf(const QByteArray &payload);
 
 signals:
     // A text for the user: the driver cannot be reached or the files did not reach it.
     void sgError(QString text);
+    // The driver cannot be reached or has closed the connection; it will not come back.
+    void sgDriverLost();
 
 private:
     void onPacket(const QByteArray &payload);

@@ -41,6 +41,8 @@ class TestITwain : public QObject
 private slots:
     void filesPayload_data();
     void filesPayload();
+    void commandOf_data();
+    void commandOf();
     void answersTheDriversCommandsOnly();
     void submitSendsThePathsThenEmptiesTheList();
     void filesStayWhenTheyCannotReachTheDriver_data();
@@ -64,6 +66,30 @@ void TestITwain::filesPayload()
     QCOMPARE(ITwain::filesPayload(entries), payload);
 }
 
+void TestITwain::commandOf_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<int>("command");
+    QTest::newRow("plain") << QByteArray("3") << 3;
+    QTest::newRow("empty_field_after") << QByteArray("3;") << 3;
+    QTest::newRow("text_field_after") << QByteArray("3;x") << 3;
+    QTest::newRow("id_after") << QByteArray("2;id") << 2;
+    QTest::newRow("leading_zero") << QByteArray("02") << 2;
+    QTest::newRow("after_nul_ignored") << QByteArray("1\0;3", 4) << 1;
+    QTest::newRow("unknown_number") << QByteArray("7;2") << 7;
+    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("not_a_number") << QByteArray("abc;2") << 0;
+    QTest::newRow("path") << QByteArray("/tmp/a.jpg") << 0;
+    QTest::newRow("number_then_text") << QByteArray("2x") << 0;
+}
+
+void TestITwain::commandOf()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(int, command);
+    QCOMPARE(ITwain::commandOf(payload), command);
+}
+
 void TestITwain::answersTheDriversCommandsOnly()
 {
     FakeTwainDriver driver;
@@ -81,14 +107,20 @@ void TestITwain::answersTheDriversCommandsOnly()
     QVERIFY(driver.waitForPayloads(2));
     QCOMPARE(driver.payloads().at(1), QByteArray("0"));
 
-    // Anything but the exact command texts is ignored; text after a NUL does not count.
-    for (const QByteArray &unknown : {QByteArray("5"), QByteArray("2;x"), QByteArray(), QByteArray("abc"),
-                                      QByteArray("02"), QByteArray("/tmp/a.jpg")})
-        driver.send(unknown);
-    driver.send(QByteArray("2\0junk", 6));
+    // Fields after the number are ignored; so is text after a NUL.
+    driver.send("2;id");
     QTRY_COMPARE(page.enables, 2);
+    driver.send(QByteArray("02\0junk", 7));
+    QTRY_COMPARE(page.enables, 3);
+
+    // A number that is no command does nothing; text that is no number is answered like 0.
+    driver.send("5");
+    driver.send("abc");
+    QVERIFY(driver.waitForPayloads(3));
+    QCOMPARE(driver.payloads().at(2), QByteArray("0"));
     QTest::qWait(100);
-    QCOMPARE(driver.payloads().size(), 2);
+    QCOMPARE(driver.payloads().size(), 3);
+    QCOMPARE(page.enables, 3);
     QCOMPARE(page.clears, 0);
 }
 
@@ -137,15 +169,18 @@ void TestITwain::filesStayWhenTheyCannotReachTheDriver()
     ITwain twain(absent ? closedPort() : driver.port());
     twain.setScannerLink(page.link());
     QSignalSpy errors(&twain, &ITwain::sgError);
+    QSignalSpy lost(&twain, &ITwain::sgDriverLost);
 
     if (absent) {
         QTRY_COMPARE(errors.size(), 1); // the failed connection is reported, not only logged
+        QCOMPARE(lost.size(), 1);
     } else {
         QVERIFY(driver.waitForPayloads(1));
     }
     if (situation == "closed") {
         driver.closeClient();
-        QTest::qWait(200);
+        QTRY_COMPARE(lost.size(), 1); // a dropped connection is reported too
+        QCOMPARE(errors.size(), 1);
     } else if (situation == "lost") {
         // The client's thread sees the close; the bridge has not heard of it yet.
         driver.closeClient();
