@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "board/iboard.h"
 #include "service/iboardservice.h"
 
 namespace {
@@ -59,13 +60,12 @@ Setting textKey(const char *key, QString *global, const QString &def,
             [global] { return QVariant(*global); }};
 }
 
-bool isNumberText(const QString &text, int max)
+// The running numbers are digits only, as the settings dialog takes them ("0" and "0000" too,
+// and an emptied field); the first number has at most four.
+bool isNumberText(const QString &text, int maxDigits)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    if (!digits.match(text).hasMatch())
-        return false;
-    const int value = text.toInt();
-    return value >= 1 && (max <= 0 || value <= max);
+    static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
+    return text.size() <= maxDigits && digits.match(text).hasMatch();
 }
 
 // The file's keys in the order they are read.
@@ -92,12 +92,12 @@ QVector<Setting> settingsTable()
       << textKey("hotkey/take_photo", &g_take_photo_hotkey, "Space")
       << intKey("camera/frequency", &g_camera_frequency, 1) << intKey("file/rule", &g_file_rule, 0)
       << textKey("file/name1", &g_file_name1, "IMG", &IConfigureService::isValidNamePrefix)
-      << textKey("file/name2", &g_file_name2, "2604", [](const QString &s) { return isNumberText(s, 9999); })
+      << textKey("file/name2", &g_file_name2, "2604", [](const QString &s) { return isNumberText(s, 4); })
       << Setting{"file/current_name2", QStringLiteral("2604"),
                  [](const QVariant &v) {
                      const QString text = v.toString();
                      QMutexLocker lock(&fileNameMutex());
-                     g_file_current_name2 = isNumberText(text, 0) ? text : QStringLiteral("2604");
+                     g_file_current_name2 = isNumberText(text, 9) ? text : QStringLiteral("2604");
                  },
                  [] { return QVariant(IConfigureService::fileCurrentName2()); }}
       << boolKey("file/createfolder_bydate", &g_create_folder_byDate, true)
@@ -375,6 +375,8 @@ void IConfigureService::setCameraResolution(const QSize &value)
 {
     g_camera_info.resolution.width = value.width();
     g_camera_info.resolution.height = value.height();
+    if (IBoard *b = board())
+        b->setCameraResolution(QSizeF(value));
     writeValue(QStringLiteral("cameraresolution/width"), value.width());
     writeValue(QStringLiteral("cameraresolution/height"), value.height());
 }

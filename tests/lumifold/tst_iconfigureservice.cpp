@@ -2,11 +2,19 @@
 
 #include <functional>
 
+#include "board/iboard.h"
 #include "iglobals.h"
 #include "service/iconfigureservice.h"
 
 using Setter = std::function<void()>;
 Q_DECLARE_METATYPE(Setter)
+
+// A settings service bound to a board of its own, as initWithApp binds the visualizer's.
+class BoundConfigureService : public IConfigureService
+{
+public:
+    explicit BoundConfigureService(IBoard *bound) { m_board = bound; }
+};
 
 // The settings file lives in a temporary XDG_DATA_HOME; a child process ("--reload") reads the
 // file back and writes it again, which proves the round trip through a fresh process.
@@ -98,6 +106,13 @@ private slots:
         QTest::newRow("first_number_not_digits") << "file/name2" << "1/../2" << "2604";
         QTest::newRow("next_number_not_digits") << "file/current_name2" << "../9" << "2604";
         QTest::newRow("next_number_past_9999_ok") << "file/current_name2" << "10002" << "10002";
+        // What the storage panel accepts comes back unchanged.
+        QTest::newRow("first_number_zero") << "file/name2" << "0" << "0";
+        QTest::newRow("first_number_zeros") << "file/name2" << "0000" << "0000";
+        QTest::newRow("first_number_emptied") << "file/name2" << "" << "";
+        QTest::newRow("first_number_five_digits") << "file/name2" << "12345" << "2604";
+        QTest::newRow("next_number_zero") << "file/current_name2" << "0" << "0";
+        QTest::newRow("next_number_zeros") << "file/current_name2" << "0000" << "0000";
     }
     void valuesThatBecomePathsAreValidatedOnLoad()
     {
@@ -161,6 +176,19 @@ private slots:
         set();
         QScopedPointer<QSettings> s(file());
         QCOMPARE(s->value(key).toString(), expected);
+    }
+
+    void cameraResolutionReachesTheBoard()
+    {
+        IBoard board(IBOARD_ENUM::SCENE_DISPLAY_VISUALIZER);
+        BoundConfigureService bound(&board);
+        bound.setCameraResolution(QSize(1600, 1200));
+        QCOMPARE(board.cameraResolution(), QSizeF(1600, 1200));
+        QCOMPARE(bound.cameraResolution(), QSize(1600, 1200));
+        // Without a board only the record and the file change.
+        service()->setCameraResolution(QSize(1280, 720));
+        QCOMPARE(board.cameraResolution(), QSizeF(1600, 1200));
+        QCOMPARE(service()->cameraResolution(), QSize(1280, 720));
     }
 
     void pencilColourSetterRoundTrips()
@@ -339,7 +367,7 @@ int main(int argc, char *argv[])
     }
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv); // the board of the camera-resolution test is a widget
     TestIConfigureService test;
     return QTest::qExec(&test, argc, argv);
 }
