@@ -134,8 +134,8 @@ void PointFUN::Clear2Array(int** array, int rows, int columns)
 
 void PointFUN::Release1PT(void* array)
 {
-    // The arrays are of trivially destructible elements, so their storage is a plain array block.
-    ::operator delete[](array);
+    // The one-dimensional arrays come from Init1intPT's new int[].
+    delete[] static_cast<int*>(array);
 }
 
 void PointFUN::Release2PT(int rows, int /*columns*/, int** array)

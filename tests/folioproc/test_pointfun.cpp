@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <new>
 #include <set>
 
 // Leaks and mismatched frees show up under the sanitizer build (LUMIFOLD_SANITIZE).
 namespace {
+
+// Bytes the allocator has handed out and not had back.
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
 
 TEST(PointFUNTest, twoDimensionalIntArrayFilledAndReleased)
 {
@@ -25,21 +33,33 @@ TEST(PointFUNTest, twoDimensionalIntArrayFilledAndReleased)
 
 TEST(PointFUNTest, emptyAndNullArrays)
 {
+    // The heap in use comes back to where it was: every block these calls take is given back,
+    // without the sanitizer too (under it, its leak check does the counting).
+    const size_t before = heapInUse();
     int** none = PointFUN::Init2intPT(0, 4, 7);
+    const bool noneIsTable = none != nullptr;
     PointFUN::Release2PT(0, 4, none);
     int** emptyRows = PointFUN::Init2intPT(2, 0);
+    const bool rowsThere = emptyRows && emptyRows[0] && emptyRows[1];
     PointFUN::Release2PT(2, 0, emptyRows);
     PointFUN::Release2PT(3, 4, nullptr);
     PointFUN::Release2FloatPT(3, 4, nullptr);
     PointFUN::Release2SPT(3, 4, nullptr);
     PointFUN::ReleasePT(2, 2, 2, nullptr);
     PointFUN::ReleaseFloatPT(2, 2, 2, nullptr);
+    PointFUN::Release1PT(PointFUN::Init1intPT(0, 1));
+    PointFUN::Release1PT(nullptr);
 
     // A row left null by its owner is skipped.
     int** partial = PointFUN::Init2intPT(3, 2);
     delete[] partial[1];
     partial[1] = nullptr;
     PointFUN::Release2PT(3, 2, partial);
+    const size_t after = heapInUse();
+
+    EXPECT_TRUE(noneIsTable);
+    EXPECT_TRUE(rowsThere) << "a row of no columns is still a block";
+    EXPECT_EQ(after, before);
 }
 
 TEST(PointFUNTest, copyIsEqualAndSharesNoBlock)
