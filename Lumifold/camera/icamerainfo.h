@@ -45,6 +45,7 @@ struct ICameraInfo
     int index = -1;
     QString productId;
     QString vendorId;
+    QString serialNumber;
     QString tableProductId;
     QString tableVendorId;
     int kind = 0;

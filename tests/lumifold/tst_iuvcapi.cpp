@@ -77,9 +77,11 @@ private slots:
         QCOMPARE(cameras[1].deviceKey, QString("0003:3333"));
     }
 
-    void productNameIsUtf8OrEmpty()
+    void productNameAndSerialAreUtf8OrEmpty()
     {
-        FakeUvc::addDevice(device(0x1111, 0x0001, "Книжный сканер 书"));
+        FakeUvc::Device named = device(0x1111, 0x0001, "Книжный сканер 书");
+        named.serial = "SN-0042ä";
+        FakeUvc::addDevice(named);
         FakeUvc::Device nameless = device(0x1111, 0x0002);
         nameless.hasProduct = false;
         FakeUvc::addDevice(nameless);
@@ -87,7 +89,9 @@ private slots:
         const QList<ICameraInfo> cameras = IUvcApi::uvcCameraDevices();
         QCOMPARE(cameras.size(), 2);
         QCOMPARE(cameras[0].productName, QString::fromUtf8("Книжный сканер 书"));
+        QCOMPARE(cameras[0].serialNumber, QString::fromUtf8("SN-0042ä"));
         QVERIFY(cameras[1].productName.isEmpty());
+        QVERIFY(cameras[1].serialNumber.isEmpty());
     }
 
     void libuvcFailuresGiveAnEmptyList_data()

@@ -46,10 +46,11 @@ QList<ICameraInfo> IUvcApi::uvcCameraDevices()
         info.vendorId = hexId(desc->idVendor);
         // Device-supplied text: shown and logged, never used to build anything.
         info.productName = desc->product ? QString::fromUtf8(desc->product) : QString();
+        info.serialNumber = desc->serialNumber ? QString::fromUtf8(desc->serialNumber) : QString();
         info.deviceKey = QStringLiteral("%1:%2").arg(info.productId, info.vendorId);
         cameras.append(info);
         qDebug() << "camera" << info.index << "pid" << info.productId << "vid" << info.vendorId
-                 << "product" << info.productName << "key" << info.deviceKey;
+                 << "product" << info.productName << "serial" << info.serialNumber << "key" << info.deviceKey;
         uvc_free_device_descriptor(desc);
     }
 
