@@ -91,11 +91,9 @@ bool ICamera::startCamera(QSize const &size, bool scanner)
             continue;
         info.resolution.width = size.width();
         info.resolution.height = size.height();
-        if (!openCamera(info, scanner))
-            return false;
-        // openCamera resets the record while closing the previous camera: write it afterwards.
+        // The record is written when the opening starts: after the close that resets it.
         // The open result arrives queued, so the pages see this record with it.
-        g_camera_info = info;
+        requestOpen(info, scanner, true);
         return true;
     }
     qDebug() << "no supported camera connected" << (scanner ? "for the scanner" : "");
@@ -114,16 +112,32 @@ bool ICamera::startVisualizer(QSize const &size)
 
 bool ICamera::openCamera(ICameraInfo info, bool still)
 {
-    if (m_closing) {
-        // A camera made now would be forgotten by the close in progress, still streaming.
-        qDebug() << "camera not opened: the previous one is still closing";
-        return false;
-    }
-    closeCamera();
-    m_camera = createCamera();
-    m_camera->setResolution(info.resolution);
-    m_camera->openCamera(QVariant(info.deviceKey), still);
+    requestOpen(info, still, false);
     return true;
+}
+
+void ICamera::requestOpen(const ICameraInfo &info, bool still, bool publish)
+{
+    m_pendingOpen = PendingOpen{info, still, publish};
+    if (m_closing) {
+        // A camera made now would be forgotten by the close in progress: it opens when that ends.
+        qDebug() << "camera opens once the previous one has closed";
+        return;
+    }
+    closeCamera(); // opens the pending camera when done
+}
+
+void ICamera::startPendingOpen()
+{
+    if (!m_pendingOpen)
+        return;
+    const PendingOpen open = *m_pendingOpen;
+    m_pendingOpen.reset();
+    m_camera = createCamera();
+    m_camera->setResolution(open.info.resolution);
+    m_camera->openCamera(QVariant(open.info.deviceKey), open.still);
+    if (open.publish)
+        g_camera_info = open.info;
 }
 
 IAbstractCamera *ICamera::createCamera()
@@ -141,15 +155,19 @@ IAbstractCamera *ICamera::createCamera()
 
 bool ICamera::closeCamera()
 {
-    // The closing sequence runs the event loop; a close arriving meanwhile changes nothing.
-    if (m_closing)
+    // The closing sequence runs the event loop; a close arriving meanwhile changes nothing but
+    // an opening asked for during it.
+    if (m_closing) {
+        m_pendingOpen.reset();
         return true;
+    }
     m_closing = true;
     if (m_camera)
         destroyCamera(m_camera);
     m_camera = nullptr;
     g_camera_info = ICameraInfo();
     m_closing = false;
+    startPendingOpen();
     return true;
 }
 
@@ -170,7 +188,7 @@ bool ICamera::destroyCamera(IAbstractCamera *camera)
 
 bool ICamera::isRuning() const
 {
-    return m_camera != nullptr || m_closing;
+    return m_camera != nullptr || m_closing || m_pendingOpen.has_value();
 }
 
 void ICamera::stillCaptureImage()

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+
+#include <optional>
 #include <QSize>
 #include <QString>
 
@@ -34,6 +36,8 @@ public:
     bool startScannering(QSize const &size);
     // Opens the first connected camera of the table, without still capture.
     bool startVisualizer(QSize const &size);
+    // While a close is running, the camera opens once that close ends (the latest request wins;
+    // a close asked for meanwhile drops it).
     bool openCamera(ICameraInfo info, bool still);
     bool closeCamera();
     bool isRuning() const;
@@ -74,10 +78,21 @@ private:
     ICamera();
     void initDefaultCamera();
     bool startCamera(QSize const &size, bool scanner);
+    // Requests an opening; publish: the record becomes g_camera_info when the opening starts.
+    void requestOpen(const ICameraInfo &info, bool still, bool publish);
+    void startPendingOpen();
+
+    struct PendingOpen
+    {
+        ICameraInfo info;
+        bool still = false;
+        bool publish = false;
+    };
 
     IAbstractCamera *m_camera = nullptr;
     QList<ICameraDevice> m_devices;
     bool m_closing = false;
+    std::optional<PendingOpen> m_pendingOpen;
 };
 
 #endif // ICAMERA_H

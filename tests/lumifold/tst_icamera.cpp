@@ -273,6 +273,51 @@ private slots:
         QVERIFY(g_camera_info.resolutions.isEmpty());
     }
 
+    // An opening asked for while a close runs (the page coming back during the close) is kept
+    // and made once the close has ended; a close asked for after it drops it again.
+    void openingDuringACloseOpensWhenTheCloseEnds_data()
+    {
+        QTest::addColumn<bool>("closedAgain");
+        QTest::newRow("opened_after_the_close") << false;
+        QTest::newRow("dropped_by_a_later_close") << true;
+    }
+    void openingDuringACloseOpensWhenTheCloseEnds()
+    {
+        QFETCH(bool, closedAgain);
+        FakeUvc::addDevice(tableDevice(1, kModes));
+        ICamera *camera = ICamera::instance();
+        QSignalSpy results(camera, &ICamera::sgResult);
+        QVERIFY(camera->startVisualizer(QSize(1920, 1080)));
+        QTRY_COMPARE(results.count(), 1);
+
+        bool startedDuringClose = false;
+        int handlesDuringClose = -1;
+        QTimer::singleShot(60, this, [&]() {
+            startedDuringClose = camera->startScannering(QSize(1600, 1200));
+            handlesDuringClose = FakeUvc::counters().handles;
+            if (closedAgain)
+                camera->closeCamera();
+        });
+        QVERIFY(camera->closeCamera());
+        QVERIFY(startedDuringClose);
+        QCOMPARE(handlesDuringClose, 1); // only the closing camera
+
+        if (closedAgain) {
+            QVERIFY(!camera->isRuning());
+            QTest::qWait(100);
+            QCOMPARE(results.count(), 1);
+            QCOMPARE(g_camera_info.index, -1);
+            QCOMPARE(FakeUvc::counters().handles, 0);
+            return;
+        }
+        QVERIFY(camera->isRuning());
+        QTRY_COMPARE(results.count(), 2);
+        QCOMPARE(results.at(1).at(0).value<IResult>(), IRESULT_OPENED);
+        QCOMPARE(g_camera_info.deviceKey, deviceKey(1));
+        QCOMPARE(g_camera_info.resolution.width, 1600);
+        QCOMPARE(FakeUvc::counters().handles, 1);
+    }
+
     void reopeningClosesTheOldCameraFirst()
     {
         FakeUvc::addDevice(tableDevice(0, kModes));
