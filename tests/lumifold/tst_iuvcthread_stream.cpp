@@ -200,6 +200,31 @@ private slots:
             QTRY_VERIFY(!FakeUvc::counters().streaming);
     }
 
+    // The close that gives up a waiting still does not stay behind: the same camera object,
+    // opened again, takes stills.
+    void cameraOpenedAgainAfterACloseTakesStills()
+    {
+        FakeUvc::addDevice(tableDevice(kLaserRow, kModes));
+        IUvcThread uvc;
+        uvc.setResolution(CameraResolution(kPreview.width(), kPreview.height(), 30));
+        QList<IResult> results;
+        QList<QImage> stills;
+        QObject receiver;
+        connect(&uvc, &IAbstractCamera::sgResult, &receiver, [&](IResult r) { results << r; },
+                Qt::QueuedConnection);
+        connect(&uvc, &IAbstractCamera::sgStillImage, &receiver, [&](const QImage &i) { stills << i; },
+                Qt::QueuedConnection);
+        for (int round = 1; round <= 2; ++round) {
+            uvc.openCamera(QVariant(deviceKey(kLaserRow)), true);
+            QTRY_COMPARE(results.size(), round);
+            QCOMPARE(results.last(), IRESULT_OPENED);
+            uvc.stillCaptureImage();
+            QTRY_COMPARE(stills.size(), round);
+            QCOMPARE(stills.last().size(), kStill);
+            uvc.closeCamera();
+        }
+    }
+
     // Lasers on at the first frame after arming, off with the sixth, which is the capture;
     // arming again before that starts the count afresh.
     void laserCaptureSendsTheSixthFrame_data()

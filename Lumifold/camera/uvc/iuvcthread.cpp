@@ -31,6 +31,8 @@ void IUvcThread::openCamera(QVariant const &key, bool still)
     {
         QMutexLocker locker(&m_mutex);
         m_stillEnabled = still;
+        // Set by the last close; this opening takes stills again.
+        m_stillAbort = false;
     }
     m_deviceKey = key.toString();
 
