@@ -20,6 +20,12 @@ IPhotoSettings IPhotoSettings::current()
     s.autoPreview = g_scanner_auto_preview;
     s.scannerMode = g_scanner_mode;
     s.previewWidth = g_camera_info.resolution.width;
+    s.hasLaser = g_camera_info.hasLaser;
+    s.fillHoles = g_scanner_fill_holes;
+    s.removeBlackBorder = g_scanner_remove_black_border;
+    s.oldBook = g_scanner_old_book;
+    s.certificatesMerge = g_scanner_certificates_merge;
+    s.save3Photo = g_save_3photo;
     return s;
 }
 
@@ -162,6 +168,7 @@ void IImageTansformThread::loadFolderList(QString const &root)
     {
         QMutexLocker lock(&m_mutex);
         m_folderListRoot = root;
+        m_folderListByDate = g_create_folder_byDate;
         m_stopWhenIdle = true;
     }
     startThread();
@@ -171,14 +178,16 @@ namespace {
 
 // Stores one batch job with a new cache folder and returns that folder.
 template <typename Store>
-QString storeBatchJob(QMutex &mutex, QString &cacheDir, bool &stopWhenIdle, Store store)
+QString storeBatchJob(QMutex &mutex, QString &cacheDir, IPhotoSettings &settings, bool &stopWhenIdle, Store store)
 {
     const QString dir = IImageTansformThread::createCacheDir();
     if (dir.isEmpty())
         return dir; // no free cache folder: the job is refused, nothing is made
+    const IPhotoSettings current = IPhotoSettings::current();
     QMutexLocker lock(&mutex);
     store();
     cacheDir = dir;
+    settings = current;
     stopWhenIdle = true;
     return dir;
 }
@@ -187,7 +196,7 @@ QString storeBatchJob(QMutex &mutex, QString &cacheDir, bool &stopWhenIdle, Stor
 
 QString IImageTansformThread::addFilterImage(int filter, QList<QStringList> files)
 {
-    const QString dir = storeBatchJob(m_mutex, m_cacheDir, m_stopWhenIdle, [&] {
+    const QString dir = storeBatchJob(m_mutex, m_cacheDir, m_batchSettings, m_stopWhenIdle, [&] {
         m_filterCode = filter;
         m_filterFiles = files;
     });
@@ -200,7 +209,7 @@ QString IImageTansformThread::addFilterImage(int filter, QList<QStringList> file
 
 QString IImageTansformThread::addRotaeImage(int rotation, QList<QStringList> files)
 {
-    const QString dir = storeBatchJob(m_mutex, m_cacheDir, m_stopWhenIdle, [&] {
+    const QString dir = storeBatchJob(m_mutex, m_cacheDir, m_batchSettings, m_stopWhenIdle, [&] {
         m_rotationCode = rotation;
         m_rotationFiles = files;
     });
@@ -213,7 +222,7 @@ QString IImageTansformThread::addRotaeImage(int rotation, QList<QStringList> fil
 
 QString IImageTansformThread::addFormatImage(QStringList parameters, QList<QStringList> files)
 {
-    const QString dir = storeBatchJob(m_mutex, m_cacheDir, m_stopWhenIdle, [&] {
+    const QString dir = storeBatchJob(m_mutex, m_cacheDir, m_batchSettings, m_stopWhenIdle, [&] {
         m_formatParameters = parameters;
         m_formatFiles = files;
     });
@@ -226,7 +235,7 @@ QString IImageTansformThread::addFormatImage(QStringList parameters, QList<QStri
 
 QString IImageTansformThread::addParameterImage(QList<int> steps, QList<QStringList> files)
 {
-    const QString dir = storeBatchJob(m_mutex, m_cacheDir, m_stopWhenIdle, [&] {
+    const QString dir = storeBatchJob(m_mutex, m_cacheDir, m_batchSettings, m_stopWhenIdle, [&] {
         m_balanceSteps = steps;
         m_balanceFiles = files;
     });
@@ -239,7 +248,7 @@ QString IImageTansformThread::addParameterImage(QList<int> steps, QList<QStringL
 
 QString IImageTansformThread::addRenameImage(QStringList parameters, QList<QStringList> files)
 {
-    const QString dir = storeBatchJob(m_mutex, m_cacheDir, m_stopWhenIdle, [&] {
+    const QString dir = storeBatchJob(m_mutex, m_cacheDir, m_batchSettings, m_stopWhenIdle, [&] {
         m_renameParameters = parameters;
         m_renameFiles = files;
     });
@@ -252,7 +261,7 @@ QString IImageTansformThread::addRenameImage(QStringList parameters, QList<QStri
 
 QString IImageTansformThread::addCaptureImage(QList<QRect> rects, QList<QStringList> files)
 {
-    const QString dir = storeBatchJob(m_mutex, m_cacheDir, m_stopWhenIdle, [&] {
+    const QString dir = storeBatchJob(m_mutex, m_cacheDir, m_batchSettings, m_stopWhenIdle, [&] {
         m_cropRects = rects;
         m_cropFiles = files;
     });
@@ -265,7 +274,7 @@ QString IImageTansformThread::addCaptureImage(QList<QRect> rects, QList<QStringL
 
 QString IImageTansformThread::addBookPaging(int mode, QList<QStringList> files)
 {
-    const QString dir = storeBatchJob(m_mutex, m_cacheDir, m_stopWhenIdle, [&] {
+    const QString dir = storeBatchJob(m_mutex, m_cacheDir, m_batchSettings, m_stopWhenIdle, [&] {
         m_bookPagingMode = mode;
         m_bookPagingFiles = files;
     });

@@ -44,8 +44,9 @@ struct WatermarkData
     int y = 10; // top edge, per cent of the picture height
 };
 
-// The naming and saving settings a picture is saved with. Taken when the record is handed
-// over, so a settings or page change never renames a picture still in the queue.
+// The settings a picture is processed, named and saved with. Taken in the GUI thread when the
+// record or job is handed over, so a settings or page change never alters a picture still in the
+// queue and the worker thread reads no settings global.
 struct IPhotoSettings
 {
     QString photoFolder; // always ends with "/"
@@ -61,6 +62,12 @@ struct IPhotoSettings
     bool autoPreview = false;
     int scannerMode = ISCANNER_MODE_ORIGINAL;
     int previewWidth = 0; // the camera's preview width, for the watermark's font scale
+    bool hasLaser = false; // the camera in use has laser lines (book scans)
+    bool fillHoles = false;
+    bool removeBlackBorder = false;
+    bool oldBook = false;
+    int certificatesMerge = 1; // 0 apart, 1 top-bottom, 2 left-right
+    bool save3Photo = false;   // debug copies of book scans
 
     // The current settings globals (GUI thread).
     static IPhotoSettings current();
@@ -259,7 +266,7 @@ protected:
     void abortBatch(bool removeCache);
     void clearBatchJobs(); // under the mutex
     static cv::Mat readPage(const QString &path);
-    static bool writePage(const cv::Mat &mat, const QString &path, int quality, bool density);
+    static bool writePage(const cv::Mat &mat, const QString &path, const IPhotoSettings &settings, bool density);
     static QStringList claimTargets(QSet<QString> &used, const QStringList &paths);
     static QString keptNameTarget(const QString &cache, const QString &page);
     // A refused batch job (no free cache folder) is reported from the GUI thread's event loop.
@@ -288,6 +295,7 @@ private:
     QString m_folderToList;
     QStringList m_pathsToLoad;
     QString m_folderListRoot;
+    bool m_folderListByDate = false; // taken with the root: today's folder is announced as such
     QStringList m_handedPaths{QString()};
     QList<QImage> m_handedImages;
     bool m_leftPending = false;
@@ -315,6 +323,7 @@ private:
     QStringList m_ofdPictures;
     std::atomic<bool> m_batchAbort{true};
     QString m_cacheDir;
+    IPhotoSettings m_batchSettings; // taken with the last batch job: quality and density
     std::atomic<bool> m_listLoadRunning{false};
     std::atomic<bool> m_serveQueuesDuringLoad{false};
 

@@ -67,9 +67,10 @@ cv::Mat IImageTansformThread::readPage(const QString &path)
     }
 }
 
-bool IImageTansformThread::writePage(const cv::Mat &mat, const QString &path, int quality, bool density)
+bool IImageTansformThread::writePage(const cv::Mat &mat, const QString &path, const IPhotoSettings &settings,
+                                     bool density)
 {
-    return writeImageFile(mat, path, quality, g_dpi_h, g_dpi_v, density);
+    return writeImageFile(mat, path, settings.quality, settings.dpiH, settings.dpiV, density);
 }
 
 // Pages of one job that share a file name (same name, other folder) must not overwrite each
@@ -174,14 +175,15 @@ bool IImageTansformThread::pagePass(QList<QStringList> &job, const std::function
 {
     QList<QStringList> entries;
     QString cache;
+    IPhotoSettings settings;
     {
         QMutexLocker lock(&m_mutex);
         if (job.isEmpty())
             return true;
         entries.swap(job);
         cache = m_cacheDir;
+        settings = m_batchSettings;
     }
-    const int quality = g_mjpg_compress;
     QSet<QString> used;
     return runPass(entries, cache, [&](const QStringList &entry) {
         bool ok = true;
@@ -198,7 +200,7 @@ bool IImageTansformThread::pagePass(QList<QStringList> &job, const std::function
                     qDebug() << "batch page failed" << page << e.what();
                 }
             }
-            if (result.empty() || !writePage(result, target, quality, false)) {
+            if (result.empty() || !writePage(result, target, settings, false)) {
                 qDebug() << "batch page gives no result:" << page;
                 emit sgError(NoPicture);
                 ok = false;
@@ -304,6 +306,7 @@ bool IImageTansformThread::cropPass()
     QList<QStringList> entries;
     QList<QRect> rects;
     QString cache;
+    IPhotoSettings settings;
     {
         QMutexLocker lock(&m_mutex);
         if (m_cropFiles.isEmpty())
@@ -311,8 +314,8 @@ bool IImageTansformThread::cropPass()
         entries.swap(m_cropFiles);
         rects = m_cropRects;
         cache = m_cacheDir;
+        settings = m_batchSettings;
     }
-    const int quality = g_mjpg_compress;
     QSet<QString> used;
     return runPass(entries, cache, [&](const QStringList &entry) {
         bool ok = true;
@@ -323,7 +326,7 @@ bool IImageTansformThread::cropPass()
             const QString target = claimTargets(used, {keptNameTarget(cache, page)}).first();
             QImageReader reader(page);
             const QImage kept = cropPage(reader.read(), j < rects.size() ? rects.at(j) : QRect());
-            if (kept.isNull() || !writePage(IOpencvApi::cvImage2Mat(kept), target, quality, false)) {
+            if (kept.isNull() || !writePage(IOpencvApi::cvImage2Mat(kept), target, settings, false)) {
                 qDebug() << "crop gives no result:" << page;
                 emit sgError(NoPicture);
                 ok = false;

@@ -32,7 +32,7 @@ void IImageTansformThread::scanBook(const ScannerData &data, cv::Mat picture)
     const int split = data.splitPages ? 1 : 0;
     const int removeBlank = data.removeBlankPage ? 1 : 0;
     int result = -1;
-    if (g_camera_info.hasLaser) {
+    if (data.photo.hasLaser) {
         if (data.laserImage.isNull() || data.noLaserImage.isNull()) {
             qDebug() << "error---->laserImg or noLaserImg is null";
             emit sgError(NoPicture);
@@ -43,7 +43,7 @@ void IImageTansformThread::scanBook(const ScannerData &data, cv::Mat picture)
         toThreeChannels(picture);
         toThreeChannels(laser);
         toThreeChannels(plain);
-        if (g_save_3photo) {
+        if (data.photo.save3Photo) {
             writeDebugPicture(picture, "1.bmp");
             writeDebugPicture(laser, "2.bmp");
             writeDebugPicture(plain, "3.bmp");
@@ -54,7 +54,7 @@ void IImageTansformThread::scanBook(const ScannerData &data, cv::Mat picture)
                                        removeBlank, data.fingerCot);
         qDebug() << "with laser--->1" << result;
     } else {
-        if (g_save_3photo) {
+        if (data.photo.save3Photo) {
             writeDebugPicture(picture, "1.bmp");
             qDebug() << "save photo--->cvBookSpreadNoLaser" << picture.cols << picture.rows;
         }
@@ -83,7 +83,7 @@ void IImageTansformThread::scanBook(const ScannerData &data, cv::Mat picture)
     }
 
     auto savePage = [&](cv::Mat page, const QString &path, const char *side) {
-        if (g_scanner_old_book) {
+        if (data.photo.oldBook) {
             qDebug() << QStringLiteral("1--->cvAncientBookinpain%1").arg(QLatin1String(side));
             page = IAlgorithmApi::cvAncientBookinpain(page);
             qDebug() << QStringLiteral("2--->cvAncientBookinpain%1").arg(QLatin1String(side));

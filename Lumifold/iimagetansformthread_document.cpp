@@ -128,9 +128,11 @@ void IImageTansformThread::LoadDocumentImages()
 {
     // A. One thumbnail per sub-folder of the photo folder.
     QString root;
+    bool byDate = false;
     {
         QMutexLocker lock(&m_mutex);
         root = m_folderListRoot;
+        byDate = m_folderListByDate;
     }
     if (!root.isEmpty()) {
         QDir rootDir(root);
@@ -152,7 +154,7 @@ void IImageTansformThread::LoadDocumentImages()
                 const QImage thumb = first.isNull() ? QImage()
                                                     : first.scaled(folderThumbSize(), Qt::IgnoreAspectRatio,
                                                                    Qt::SmoothTransformation);
-                if (g_create_folder_byDate && name == today) {
+                if (byDate && name == today) {
                     todayFolder = folder;
                     emit sgFolderList(thumb, folder, true);
                 } else {
@@ -161,7 +163,7 @@ void IImageTansformThread::LoadDocumentImages()
                 if (m_quit)
                     return;
             }
-            if (g_create_folder_byDate && !todayFolder.isEmpty()) {
+            if (byDate && !todayFolder.isEmpty()) {
                 QMutexLocker lock(&m_mutex);
                 m_folderToList = todayFolder;
             }

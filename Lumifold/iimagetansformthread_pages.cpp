@@ -150,14 +150,15 @@ bool IImageTansformThread::bookPagingPass()
 {
     QList<QStringList> entries;
     QString cache;
+    IPhotoSettings settings;
     {
         QMutexLocker lock(&m_mutex);
         if (m_bookPagingFiles.isEmpty())
             return true;
         entries.swap(m_bookPagingFiles);
         cache = m_cacheDir;
+        settings = m_batchSettings;
     }
-    const int quality = g_mjpg_compress;
     QSet<QString> used;
     return runPass(entries, cache, [&](const QStringList &entry) {
         bool ok = true;
@@ -182,8 +183,8 @@ bool IImageTansformThread::bookPagingPass()
                 continue;
             }
             // The density goes into the encoded bytes of a JPEG page, so each page is written once, whole.
-            const bool leftWritten = blank[0] != 0 || writePage(left, targets.at(0), quality, true);
-            const bool rightWritten = blank[1] != 0 || writePage(right, targets.at(1), quality, true);
+            const bool leftWritten = blank[0] != 0 || writePage(left, targets.at(0), settings, true);
+            const bool rightWritten = blank[1] != 0 || writePage(right, targets.at(1), settings, true);
             if (!leftWritten || !rightWritten) {
                 qDebug() << "book page not written:" << page;
                 emit sgError(NoPicture);

@@ -85,10 +85,10 @@ void IImageTansformThread::scanDocument(const ScannerData &data, cv::Mat picture
     }
     cv::Mat trimmed = BorderTrim(picture, data.outlines.first(), data.captureSize, data.xScale, data.yScale);
     const QString path = savePath(data.photo, data.photoFormat, QString(), false);
-    if (!trimmed.empty() && (g_scanner_fill_holes || g_scanner_remove_black_border)) {
+    if (!trimmed.empty() && (data.photo.fillHoles || data.photo.removeBlackBorder)) {
         toThreeChannels(trimmed);
         // Hole filling takes precedence over black-border removal.
-        trimmed = g_scanner_fill_holes ? IAlgorithmApi::cvBillHoleFill(trimmed)
+        trimmed = data.photo.fillHoles ? IAlgorithmApi::cvBillHoleFill(trimmed)
                                        : IAlgorithmApi::cvInpainBorder(trimmed);
     }
     SaveScannerImage(data.colorMode, data.watermark, path, trimmed, -1, data.photo);
@@ -164,7 +164,7 @@ void IImageTansformThread::SaveScannerImage(IColorMode mode, WatermarkData water
     case 1: {
         cv::Mat first = m_firstIdSide;
         cv::Mat canvas;
-        const int merge = g_scanner_certificates_merge;
+        const int merge = settings.certificatesMerge;
         if (!first.empty() && !mat.empty() && (merge == 1 || merge == 2)) {
             // Both sides in one picture type before they are put together.
             if (first.channels() != mat.channels()) {

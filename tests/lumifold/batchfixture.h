@@ -35,6 +35,8 @@ struct BatchRun
         : cache(IImageTansformThread::createCacheDir(QDate(2026, 12, 13)))
     {
         worker.m_cacheDir = cache;
+        // As a job handed over now would have them.
+        worker.m_batchSettings = IPhotoSettings::current();
         QObject::connect(&worker, &IImageTansformThread::sgScheduleValue, [this](int v) { progress << v; });
         QObject::connect(&worker, &IImageTansformThread::sgError,
                          [this](IImageTansformThread::ErrorCode c) { errors << c; });

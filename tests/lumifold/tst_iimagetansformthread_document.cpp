@@ -222,8 +222,10 @@ private slots:
         other.close();
 
         for (bool byDate : {true, false}) {
-            g_create_folder_byDate = byDate;
+            // The setting taken when the list was asked for counts, not the global's value now.
+            g_create_folder_byDate = !byDate;
             IImageTansformThread worker(nullptr);
+            worker.m_folderListByDate = byDate;
             QList<QPair<QString, bool>> folders;
             QList<QSize> thumbs;
             QStringList pages;

@@ -378,10 +378,51 @@ private slots:
         QCOMPARE(cv::countNonZero(out(cv::Rect(0, 150, 300, 50)) < 250), 0);
     }
 
+    // The worker thread reads no settings global: what it needs is taken when a record is handed over.
+    void settingsAreTakenWhenTheRecordIsHandedOver()
+    {
+        g_scanner_fill_holes = true;
+        g_scanner_remove_black_border = true;
+        g_scanner_old_book = true;
+        g_scanner_certificates_merge = 2;
+        g_save_3photo = true;
+        g_camera_info.hasLaser = true;
+        g_mjpg_compress = 77;
+        g_dpi_h = 150;
+        g_dpi_v = 120;
+        const IPhotoSettings taken = IPhotoSettings::current();
+        g_scanner_fill_holes = g_scanner_remove_black_border = g_scanner_old_book = g_save_3photo = false;
+        g_scanner_certificates_merge = 1;
+        g_camera_info.hasLaser = false;
+        g_mjpg_compress = 100;
+        g_dpi_h = g_dpi_v = 275;
+        QVERIFY(taken.fillHoles && taken.removeBlackBorder && taken.oldBook && taken.save3Photo && taken.hasLaser);
+        QCOMPARE(taken.certificatesMerge, 2);
+        QCOMPARE(taken.quality, 77);
+        QCOMPARE(taken.dpiH, 150);
+        QCOMPARE(taken.dpiV, 120);
+
+        // A laser camera in the globals while the record says none: the plain engine runs.
+        QTemporaryDir dir;
+        ScannerData scan;
+        scan.scannerMode = ISCANNER_MODE_BOOK;
+        scan.photoFormat = "png";
+        scan.photo = settingsIn(dir.path());
+        g_camera_info.hasLaser = true;
+        g_fakeResult = 0;
+        IImageTansformThread worker(nullptr);
+        QSignalSpy errors(&worker, &IImageTansformThread::sgError);
+        worker.processScan(scan, cv::Mat(60, 100, CV_8UC3, cv::Scalar::all(90)));
+        g_camera_info.hasLaser = false;
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(filesIn(scan.photo.photoFolder), QStringList{"IMG-1.png"});
+    }
+
     void identityCards()
     {
         QTemporaryDir dir;
-        g_scanner_certificates_merge = 1;
+        // The record's merge direction counts, not the global's.
+        g_scanner_certificates_merge = 0;
         IImageTansformThread worker(nullptr);
         QSignalSpy saved(&worker, &IImageTansformThread::sgScannerImage);
         QSignalSpy errors(&worker, &IImageTansformThread::sgError);
@@ -389,6 +430,7 @@ private slots:
         scan.scannerMode = ISCANNER_MODE_CERTIFICATE;
         scan.photoFormat = "png";
         scan.photo = settingsIn(dir.path());
+        scan.photo.certificatesMerge = 1;
         scan.captureSize = QSize(200, 100);
         scan.outlines = {whole(200, 100)};
 
@@ -417,7 +459,7 @@ private slots:
         QCOMPARE(merged.at<cv::Vec3b>(120, 150), cv::Vec3b(0, 0, 0));
 
         // Left-right.
-        g_scanner_certificates_merge = 2;
+        scan.photo.certificatesMerge = 2;
         worker.processScan(scan, IOpencvApi::cvImage2Mat(solid(100, 60, Qt::green)));
         const cv::Mat side = cv::imread((scan.photo.photoFolder + filesIn(scan.photo.photoFolder).last()).toStdString());
         QCOMPARE(side.cols, 199 + 99);
@@ -508,10 +550,10 @@ private slots:
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.at(0).at(0).value<IImageTansformThread::ErrorCode>(), IImageTansformThread::BookCaptureFailed);
 
-        // A laser camera needs both extra pictures.
+        // A laser camera needs both extra pictures. The record says which camera took the scan.
         g_fakeResult = 0;
         g_fakeCalls = 0;
-        g_camera_info.hasLaser = true;
+        scan.photo.hasLaser = true;
         scan.laserImage = solid(100, 60, Qt::red);
         worker.processScan(scan, cv::Mat(60, 100, CV_8UC3, cv::Scalar::all(90)));
         QCOMPARE(errors.count(), 2);
@@ -520,11 +562,9 @@ private slots:
 
         // The debug copies go to the data folder's "other", not among the pictures.
         scan.noLaserImage = solid(100, 60, Qt::white);
-        g_save_3photo = true;
+        scan.photo.save3Photo = true;
         g_photo_savepath = dir.path() + "/scans/";
         worker.processScan(scan, cv::Mat(60, 100, CV_8UC3, cv::Scalar::all(90)));
-        g_save_3photo = false;
-        g_camera_info.hasLaser = false;
         QCOMPARE(g_fakeCalls, 1);
         for (const char *name : {"1.bmp", "2.bmp", "3.bmp"})
             QVERIFY(QFile::exists(IDataPath("other") + "/" + name));
