@@ -144,8 +144,8 @@ void IImageTansformThread::SaveScannerImage(IColorMode mode, WatermarkData water
         case ICOLOR_MODE_GRAY:
             mat = addWatermark(mat, watermark, settings.previewWidth);
             watermark.text.clear();
-            // Applied to the blue-green-red data as it is stored.
-            cv::cvtColor(mat, mat, cv::COLOR_RGB2GRAY);
+            // The toolkit's grey, so a scan, a batch grey filter and a preview agree.
+            mat = IOpencvApi::cvGrayscaleImage(mat);
             break;
         default:
             break;

@@ -373,7 +373,7 @@ private slots:
         worker.processScan(scan, cv::Mat(200, 300, CV_8UC3, cv::Scalar(255, 255, 255)));
         const cv::Mat out = cv::imread((scan.photo.photoFolder + "IMG-1.png").toStdString(), cv::IMREAD_UNCHANGED);
         QCOMPARE(out.channels(), 1);
-        // Red ink, weighed as the stored order gives it, is dark; the rest stays white.
+        // Red ink is dark; the rest stays white.
         QVERIFY(cv::countNonZero(out < 100) > 30);
         QCOMPARE(cv::countNonZero(out(cv::Rect(0, 150, 300, 50)) < 250), 0);
     }
@@ -416,6 +416,32 @@ private slots:
         g_camera_info.hasLaser = false;
         QCOMPARE(errors.count(), 0);
         QCOMPARE(filesIn(scan.photo.photoFolder), QStringList{"IMG-1.png"});
+    }
+
+    void greyIsTheSameOnEveryPath()
+    {
+        // The scan's grey mode, the batch grey filter and the toolkit (previews) on one page.
+        for (const QColor &colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+            const cv::Mat page = IOpencvApi::cvImage2Mat(solid(40, 30, colour));
+            QTemporaryDir dir;
+            ScannerData scan;
+            scan.scannerMode = ISCANNER_MODE_ORIGINAL;
+            scan.colorMode = ICOLOR_MODE_GRAY;
+            scan.photoFormat = "png";
+            scan.photo = settingsIn(dir.path());
+            IImageTansformThread worker(nullptr);
+            worker.processScan(scan, page.clone());
+            const cv::Mat scanned =
+                cv::imread((scan.photo.photoFolder + "IMG-1.png").toStdString(), cv::IMREAD_UNCHANGED);
+            const cv::Mat filtered = IImageTansformThread::filterPage(page.clone(), 2);
+            const cv::Mat preview = IOpencvApi::cvGrayscaleImage(page.clone());
+            QCOMPARE(scanned.channels(), 1);
+            const int level = preview.at<uchar>(5, 5);
+            QCOMPARE(int(scanned.at<uchar>(5, 5)), level);
+            QCOMPARE(int(filtered.at<uchar>(5, 5)), level);
+            // Red weighs 0.299, blue 0.114.
+            QCOMPARE(level, colour == Qt::red ? 76 : 29);
+        }
     }
 
     void identityCards()
