@@ -43,20 +43,6 @@ BorderDetectFun::BorderDetectFun() = default;
 
 BorderDetectFun::~BorderDetectFun() = default;
 
-cv::RotatedRect BorderDetectFun::toLegacyRect(const cv::RotatedRect &box)
-{
-    cv::RotatedRect legacy = box;
-    while (legacy.angle >= 0.0f) {
-        legacy.angle -= 90.0f;
-        std::swap(legacy.size.width, legacy.size.height);
-    }
-    while (legacy.angle < -90.0f) {
-        legacy.angle += 90.0f;
-        std::swap(legacy.size.width, legacy.size.height);
-    }
-    return legacy;
-}
-
 void BorderDetectFun::findboard(cv::Mat img, float *angle, float *x1, float *y1, float *x2,
                                 float *y2, float *x3, float *y3, float *x4, float *y4)
 {

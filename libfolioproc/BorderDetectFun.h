@@ -1,6 +1,7 @@
 #ifndef BORDERDETECTFUN_H
 #define BORDERDETECTFUN_H
 
+#include <utility>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -71,7 +72,20 @@ public:
     // in that form (angle moved by quarter turns, width and height swapped per turn).
     // Every border finder converts its boxes through this one function.
     // Its points() pt0..pt3 are then the finders' P1 = pt0, P2 = pt1, P3 = pt3, P4 = pt2.
-    static cv::RotatedRect toLegacyRect(const cv::RotatedRect &box);
+    // Inline, so the program's own box users take the same form without the library's internals.
+    static cv::RotatedRect toLegacyRect(const cv::RotatedRect &box)
+    {
+        cv::RotatedRect legacy = box;
+        while (legacy.angle >= 0.0f) {
+            legacy.angle -= 90.0f;
+            std::swap(legacy.size.width, legacy.size.height);
+        }
+        while (legacy.angle < -90.0f) {
+            legacy.angle += 90.0f;
+            std::swap(legacy.size.width, legacy.size.height);
+        }
+        return legacy;
+    }
 };
 
 #endif // BORDERDETECTFUN_H

@@ -1,6 +1,8 @@
 // ImageDellFun1: construction, warps and interpolation.
 #include "ImageDellFun1.h"
 
+#include "BorderDetectFun.h"
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -201,6 +203,8 @@ bool writeWhole(const cv::Mat& picture, const std::string& path)
 
 bool ImageDellFun1::cutAndSaveImageByCvBox(cv::Mat picture, cv::RotatedRect box, const std::string& path)
 {
+    // The quarter-turn rule below reads the older box form (-90 <= angle < 0).
+    box = BorderDetectFun::toLegacyRect(box);
     float angle = box.angle;
     int rowHalf;
     int colHalf;

@@ -12,6 +12,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "BorderDetectFun.h"
+
 cv::Mat IOpencvApi::cvSketchImage(cv::Mat mat)
 {
     cv::Mat grey = cvGrayscaleImage(mat);
@@ -93,7 +95,8 @@ cv::Mat IOpencvApi::cvAutoEdge(cv::Mat mat)
     }
 
     cv::Point2f corners[4];
-    cv::minAreaRect(contours[largest]).points(corners);
+    // Corner order and the one-pixel shift below follow the older box form, as the finders do.
+    BorderDetectFun::toLegacyRect(cv::minAreaRect(contours[largest])).points(corners);
     if (corners[1].y > corners[3].y)
         corners[1].y += 1;
     else

@@ -201,8 +201,9 @@ TEST(ImageDellFun1Test, cutAndSaveImageByCvBox)
         float angle;
         cv::Size expected; // columns x rows
     };
-    // Below -45 degrees the box's width gives the rows; exactly -45 is not below.
-    const SaveCase cases[] = {{-45, {30, 20}}, {-60, {20, 30}}, {-20, {30, 20}}};
+    // Below -45 degrees the box's width gives the rows; exactly -45 is not below. Boxes in the
+    // newer form (0 < angle <= 90, as cv::minAreaRect gives them) are read as their older twin.
+    const SaveCase cases[] = {{-45, {30, 20}}, {-60, {20, 30}}, {-20, {30, 20}}, {60, {20, 30}}, {90, {20, 30}}};
     for (const SaveCase& c : cases) {
         cv::Mat picture(100, 120, CV_8UC3, cv::Scalar::all(0));
         const cv::RotatedRect box({60, 50}, {30, 20}, c.angle);

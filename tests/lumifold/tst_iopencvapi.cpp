@@ -429,6 +429,23 @@ private slots:
         QCOMPARE(cv::countNonZero(flat.reshape(1)), 0);
     }
 
+    // The outline's corners are numbered as the border finders number them (the older rotated
+    // box form): of corners 1 and 3 the lower one is moved a pixel down. For this turned page
+    // that is the left corner, not the bottom one.
+    void autoEdgeNumbersCornersAsTheFinders()
+    {
+        cv::Mat picture(120, 160, CV_8UC3, cv::Scalar::all(20));
+        const std::vector<cv::Point> page{{34, 70}, {51, 23}, {126, 50}, {109, 97}};
+        cv::fillConvexPoly(picture, page, cv::Scalar::all(220));
+        cv::Mat expected = picture.clone();
+        const cv::Point corners[4] = {{109, 96}, {35, 71}, {51, 24}, {125, 50}};
+        for (int i = 0; i < 4; ++i)
+            cv::line(expected, corners[i], corners[(i + 1) % 4], cv::Scalar(0, 0, 255), 4, cv::LINE_8);
+
+        IOpencvApi::cvAutoEdge(picture);
+        QVERIFY(sameMat(picture, expected));
+    }
+
     void yuvConversions()
     {
         // Video-range black: luma 16 over neutral chroma.
