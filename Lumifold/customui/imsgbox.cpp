@@ -23,7 +23,7 @@ IMsgBox::IMsgBox(const QString &message, IMsgBox::_ButtonsType type, const QStri
 
 int IMsgBox::showMsg(const QString &message, QWidget *parent)
 {
-    return showMsg(message, OK, QObject::tr("TAVI Scanner"), parent);
+    return showMsg(message, OK, QObject::tr("Lumifold"), parent);
 }
 
 int IMsgBox::showMsg(const QString &message, IMsgBox::_ButtonsType type, const QString &title, QWidget *parent)

@@ -23,7 +23,7 @@ public:
 
     IMsgBox(const QString &message, IMsgBox::_ButtonsType type, const QString &title, QWidget *parent = nullptr);
 
-    // Ok only, titled "TAVI Scanner".
+    // Ok only, titled with the product name.
     static int showMsg(const QString &message, QWidget *parent = nullptr);
     static int showMsg(const QString &message, IMsgBox::_ButtonsType type, const QString &title,
                        QWidget *parent = nullptr);

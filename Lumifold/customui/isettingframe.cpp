@@ -32,7 +32,7 @@ ISettingFrameHooks defaultHooks()
     ISettingFrameHooks h;
     h.exec = [](QDialog *dialog) { return dialog->exec(); };
     h.ask = [](const QString &message, IMsgBox::_ButtonsType type, QWidget *parent) {
-        return IMsgBox::showMsg(message, type, QStringLiteral("TAVI Scanner"), parent);
+        return IMsgBox::showMsg(message, type, QObject::tr("Lumifold"), parent);
     };
     h.chooseFolder = [](QWidget *parent) {
         return QFileDialog::getExistingDirectory(parent, QStringLiteral("Open"), QString(),

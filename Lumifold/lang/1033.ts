@@ -4,8 +4,8 @@
 <context>
     <name>QObject</name>
     <message>
-        <source>TAVI Scanner</source>
-        <translation>TAVI Scanner</translation>
+        <source>Lumifold</source>
+        <translation>Lumifold</translation>
     </message>
 </context>
 </TS>

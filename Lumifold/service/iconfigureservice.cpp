@@ -190,7 +190,7 @@ bool IConfigureService::isValidVideoFormat(const QString &format)
 
 void IConfigureService::readConfigure()
 {
-    g_software_name = QObject::tr("TAVI Scanner");
+    g_software_name = QObject::tr("Lumifold");
     g_software_logoname = QStringLiteral("cur_use_logo.png");
     g_software_company = QObject::tr("TAVI");
     const QString buildStamp = QStringLiteral("2023/11/08 15:24:03");

@@ -77,7 +77,7 @@ private slots:
     void messageBox()
     {
         IMsgBox box(QString::fromUtf8("确定要删除选中的 12 个文件吗？删除后无法恢复。"), IMsgBox::YES_NO_CANCEL,
-                    QObject::tr("TAVI Scanner"));
+                    QObject::tr("Lumifold"));
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         const QImage img = box.grab().toImage();

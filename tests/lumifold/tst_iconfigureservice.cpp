@@ -77,6 +77,7 @@ private slots:
         QCOMPARE(g_ocr_lang2, QString("English"));
         QCOMPARE(g_software_version, QString("V1.3.56099_2023.11.08"));
         QCOMPARE(g_software_logoname, QString("cur_use_logo.png"));
+        QCOMPARE(g_software_name, QString("Lumifold")); // the one product name the user sees
         QVERIFY(QMetaType::type("IResult") != QMetaType::UnknownType);
         QVERIFY(QMetaType::type("IScannerMode") != QMetaType::UnknownType);
     }

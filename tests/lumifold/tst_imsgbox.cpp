@@ -142,7 +142,7 @@ private slots:
             clickWord(box, "Ok");
         });
         QCOMPARE(IMsgBox::showMsg("Saved."), 0x400);
-        QCOMPARE(title, QString("TAVI Scanner"));
+        QCOMPARE(title, QString("Lumifold"));
         QCOMPARE(count, 1);
 
         whenOpen([](IMsgBox *box) { clickWord(box, "No"); });
