@@ -120,7 +120,12 @@ void MainFrame::connectTwain()
     link.enableScanButton = [this] { m_scanner->rightBar()->setButtonEnable(10, true); };
     twain->setScannerLink(link);
     connect(twain, &ITwain::sgError, this,
-            [](QString text) { ITimeMsgBox::instance()->showMessageBox(text, 1000, ITimeMsgBox::kCentre); });
+            [](QString text) { ITimeMsgBox::instance()->showMessageBox(text, 3000, ITimeMsgBox::kCentre); });
+    // Without the driver its exit command never comes: the title bar's close button ends the program.
+    connect(twain, &ITwain::sgDriverLost, this, [this] {
+        if (QWidget *close = m_editTitle->button(IEditTitle::BUTTON_CLOSE))
+            close->setVisible(true);
+    });
 }
 
 void MainFrame::switchPage(IBaseFrame::ITOKEN token, bool updateTitle)

@@ -70,6 +70,15 @@ private slots:
         QCOMPARE(ITimeMsgBox::instance()->label()->text(), QStringLiteral("driver gone"));
     }
 
+    // Without the driver (never reached, or gone) the title bar's close button is the way out.
+    void losingTheDriverBringsTheCloseButtonBack()
+    {
+        QVERIFY(!shown(IEditTitle::BUTTON_CLOSE));
+        emit ITwain::instance()->sgDriverLost();
+        QVERIFY(shown(IEditTitle::BUTTON_CLOSE));
+        QVERIFY(!shown(IEditTitle::BUTTON_SCANNER));
+    }
+
     // Last: closing tells the driver and quits the application.
     void closingWritesTheSettingsThenTellsTheDriver()
     {
