@@ -3,6 +3,8 @@
 // double click, and renaming in place.
 #include <QRadioButton>
 #include <QtTest>
+#include <QSpacerItem>
+#include <QBoxLayout>
 
 #include "customui/iiineedit.h"
 #include "customui/iimglist.h"
