@@ -95,7 +95,16 @@ void ITwain::sendFiles()
         qDebug() << "twain: the file list is still on its way";
         return;
     }
-    const QByteArray payload = filesPayload(m_link.allPaths());
+    const QList<QStringList> entries = m_link.allPaths();
+    // The driver splits the list at ";": such a path would reach it as two wrong ones.
+    for (const QStringList &entry : entries) {
+        if (entry.join(QString()).contains(QLatin1Char(';'))) {
+            qDebug() << "twain: a path holds \";\", file list not sent";
+            emit sgError(tr("文件未能提交给TWAIN驱动程序"));
+            return;
+        }
+    }
+    const QByteArray payload = filesPayload(entries);
     if (payload.size() > ITcpSocket::kMaxPayload) {
         qDebug() << "twain: file list of" << payload.size() << "bytes is too long to send";
         emit sgError(tr("文件太多，无法一次提交，请分批提交"));

@@ -157,6 +157,8 @@ void TestITwain::filesStayWhenTheyCannotReachTheDriver_data()
     QTest::newRow("driver_closed_the_connection") << "closed";
     QTest::newRow("connection_lost_as_the_list_goes") << "lost";
     QTest::newRow("list_too_long_for_one_frame") << "too_long";
+    // The driver splits at ";": the path would reach it as two wrong ones.
+    QTest::newRow("path_holds_the_separator") << "separator";
 }
 
 void TestITwain::filesStayWhenTheyCannotReachTheDriver()
@@ -191,6 +193,8 @@ void TestITwain::filesStayWhenTheyCannotReachTheDriver()
     const int count = situation == "too_long" ? 60 : 1;
     for (int i = 0; i < count; ++i)
         page.entries << QStringList{longPath, ""};
+    if (situation == "separator")
+        page.entries << QStringList{"/data/scans;2026/IMG-1.jpeg", ""};
     const QList<QStringList> before = page.entries;
     const int errorsBefore = errors.size();
 
