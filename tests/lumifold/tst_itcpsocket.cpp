@@ -14,8 +14,9 @@ QByteArray bytes(const char *data, int size)
     return QByteArray(data, size);
 }
 
-// Collects the client's signals in the test's thread.
-struct Recorder
+// Collects the client's signals in the test's thread. It is the connections' context, so a
+// signal still queued when a test ends is dropped with it instead of writing into a gone frame.
+struct Recorder : QObject
 {
     QList<QByteArray> received;
     QList<QPair<QByteArray, bool>> sent;
@@ -23,16 +24,16 @@ struct Recorder
     int disconnects = 0;
     QStringList connectFailures;
 
-    void attach(ITcpSocket *client, QObject *context)
+    void attach(ITcpSocket *client)
     {
-        QObject::connect(client, &ITcpSocket::sgReceivePacket, context,
-                         [this](const QByteArray &p) { received << p; }, Qt::QueuedConnection);
-        QObject::connect(client, &ITcpSocket::sgPacketSent, context,
-                         [this](const QByteArray &p, bool ok) { sent << qMakePair(p, ok); }, Qt::QueuedConnection);
-        QObject::connect(client, &ITcpSocket::sgConnect, context, [this] { ++connects; }, Qt::QueuedConnection);
-        QObject::connect(client, &ITcpSocket::sgDisconnect, context, [this] { ++disconnects; }, Qt::QueuedConnection);
-        QObject::connect(client, &ITcpSocket::sgConnectFailed, context,
-                         [this](const QString &e) { connectFailures << e; }, Qt::QueuedConnection);
+        connect(client, &ITcpSocket::sgReceivePacket, this,
+                [this](const QByteArray &p) { received << p; }, Qt::QueuedConnection);
+        connect(client, &ITcpSocket::sgPacketSent, this,
+                [this](const QByteArray &p, bool ok) { sent << qMakePair(p, ok); }, Qt::QueuedConnection);
+        connect(client, &ITcpSocket::sgConnect, this, [this] { ++connects; }, Qt::QueuedConnection);
+        connect(client, &ITcpSocket::sgDisconnect, this, [this] { ++disconnects; }, Qt::QueuedConnection);
+        connect(client, &ITcpSocket::sgConnectFailed, this,
+                [this](const QString &e) { connectFailures << e; }, Qt::QueuedConnection);
     }
 };
 
@@ -47,6 +48,8 @@ private slots:
     void cutFrames_data();
     void cutFrames();
     void cutFramesKeepsASplitFrameUntilItIsWhole();
+    void cutFramesSkipsJunkInOnePass_data();
+    void cutFramesSkipsJunkInOnePass();
     void exchangesFramesWithAPeer();
     void refusesPayloadsTooLongToFrame();
     void reportsAFailedConnection();
@@ -95,6 +98,10 @@ void TestITcpSocket::cutFrames_data()
     QTest::newRow("digits_after_nul") << bytes("KLVO1\0" "2\0", 8) + a << L{"alpha"} << QByteArray();
     QTest::newRow("missing_end_marker") << QByteArray(a).replace("END", "XYZ") + b << L{"b"} << QByteArray();
     QTest::newRow("empty_payload") << FakeTwainDriver::frame(QByteArray()) << L{QByteArray()} << QByteArray();
+    // A stray header announcing more bytes must not hold back the whole frames behind it.
+    QTest::newRow("stray_header_before_frames") << QByteArray("KLVO9999") + a + b << L{"alpha", "b"} << QByteArray();
+    QTest::newRow("stray_header_before_half_a_frame") << QByteArray("KLVO9999") + a.left(9) << L{}
+                                                     << QByteArray("KLVO9999") + a.left(9);
 }
 
 void TestITcpSocket::cutFrames()
@@ -125,12 +132,46 @@ void TestITcpSocket::cutFramesKeepsASplitFrameUntilItIsWhole()
     }
 }
 
+namespace {
+int g_logLines = 0;
+void countLogLines(QtMsgType, const QMessageLogContext &, const QString &)
+{
+    ++g_logLines;
+}
+} // namespace
+
+void TestITcpSocket::cutFramesSkipsJunkInOnePass_data()
+{
+    QTest::addColumn<QByteArray>("unit");
+    QTest::newRow("magic_repeated") << QByteArray("KLVO");
+    QTest::newRow("length_too_small") << bytes("KLVO1\0\0\0", 8);
+    QTest::newRow("end_marker_missing") << bytes("KLVO20\0\0xxxx", 12);
+}
+
+void TestITcpSocket::cutFramesSkipsJunkInOnePass()
+{
+    QFETCH(QByteArray, unit);
+    QByteArray buffer;
+    while (buffer.size() < 256 * 1024)
+        buffer += unit;
+    buffer += FakeTwainDriver::frame("after");
+
+    g_logLines = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(countLogLines);
+    const QList<QByteArray> got = ITcpSocket::cutFrames(buffer);
+    qInstallMessageHandler(previous);
+    QCOMPARE(got, QList<QByteArray>{"after"});
+    QVERIFY(buffer.isEmpty());
+    // One line for the skipped bytes, not one per byte.
+    QVERIFY2(g_logLines <= 1, qPrintable(QString::number(g_logLines)));
+}
+
 void TestITcpSocket::exchangesFramesWithAPeer()
 {
     FakeTwainDriver driver;
     ITcpSocket client("127.0.0.1", driver.port());
     Recorder rec;
-    rec.attach(&client, this);
+    rec.attach(&client);
 
     // Queued before the connection stands: waits, then goes in order.
     client.sendMessageToServer("one");
@@ -164,7 +205,7 @@ void TestITcpSocket::refusesPayloadsTooLongToFrame()
     FakeTwainDriver driver;
     ITcpSocket client("127.0.0.1", driver.port());
     Recorder rec;
-    rec.attach(&client, this);
+    rec.attach(&client);
     client.start();
     QVERIFY(driver.waitForClient());
 
@@ -190,7 +231,7 @@ void TestITcpSocket::reportsAFailedConnection()
 
     ITcpSocket client("127.0.0.1", port);
     Recorder rec;
-    rec.attach(&client, this);
+    rec.attach(&client);
     client.sendMessageToServer("lost");
     client.start();
     QTRY_COMPARE(rec.connectFailures.size(), 1);
@@ -204,7 +245,7 @@ void TestITcpSocket::sendAfterThePeerClosedIsReportedAsNotSent()
     FakeTwainDriver driver;
     ITcpSocket client("127.0.0.1", driver.port());
     Recorder rec;
-    rec.attach(&client, this);
+    rec.attach(&client);
     client.start();
     QVERIFY(driver.waitForClient());
     QTRY_COMPARE(rec.connects, 1);
@@ -228,7 +269,7 @@ void TestITcpSocket::captureImageReadsRawBytes()
     FakeTwainDriver driver;
     ITcpSocket client("127.0.0.1", driver.port());
     Recorder rec;
-    rec.attach(&client, this);
+    rec.attach(&client);
     QImage captured;
     std::atomic<bool> done{false};
     // Runs in the client's thread, where a capture is made.

@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray kMagic("KLVO");
@@ -28,6 +30,34 @@ int parseLength(const char *field)
             return -1;
     }
     return value;
+}
+
+// The size of the frame whose magic is at `pos`, by its length field; -1 when the field is not
+// valid. The header must be in `buffer`.
+int frameSize(const QByteArray &buffer, int pos)
+{
+    const int length = parseLength(buffer.constData() + pos + kMagic.size());
+    if (length < kMinLength || length > kMaxLength)
+        return -1;
+    return kMagic.size() + length;
+}
+
+bool endsFrame(const QByteArray &buffer, int pos, int total)
+{
+    return std::equal(kEnd.begin(), kEnd.end(), buffer.constData() + pos + total - kEnd.size());
+}
+
+// The position of the first whole, valid frame at or after `from`; -1 when there is none.
+int nextWholeFrame(const QByteArray &buffer, int from)
+{
+    for (int at = buffer.indexOf(kMagic, from); at >= 0; at = buffer.indexOf(kMagic, at + 1)) {
+        if (buffer.size() - at < kHeaderSize)
+            return -1;
+        const int total = frameSize(buffer, at);
+        if (total > 0 && total <= buffer.size() - at && endsFrame(buffer, at, total))
+            return at;
+    }
+    return -1;
 }
 
 } // namespace
@@ -67,42 +97,45 @@ QByteArray ITcpSocket::frame(const QByteArray &payload)
 QList<QByteArray> ITcpSocket::cutFrames(QByteArray &buffer)
 {
     QList<QByteArray> payloads;
+    int pos = 0;       // the bytes before it are used up
+    int dropped = 0;   // counted and logged once, however many bytes are skipped
     for (;;) {
-        const int start = buffer.indexOf(kMagic);
+        const int start = buffer.indexOf(kMagic, pos);
         if (start < 0) {
             // Keep a tail that may be the beginning of the next magic.
-            int keep = qMin(buffer.size(), kMagic.size() - 1);
+            int keep = qMin(buffer.size() - pos, kMagic.size() - 1);
             while (keep > 0 && !buffer.endsWith(kMagic.left(keep)))
                 --keep;
-            if (buffer.size() > keep)
-                qDebug() << "tcp frame: dropped" << buffer.size() - keep << "bytes without a frame start";
-            buffer.remove(0, buffer.size() - keep);
+            dropped += buffer.size() - keep - pos;
+            pos = buffer.size() - keep;
             break;
         }
-        if (start > 0) {
-            qDebug() << "tcp frame: dropped" << start << "bytes before a frame start";
-            buffer.remove(0, start);
-        }
-        if (buffer.size() < kHeaderSize)
+        dropped += start - pos;
+        pos = start;
+        if (buffer.size() - pos < kHeaderSize)
             break;
 
-        const int length = parseLength(buffer.constData() + kMagic.size());
-        if (length < kMinLength || length > kMaxLength) {
-            qDebug() << "tcp frame: bad length field" << buffer.mid(kMagic.size(), 4).toHex();
-            buffer.remove(0, 1); // look for the next magic
+        const int total = frameSize(buffer, pos);
+        if (total < 0 || (total <= buffer.size() - pos && !endsFrame(buffer, pos, total))) {
+            pos += 1; // not a frame: look for the next magic
+            dropped += 1;
             continue;
         }
-        const int total = kMagic.size() + length;
-        if (buffer.size() < total)
-            break; // the rest of this frame comes with a later read
-        if (buffer.mid(total - kEnd.size(), kEnd.size()) != kEnd) {
-            qDebug() << "tcp frame: missing end marker";
-            buffer.remove(0, 1);
+        if (total > buffer.size() - pos) {
+            // A stray header must not hold back the frames already behind it.
+            const int next = nextWholeFrame(buffer, pos + 1);
+            if (next < 0)
+                break; // the rest of this frame comes with a later read
+            dropped += next - pos;
+            pos = next;
             continue;
         }
-        payloads.append(buffer.mid(kHeaderSize, length - kMinLength));
-        buffer.remove(0, total);
+        payloads.append(buffer.mid(pos + kHeaderSize, total - kHeaderSize - kEnd.size()));
+        pos += total;
     }
+    if (dropped > 0)
+        qDebug() << "tcp frame: dropped" << dropped << "bytes that were not a whole frame";
+    buffer.remove(0, pos);
     return payloads;
 }
 
