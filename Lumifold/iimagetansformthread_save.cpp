@@ -184,8 +184,9 @@ QImage IImageTansformThread::addWatermark(QImage image, WatermarkData watermark,
         font.setPointSizeF(font.pointSizeF() * f);
     else if (font.pixelSize() > 0)
         font.setPixelSize(qMax(1, int(font.pixelSize() * f)));
-    const int x0 = image.width() * watermark.x / 100;
-    const int y0 = image.height() * watermark.y / 100;
+    // Per cent of the picture, held to it; the product is wide, it overflows an int.
+    const int x0 = int(qint64(image.width()) * qBound(0, watermark.x, 100) / 100);
+    const int y0 = int(qint64(image.height()) * qBound(0, watermark.y, 100) / 100);
     QPainter painter(&image);
     painter.setPen(watermark.color);
     painter.setFont(font);

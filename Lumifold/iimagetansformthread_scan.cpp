@@ -74,6 +74,11 @@ void IImageTansformThread::processScan(const ScannerData &data, cv::Mat picture)
         SaveScannerImage(data.colorMode, data.watermark, savePath(data.photo, data.photoFormat, QString(), false),
                          picture, -1, data.photo);
         break;
+    default:
+        // An answer is owed: the scanner page waits for one before it scans again.
+        qDebug() << "scan: unknown scanner mode" << int(data.scannerMode);
+        emit sgError(NoPicture);
+        break;
     }
 }
 

@@ -41,11 +41,24 @@ Setting intKey(const char *key, int *global, int def)
     return {key, def, [global](const QVariant &v) { *global = v.toInt(); }, [global] { return QVariant(*global); }};
 }
 
+// A number outside the enumeration falls back to the default: no code handles it.
 template <typename Enum>
-Setting enumKey(const char *key, Enum *global, int def)
+Setting enumKey(const char *key, Enum *global, Enum def, Enum first, Enum last)
 {
-    return {key, def, [global](const QVariant &v) { *global = static_cast<Enum>(v.toInt()); },
+    return {key, int(def),
+            [global, def, first, last](const QVariant &v) {
+                bool ok = false;
+                const int value = v.toInt(&ok);
+                *global = ok && value >= int(first) && value <= int(last) ? static_cast<Enum>(value) : def;
+            },
             [global] { return QVariant(int(*global)); }};
+}
+
+// Held inside the range the settings dialog offers.
+Setting boundedIntKey(const char *key, int *global, int def, int low, int high)
+{
+    return {key, def, [global, low, high](const QVariant &v) { *global = qBound(low, v.toInt(), high); },
+            [global] { return QVariant(*global); }};
 }
 
 // A text that goes into file paths falls back to its default when the dialog would refuse it.
@@ -105,14 +118,18 @@ QVector<Setting> settingsTable()
       << boolKey("watermark/date_enable", &g_watermark_date_enable, false)
       << boolKey("watermark/words_enable", &g_watermark_words_enable, false)
       << textKey("watermark/content", &g_watermark_content, QString())
-      << intKey("watermark/content_x", &g_watermark_content_x, 0)
-      << intKey("watermark/content_y", &g_watermark_content_y, 0)
+      << boundedIntKey("watermark/content_x", &g_watermark_content_x, 0, 0, 100)
+      << boundedIntKey("watermark/content_y", &g_watermark_content_y, 0, 0, 100)
       << intKey("watermark/content_transparent", &g_watermark_content_transparent, 100)
       << textKey("watermark/font_name", &g_watermark_font_name, "Arial")
       << intKey("watermark/font_point", &g_watermark_font_point, 10)
       << textKey("watermark/font_color", &g_watermark_font_color, "#000000")
-      << enumKey("scanner/color_mode", &g_scanner_color_mode, 0)
-      << enumKey("scanner/mode", &g_scanner_mode, 8) << enumKey("scanner/type", &g_scanner_type, 9)
+      << enumKey("scanner/color_mode", &g_scanner_color_mode, ICOLOR_MODE_COLOR, ICOLOR_MODE_COLOR,
+                 ICOLOR_MODE_GRAY)
+      << enumKey("scanner/mode", &g_scanner_mode, ISCANNER_MODE_ORIGINAL, ISCANNER_MODE_DOCUMENT,
+                 ISCANNER_MODE_ORIGINAL)
+      << enumKey("scanner/type", &g_scanner_type, ISCANNER_TYPE_MANUAL, ISCANNER_TYPE_MANUAL,
+                 ISCANNER_TYPE_TIMER)
       << boolKey("scanner/auto_preview", &g_scanner_auto_preview, false)
       << boolKey("scanner/fill_holes", &g_scanner_fill_holes, false)
       << boolKey("scanner/remove_black_border", &g_scanner_remove_black_border, false)

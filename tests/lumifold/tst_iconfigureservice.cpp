@@ -131,6 +131,43 @@ private slots:
         QCOMPARE(globals.value(key), loaded);
     }
 
+    // A mode nothing handles would leave the scan waiting forever; a far position overflows.
+    void valuesOutsideTheirRangeAreHeldOnLoad_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("loaded");
+        QTest::newRow("mode_below") << "scanner/mode" << "3" << int(ISCANNER_MODE_ORIGINAL);
+        QTest::newRow("mode_above") << "scanner/mode" << "9" << int(ISCANNER_MODE_ORIGINAL);
+        QTest::newRow("mode_not_a_number") << "scanner/mode" << "book" << int(ISCANNER_MODE_ORIGINAL);
+        QTest::newRow("mode_book_ok") << "scanner/mode" << "5" << int(ISCANNER_MODE_BOOK);
+        QTest::newRow("type_below") << "scanner/type" << "8" << int(ISCANNER_TYPE_MANUAL);
+        QTest::newRow("type_above") << "scanner/type" << "12" << int(ISCANNER_TYPE_MANUAL);
+        QTest::newRow("type_timer_ok") << "scanner/type" << "11" << int(ISCANNER_TYPE_TIMER);
+        QTest::newRow("colour_negative") << "scanner/color_mode" << "-1" << int(ICOLOR_MODE_COLOR);
+        QTest::newRow("colour_above") << "scanner/color_mode" << "4" << int(ICOLOR_MODE_COLOR);
+        QTest::newRow("colour_gray_ok") << "scanner/color_mode" << "3" << int(ICOLOR_MODE_GRAY);
+        QTest::newRow("watermark_x_far") << "watermark/content_x" << "600000" << 100;
+        QTest::newRow("watermark_x_negative") << "watermark/content_x" << "-7" << 0;
+        QTest::newRow("watermark_y_far") << "watermark/content_y" << "2147483647" << 100;
+        QTest::newRow("watermark_y_ok") << "watermark/content_y" << "37" << 37;
+    }
+    void valuesOutsideTheirRangeAreHeldOnLoad()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(int, loaded);
+        QFile::remove(IConfigureService::settingsFilePath());
+        service()->writeValue(key, stored);
+        service()->readConfigure();
+        const QMap<QString, int> globals{{"scanner/mode", int(g_scanner_mode)},
+                                         {"scanner/type", int(g_scanner_type)},
+                                         {"scanner/color_mode", int(g_scanner_color_mode)},
+                                         {"watermark/content_x", g_watermark_content_x},
+                                         {"watermark/content_y", g_watermark_content_y}};
+        QCOMPARE(globals.value(key, -1000), loaded);
+    }
+
     void missingPhotoFolderIsCreatedAndWrittenBack()
     {
         QTemporaryDir dir;

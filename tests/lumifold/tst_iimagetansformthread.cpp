@@ -364,6 +364,14 @@ private slots:
         const cv::Mat grey(100, 200, CV_8UC1, cv::Scalar(255));
         QVERIFY(cv::countNonZero(IImageTansformThread::addWatermark(grey, w, 200).reshape(1) < 128) > 0);
         QCOMPARE(IImageTansformThread::addWatermark(white, WatermarkData(), 1000), white);
+
+        // Past 100 per cent is held at the right edge; width times position must not wrap
+        // round an int (1000 x 4294968 would land at 7 px).
+        WatermarkData far = w;
+        far.x = 4294968;
+        QVERIFY(inkBox(IImageTansformThread::addWatermark(white, far, 1000)).isEmpty());
+        far.x = 100;
+        QVERIFY(inkBox(IImageTansformThread::addWatermark(white, far, 1000)).isEmpty());
     }
 
     void composition()

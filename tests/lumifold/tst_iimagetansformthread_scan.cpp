@@ -318,6 +318,9 @@ private slots:
         QTest::newRow("area_past_corner") << 6 << 0 << QRectF(50, 30, 40, 40) << QSize(20, 20) << 3;
         QTest::newRow("area_outside") << 6 << 0 << QRectF(70, 50, 10, 10) << QSize() << 0;
         QTest::newRow("document_no_outline") << 4 << 0 << QRectF() << QSize() << 0;
+        // Still answered: the scanner page waits for an answer before it scans again.
+        QTest::newRow("unknown_mode_below") << 3 << 0 << QRectF() << QSize() << 0;
+        QTest::newRow("unknown_mode_above") << 9 << 0 << QRectF() << QSize() << 0;
     }
 
     void modesAndColours()
