@@ -70,6 +70,42 @@ private slots:
         QCOMPARE(piecesOf(read).first()->polygon(), piecesOf(stroke).first()->polygon());
     }
 
+    void numbersReadBackExactly()
+    {
+        IInkElement stroke;
+        const QLineF line(123456.789, -0.1, 1.0 / 3, 98765.4321);
+        const double width = 0.1 + 0.2;
+        addPiece(stroke, line, width, Qt::red);
+        IInkElement read;
+        read.setInkPoints(stroke.getInkPoints(), QColor(), QString(), QString());
+        QCOMPARE(piecesOf(read).size(), 1);
+        const IPolygonInkElement *piece = piecesOf(read).first();
+        // Exact, not fuzzy: a stroke saved and read again is the same stroke.
+        QVERIFY(piece->rawLine().x1() == line.x1() && piece->rawLine().y1() == line.y1());
+        QVERIFY(piece->rawLine().x2() == line.x2() && piece->rawLine().y2() == line.y2());
+        QVERIFY(piece->width() == width);
+        QCOMPARE(read.getInkPoints(), stroke.getInkPoints());
+    }
+
+    // Pieces far past any board cost minutes to cut from each other; the reading stops there.
+    void textPastTheBoardStopsWithItsMessage_data()
+    {
+        QTest::addColumn<QString>("piece");
+        QTest::newRow("huge_width") << "0,0,10,0,0,0,1e8,#80ff0000;";
+        QTest::newRow("far_start") << "-1e12,0,10,0,0,0,5,#80ff0000;";
+        QTest::newRow("far_end") << "0,0,10,3e9,0,0,5,#ffff0000;";
+        QTest::newRow("infinite_width") << "0,0,10,0,0,0,inf,#ffff0000;";
+    }
+    void textPastTheBoardStopsWithItsMessage()
+    {
+        QFETCH(QString, piece);
+        IInkElement stroke;
+        QTest::ignoreMessage(QtDebugMsg, "Create InkElement data format error!");
+        stroke.setInkPoints("1,2,3,4,0,0,5,#ff0000;" + piece + "7,7,9,9,0,0,5,#ff0000;", QColor(), QString(),
+                            QString());
+        QCOMPARE(stroke.getInkPoints(), QStringLiteral("1,2,3,4,0,0,5,#ffff0000;"));
+    }
+
     void malformedTextStopsWithItsMessage()
     {
         IInkElement stroke;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cmath>
+
 #include "board/item/ipolygoninkelement.h"
 
 namespace {
@@ -27,6 +29,20 @@ bool samePolygon(const QPolygonF &a, const QPolygonF &b)
         if (a.at(i) != b.at(i)) // fuzzy
             return false;
     return true;
+}
+
+// What a board can show: its page at the smallest zoom (0.05) on the widest screens is about
+// 150000 units across. Past that, cutting translucent pieces from each other takes minutes.
+constexpr double kInkExtent = 1e6;
+constexpr double kInkMaxWidth = 1e5;
+
+bool onBoard(const QLineF &line, double width)
+{
+    // Written so that NaN fails every comparison.
+    for (double v : {line.x1(), line.y1(), line.x2(), line.y2()})
+        if (!(std::abs(v) <= kInkExtent))
+            return false;
+    return std::abs(width) <= kInkMaxWidth;
 }
 
 } // namespace
@@ -172,13 +188,15 @@ void IInkElement::setInkPoints(QString points, QColor, QString imagePath, QStrin
         for (int i = 0; i < 4; ++i)
             v[i] = f.at(i).toDouble();
         v[4] = f.at(6).toDouble();
+        const QLineF line(v[0], v[1], v[2], v[3]);
         // Like the matrix text: a number that is not finite would make every bound undefined,
-        // and a negative width has no capsule.
-        if (!std::all_of(v, v + 5, [](double n) { return std::isfinite(n); }) || v[4] < 0) {
+        // a negative width has no capsule, and a piece past what a board can show costs
+        // minutes to draw.
+        if (!std::all_of(v, v + 5, [](double n) { return std::isfinite(n); }) || v[4] < 0
+            || !onBoard(line, v[4])) {
             qDebug() << "Create InkElement data format error!";
             return;
         }
-        const QLineF line(v[0], v[1], v[2], v[3]);
         QColor color;
         color.setNamedColor(f.at(7));
         auto *piece = new IPolygonInkElement(line, v[4], f.at(4).toInt() != 0, f.at(5).toInt() != 0);

@@ -121,7 +121,8 @@ void IPolygonInkElement::setRawLine(const QLineF &line, double width)
 
 QString IPolygonInkElement::getContent() const
 {
-    auto num = [](double v) { return QString::number(v, 'g', 6); };
+    // The shortest text that reads back as the same number.
+    auto num = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
     return QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8;")
             .arg(num(m_rawLine.x1()), num(m_rawLine.y1()), num(m_rawLine.x2()), num(m_rawLine.y2()))
             .arg(m_translucent ? 1 : 0)
