@@ -38,7 +38,12 @@ IBoard::IBoard(IBOARD_ENUM::SceneDisplayMode displayMode, QWidget *parent)
     CreateUI();
 }
 
-IBoard::~IBoard() = default; // pages, state and modes are not the board's to destroy
+IBoard::~IBoard()
+{
+    // The pages are children; the tools and their state are not, and go with the board.
+    delete m_modeManage;
+    delete m_state;
+}
 
 void IBoard::CreateUI()
 {

@@ -17,6 +17,13 @@
 #include "board/item/itextelementframe.h"
 #include "board/model/imodemanage.h"
 #include "board/model/inonemode.h"
+#include "board/model/iobjecterasemode.h"
+#include "board/model/ipencilmode.h"
+#include "board/model/ipointerasemode.h"
+#include "board/model/iselectormode.h"
+#include "board/model/itextmode.h"
+#include "board/path/ipatherasemode.h"
+#include "board/path/itextpathmode.h"
 #include "board/model/iscannerareamode.h"
 #include "board/path/ipathelement.h"
 #include "board/path/ipencilpathmode.h"
@@ -190,6 +197,26 @@ private slots:
         pen->setEnabled(true);
         manage->onDeviceDown(&args);
         QVERIFY(args.event->isAccepted());
+    }
+
+    void boardOwnsItsToolsAndState()
+    {
+        auto *board = new IBoard(IBOARD_ENUM::SCENE_DISPLAY_VISUALIZER);
+        board->insert(new ISlide(board), true);
+        board->setMode(IBOARD_ENUM::MODE_PATH_PEN);
+        const IModeManage *m = board->modeManage();
+        const QList<IModeBase *> modes{m->noneMode(), m->textMode(), m->pencilMode(), m->figureMode(),
+                                       m->selectorMode(), m->pointEraseMode(), m->objectEraseMode(),
+                                       m->scannerAreaMode(), m->textPathMode(), m->pathEraseMode(),
+                                       m->pencilPathMode(), m->figurePathMode(), m->selectorPathMode()};
+        // Every mode's event handle goes with its mode.
+        QList<QPointer<QObject>> owned{board->state()};
+        for (IModeBase *mode : modes)
+            owned << mode->eventHandle();
+        QCOMPARE(owned.size(), 14);
+        delete board;
+        for (int i = 0; i < owned.size(); ++i)
+            QVERIFY2(owned.at(i).isNull(), qPrintable(QString("object %1 outlives its board").arg(i)));
     }
 
     void modeDeviceBookkeeping()

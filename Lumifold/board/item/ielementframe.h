@@ -224,7 +224,8 @@ private:
     bool m_rotating = false;
     bool m_scaling = false;
     bool m_moving = false;
-    QMap<QGraphicsScene *, FrameInternalItemGroup *> m_groups;
+    // Keyed by QObject: a page is forgotten while it is being destroyed, no longer a scene.
+    QMap<QObject *, FrameInternalItemGroup *> m_groups;
     QPoint m_pressPoint;
     QPoint m_lastPoint;
     bool m_selected = false;

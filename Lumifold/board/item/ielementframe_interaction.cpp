@@ -46,7 +46,7 @@ FrameInternalItemGroup *IElementFrame::getItemGroup()
 
 void IElementFrame::forgetScene(QObject *scene)
 {
-    m_groups.remove(static_cast<QGraphicsScene *>(scene));
+    m_groups.remove(scene);
 }
 
 bool IElementFrame::isItemGroup(QGraphicsItem *item)

@@ -9,8 +9,13 @@ IModeBase::IModeBase() : IModeBase(nullptr)
 
 IModeBase::IModeBase(IBoard *board)
     : m_board(board), m_cursor(Qt::ArrowCursor), m_name(QStringLiteral("_unknonw_")),
-      m_eventHandle(new IModeEventHandle) // lives as long as the mode: for the whole process
+      m_eventHandle(new IModeEventHandle)
 {
+}
+
+IModeBase::~IModeBase()
+{
+    delete m_eventHandle;
 }
 
 IBoardState *IModeBase::state()

@@ -11,8 +11,8 @@ class IModeEventHandle;
 class ISlide;
 
 // A board tool: receives the board's device events while it is current and owns its cursor.
-// Modes are built once per board and never destroyed, so the destructor is protected and not
-// virtual: deleting through this interface does not compile.
+// The board's mode manager deletes its modes by their own types; the destructor is protected
+// and not virtual, so deleting through this interface does not compile.
 class IModeBase
 {
 public:
@@ -39,7 +39,9 @@ public:
     IModeEventHandle *eventHandle() const { return m_eventHandle; }
 
 protected:
-    ~IModeBase() = default;
+    ~IModeBase();
+    IModeBase(const IModeBase &) = delete;
+    IModeBase &operator=(const IModeBase &) = delete;
 
     IBoard *m_board = nullptr;
     bool m_enabled = true;

@@ -39,6 +39,23 @@ IModeManage::IModeManage(IBoard *board)
     setCurrentMode(IBOARD_ENUM::MODE_PATH_SELECTOR);
 }
 
+IModeManage::~IModeManage()
+{
+    delete m_noneMode;
+    delete m_textMode;
+    delete m_pencilMode;
+    delete m_figureMode;
+    delete m_selectorMode;
+    delete m_pointEraseMode;
+    delete m_objectEraseMode;
+    delete m_scannerAreaMode;
+    delete m_textPathMode;
+    delete m_pathEraseMode;
+    delete m_pencilPathMode;
+    delete m_figurePathMode;
+    delete m_selectorPathMode;
+}
+
 IModeBase *IModeManage::noneBase() const
 {
     return m_noneMode;

@@ -24,11 +24,14 @@ class ITextMode;
 class ITextPathMode;
 
 // Builds every tool of a board once, switches between them by tool number and hands each
-// device event to the current one. The manager and its modes live as long as the process.
+// device event to the current one. The board owns the manager; the manager owns its modes.
 class IModeManage
 {
 public:
     explicit IModeManage(IBoard *board);
+    ~IModeManage();
+    IModeManage(const IModeManage &) = delete;
+    IModeManage &operator=(const IModeManage &) = delete;
 
     // Repeating the current number does nothing, except 5 (the pen), which is switched on again.
     // A number without a tool keeps the current mode but still switches it off and on.

@@ -26,6 +26,7 @@ public:
     QGraphicsPathItem *outlineItem() const { return m_outline; }
 
 protected:
+    friend class IModeManage; // the owner
     ~IObjectEraseMode() = default;
 
 private:

@@ -43,6 +43,7 @@ public:
     bool isDrawing(int deviceId) const { return m_strokes.contains(deviceId); }
 
 protected:
+    friend class IModeManage; // the owner
     ~IPencilMode() = default;
 
 private:
