@@ -186,7 +186,7 @@ private slots:
         g_now = 5003;
         FakeUvc::addFrameBudget(1);
         QTRY_COMPARE(scanThreads.size(), 1);
-        QCOMPARE(scanThreads.first(), qApp->thread());
+        QCOMPARE(scanThreads.first(), QCoreApplication::instance()->thread());
 
         // Outline finding stays off until the page arms again.
         QTest::qWait(50); // the preview of the frame that fired is still queued

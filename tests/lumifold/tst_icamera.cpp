@@ -151,7 +151,7 @@ private slots:
         disconnect(onPreview);
 
         for (QThread *t : qAsConst(threads))
-            QCOMPARE(t, qApp->thread());
+            QCOMPARE(t, QCoreApplication::instance()->thread());
         QCOMPARE(sizes.first(), streamed);
         // The record says what was asked for, whatever mode the camera opened.
         QCOMPARE(g_camera_info.resolution, CameraResolution(requested.width(), requested.height(), 30));
