@@ -75,7 +75,8 @@ private slots:
 
         IPolygonInkElement fine(QLineF(0.1234567, 1e-7, 100000.4, 2), 2.5);
         fine.setColor(QColor(16, 32, 48, 64));
-        QCOMPARE(fine.getContent(), QStringLiteral("0.123457,1e-07,100000,2,1,0,2.5,#40102030;"));
+        // Every digit that the number needs to read back as itself, and no more.
+        QCOMPARE(fine.getContent(), QStringLiteral("0.1234567,1e-07,100000.4,2,1,0,2.5,#40102030;"));
         QCOMPARE(fine.type(), int(ITEM_POLYGON_INK));
         QCOMPARE(fine.getElementProperty(ELEMENT_TYPE).toInt(), 65537);
     }
