@@ -15,6 +15,8 @@ namespace {
 constexpr int kLeftStripEnd = 55;
 constexpr int kRightStripStart = 745;
 constexpr float kBillScale = 0.43f;
+// Four times the working width: a tall thin bill must not grow a huge working copy.
+constexpr int kMaxWorkRows = 3200;
 
 // Round blobs of punch size: not elongated, not larger than a hole can be.
 bool isHoleShaped(const cv::RotatedRect &box)
@@ -196,8 +198,11 @@ cv::Mat BillDellFun::fillHole(cv::Mat img)
     if (!margin_inpaint::usable(img))
         return img;
 
-    const float scale = 800.0f / static_cast<float>(img.cols);
+    const float scale = margin_inpaint::boundedScale(img, 800.0f / static_cast<float>(img.cols),
+                                                     kMaxWorkRows);
     const cv::Mat work = margin_inpaint::workingCopy(img, scale);
+    if (work.empty())
+        return img;
     cv::Mat holes;
     cv::cvtColor(work, holes, cv::COLOR_BGR2GRAY);
     cv::medianBlur(holes, holes, 5);

@@ -11,9 +11,12 @@ namespace {
 // Below this share of page pixels the picture is taken to hold no page worth treating.
 constexpr float kMinPageFraction = 0.3f;
 
+// Four times the working width: taller pages than 1:4 get a smaller working copy.
+constexpr int kMaxWorkRows = 3200;
+
 float scaleTo800(const cv::Mat &img)
 {
-    return static_cast<float>(800.0 / img.cols);
+    return margin_inpaint::boundedScale(img, static_cast<float>(800.0 / img.cols), kMaxWorkRows);
 }
 
 } // namespace
@@ -25,6 +28,8 @@ cv::Mat BorderDetectFun::inpainDocument(cv::Mat img)
 
     const float scale = scaleTo800(img);
     const cv::Mat work = margin_inpaint::workingCopy(img, scale);
+    if (work.empty())
+        return img;
     cv::Mat mask;
     cv::cvtColor(work, mask, cv::COLOR_BGR2GRAY);
     cv::GaussianBlur(mask, mask, cv::Size(5, 5), 1.0, 1.0);
@@ -63,6 +68,8 @@ cv::Mat BorderDetectFun::inpainAncientBook(cv::Mat img)
 
     const float scale = scaleTo800(img);
     const cv::Mat work = margin_inpaint::workingCopy(img, scale);
+    if (work.empty())
+        return img;
     cv::Mat mask;
     cv::cvtColor(work, mask, cv::COLOR_BGR2GRAY);
     cv::medianBlur(mask, mask, 5);

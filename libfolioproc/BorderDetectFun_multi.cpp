@@ -1,6 +1,7 @@
 // Several documents side by side on one camera picture.
 #include "BorderDetectFun.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <opencv2/imgproc.hpp>
@@ -11,6 +12,9 @@ namespace {
 
 constexpr int kMaxDocuments = 12;
 constexpr int kWorkWidth = 400;
+// Four times the working width: a picture taller than 1:4 gets a narrower working copy, so a
+// thin strip cannot grow into a huge one.
+constexpr int kMaxWorkRows = 4 * kWorkWidth;
 
 cv::Mat rectElement(int size, cv::Point anchor)
 {
@@ -55,10 +59,14 @@ void BorderDetectFun::findEdge_onemore(cv::Mat img, int *count, float *angles, f
                                        float *y1, float *x2, float *y2, float *x3, float *y3,
                                        float *x4, float *y4)
 {
-    const double r = static_cast<double>(kWorkWidth) / img.cols;
+    double r = static_cast<double>(kWorkWidth) / img.cols;
+    cv::Size workSize(kWorkWidth, static_cast<int>(img.rows * r));
+    if (workSize.height > kMaxWorkRows) {
+        r = static_cast<double>(kMaxWorkRows) / img.rows;
+        workSize = cv::Size(std::max(1, static_cast<int>(img.cols * r)), kMaxWorkRows);
+    }
     cv::Mat work;
-    cv::resize(img, work, cv::Size(kWorkWidth, static_cast<int>(img.rows * r)), 0, 0,
-               cv::INTER_LINEAR);
+    cv::resize(img, work, workSize, 0, 0, cv::INTER_LINEAR);
     if (work.channels() == 4)
         cv::cvtColor(work, work, cv::COLOR_BGRA2BGR);
 
@@ -76,8 +84,9 @@ void BorderDetectFun::findEdge_onemore(cv::Mat img, int *count, float *angles, f
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(binary, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
 
-    const int minLong = static_cast<int>(0.15f * kWorkWidth);
-    const int minShort = static_cast<int>(0.1f * kWorkWidth);
+    // Relative to the working width, which is kWorkWidth unless the picture was too tall.
+    const int minLong = static_cast<int>(0.15f * static_cast<float>(work.cols));
+    const int minShort = static_cast<int>(0.1f * static_cast<float>(work.cols));
     const float rf = static_cast<float>(r);
     // Written only once every document is known, so a failure leaves the caller's values.
     float found[9][kMaxDocuments];

@@ -55,11 +55,20 @@ bool usable(const cv::Mat &img)
     return !img.empty() && img.type() == CV_8UC3 && img.rows > 12 && img.cols > 12;
 }
 
+float boundedScale(const cv::Mat &img, float scale, int maxRows)
+{
+    if (static_cast<float>(img.rows) * scale > static_cast<float>(maxRows))
+        return static_cast<float>(maxRows) / static_cast<float>(img.rows);
+    return scale;
+}
+
 cv::Mat workingCopy(const cv::Mat &img, float scale)
 {
     const int width = static_cast<int>(static_cast<float>(img.cols) * scale);
     const int height = static_cast<int>(static_cast<float>(img.rows) * scale);
     cv::Mat work;
+    if (width < 1 || height < 1)
+        return work;
     cv::resize(img, work, cv::Size(width, height), 0, 0, cv::INTER_LINEAR);
     return work;
 }

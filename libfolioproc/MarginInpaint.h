@@ -12,7 +12,12 @@ namespace margin_inpaint {
 // each side) still leaves a picture.
 bool usable(const cv::Mat &img);
 
-// img resized bilinearly to trunc(cols x scale) by trunc(rows x scale), products in float.
+// scale, lowered where needed so that the working copy has at most maxRows rows: a picture
+// much taller than wide, scaled to a fixed working width, would otherwise grow without bound.
+float boundedScale(const cv::Mat &img, float scale, int maxRows);
+
+// img resized bilinearly to trunc(cols x scale) by trunc(rows x scale), products in float;
+// empty when either side comes out below one pixel.
 cv::Mat workingCopy(const cv::Mat &img, float scale);
 
 // Sets to 255 every mask pixel whose working pixel has a channel above 45 and, when
