@@ -4,9 +4,10 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <algorithm>
+
+#include "ipicturefile.h"
 
 namespace {
 
@@ -37,11 +38,10 @@ QImage fitInto(const QImage &image, const QSize &size)
     return image.isNull() ? QImage() : image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage readPicture(const QString &path)
+// Decoded at the thumbnail's size where the format allows; refused past the pixel limit.
+QImage readThumbnail(const QString &path, const QSize &size)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    return reader.read();
+    return fitInto(IPictureFile::readThumbnail(path, size), size);
 }
 
 QStringList listPictures(const QString &folder, QDir::SortFlags sort)
@@ -150,7 +150,8 @@ void IImageTansformThread::LoadDocumentImages()
                     rootDir.rmdir(name);
                     continue;
                 }
-                const QImage first = readPicture(QDir(folder).filePath(pictures.first()));
+                const QImage first = IPictureFile::readThumbnail(QDir(folder).filePath(pictures.first()),
+                                                                 folderThumbSize(), Qt::IgnoreAspectRatio);
                 const QImage thumb = first.isNull() ? QImage()
                                                     : first.scaled(folderThumbSize(), Qt::IgnoreAspectRatio,
                                                                    Qt::SmoothTransformation);
@@ -208,12 +209,10 @@ void IImageTansformThread::LoadDocumentImages()
                 VisualizerImage();
             }
             const QString p = entries.at(i).absoluteFilePath();
-            const QImage picture = readPicture(p);
             if (i + 1 < entries.size()) {
                 const QString q = entries.at(i + 1).absoluteFilePath();
                 if (isSpread(p, q)) {
-                    const QImage second = readPicture(q);
-                    emit sgDocumentImage(fitInto(picture, spreadThumbSize()), p, fitInto(second, spreadThumbSize()), q);
+                    emit sgDocumentImage(readThumbnail(p, spreadThumbSize()), p, readThumbnail(q, spreadThumbSize()), q);
                     ++i;
                     continue;
                 }
@@ -223,7 +222,7 @@ void IImageTansformThread::LoadDocumentImages()
                 if (m_folderReload)
                     break; // the newly requested folder is listed in the next call
             }
-            emit sgDocumentImage(fitInto(picture, pageThumbSize()), p, QImage(), QString());
+            emit sgDocumentImage(readThumbnail(p, pageThumbSize()), p, QImage(), QString());
         }
         m_listLoadRunning = false;
     }
@@ -238,7 +237,7 @@ void IImageTansformThread::LoadDocumentImages()
         for (const QString &path : paths) {
             if (m_quit)
                 return;
-            emit sgDocumentImage(fitInto(readPicture(path), pageThumbSize()), path, QImage(), QString());
+            emit sgDocumentImage(readThumbnail(path, pageThumbSize()), path, QImage(), QString());
         }
         QMutexLocker lock(&m_mutex);
         if (m_pathsToLoad == paths)

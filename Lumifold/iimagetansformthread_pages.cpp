@@ -1,9 +1,9 @@
 #include "iimagetansformthread.h"
+#include "ipicturefile.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <QSaveFile>
 #include <QSet>
@@ -17,7 +17,7 @@ QImage IImageTansformThread::formatImage(QString const &path)
         QMutexLocker lock(&m_mutex);
         parameters = m_formatParameters;
     }
-    return formatPage(QImageReader(path).read(), parameters);
+    return formatPage(IPictureFile::read(path), parameters);
 }
 
 // Parameters: width and height in millimetres, dots per inch, background colour, vertical and
@@ -73,7 +73,7 @@ bool IImageTansformThread::formatPass()
             if (page.isEmpty())
                 continue;
             const QString target = claimTargets(used, {keptNameTarget(cache, page)}).first();
-            const QImage formatted = formatPage(QImageReader(page).read(), parameters);
+            const QImage formatted = formatPage(IPictureFile::read(page), parameters);
             QSaveFile file(target);
             if (formatted.isNull() || !file.open(QIODevice::WriteOnly)
                 || !formatted.save(&file, QFileInfo(target).suffix().toLatin1().constData()) || !file.commit()) {
@@ -121,7 +121,7 @@ bool IImageTansformThread::renamePass()
     bool first = true;
     // A copy never replaces a file: one that finds its target taken fails and is reported.
     const auto copy = [this](const QString &from, const QString &to) {
-        if (QFile::copy(from, to))
+        if (IPictureFile::isRegularFile(from) && QFile::copy(from, to))
             return true;
         qDebug() << "rename copy error: " << from << to;
         emit sgError(NoPicture);

@@ -1,7 +1,7 @@
 #include "iimagetansformthread.h"
+#include "ipicturefile.h"
 
 #include <QDebug>
-#include <QImageReader>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -41,8 +41,7 @@ bool IImageTansformThread::pdfPass()
         QPainter painter(&writer);
         ok = painter.isActive();
         for (int k = 1; ok && k <= n; ++k) {
-            QImageReader reader(pictures.at(k - 1));
-            const QImage picture = reader.read();
+            const QImage picture = IPictureFile::read(pictures.at(k - 1));
             if (k > 1)
                 writer.newPage();
             if (picture.isNull()) {

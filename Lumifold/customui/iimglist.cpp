@@ -10,6 +10,7 @@
 #include "customui/iimglistitem.h"
 #include "customui/iwidgetfactory.h"
 #include "iglobals.h"
+#include "ipicturefile.h"
 #include "service/iconfigureservice.h"
 
 namespace {
@@ -145,7 +146,7 @@ void IImgList::insertItemx(const QImage &image)
     insertItemx(image, path);
 }
 
-void IImgList::insertItemx(const QString &path) { insertItemx(QImage(path), path); }
+void IImgList::insertItemx(const QString &path) { insertItemx(IPictureFile::read(path), path); }
 
 void IImgList::insertCurrentItemx(const QImage &image, const QString &path, const QImage &image2,
                                   const QString &path2)

@@ -10,6 +10,7 @@
 
 #include "customui/iiineedit.h"
 #include "iglobals.h"
+#include "ipicturefile.h"
 
 namespace {
 const char *const kCheckedBorder = "border:2px solid rgb(236,129,14);";
@@ -30,7 +31,7 @@ protected:
 } // namespace
 
 IImgListItem::IImgListItem(QListWidgetItem *entry, const QString &path, IImgList::IMODE mode, QWidget *parent)
-    : IImgListItem(entry, QImage(path), path, QImage(), QString(), mode, parent)
+    : IImgListItem(entry, IPictureFile::read(path), path, QImage(), QString(), mode, parent)
 {
 }
 
@@ -175,7 +176,7 @@ void IImgListItem::setFilePath(const QString &path)
 {
     m_path = path;
     m_edit->setFilePath(path);
-    m_pixmap = path.isEmpty() ? QPixmap() : QPixmap::fromImage(QImage(path));
+    m_pixmap = path.isEmpty() ? QPixmap() : QPixmap::fromImage(IPictureFile::read(path));
     m_label->setPixmap(m_pixmap);
 }
 
@@ -203,7 +204,7 @@ void IImgListItem::setFilePath2(const QString &path)
         return;
     m_path2 = path;
     m_edit2->setFilePath(path);
-    m_pixmap2 = path.isEmpty() ? QPixmap() : QPixmap::fromImage(QImage(path));
+    m_pixmap2 = path.isEmpty() ? QPixmap() : QPixmap::fromImage(IPictureFile::read(path));
     m_label2->setPixmap(m_pixmap2);
 }
 

@@ -1,5 +1,12 @@
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "iimagetansformthread.h"
 #include "service/iconfigureservice.h"
 
@@ -14,6 +21,65 @@ void writePicture(const QString &path, int w = 40, int h = 30)
     image.fill(Qt::gray);
     QVERIFY(image.save(path));
 }
+
+// A PNG of a signature, a header stating w x h grey pixels and an end: small on disk, huge
+// when decoded.
+QByteArray pngHeaderOnly(quint32 w, quint32 h)
+{
+    const auto crc32 = [](const QByteArray &bytes) {
+        quint32 c = 0xFFFFFFFFu;
+        for (const char b : bytes) {
+            c ^= quint8(b);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+        return ~c;
+    };
+    const auto be32 = [](quint32 v) {
+        return QByteArray{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    const auto chunk = [&](const char *type, const QByteArray &data) {
+        const QByteArray body = QByteArray(type) + data;
+        return be32(quint32(data.size())) + body + be32(crc32(body));
+    };
+    const QByteArray header = be32(w) + be32(h) + QByteArray("\x08\x00\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IEND", QByteArray());
+}
+
+// Tells whether anything opened the named pipe for reading while it watched; that reader gets
+// an end of file at once instead of blocking.
+class PipeWatch
+{
+public:
+    explicit PipeWatch(const QString &pipe)
+        : m_pipe(QFile::encodeName(pipe))
+        , m_thread([this] {
+            while (!m_stop) {
+                const int fd = ::open(m_pipe.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    m_opened = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        })
+    {
+    }
+    ~PipeWatch() { stop(); }
+    bool stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_opened;
+    }
+
+private:
+    QByteArray m_pipe;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_opened{false};
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -248,6 +314,49 @@ private slots:
             QVERIFY(QFile::exists(root.filePath("c-other/readme.txt")));
         }
         g_create_folder_byDate = false;
+    }
+
+    // Only regular files are opened (a link to a named pipe would block the worker), and a
+    // picture stating more pixels than the limit is refused from its header, with a log line.
+    void hostileFilesAreListedUnreadable()
+    {
+        QTemporaryDir dir;
+        const QString pages = dir.filePath("photos/pages");
+        QVERIFY(QDir().mkpath(pages));
+        writePicture(pages + "/IMG-1.png", 400, 300);
+        const QString pipe = dir.filePath("pipe");
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(QFile::link(pipe, pages + "/IMG-2.png"));
+        QFile bomb(pages + "/IMG-3.png");
+        QVERIFY(bomb.open(QIODevice::WriteOnly));
+        bomb.write(pngHeaderOnly(30000, 30000));
+        bomb.close();
+        QVERIFY(QDir().mkpath(dir.filePath("photos/onlypipe")));
+        QVERIFY(QFile::link(pipe, dir.filePath("photos/onlypipe/IMG-1.png")));
+
+        IImageTansformThread worker(nullptr);
+        QMap<QString, QSize> thumbs;
+        connect(&worker, &IImageTansformThread::sgDocumentImage, this,
+                [&](QImage a, QString p, QImage, QString) { thumbs[QFileInfo(p).fileName()] = a.size(); });
+        QStringList folders;
+        connect(&worker, &IImageTansformThread::sgFolderList, this,
+                [&](QImage a, QString p, bool) { folders << QFileInfo(p).fileName() + (a.isNull() ? "-" : "+"); });
+
+        PipeWatch watch(pipe);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not a regular file.*onlypipe/IMG-1.png"));
+        worker.m_folderListRoot = dir.filePath("photos/");
+        worker.LoadDocumentImages();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not a regular file.*IMG-2.png"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("30000 x 30000 pixels is past the limit.*IMG-3.png"));
+        worker.m_folderToList = pages + "/";
+        worker.m_folderReload = true;
+        worker.LoadDocumentImages();
+        QVERIFY(!watch.stop());
+
+        QCOMPARE(folders, (QStringList{"onlypipe-", "pages+"}));
+        QCOMPARE(thumbs.value("IMG-1.png"), QSize(120, 90));
+        QVERIFY(thumbs.contains("IMG-2.png") && thumbs.value("IMG-2.png").isEmpty());
+        QVERIFY(thumbs.contains("IMG-3.png") && thumbs.value("IMG-3.png").isEmpty());
     }
 
     void addedAndHandedOverPictures()
