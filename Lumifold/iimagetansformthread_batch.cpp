@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -13,6 +13,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include "ipicturefile.h"
 #include "opencv/ialgorithmapi.h"
 #include "opencv/iopencvapi.h"
 
@@ -21,6 +22,25 @@ namespace {
 QString cacheRoot()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QStringLiteral("/cache");
+}
+
+// The cache root, or "" when it or a folder on the way to it is a symbolic link: a removal
+// through the link would delete the folder it points at.
+QString cacheRootWithoutLinks()
+{
+    const QString root = QDir::cleanPath(cacheRoot());
+    for (int i = root.indexOf(QLatin1Char('/'), 1);; i = root.indexOf(QLatin1Char('/'), i + 1)) {
+        if (QFileInfo(i < 0 ? root : root.left(i)).isSymLink())
+            return QString();
+        if (i < 0)
+            return root;
+    }
+}
+
+bool isBatchFolderName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}-batch\\d{1,2}$"));
+    return pattern.match(name).hasMatch();
 }
 
 } // namespace
@@ -44,21 +64,37 @@ bool deleteParentDirectory(QString path)
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     if (path.isEmpty() || slash < 0)
         return false;
-    // Only ever the cache root or a folder inside it, judged on the resolved path, so neither a
-    // stored string nor a link can point the recursive removal anywhere else.
+    // Only ever the cache root's batch folders or a folder inside the root, judged on the resolved
+    // path, so neither a stored string nor a link can point the recursive removal anywhere else.
+    const QString root = cacheRootWithoutLinks();
+    if (root.isEmpty()) {
+        qWarning() << "the cache folder is or lies behind a symbolic link; nothing removed:" << cacheRoot();
+        return false;
+    }
     const QString parent = QFileInfo(path.left(slash)).canonicalFilePath();
-    const QString root = QFileInfo(cacheRoot()).canonicalFilePath();
-    if (parent.isEmpty() || root.isEmpty())
+    if (parent.isEmpty() || QFileInfo(root).canonicalFilePath() != root)
         return false;
-    if (parent != root && !parent.startsWith(root + QLatin1Char('/')))
+    if (parent.startsWith(root + QLatin1Char('/')))
+        return QDir(parent).removeRecursively();
+    if (parent != root)
         return false;
-    return QDir(parent).removeRecursively();
+    bool removed = true;
+    const QFileInfoList entries =
+        QDir(root).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir() && !entry.isSymLink() && isBatchFolderName(entry.fileName()))
+            removed = QDir(entry.absoluteFilePath()).removeRecursively() && removed;
+    }
+    // The root goes with its batch folders; anything else in it keeps it.
+    return QDir().rmdir(root) && removed;
 }
 
 // Page files of a batch: read and written one at a time.
 
 cv::Mat IImageTansformThread::readPage(const QString &path)
 {
+    if (!IPictureFile::mayOpen(path))
+        return cv::Mat();
     try {
         return cv::imread(QFile::encodeName(path).toStdString(), cv::IMREAD_COLOR);
     } catch (const cv::Exception &e) {
@@ -324,8 +360,7 @@ bool IImageTansformThread::cropPass()
             if (page.isEmpty())
                 continue;
             const QString target = claimTargets(used, {keptNameTarget(cache, page)}).first();
-            QImageReader reader(page);
-            const QImage kept = cropPage(reader.read(), j < rects.size() ? rects.at(j) : QRect());
+            const QImage kept = cropPage(IPictureFile::read(page), j < rects.size() ? rects.at(j) : QRect());
             if (kept.isNull() || !writePage(IOpencvApi::cvImage2Mat(kept), target, settings, false)) {
                 qDebug() << "crop gives no result:" << page;
                 emit sgError(NoPicture);

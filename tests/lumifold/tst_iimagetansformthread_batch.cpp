@@ -89,10 +89,45 @@ private slots:
         QVERIFY(photo.exists());
         QVERIFY(worker.cacheDir().isEmpty());
 
-        // The cache root itself goes, taking the link but not what it points to.
-        QVERIFY(deleteParentDirectory(cacheRoot() + "/2026-12-13-batch1"));
-        QVERIFY(!QDir(cacheRoot()).exists());
+        // The cache root's batch folders go; the link, no batch folder, stays with the root.
+        const QString batch = IImageTansformThread::createCacheDir(QDate(2026, 12, 13));
+        QVERIFY(QDir().mkpath(batch + "/sub"));
+        QVERIFY(!deleteParentDirectory(batch));
+        QVERIFY(!QDir(batch).exists());
+        QVERIFY(QFileInfo(cacheRoot() + "/link").isSymLink());
         QVERIFY(photo.exists());
+        QVERIFY(QFile::remove(cacheRoot() + "/link"));
+        QVERIFY(deleteParentDirectory(IImageTansformThread::createCacheDir(QDate(2026, 12, 13))));
+        QVERIFY(!QDir(cacheRoot()).exists());
+    }
+
+    // A cache root that is a link, or lies behind one, is refused whole: removing through it
+    // would delete the folder it points at.
+    void cacheRootBehindALinkIsRefused()
+    {
+        QTemporaryDir elsewhere;
+        QFile mine(elsewhere.filePath("mine.txt"));
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+        mine.close();
+        const QString data = QFileInfo(cacheRoot()).path();
+        QVERIFY(QDir().mkpath(data));
+        for (const QString &link : {cacheRoot(), data}) {
+            const QString moved = link + ".real";
+            const bool isData = link == data;
+            if (isData)
+                QVERIFY(QDir().rename(data, moved));
+            QVERIFY(QFile::link(isData ? moved : elsewhere.path(), link));
+            const QString batch = IImageTansformThread::createCacheDir(QDate(2026, 12, 13));
+            QVERIFY(!batch.isEmpty());
+            QVERIFY2(!deleteParentDirectory(batch), qPrintable(link));
+            QVERIFY2(!deleteParentDirectory(batch + "/IMG-1.jpg"), qPrintable(link));
+            QVERIFY(QDir(batch).exists());
+            QVERIFY(mine.exists());
+            QVERIFY(QFile::remove(link));
+            if (isData)
+                QVERIFY(QDir().rename(moved, data));
+            QDir(elsewhere.filePath("2026-12-13-batch1")).removeRecursively();
+        }
     }
 
     void progressOfAJob_data()
