@@ -193,6 +193,8 @@ public:
     // Without density the encoder's own JFIF header is kept.
     static bool writeImageFile(const cv::Mat &mat, const QString &path, int quality, int dpiH, int dpiV,
                                bool density = true);
+    // After a pending insert's new file is written: its target (when another file) goes.
+    static void dropInsertTarget(const TakePhoto &take, const QString &written);
 
     // Scan geometry: the document cut out along its outline and deskewed; a picture turned
     // clockwise (as displayed) on a canvas holding the whole result; scaling and clamping.

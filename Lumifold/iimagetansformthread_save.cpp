@@ -49,6 +49,18 @@ QString freePathFor(const QString &path)
     return firstFreePath(stem, ext);
 }
 
+} // namespace
+
+// A pending insert replaces its target with the new file: the target goes once that file is
+// whole, never before.
+void IImageTansformThread::dropInsertTarget(const TakePhoto &take, const QString &written)
+{
+    if (take.active && take.mode == 2 && take.path != written && QFileInfo::exists(take.path))
+        QFile::remove(take.path);
+}
+
+namespace {
+
 QImage thumbnail(const QImage &image, int w, int h)
 {
     return image.scaled(w, h, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -64,9 +76,9 @@ QString IImageTansformThread::savePath(const IPhotoSettings &settings, QString c
         return take.path;
     if (take.active && take.mode == 2) {
         // The file name loses its last extension only: data folders such as ~/.local contain dots.
+        // The target goes only once the new file is written (SaveMat): a failed write keeps it.
         QString stem, ext;
         splitExtension(take.path, stem, ext);
-        QFile::remove(take.path);
         return ext.isEmpty() ? stem + suffix : stem + suffix + QStringLiteral(".") + ext;
     }
 
@@ -77,11 +89,14 @@ QString IImageTansformThread::savePath(const IPhotoSettings &settings, QString c
         folder += today.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('/');
 
     if (!QDir(folder).exists()) {
-        if (!QDir().mkpath(folder))
+        if (!QDir().mkpath(folder)) {
+            // No new folder (its name may be taken by a file): the numbering goes on.
             qDebug() << "cannot create folder" << folder;
-        // A new folder starts its numbering again.
-        IConfigureService::instance()->setFileCurrentName2(settings.firstNumber);
-        m_newFolder = true;
+        } else {
+            // A new folder starts its numbering again.
+            IConfigureService::instance()->setFileCurrentName2(settings.firstNumber);
+            m_newFolder = true;
+        }
     }
 
     QString name = settings.prefix;
@@ -241,6 +256,7 @@ bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, Wa
         emit sgError(NoPicture);
         return false;
     }
+    dropInsertTarget(settings.takePhoto, path);
 
     if (m_leftPending && m_rightExpected) {
         m_leftPending = false;

@@ -71,12 +71,14 @@ void IImageTansformThread::VisualizerImage()
             const bool written = writeImageFile(IOpencvApi::cvImage2Mat(composed), path, data.photo.quality,
                                                 data.photo.dpiH, data.photo.dpiV);
             qDebug() << "save visualizer photo--->" << (written ? "true" : "false") << path;
-            if (written)
+            if (written) {
+                dropInsertTarget(data.photo.takePhoto, path);
                 emit sgVisualizerImage(composed.scaled(int(139 * r), int(90 * r), Qt::KeepAspectRatio,
                                                        Qt::SmoothTransformation),
                                        path);
-            else
+            } else {
                 emit sgError(NoPicture);
+            }
         }
     } catch (const std::exception &e) {
         qDebug() << "visualizer photo failed:" << e.what();

@@ -141,6 +141,9 @@ private slots:
                                                   << "101" << true;
         QTest::newRow("existing_date_folder") << 2 << "2604" << true << "" << QStringList{"2026-12-14/other.png"}
                                               << "2026-12-14/IMG-2605.jpeg" << "2605" << false;
+        // The folder cannot be made, so the write will fail; the numbering must not restart.
+        QTest::newRow("date_folder_name_taken_by_a_file") << 0 << "2604" << true << "" << QStringList{"2026-12-14"}
+                                                          << "2026-12-14/IMG-2604.jpeg" << "2605" << false;
     }
 
     void naming()
@@ -180,7 +183,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("targetKept");
         QTest::newRow("replace_keeps_target") << 1 << "-l" << "IMG-5.png" << true;
-        QTest::newRow("insert_single") << 2 << "" << "IMG-5.png" << false;
+        QTest::newRow("insert_single_replaces_target") << 2 << "" << "IMG-5.png" << true;
         QTest::newRow("insert_left") << 2 << "-l" << "IMG-5-l.png" << false;
         QTest::newRow("insert_right") << 2 << "-r" << "IMG-5-r.png" << false;
     }
@@ -205,10 +208,22 @@ private slots:
         s.takePhoto = TakePhoto{true, mode, false, target};
         setCurrentNumber("42");
         IImageTansformThread worker(nullptr);
-        QCOMPARE(worker.savePath(s, "jpeg", suffix, false, m_day), folder + "/" + expected);
+        const QString path = worker.savePath(s, "jpeg", suffix, false, m_day);
+        QCOMPARE(path, folder + "/" + expected);
         QCOMPARE(IConfigureService::fileCurrentName2(), QString("42"));
-        QCOMPARE(QFile::exists(target), targetKept);
         QVERIFY(!QDir(root.filePath("photos")).exists());
+
+        // The target stays until the new file is whole: a write that fails (here a folder sits
+        // where the new file goes) loses nothing.
+        if (path != target) {
+            QVERIFY(QDir().mkdir(path));
+            QVERIFY(!worker.SaveMat(cv::Mat(30, 40, CV_8UC3, cv::Scalar(1, 2, 3)), path, WatermarkData(), s));
+            QVERIFY(QFile::exists(target));
+            QVERIFY(QDir().rmdir(path));
+        }
+        QVERIFY(worker.SaveMat(cv::Mat(30, 40, CV_8UC3, cv::Scalar(1, 2, 3)), path, WatermarkData(), s));
+        QCOMPARE(QFile::exists(target), targetKept);
+        QVERIFY(QFileInfo(path).size() > 0);
     }
 
     void jfifDensityOnlyInJpegData()
