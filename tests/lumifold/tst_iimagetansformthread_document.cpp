@@ -22,7 +22,7 @@ void writePicture(const QString &path, int w = 40, int h = 30)
     QVERIFY(image.save(path));
 }
 
-// A PNG of a signature, a header stating w x h grey pixels and an end: small on disk, huge
+// A PNG of a signature, a header stating w x h grey pixels, no data and an end: small on disk, huge
 // when decoded.
 QByteArray pngHeaderOnly(quint32 w, quint32 h)
 {
@@ -36,14 +36,16 @@ QByteArray pngHeaderOnly(quint32 w, quint32 h)
         return ~c;
     };
     const auto be32 = [](quint32 v) {
-        return QByteArray{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
     };
     const auto chunk = [&](const char *type, const QByteArray &data) {
         const QByteArray body = QByteArray(type) + data;
         return be32(quint32(data.size())) + body + be32(crc32(body));
     };
     const QByteArray header = be32(w) + be32(h) + QByteArray("\x08\x00\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IEND", QByteArray());
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray())
+           + chunk("IEND", QByteArray());
 }
 
 // Tells whether anything opened the named pipe for reading while it watched; that reader gets
