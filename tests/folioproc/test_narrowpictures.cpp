@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -62,9 +63,10 @@ private:
 template<typename Run>
 size_t peakMatBytes(Run run)
 {
-    // Buffers made here may be freed after the measurement: the allocator outlives the test.
-    static CountingAllocator *meter = nullptr;
-    meter = new CountingAllocator;
+    // Buffers made here may be freed after the measurement: every allocator outlives the test,
+    // held where the leak checker still sees it.
+    static auto *meters = new std::vector<CountingAllocator *>;
+    CountingAllocator *meter = meters->emplace_back(new CountingAllocator);
     cv::MatAllocator *previous = cv::Mat::getDefaultAllocator();
     cv::Mat::setDefaultAllocator(meter);
     run();
