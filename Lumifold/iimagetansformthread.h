@@ -180,7 +180,11 @@ public:
     // Patches the JFIF density of a JPEG file in place (whole file rewritten safely).
     static bool setDpiForJpg(QString path, int const &h, int const &v);
     static QImage addWatermark(QImage image, WatermarkData watermark, int previewWidth);
+    // The matrix variant draws on one copy of the picture and returns it (grey becomes colour).
     static cv::Mat addWatermark(cv::Mat mat, WatermarkData watermark, int previewWidth);
+    // A picture's thumbnail size in a w x h box: as QImage::scaled keeping the aspect ratio
+    // sizes it, at least 1 x 1; empty for an empty picture or box.
+    static QSize thumbnailSize(QSize picture, int w, int h);
     // Steps of the visualizer photo before naming: compose, polygon crop, rotate, watermark, crop.
     static QImage composeVisualizerImage(const VisualizerData &data);
 
@@ -242,6 +246,9 @@ protected:
     void LoadDocumentImages();
     void DocumentImage();
 
+    // One scan record from its still picture to the saved files (the still is taken from the
+    // record, so its matrix can use the decoded pixels without a copy).
+    void serveScan(ScannerData &data);
     // The per-mode work on one scan (P already at capture size).
     void processScan(const ScannerData &data, cv::Mat picture);
     void scanDocument(const ScannerData &data, cv::Mat picture);
@@ -302,7 +309,8 @@ private:
     QList<QImage> m_handedImages;
     bool m_leftPending = false;
     bool m_rightExpected = false;
-    QImage m_keptLeftImage;
+    QImage m_keptLeftImage; // reduced to the largest thumbnail it may give
+    QSize m_keptLeftSize; // the full page's size, which sizes its thumbnails
     QString m_keptLeftPath;
     int m_filterCode = 0;
     QList<QStringList> m_filterFiles;

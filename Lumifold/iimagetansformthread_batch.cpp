@@ -360,8 +360,9 @@ bool IImageTansformThread::cropPass()
             if (page.isEmpty())
                 continue;
             const QString target = claimTargets(used, {keptNameTarget(cache, page)}).first();
-            const QImage kept = cropPage(IPictureFile::read(page), j < rects.size() ? rects.at(j) : QRect());
-            if (kept.isNull() || !writePage(IOpencvApi::cvImage2Mat(kept), target, settings, false)) {
+            QImage kept = cropPage(IPictureFile::read(page), j < rects.size() ? rects.at(j) : QRect());
+            // The kept area is already a copy: the matrix takes its pixels without another.
+            if (kept.isNull() || !writePage(IOpencvApi::cvImage2Mat(std::move(kept)), target, settings, false)) {
                 qDebug() << "crop gives no result:" << page;
                 emit sgError(NoPicture);
                 ok = false;

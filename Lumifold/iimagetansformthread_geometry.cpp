@@ -31,6 +31,68 @@ QPoint IImageTansformThread::limitMaxMin(QPointF point, int xMin, int xMax, int 
     return QPoint(int(x), int(y));
 }
 
+namespace {
+
+// A turn by a multiple of 90 degrees with a whole-pixel shift samples every source pixel exactly
+// once, with no interpolation: moving the pixels gives what the bilinear warp gives (the warp's
+// own inverse and fixed-point rounding are followed to decide), in a fraction of its time. False
+// for any other matrix.
+bool quarterTurn(const cv::Mat &src, const cv::Mat &forward, cv::Size size, cv::Mat &dst)
+{
+    double m[6];
+    for (int i = 0; i < 6; ++i)
+        m[i] = forward.at<float>(i / 3, i % 3);
+    // The destination-to-source map, inverted as warpAffine inverts it.
+    double d = m[0] * m[4] - m[1] * m[3];
+    d = d != 0 ? 1. / d : 0;
+    const double a11 = m[4] * d, a22 = m[0] * d;
+    m[0] = a11;
+    m[1] *= -d;
+    m[3] *= -d;
+    m[4] = a22;
+    const double b1 = -m[0] * m[2] - m[1] * m[5];
+    const double b2 = -m[3] * m[2] - m[4] * m[5];
+    m[2] = b1;
+    m[5] = b2;
+    // Whole numbers closely enough that no fixed-point sample of the picture lands off a pixel.
+    int k[6];
+    for (int i = 0; i < 6; ++i) {
+        k[i] = int(std::lround(m[i]));
+        if (std::fabs(m[i] - k[i]) > 1e-9)
+            return false;
+    }
+    // dst(x, y) = src(k0 x + k1 y + k2, k3 x + k4 y + k5); cv::rotate's result R maps the same
+    // way with offsets (c0, f0), so dst(x, y) = R(x + ox, y + oy).
+    int code, c0, f0;
+    if (k[0] == 1 && k[1] == 0 && k[3] == 0 && k[4] == 1) {
+        code = -1, c0 = 0, f0 = 0;
+    } else if (k[0] == 0 && k[1] == 1 && k[3] == -1 && k[4] == 0) {
+        code = cv::ROTATE_90_CLOCKWISE, c0 = 0, f0 = src.rows - 1;
+    } else if (k[0] == 0 && k[1] == -1 && k[3] == 1 && k[4] == 0) {
+        code = cv::ROTATE_90_COUNTERCLOCKWISE, c0 = src.cols - 1, f0 = 0;
+    } else if (k[0] == -1 && k[1] == 0 && k[3] == 0 && k[4] == -1) {
+        code = cv::ROTATE_180, c0 = src.cols - 1, f0 = src.rows - 1;
+    } else {
+        return false;
+    }
+    cv::Mat turned = src;
+    if (code >= 0)
+        cv::rotate(src, turned, code);
+    const int dc = k[2] - c0, df = k[5] - f0;
+    const cv::Point offset(k[0] * dc + k[3] * df, k[1] * dc + k[4] * df);
+    const cv::Rect whole(0, 0, size.width, size.height);
+    const cv::Rect inside = cv::Rect(-offset.x, -offset.y, turned.cols, turned.rows) & whole;
+    dst.create(size, src.type());
+    // Outside the turned picture the warp's constant border is black.
+    if (inside != whole)
+        dst.setTo(cv::Scalar::all(0));
+    if (!inside.empty())
+        turned(inside + offset).copyTo(dst(inside));
+    return true;
+}
+
+} // namespace
+
 cv::Mat IImageTansformThread::rotateImage(cv::Mat mat, double angle)
 {
     if (mat.empty())
@@ -44,7 +106,8 @@ cv::Mat IImageTansformThread::rotateImage(cv::Mat mat, double angle)
     m.at<float>(0, 2) += float((wn - mat.cols) / 2);
     m.at<float>(1, 2) += float((hn - mat.rows) / 2);
     cv::Mat out;
-    cv::warpAffine(mat, out, m, cv::Size(wn, hn), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+    if (!quarterTurn(mat, m, cv::Size(wn, hn), out))
+        cv::warpAffine(mat, out, m, cv::Size(wn, hn), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(0));
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <QTextOption>
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "opencv/iopencvapi.h"
 #include "service/iconfigureservice.h"
@@ -49,6 +50,31 @@ QString freePathFor(const QString &path)
     return firstFreePath(stem, ext);
 }
 
+// The pictures the saving writes: 8 bits, grey, colour or colour with a fourth byte.
+bool savable(const cv::Mat &mat)
+{
+    return !mat.empty() && mat.depth() == CV_8U && (mat.channels() == 1 || mat.channels() == 3 || mat.channels() == 4);
+}
+
+// Draws on the picture's own pixels: the pen's alpha blends the text into them.
+void paintWatermark(QImage &image, const WatermarkData &watermark, int previewWidth)
+{
+    const double f = previewWidth > 0 ? double(image.width()) / previewWidth : 1.0;
+    QFont font = watermark.font;
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * f);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(qMax(1, int(font.pixelSize() * f)));
+    // Per cent of the picture, held to it; the product is wide, it overflows an int.
+    const int x0 = int(qint64(image.width()) * qBound(0, watermark.x, 100) / 100);
+    const int y0 = int(qint64(image.height()) * qBound(0, watermark.y, 100) / 100);
+    QPainter painter(&image);
+    painter.setPen(watermark.color);
+    painter.setFont(font);
+    painter.drawText(QRectF(x0, y0, image.width() - x0, image.height() - y0), watermark.text, QTextOption());
+    painter.end();
+}
+
 } // namespace
 
 // A pending insert replaces its target with the new file: the target goes once that file is
@@ -59,14 +85,12 @@ void IImageTansformThread::dropInsertTarget(const TakePhoto &take, const QString
         QFile::remove(take.path);
 }
 
-namespace {
-
-QImage thumbnail(const QImage &image, int w, int h)
+QSize IImageTansformThread::thumbnailSize(QSize picture, int w, int h)
 {
-    return image.scaled(w, h, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (picture.isEmpty() || w <= 0 || h <= 0)
+        return QSize();
+    return picture.scaled(w, h, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
-
-} // namespace
 
 QString IImageTansformThread::savePath(const IPhotoSettings &settings, QString const &format,
                                        QString const &suffix, bool const &video, const QDate &today)
@@ -193,29 +217,26 @@ QImage IImageTansformThread::addWatermark(QImage image, WatermarkData watermark,
     if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono
         || image.format() == QImage::Format_MonoLSB)
         image = image.convertToFormat(QImage::Format_RGB888);
-    const double f = previewWidth > 0 ? double(image.width()) / previewWidth : 1.0;
-    QFont font = watermark.font;
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * f);
-    else if (font.pixelSize() > 0)
-        font.setPixelSize(qMax(1, int(font.pixelSize() * f)));
-    // Per cent of the picture, held to it; the product is wide, it overflows an int.
-    const int x0 = int(qint64(image.width()) * qBound(0, watermark.x, 100) / 100);
-    const int y0 = int(qint64(image.height()) * qBound(0, watermark.y, 100) / 100);
-    QPainter painter(&image);
-    painter.setPen(watermark.color);
-    painter.setFont(font);
-    painter.drawText(QRectF(x0, y0, image.width() - x0, image.height() - y0), watermark.text, QTextOption());
-    painter.end();
+    paintWatermark(image, watermark, previewWidth);
     return image;
 }
 
 cv::Mat IImageTansformThread::addWatermark(cv::Mat mat, WatermarkData watermark, int previewWidth)
 {
-    const QImage image = IOpencvApi::cvMat2Image(mat);
-    if (image.isNull())
+    if (watermark.text.isEmpty() || !savable(mat))
         return mat;
-    return IOpencvApi::cvImage2Mat(addWatermark(image.copy(), watermark, previewWidth)).clone();
+    // One copy, in a layout QPainter draws on as it is (B, G, R bytes or 32-bit pixels), so the
+    // drawn copy is the result without converting back. Grey becomes colour: the text is drawn
+    // in its colour.
+    cv::Mat marked(mat.rows, mat.cols, mat.channels() == 4 ? CV_8UC4 : CV_8UC3);
+    if (mat.channels() == 1)
+        cv::cvtColor(mat, marked, cv::COLOR_GRAY2BGR);
+    else
+        mat.copyTo(marked);
+    QImage canvas(marked.data, marked.cols, marked.rows, qsizetype(marked.step),
+                  mat.channels() == 4 ? QImage::Format_RGB32 : QImage::Format_BGR888);
+    paintWatermark(canvas, watermark, previewWidth);
+    return marked;
 }
 
 void IImageTansformThread::clearPairState()
@@ -224,21 +245,19 @@ void IImageTansformThread::clearPairState()
     m_rightExpected = false;
     m_keptLeftPath.clear();
     m_keptLeftImage = QImage();
+    m_keptLeftSize = QSize();
 }
 
 bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, WatermarkData watermark,
                                    const IPhotoSettings &settings)
 {
-    QImage image = IOpencvApi::cvMat2Image(mat);
-    if (image.isNull()) {
+    if (!savable(mat)) {
         emit sgError(NoPicture);
         clearPairState();
         return false;
     }
-    if (!watermark.text.isEmpty()) {
-        image = addWatermark(image, watermark, settings.previewWidth);
-        mat = IOpencvApi::cvImage2Mat(image);
-    }
+    if (!watermark.text.isEmpty())
+        mat = addWatermark(mat, watermark, settings.previewWidth);
 
     // A pending document-workspace scan replaces its target on purpose; anything else never
     // replaces a file the user already has.
@@ -246,12 +265,22 @@ bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, Wa
     const bool written = writeImageFile(mat, path, settings.quality, settings.dpiH, settings.dpiV);
     qDebug() << "save mat--->" << (written ? "true" : "false") << path;
 
+    // Thumbnails come from the matrix reduced to their size, never from a full-size picture.
     const double r = IGSQUARERATE;
+    const QSize size(mat.cols, mat.rows);
+    const auto thumbnail = [&](int w, int h) { return IOpencvApi::cvMat2Thumbnail(mat, thumbnailSize(size, w, h)); };
+    // The kept left page is already reduced; its thumbnail keeps the size the full page gives.
+    const auto keptThumbnail = [&](int w, int h) {
+        const QSize target = thumbnailSize(m_keptLeftSize, w, h);
+        return target == m_keptLeftImage.size()
+                   ? m_keptLeftImage
+                   : IOpencvApi::cvMat2Thumbnail(IOpencvApi::cvImage2Mat(m_keptLeftImage), target);
+    };
+    const bool bigPreview = settings.autoPreview && settings.scannerMode == ISCANNER_MODE_DOCUMENT;
     if (!written) {
         // The left page of the spread was saved: announce it alone.
         if (!m_keptLeftPath.isEmpty())
-            emit sgScannerImage(thumbnail(m_keptLeftImage, int(139 * r), int(90 * r)), m_keptLeftPath,
-                                QImage(), QString());
+            emit sgScannerImage(keptThumbnail(int(139 * r), int(90 * r)), m_keptLeftPath, QImage(), QString());
         clearPairState();
         emit sgError(NoPicture);
         return false;
@@ -260,21 +289,23 @@ bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, Wa
 
     if (m_leftPending && m_rightExpected) {
         m_leftPending = false;
-        m_keptLeftImage = image.copy();
+        // Reduced to the largest box its thumbnails can need.
+        m_keptLeftImage = bigPreview ? thumbnail(int(1000 * r), int(750 * r)) : thumbnail(int(139 * r), int(90 * r));
+        m_keptLeftSize = size;
         m_keptLeftPath = path;
         return true;
     }
-    if (settings.autoPreview && settings.scannerMode == ISCANNER_MODE_DOCUMENT) {
+    if (bigPreview) {
         const int w = int(1000 * r), h = int(750 * r);
         if (!m_keptLeftPath.isEmpty())
-            emit sgScannerImage(thumbnail(m_keptLeftImage, w, h), m_keptLeftPath, thumbnail(image, w, h), path);
+            emit sgScannerImage(keptThumbnail(w, h), m_keptLeftPath, thumbnail(w, h), path);
         else
-            emit sgScannerImage(thumbnail(image, w, h), path, QImage(), QString());
+            emit sgScannerImage(thumbnail(w, h), path, QImage(), QString());
     } else if (!m_keptLeftPath.isEmpty()) {
         const int w = int(139 * r) / 2, h = int(90 * r);
-        emit sgScannerImage(thumbnail(m_keptLeftImage, w, h), m_keptLeftPath, thumbnail(image, w, h), path);
+        emit sgScannerImage(keptThumbnail(w, h), m_keptLeftPath, thumbnail(w, h), path);
     } else {
-        emit sgScannerImage(thumbnail(image, int(139 * r), int(90 * r)), path, QImage(), QString());
+        emit sgScannerImage(thumbnail(int(139 * r), int(90 * r)), path, QImage(), QString());
     }
     clearPairState();
     return true;

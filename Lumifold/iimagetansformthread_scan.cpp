@@ -32,19 +32,13 @@ void IImageTansformThread::ScannerImage()
         if (m_scannerQueue.isEmpty())
             return;
         data = m_scannerQueue.first();
+        // The record stays queued while it is served; its still goes with the worker's copy, so
+        // the worker can become the decoded picture's only holder.
+        m_scannerQueue.first().stillImage = QImage();
     }
 
     try {
-        if (data.stillImage.isNull() || (data.stillImage.width() == 0 && data.stillImage.height() == 0)) {
-            qDebug() << "IImageTansformThread-->error---->still image is null";
-            emit sgError(NoPicture);
-        } else {
-            cv::Mat picture = IOpencvApi::cvImage2Mat(data.stillImage);
-            const QSize size = data.captureSize;
-            if (!size.isEmpty() && (picture.cols != size.width() || picture.rows != size.height()))
-                cv::resize(picture, picture, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_LINEAR);
-            processScan(data, picture);
-        }
+        serveScan(data);
     } catch (const std::exception &e) {
         qDebug() << "scan processing failed:" << e.what();
         clearPairState();
@@ -53,6 +47,22 @@ void IImageTansformThread::ScannerImage()
 
     QMutexLocker lock(&m_mutex);
     m_scannerQueue.removeFirst();
+}
+
+void IImageTansformThread::serveScan(ScannerData &data)
+{
+    if (data.stillImage.isNull() || (data.stillImage.width() == 0 && data.stillImage.height() == 0)) {
+        qDebug() << "IImageTansformThread-->error---->still image is null";
+        emit sgError(NoPicture);
+        return;
+    }
+    // Taken, not copied: the matrix lies over the decoded pixels when nothing else holds them.
+    cv::Mat picture = IOpencvApi::cvImage2Mat(std::move(data.stillImage));
+    data.stillImage = QImage();
+    const QSize size = data.captureSize;
+    if (!size.isEmpty() && (picture.cols != size.width() || picture.rows != size.height()))
+        cv::resize(picture, picture, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_LINEAR);
+    processScan(data, picture);
 }
 
 void IImageTansformThread::processScan(const ScannerData &data, cv::Mat picture)

@@ -59,7 +59,7 @@ void IImageTansformThread::VisualizerImage()
     }
 
     try {
-        const QImage composed = composeVisualizerImage(data);
+        QImage composed = composeVisualizerImage(data);
         const QString path = savePath(data.photo, data.photoFormat, QString(), false);
         if (composed.isNull()) {
             qDebug() << "visualizer photo: no camera picture";
@@ -68,13 +68,17 @@ void IImageTansformThread::VisualizerImage()
             emit sgVisualizerImage(composed, QString());
         } else {
             const double r = IGSQUARERATE;
-            const bool written = writeImageFile(IOpencvApi::cvImage2Mat(composed), path, data.photo.quality,
-                                                data.photo.dpiH, data.photo.dpiV);
+            // The matrix takes the composed picture's pixels as they are; the thumbnail is made
+            // from it reduced, transparent corners of a turned photo kept.
+            const cv::Mat picture = IOpencvApi::cvImage2Mat(std::move(composed));
+            const bool written = writeImageFile(picture, path, data.photo.quality, data.photo.dpiH, data.photo.dpiV);
             qDebug() << "save visualizer photo--->" << (written ? "true" : "false") << path;
             if (written) {
                 dropInsertTarget(data.photo.takePhoto, path);
-                emit sgVisualizerImage(composed.scaled(int(139 * r), int(90 * r), Qt::KeepAspectRatio,
-                                                       Qt::SmoothTransformation),
+                emit sgVisualizerImage(IOpencvApi::cvMat2Thumbnail(
+                                           picture, thumbnailSize(QSize(picture.cols, picture.rows), int(139 * r),
+                                                                  int(90 * r)),
+                                           true),
                                        path);
             } else {
                 emit sgError(NoPicture);

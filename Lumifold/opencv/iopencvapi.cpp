@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QVector>
 
+#include <algorithm>
+
 #include <opencv2/imgproc.hpp>
 
 #include "hsl.h"
@@ -131,6 +133,40 @@ QImage IOpencvApi::cvMat2Image(cv::Mat mat)
         qDebug() << "ERROR: Mat could not be converted to QImage.";
         return QImage();
     }
+}
+
+QImage IOpencvApi::cvMat2Thumbnail(const cv::Mat &mat, QSize size, bool alpha)
+{
+    const int channels = mat.channels();
+    if (mat.empty() || size.isEmpty() || mat.depth() != CV_8U || (channels != 1 && channels != 3 && channels != 4))
+        return QImage();
+    cv::Mat small = mat;
+    if (mat.cols != size.width() || mat.rows != size.height())
+        cv::resize(mat, small, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_AREA);
+    alpha = alpha && channels == 4;
+    QImage thumbnail(size, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (thumbnail.isNull())
+        return QImage();
+    cv::Mat view(thumbnail.height(), thumbnail.width(), CV_8UC4, thumbnail.bits(), size_t(thumbnail.bytesPerLine()));
+    if (channels == 1)
+        cv::cvtColor(small, view, cv::COLOR_GRAY2BGRA);
+    else if (channels == 3)
+        cv::cvtColor(small, view, cv::COLOR_BGR2BGRA);
+    else
+        small.copyTo(view);
+    if (channels == 4) {
+        for (int y = 0; y < view.rows; ++y) {
+            auto *p = view.ptr<cv::Vec4b>(y);
+            for (int x = 0; x < view.cols; ++x) {
+                if (!alpha)
+                    p[x][3] = 255;
+                else
+                    for (int c = 0; c < 3; ++c)
+                        p[x][c] = std::min(p[x][c], p[x][3]);
+            }
+        }
+    }
+    return thumbnail;
 }
 
 cv::Mat IOpencvApi::cvImage2Mat(QImage image)

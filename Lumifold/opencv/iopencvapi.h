@@ -29,6 +29,12 @@ public:
     // is the picture's sole owner (pass it with std::move); otherwise it works on its own copy, so
     // writing into the matrix never shows through another QImage.
     static cv::Mat cvImage2Mat(QImage image);
+    // The matrix (8-bit, 1, 3 or 4 channels) brought to the given size by area averaging and made
+    // a picture in the same step: RGB32, opaque. With alpha, a 4-channel matrix gives
+    // ARGB32_Premultiplied, its colours taken as premultiplied (exact for opaque pixels and for
+    // transparent black, the transparent pixels Qt's drawing leaves). Null for an empty matrix or
+    // size, or another type.
+    static QImage cvMat2Thumbnail(const cv::Mat &mat, QSize size, bool alpha = false);
     // A 4-channel matrix over the pixels of an RGB32 or (premultiplied) ARGB32 picture, so that
     // drawing on the matrix draws on this picture. The picture is detached first when it shares
     // its pixels (other copies stay as they were); the matrix is valid only while the picture

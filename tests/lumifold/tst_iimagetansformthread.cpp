@@ -3,6 +3,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "iimagetansformthread.h"
+#include "opencv/iopencvapi.h"
 #include "service/iconfigureservice.h"
 
 // The data folder lives in a temporary XDG_DATA_HOME; every photo goes to its own temporary
@@ -34,7 +35,43 @@ QRect inkBox(const QImage &image)
     return box;
 }
 
+// Noise, so that any change of a pixel, a channel's order or the text's blending shows.
+cv::Mat noise(int rows, int cols, int type)
+{
+    cv::Mat m(rows, cols, type);
+    cv::RNG rng(rows * 7 + cols + type);
+    rng.fill(m, cv::RNG::UNIFORM, 0, 256);
+    return m;
+}
+
+// Four flat quarters of different colours: a thumbnail's look is theirs.
+cv::Mat quarters(int rows, int cols, int type)
+{
+    cv::Mat m(rows, cols, type, cv::Scalar(30, 60, 200, 255));
+    m(cv::Rect(cols / 2, 0, cols - cols / 2, rows / 2)).setTo(cv::Scalar(220, 40, 40, 255));
+    m(cv::Rect(0, rows / 2, cols / 2, rows - rows / 2)).setTo(cv::Scalar(20, 200, 90, 255));
+    m(cv::Rect(cols / 2, rows / 2, cols - cols / 2, rows - rows / 2)).setTo(cv::Scalar(240, 240, 240, 255));
+    return m;
+}
+
+// Largest difference of a colour channel between two pictures of the same size, ignoring a
+// border of one pixel where the quarters meet.
+int colourDistance(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (qAbs(x - a.width() / 2) <= 1 || qAbs(y - a.height() / 2) <= 1)
+                continue;
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = qMax(worst, qMax(qAbs(qRed(p) - qRed(q)), qMax(qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q)))));
+        }
+    return worst;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(cv::Mat)
 
 class TestIImageTansformThread : public QObject
 {
@@ -320,6 +357,152 @@ private slots:
         QCOMPARE(errors.at(0).at(0).value<IImageTansformThread::ErrorCode>(), IImageTansformThread::NoPicture);
         QVERIFY(!QFile::exists(dir.filePath("empty.jpeg")));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    // The saved bytes are those of the matrix drawn on through a picture: what the saving did when
+    // it converted every scan to a QImage.
+    void savedBytesAsThroughAPicture_data()
+    {
+        QTest::addColumn<cv::Mat>("picture");
+        QTest::addColumn<QString>("format");
+        const cv::Mat big = noise(70, 90, CV_8UC3);
+        for (const char *format : {"jpeg", "png"}) {
+            QTest::addRow("grey_%s", format) << noise(50, 80, CV_8UC1) << format;
+            QTest::addRow("colour_%s", format) << noise(50, 80, CV_8UC3) << format;
+            QTest::addRow("fourth_byte_%s", format) << noise(50, 80, CV_8UC4) << format;
+            QTest::addRow("region_%s", format) << big(cv::Rect(7, 9, 61, 43)) << format;
+        }
+    }
+
+    void savedBytesAsThroughAPicture()
+    {
+        QFETCH(cv::Mat, picture);
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        IImageTansformThread worker(nullptr);
+        const IPhotoSettings s = settingsIn(dir.path());
+        const cv::Mat before = picture.clone();
+        WatermarkData w;
+        w.text = "Wm";
+        w.font = QFont("DejaVu Sans", 9);
+        w.color = QColor(20, 200, 30, 140);
+        w.x = 20;
+        w.y = 15;
+        for (const bool marked : {false, true}) {
+            cv::Mat expected = picture;
+            if (marked)
+                expected = IOpencvApi::cvImage2Mat(
+                    IImageTansformThread::addWatermark(IOpencvApi::cvMat2Image(picture), w, s.previewWidth));
+            std::vector<uchar> encoded;
+            QVERIFY(cv::imencode(("." + format).toStdString(), expected, encoded,
+                                 IImageTansformThread::matParams(s.quality)));
+            QByteArray bytes(reinterpret_cast<const char *>(encoded.data()), int(encoded.size()));
+            if (format == "jpeg")
+                QVERIFY(IImageTansformThread::patchJfifDensity(bytes, s.dpiH, s.dpiV));
+
+            const QString path = dir.filePath(QString("%1.%2").arg(marked).arg(format));
+            QVERIFY(worker.SaveMat(picture, path, marked ? w : WatermarkData(), s));
+            QCOMPARE(fileBytes(path), bytes);
+        }
+        // The caller's picture is never drawn on.
+        QCOMPARE(cv::norm(picture, before, cv::NORM_INF), 0.0);
+    }
+
+    void thumbnailsSizedAsQtScalesThem_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("box");
+        QTest::newRow("landscape") << QSize(4000, 3000) << QSize(139, 90);
+        QTest::newRow("portrait") << QSize(2479, 3508) << QSize(139, 90);
+        QTest::newRow("half_box") << QSize(4000, 1000) << QSize(69, 90);
+        QTest::newRow("preview_box") << QSize(3001, 1999) << QSize(1000, 750);
+        QTest::newRow("exact_fit") << QSize(278, 180) << QSize(139, 90);
+        QTest::newRow("enlarged") << QSize(30, 20) << QSize(139, 90);
+        QTest::newRow("hair_wide") << QSize(900, 1) << QSize(139, 90);
+        QTest::newRow("hair_tall") << QSize(1, 900) << QSize(139, 90);
+    }
+
+    void thumbnailsSizedAsQtScalesThem()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, box);
+        QImage image(picture, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        QCOMPARE(IImageTansformThread::thumbnailSize(picture, box.width(), box.height()),
+                 image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation).size());
+        QVERIFY(IImageTansformThread::thumbnailSize(picture, 0, 90).isEmpty());
+    }
+
+    // Thumbnails look as Qt's smooth scaling of the whole picture made them, in every channel
+    // layout, for single scans, spreads and the large preview of document scans.
+    void thumbnailsLookAsBefore()
+    {
+        QTemporaryDir dir;
+        IImageTansformThread worker(nullptr);
+        IPhotoSettings s = settingsIn(dir.path());
+        QSignalSpy scans(&worker, &IImageTansformThread::sgScannerImage);
+        const auto before = [](const cv::Mat &m, int w, int h) {
+            return IOpencvApi::cvMat2Image(m).scaled(w, h, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        };
+        int n = 0;
+        for (const int type : {CV_8UC1, CV_8UC3, CV_8UC4}) {
+            const cv::Mat page = quarters(600, 2400, type);
+            const auto save = [&] { return worker.SaveMat(page, dir.filePath(QString("p%1.png").arg(++n)), WatermarkData(), s); };
+            QVERIFY(save());
+            QImage thumb = scans.takeFirst().at(0).value<QImage>();
+            QImage old = before(page, 139, 90);
+            QCOMPARE(thumb.size(), old.size());
+            QVERIFY2(colourDistance(thumb, old) <= 2, qPrintable(QString::number(colourDistance(thumb, old))));
+
+            // A spread: the kept left page is announced with its right page, each in half the box,
+            // sized from the full page.
+            setPair(worker, true, true);
+            QVERIFY(save());
+            QVERIFY(save());
+            const QList<QVariant> pair = scans.takeFirst();
+            old = before(page, 69, 90);
+            for (const int i : {0, 2}) {
+                thumb = pair.at(i).value<QImage>();
+                QCOMPARE(thumb.size(), old.size());
+                QVERIFY(colourDistance(thumb, old) <= 2);
+            }
+
+            // Document scans with the automatic preview: the large box, for a spread too.
+            s.autoPreview = true;
+            s.scannerMode = ISCANNER_MODE_DOCUMENT;
+            setPair(worker, true, true);
+            QVERIFY(save());
+            QVERIFY(save());
+            old = before(page, 1000, 750);
+            thumb = scans.takeFirst().at(0).value<QImage>();
+            QCOMPARE(thumb.size(), old.size());
+            QVERIFY(colourDistance(thumb, old) <= 2);
+            s.autoPreview = false;
+            s.scannerMode = ISCANNER_MODE_ORIGINAL;
+        }
+    }
+
+    void visualizerThumbnailKeepsTransparentCorners()
+    {
+        QTemporaryDir dir;
+        useGlobalsIn(dir.path());
+        IImageTansformThread worker(nullptr);
+        QSignalSpy got(&worker, &IImageTansformThread::sgVisualizerImage);
+        VisualizerData data;
+        data.cameraImage = solid(400, 300, Qt::darkGreen);
+        data.photoFormat = "png";
+        data.photoFolder = dir.path() + "/";
+        data.rotation = 45;
+        data.photo = IPhotoSettings::current();
+        worker.m_visualizerQueue << data;
+        worker.VisualizerImage();
+        QCOMPARE(got.count(), 1);
+        const QImage thumb = got.at(0).at(0).value<QImage>();
+        const QImage old = IImageTansformThread::composeVisualizerImage(data).scaled(139, 90, Qt::KeepAspectRatio,
+                                                                                    Qt::SmoothTransformation);
+        QCOMPARE(thumb.size(), old.size());
+        QCOMPARE(qAlpha(thumb.pixel(0, 0)), 0);
+        QCOMPARE(thumb.pixelColor(thumb.width() / 2, thumb.height() / 2), QColor(Qt::darkGreen));
     }
 
     void spreadPagesGoOutTogether()

@@ -157,6 +157,40 @@ private slots:
                  QString("/home/u/my-lib-lists/IMG-1-r.jpg"));
     }
 
+    // Quarter and half turns move pixels instead of interpolating them; the result must be the
+    // bilinear warp's to the byte, odd sizes and their black edge included.
+    void quarterTurnsAsTheWarp()
+    {
+        const auto warped = [](const cv::Mat &mat, double angle) {
+            const double rad = -angle * M_PI / 180.0;
+            const double s = std::fabs(std::sin(rad)), c = std::fabs(std::cos(rad));
+            const int wn = int(mat.cols * c + mat.rows * s), hn = int(mat.rows * c + mat.cols * s);
+            cv::Mat m;
+            cv::getRotationMatrix2D(cv::Point2f(float(mat.cols / 2), float(mat.rows / 2)), -angle, 1.0)
+                .convertTo(m, CV_32F);
+            m.at<float>(0, 2) += float((wn - mat.cols) / 2);
+            m.at<float>(1, 2) += float((hn - mat.rows) / 2);
+            cv::Mat out;
+            cv::warpAffine(mat, out, m, cv::Size(wn, hn), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+            return out;
+        };
+        cv::RNG rng(11);
+        for (const cv::Size size : {cv::Size(40, 100), cv::Size(41, 100), cv::Size(40, 101), cv::Size(37, 23),
+                                    cv::Size(1, 7), cv::Size(6, 1)}) {
+            for (const int type : {CV_8UC1, CV_8UC3, CV_8UC4}) {
+                cv::Mat picture(size, type);
+                rng.fill(picture, cv::RNG::UNIFORM, 0, 256);
+                for (const double angle : {0.0, 90.0, -90.0, 180.0, 270.0, -270.0, 360.0, 8.0}) {
+                    const cv::Mat expected = warped(picture, angle);
+                    const cv::Mat got = IImageTansformThread::rotateImage(picture, angle);
+                    const QString what = QString("%1x%2 type %3 angle %4").arg(size.width).arg(size.height).arg(type).arg(angle);
+                    QVERIFY2(got.size() == expected.size() && got.type() == expected.type(), qPrintable(what));
+                    QVERIFY2(cv::norm(got, expected, cv::NORM_INF) == 0, qPrintable(what));
+                }
+            }
+        }
+    }
+
     void documentTrimmedUpright_data()
     {
         QTest::addColumn<double>("angle");

@@ -75,6 +75,32 @@ private slots:
     }
 
     // The picture must outlive the matrix: it crosses threads in queued signals.
+    void thumbnailsKeepColoursAndAlpha()
+    {
+        const QSize size(4, 2);
+        const auto pixel = [&](const cv::Mat &m, bool alpha = false) {
+            const QImage t = IOpencvApi::cvMat2Thumbnail(m, size, alpha);
+            return t.size() == size ? t.pixel(1, 1) : QRgb(1);
+        };
+        QCOMPARE(pixel(cv::Mat(20, 40, CV_8UC1, cv::Scalar(77))), qRgb(77, 77, 77));
+        QCOMPARE(pixel(cv::Mat(20, 40, CV_8UC3, cv::Scalar(200, 10, 30))), qRgb(30, 10, 200));
+        // The fourth byte is no alpha unless asked for: the thumbnail is opaque.
+        QCOMPARE(pixel(cv::Mat(20, 40, CV_8UC4, cv::Scalar(200, 10, 30, 7))), qRgb(30, 10, 200));
+        // With alpha, colours are kept premultiplied: never above their alpha.
+        QCOMPARE(pixel(cv::Mat(20, 40, CV_8UC4, cv::Scalar(200, 10, 30, 128)), true), qRgba(30, 10, 128, 128));
+        QCOMPARE(pixel(cv::Mat(20, 40, CV_8UC4, cv::Scalar(0, 0, 0, 0)), true), qRgba(0, 0, 0, 0));
+        // Half transparent black, half opaque white averages to half transparent white.
+        cv::Mat half(20, 40, CV_8UC4, cv::Scalar(0, 0, 0, 0));
+        half(cv::Rect(20, 0, 20, 20)).setTo(cv::Scalar::all(255));
+        const QImage t = IOpencvApi::cvMat2Thumbnail(half, QSize(1, 1), true);
+        QCOMPARE(t.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(t.pixelColor(0, 0).toRgb(), QColor(255, 255, 255, 128));
+
+        QVERIFY(IOpencvApi::cvMat2Thumbnail(cv::Mat(), size).isNull());
+        QVERIFY(IOpencvApi::cvMat2Thumbnail(cv::Mat(20, 40, CV_8UC3), QSize(0, 5)).isNull());
+        QVERIFY(IOpencvApi::cvMat2Thumbnail(cv::Mat(20, 40, CV_16UC3, cv::Scalar::all(0)), size).isNull());
+    }
+
     void pictureOwnsItsPixels_data()
     {
         QTest::addColumn<int>("type");

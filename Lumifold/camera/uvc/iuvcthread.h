@@ -53,6 +53,9 @@ public:
 
     // The bytes hold a whole JPEG picture: start and end markers in place.
     static bool jpegComplete(const uchar *data, int bytes);
+    // The one decoding of a frame's bytes (MJPEG frames are JPEG pictures), to a 32-bit picture
+    // that owns its pixels; null for a truncated JPEG or bytes that are no picture.
+    static QImage decodeFrame(const uchar *data, int bytes);
 
     static void uvccallbackfun1(uvc_frame *frame, void *user);
     virtual void uvccallbackfun2(uvc_frame *frame);

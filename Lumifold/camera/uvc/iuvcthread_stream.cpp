@@ -248,6 +248,19 @@ bool IUvcThread::jpegComplete(const uchar *data, int bytes)
     return end >= 4 && data[end - 2] == 0xFF && data[end - 1] == 0xD9;
 }
 
+QImage IUvcThread::decodeFrame(const uchar *data, int bytes)
+{
+    // A truncated JPEG still decodes, grey below the cut: such a frame must not become a scan.
+    const bool jpeg = bytes >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+    if (jpeg && !jpegComplete(data, bytes))
+        return QImage();
+    // The decoded picture owns its pixels; libuvc's buffer is not used after this.
+    QImage image = QImage::fromData(data, bytes);
+    if (!image.isNull() && image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    return image;
+}
+
 void IUvcThread::uvccallbackfun1(uvc_frame *frame, void *user)
 {
     if (auto *camera = static_cast<IUvcThread *>(user))
@@ -270,17 +283,8 @@ void IUvcThread::handleFrame(uvc_frame *frame)
 {
     if (!frame || !frame->data || frame->data_bytes == 0 || frame->data_bytes > size_t(INT_MAX))
         return;
-    const auto *data = static_cast<const uchar *>(frame->data);
     const int bytes = int(frame->data_bytes);
-    // A truncated JPEG still decodes, grey below the cut: such a frame must not become a scan.
-    QImage image;
-    const bool jpeg = bytes >= 2 && data[0] == 0xFF && data[1] == 0xD8;
-    if (!jpeg || jpegComplete(data, bytes)) {
-        // The decoded picture owns its pixels; libuvc's buffer is not used after this.
-        image = QImage::fromData(data, bytes);
-        if (!image.isNull() && image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
-            image = image.convertToFormat(QImage::Format_RGB32);
-    }
+    QImage image = decodeFrame(static_cast<const uchar *>(frame->data), bytes);
     if (image.isNull()) {
         int dropped = 0;
         {
