@@ -180,7 +180,8 @@ public:
     // Patches the JFIF density of a JPEG file in place (whole file rewritten safely).
     static bool setDpiForJpg(QString path, int const &h, int const &v);
     static QImage addWatermark(QImage image, WatermarkData watermark, int previewWidth);
-    // The matrix variant draws on one copy of the picture and returns it (grey becomes colour).
+    // The matrix variant draws on the matrix's own pixels when it is their only holder (pass it
+    // with std::move), else on one copy, and returns it (grey becomes colour).
     static cv::Mat addWatermark(cv::Mat mat, WatermarkData watermark, int previewWidth);
     // A picture's thumbnail size in a w x h box: as QImage::scaled keeping the aspect ratio
     // sizes it, at least 1 x 1; empty for an empty picture or box.

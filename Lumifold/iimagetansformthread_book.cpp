@@ -88,14 +88,14 @@ void IImageTansformThread::scanBook(const ScannerData &data, cv::Mat picture)
             page = IAlgorithmApi::cvAncientBookinpain(page);
             qDebug() << QStringLiteral("2--->cvAncientBookinpain%1").arg(QLatin1String(side));
         }
-        SaveScannerImage(data.colorMode, data.watermark, path, page, -1, data.photo);
+        SaveScannerImage(data.colorMode, data.watermark, path, std::move(page), -1, data.photo);
     };
 
     if (saveWhole) {
         const QString path = savePath(data.photo, data.photoFormat, QString(), false);
         m_leftPending = true;
         m_rightExpected = false;
-        savePage(whole, path, "");
+        savePage(std::move(whole), path, "");
         return;
     }
     QString leftPath;
@@ -107,7 +107,7 @@ void IImageTansformThread::scanBook(const ScannerData &data, cv::Mat picture)
     m_leftPending = saveLeft;
     m_rightExpected = saveRight;
     if (saveLeft)
-        savePage(left, leftPath, "-left");
+        savePage(std::move(left), leftPath, "-left");
     if (saveRight)
-        savePage(right, rightPath, "-right");
+        savePage(std::move(right), rightPath, "-right");
 }

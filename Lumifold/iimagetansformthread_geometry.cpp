@@ -1,5 +1,6 @@
 #include "iimagetansformthread.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <opencv2/imgproc.hpp>
@@ -32,6 +33,38 @@ QPoint IImageTansformThread::limitMaxMin(QPointF point, int xMin, int xMax, int 
 }
 
 namespace {
+
+// cv::rotate of a quarter turn into dst (of the turned size), tile by tile: a whole-picture
+// transpose writes every pixel to another row, which costs a cache and page miss each on large
+// pictures.
+void rotateInto(const cv::Mat &src, cv::Mat dst, int code)
+{
+    if (code < 0) {
+        src.copyTo(dst);
+        return;
+    }
+    if (code == cv::ROTATE_180) {
+        cv::flip(src, dst, -1);
+        return;
+    }
+    const int tile = 64;
+    cv::parallel_for_(cv::Range(0, (src.rows + tile - 1) / tile), [&](const cv::Range &range) {
+        cv::Mat transposed;
+        for (int i = range.start; i < range.end; ++i) {
+            const int r0 = i * tile, th = std::min(tile, src.rows - r0);
+            for (int c0 = 0; c0 < src.cols; c0 += tile) {
+                const int tw = std::min(tile, src.cols - c0);
+                cv::transpose(src(cv::Rect(c0, r0, tw, th)), transposed);
+                // Clockwise: source row r goes to column rows - 1 - r; counter-clockwise: source
+                // column c goes to row cols - 1 - c.
+                if (code == cv::ROTATE_90_CLOCKWISE)
+                    cv::flip(transposed, dst(cv::Rect(src.rows - r0 - th, c0, th, tw)), 1);
+                else
+                    cv::flip(transposed, dst(cv::Rect(r0, src.cols - c0 - tw, th, tw)), 0);
+            }
+        }
+    });
+}
 
 // A turn by a multiple of 90 degrees with a whole-pixel shift samples every source pixel exactly
 // once, with no interpolation: moving the pixels gives what the bilinear warp gives (the warp's
@@ -75,19 +108,30 @@ bool quarterTurn(const cv::Mat &src, const cv::Mat &forward, cv::Size size, cv::
     } else {
         return false;
     }
-    cv::Mat turned = src;
-    if (code >= 0)
-        cv::rotate(src, turned, code);
     const int dc = k[2] - c0, df = k[5] - f0;
     const cv::Point offset(k[0] * dc + k[3] * df, k[1] * dc + k[4] * df);
+    const bool quarter = code == cv::ROTATE_90_CLOCKWISE || code == cv::ROTATE_90_COUNTERCLOCKWISE;
+    const cv::Size turnedSize = quarter ? cv::Size(src.rows, src.cols) : src.size();
     const cv::Rect whole(0, 0, size.width, size.height);
-    const cv::Rect inside = cv::Rect(-offset.x, -offset.y, turned.cols, turned.rows) & whole;
+    const cv::Rect inside = cv::Rect(-offset.x, -offset.y, turnedSize.width, turnedSize.height) & whole;
     dst.create(size, src.type());
     // Outside the turned picture the warp's constant border is black.
     if (inside != whole)
         dst.setTo(cv::Scalar::all(0));
-    if (!inside.empty())
-        turned(inside + offset).copyTo(dst(inside));
+    if (inside.empty())
+        return true;
+    // The part R(part) of the turned picture that lands inside, from the source part it comes from.
+    const cv::Rect part = inside + offset;
+    cv::Rect from;
+    if (code == cv::ROTATE_90_CLOCKWISE)
+        from = cv::Rect(part.y, src.rows - part.x - part.width, part.height, part.width);
+    else if (code == cv::ROTATE_90_COUNTERCLOCKWISE)
+        from = cv::Rect(src.cols - part.y - part.height, part.x, part.height, part.width);
+    else if (code == cv::ROTATE_180)
+        from = cv::Rect(src.cols - part.x - part.width, src.rows - part.y - part.height, part.width, part.height);
+    else
+        from = part;
+    rotateInto(src(from), dst(inside), code);
     return true;
 }
 

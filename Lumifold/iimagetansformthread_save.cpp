@@ -225,16 +225,21 @@ cv::Mat IImageTansformThread::addWatermark(cv::Mat mat, WatermarkData watermark,
 {
     if (watermark.text.isEmpty() || !savable(mat))
         return mat;
-    // One copy, in a layout QPainter draws on as it is (B, G, R bytes or 32-bit pixels), so the
-    // drawn copy is the result without converting back. Grey becomes colour: the text is drawn
-    // in its colour.
-    cv::Mat marked(mat.rows, mat.cols, mat.channels() == 4 ? CV_8UC4 : CV_8UC3);
-    if (mat.channels() == 1)
-        cv::cvtColor(mat, marked, cv::COLOR_GRAY2BGR);
-    else
-        mat.copyTo(marked);
+    // QPainter draws on B, G, R bytes and on 32-bit pixels as they are, so the drawn pixels are
+    // the result without converting back: the matrix's own when it is their only holder, else
+    // one copy. Grey becomes colour: the text is drawn in its colour.
+    cv::Mat marked;
+    if (mat.channels() != 1 && mat.u && mat.u->refcount == 1) {
+        marked = std::move(mat);
+    } else {
+        marked.create(mat.rows, mat.cols, mat.channels() == 4 ? CV_8UC4 : CV_8UC3);
+        if (mat.channels() == 1)
+            cv::cvtColor(mat, marked, cv::COLOR_GRAY2BGR);
+        else
+            mat.copyTo(marked);
+    }
     QImage canvas(marked.data, marked.cols, marked.rows, qsizetype(marked.step),
-                  mat.channels() == 4 ? QImage::Format_RGB32 : QImage::Format_BGR888);
+                  marked.channels() == 4 ? QImage::Format_RGB32 : QImage::Format_BGR888);
     paintWatermark(canvas, watermark, previewWidth);
     return marked;
 }
@@ -257,7 +262,7 @@ bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, Wa
         return false;
     }
     if (!watermark.text.isEmpty())
-        mat = addWatermark(mat, watermark, settings.previewWidth);
+        mat = addWatermark(std::move(mat), watermark, settings.previewWidth);
 
     // A pending document-workspace scan replaces its target on purpose; anything else never
     // replaces a file the user already has.

@@ -62,7 +62,7 @@ void IImageTansformThread::serveScan(ScannerData &data)
     const QSize size = data.captureSize;
     if (!size.isEmpty() && (picture.cols != size.width() || picture.rows != size.height()))
         cv::resize(picture, picture, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_LINEAR);
-    processScan(data, picture);
+    processScan(data, std::move(picture));
 }
 
 void IImageTansformThread::processScan(const ScannerData &data, cv::Mat picture)
@@ -82,7 +82,7 @@ void IImageTansformThread::processScan(const ScannerData &data, cv::Mat picture)
         break;
     case ISCANNER_MODE_ORIGINAL:
         SaveScannerImage(data.colorMode, data.watermark, savePath(data.photo, data.photoFormat, QString(), false),
-                         picture, -1, data.photo);
+                         std::move(picture), -1, data.photo);
         break;
     default:
         // An answer is owed: the scanner page waits for one before it scans again.
@@ -106,7 +106,7 @@ void IImageTansformThread::scanDocument(const ScannerData &data, cv::Mat picture
         trimmed = data.photo.fillHoles ? IAlgorithmApi::cvBillHoleFill(trimmed)
                                        : IAlgorithmApi::cvInpainBorder(trimmed);
     }
-    SaveScannerImage(data.colorMode, data.watermark, path, trimmed, -1, data.photo);
+    SaveScannerImage(data.colorMode, data.watermark, path, std::move(trimmed), -1, data.photo);
 }
 
 void IImageTansformThread::scanArea(const ScannerData &data, cv::Mat picture)
@@ -134,9 +134,9 @@ void IImageTansformThread::scanCertificate(const ScannerData &data, cv::Mat pict
         return;
     }
     for (const AutoEdgeData &outline : data.outlines) {
-        const cv::Mat trimmed = BorderTrim(picture, outline, data.captureSize, data.xScale, data.yScale);
+        cv::Mat trimmed = BorderTrim(picture, outline, data.captureSize, data.xScale, data.yScale);
         const QString path = savePath(data.photo, data.photoFormat, QString(), false);
-        SaveScannerImage(data.colorMode, data.watermark, path, trimmed, data.idSide, data.photo);
+        SaveScannerImage(data.colorMode, data.watermark, path, std::move(trimmed), data.idSide, data.photo);
     }
 }
 
@@ -151,13 +151,13 @@ void IImageTansformThread::SaveScannerImage(IColorMode mode, WatermarkData water
             break;
         case ICOLOR_MODE_BLACKWHITE:
             // The watermark goes on the colour picture, before the conversion.
-            mat = addWatermark(mat, watermark, settings.previewWidth);
+            mat = addWatermark(std::move(mat), watermark, settings.previewWidth);
             watermark.text.clear();
             toThreeChannels(mat);
             mat = IAlgorithmApi::cvImagePattern_BlackWhite(mat);
             break;
         case ICOLOR_MODE_GRAY:
-            mat = addWatermark(mat, watermark, settings.previewWidth);
+            mat = addWatermark(std::move(mat), watermark, settings.previewWidth);
             watermark.text.clear();
             // The toolkit's grey, so a scan, a batch grey filter and a preview agree.
             mat = IOpencvApi::cvGrayscaleImage(mat);
@@ -170,7 +170,8 @@ void IImageTansformThread::SaveScannerImage(IColorMode mode, WatermarkData water
     switch (idSide) {
     case -1:
     case 2:
-        SaveMat(mat, path, watermark, settings);
+        // Handed on, so the saving may draw the watermark on these pixels instead of a copy.
+        SaveMat(std::move(mat), path, watermark, settings);
         break;
     case 0:
         m_firstIdSide = mat.clone();
@@ -207,7 +208,7 @@ void IImageTansformThread::SaveScannerImage(IColorMode mode, WatermarkData water
                 mat.copyTo(canvas(cv::Rect(first.cols, 0, mat.cols, mat.rows)));
             }
         }
-        SaveMat(canvas, path, watermark, settings);
+        SaveMat(std::move(canvas), path, watermark, settings);
         break;
     }
     default:

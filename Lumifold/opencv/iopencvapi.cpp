@@ -140,9 +140,16 @@ QImage IOpencvApi::cvMat2Thumbnail(const cv::Mat &mat, QSize size, bool alpha)
     const int channels = mat.channels();
     if (mat.empty() || size.isEmpty() || mat.depth() != CV_8U || (channels != 1 && channels != 3 && channels != 4))
         return QImage();
+    // A picture many times the thumbnail's size is first averaged over whole cells of a power of
+    // two (OpenCV's fast path); the last step averages the areas the thumbnail's pixels cover.
     cv::Mat small = mat;
-    if (mat.cols != size.width() || mat.rows != size.height())
-        cv::resize(mat, small, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_AREA);
+    int cell = 1;
+    while (mat.cols / (4 * cell) >= size.width() && mat.rows / (4 * cell) >= size.height())
+        cell *= 2;
+    if (cell > 1)
+        cv::resize(mat, small, cv::Size(), 1.0 / cell, 1.0 / cell, cv::INTER_AREA);
+    if (small.cols != size.width() || small.rows != size.height())
+        cv::resize(small, small, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_AREA);
     alpha = alpha && channels == 4;
     QImage thumbnail(size, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (thumbnail.isNull())

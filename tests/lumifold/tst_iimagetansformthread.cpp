@@ -400,9 +400,13 @@ private slots:
             if (format == "jpeg")
                 QVERIFY(IImageTansformThread::patchJfifDensity(bytes, s.dpiH, s.dpiV));
 
+            // Held by the caller (drawn on a copy) and handed over (drawn on its own pixels).
             const QString path = dir.filePath(QString("%1.%2").arg(marked).arg(format));
             QVERIFY(worker.SaveMat(picture, path, marked ? w : WatermarkData(), s));
             QCOMPARE(fileBytes(path), bytes);
+            const QString handed = dir.filePath(QString("handed%1.%2").arg(marked).arg(format));
+            QVERIFY(worker.SaveMat(picture.clone(), handed, marked ? w : WatermarkData(), s));
+            QCOMPARE(fileBytes(handed), bytes);
         }
         // The caller's picture is never drawn on.
         QCOMPARE(cv::norm(picture, before, cv::NORM_INF), 0.0);

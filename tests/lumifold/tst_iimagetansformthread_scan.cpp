@@ -176,7 +176,7 @@ private slots:
         };
         cv::RNG rng(11);
         for (const cv::Size size : {cv::Size(40, 100), cv::Size(41, 100), cv::Size(40, 101), cv::Size(37, 23),
-                                    cv::Size(1, 7), cv::Size(6, 1)}) {
+                                    cv::Size(1, 7), cv::Size(6, 1), cv::Size(130, 67)}) {
             for (const int type : {CV_8UC1, CV_8UC3, CV_8UC4}) {
                 cv::Mat picture(size, type);
                 rng.fill(picture, cv::RNG::UNIFORM, 0, 256);
