@@ -5,6 +5,9 @@
 
 #include <libuvc/libuvc.h>
 
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include "camera/icamera.h"
 #include "camera/uvc/iuvcthread.h"
 #include "camerafixture.h"
@@ -105,6 +108,32 @@ private slots:
         QCOMPARE(c.handles, 0);
         QCOMPARE(c.contexts, 0);
         QVERIFY(!c.streaming);
+    }
+
+    // The frame's decoding gives the pixels Qt's JPEG reader gives, grey frames as colour, and
+    // nothing for a cut-off frame.
+    void framesDecodeAsQtDecodesThem()
+    {
+        cv::Mat colour(75, 130, CV_8UC3);
+        cv::RNG(7).fill(colour, cv::RNG::UNIFORM, 0, 256);
+        cv::GaussianBlur(colour, colour, cv::Size(5, 5), 0);
+        cv::Mat grey;
+        cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+        for (const cv::Mat &m : {colour, grey}) {
+            std::vector<uchar> bytes;
+            QVERIFY(cv::imencode(".jpg", m, bytes));
+            const QImage got = IUvcThread::decodeFrame(bytes.data(), int(bytes.size()));
+            QCOMPARE(got.format(), QImage::Format_RGB32);
+            QCOMPARE(got, QImage::fromData(bytes.data(), int(bytes.size())).convertToFormat(QImage::Format_RGB32));
+            QVERIFY(IUvcThread::decodeFrame(bytes.data(), int(bytes.size()) / 2).isNull());
+        }
+        // A real camera photo, as the camera's encoder wrote it.
+        QFile photo(FIXTURES_DIR "/real/a/andrewdcampbell_receipt.jpg");
+        QVERIFY(photo.open(QIODevice::ReadOnly));
+        const QByteArray bytes = photo.readAll();
+        const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+        QCOMPARE(IUvcThread::decodeFrame(data, bytes.size()),
+                 QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32));
     }
 
     // The camera has no still channel of its own: the stream goes to the widest mode for one

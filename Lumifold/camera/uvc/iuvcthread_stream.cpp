@@ -10,6 +10,9 @@
 
 #include <libuvc/libuvc.h>
 
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include "opencv/iopencvapi.h"
 
 int IUvcThread::startStreamLocked(struct uvc_stream_ctrl *ctrl)
@@ -255,6 +258,24 @@ QImage IUvcThread::decodeFrame(const uchar *data, int bytes)
     if (jpeg && !jpegComplete(data, bytes))
         return QImage();
     // The decoded picture owns its pixels; libuvc's buffer is not used after this.
+    if (jpeg) {
+        // OpenCV's decoder, then one conversion into the picture: Qt's JPEG reader widens every
+        // row to 32 bits in place, which costs several times the decoding itself.
+        try {
+            const cv::Mat bgr = cv::imdecode(cv::Mat(1, bytes, CV_8UC1, const_cast<uchar *>(data)),
+                                             cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
+            if (bgr.empty() || bgr.type() != CV_8UC3)
+                return QImage();
+            QImage image(bgr.cols, bgr.rows, QImage::Format_RGB32);
+            if (image.isNull())
+                return QImage();
+            cv::Mat view(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
+            cv::cvtColor(bgr, view, cv::COLOR_BGR2BGRA);
+            return image;
+        } catch (const cv::Exception &) {
+            return QImage();
+        }
+    }
     QImage image = QImage::fromData(data, bytes);
     if (!image.isNull() && image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
         image = image.convertToFormat(QImage::Format_RGB32);
