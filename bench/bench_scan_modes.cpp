@@ -1,18 +1,27 @@
-// One 4000x3000 scan from the camera's decoded still to the saved file, in document mode (trim and
-// deskew) and unprocessed mode, beside the floor of decoding and encoding the same JPEG.
+// One 4000x3000 scan from the camera frame's JPEG bytes to the saved file, in document mode (trim
+// and deskew) and unprocessed mode, beside the floor of decoding and encoding the same JPEG. The
+// steps of a scan are timed on their own too, and the ratios to the floor are printed at the end.
+// On a shared machine: --benchmark_enable_random_interleaving=true --benchmark_repetitions=6.
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <utility>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "camera/uvc/iuvcthread.h"
 #include "iimagetansformthread.h"
+#include "opencv/ialgorithmapi.h"
 #include "opencv/iopencvapi.h"
 
 namespace {
@@ -40,6 +49,13 @@ const std::vector<uchar> &stillJpeg()
     return bytes;
 }
 
+// The still as the camera hands it to the scanner page (decoded once, from the frame's bytes).
+QImage decodeStill()
+{
+    const std::vector<uchar> &jpeg = stillJpeg();
+    return IUvcThread::decodeFrame(jpeg.data(), int(jpeg.size()));
+}
+
 // The outline of the page above on a 1000x750 preview (scale 4), as the finder reports it.
 AutoEdgeData pageOutline(double angle)
 {
@@ -56,17 +72,40 @@ AutoEdgeData pageOutline(double angle)
     return o;
 }
 
-// Exposes one scan's processing without the worker's thread.
+WatermarkData watermark()
+{
+    WatermarkData w;
+    w.text = QStringLiteral("Lumifold bench watermark");
+    w.font = QFont(QStringLiteral("DejaVu Sans"), 24);
+    w.color = QColor(255, 0, 0, 128);
+    return w;
+}
+
+// Exposes one scan's processing without the worker's thread: the worker's own service of a
+// record, from the still picture to the announced file.
 class ScanRunner : public IImageTansformThread
 {
 public:
     ScanRunner() : IImageTansformThread(nullptr) {}
-    void scan(const ScannerData &data)
-    {
-        cv::Mat picture = IOpencvApi::cvImage2Mat(data.stillImage);
-        processScan(data, picture);
-    }
+    void scan(ScannerData &data) { serveScan(data); }
 };
+
+ScannerData scanRecord(const QString &folder, IScannerMode mode, double angle)
+{
+    ScannerData data;
+    data.scannerMode = mode;
+    data.photoFormat = "jpg";
+    data.captureSize = QSize(4000, 3000);
+    data.xScale = data.yScale = 4;
+    data.outlines = {pageOutline(angle)};
+    data.photo.photoFolder = folder + "/";
+    data.photo.prefix = "IMG";
+    data.photo.firstNumber = "1";
+    data.photo.quality = kQuality;
+    data.photo.dpiH = data.photo.dpiV = 300;
+    data.photo.previewWidth = 1000;
+    return data;
+}
 
 void BM_FloorDecodeEncode(benchmark::State &state)
 {
@@ -79,62 +118,180 @@ void BM_FloorDecodeEncode(benchmark::State &state)
     }
 }
 
-// The camera's own decoding of its still, part of every scan below.
-void BM_CameraDecode(benchmark::State &state)
-{
-    const std::vector<uchar> &jpeg = stillJpeg();
-    for (auto _ : state) {
-        QImage still = QImage::fromData(jpeg.data(), int(jpeg.size()));
-        benchmark::DoNotOptimize(still.constBits());
-    }
-}
-
-// The worker's share of a scan: the still arrives decoded (by the camera, above); it is then
-// processed and saved as JPEG with its thumbnail announced.
-void runScan(benchmark::State &state, IScannerMode mode, double angle)
+// A whole scan: the camera's decode of its still, then the worker's processing and saving, with
+// the thumbnail announced. The record is made as the scanner page makes it, holding the still.
+void runScan(benchmark::State &state, IScannerMode mode, double angle, bool marked)
 {
     QTemporaryDir dir;
-    const std::vector<uchar> &jpeg = stillJpeg();
     ScanRunner runner;
-    ScannerData data;
-    data.scannerMode = mode;
-    data.photoFormat = "jpg";
-    data.captureSize = QSize(4000, 3000);
-    data.xScale = data.yScale = 4;
-    data.outlines = {pageOutline(angle)};
-    data.photo.photoFolder = dir.path() + "/";
-    data.photo.prefix = "IMG";
-    data.photo.firstNumber = "1";
-    data.photo.quality = kQuality;
-    data.stillImage = QImage::fromData(jpeg.data(), int(jpeg.size()));
-    for (auto _ : state)
+    for (auto _ : state) {
+        ScannerData data = scanRecord(dir.path(), mode, angle);
+        if (marked)
+            data.watermark = watermark();
+        data.stillImage = decodeStill();
         runner.scan(data);
+    }
 }
 
 void BM_ScanUnprocessed(benchmark::State &state)
 {
-    runScan(state, ISCANNER_MODE_ORIGINAL, 0);
+    runScan(state, ISCANNER_MODE_ORIGINAL, 0, false);
+}
+
+void BM_ScanUnprocessedWatermark(benchmark::State &state)
+{
+    runScan(state, ISCANNER_MODE_ORIGINAL, 0, true);
 }
 
 void BM_ScanDocument(benchmark::State &state)
 {
-    runScan(state, ISCANNER_MODE_DOCUMENT, double(state.range(0)));
+    runScan(state, ISCANNER_MODE_DOCUMENT, double(state.range(0)), false);
 }
+
+// The steps of a scan on their own.
+
+// The camera's decoding of its still (libuvc's streaming thread), part of every scan above.
+void BM_StepDecode(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QImage still = decodeStill();
+        benchmark::DoNotOptimize(still.constBits());
+    }
+}
+
+// The outline finding on one preview frame (the camera's, per frame): a scan reuses the last
+// outlines, so this is off the scan's own road.
+void BM_StepFind(benchmark::State &state)
+{
+    cv::Mat preview;
+    cv::resize(IOpencvApi::cvImage2Mat(decodeStill()), preview, cv::Size(1000, 750), 0, 0, cv::INTER_AREA);
+    for (auto _ : state) {
+        float v[9] = {};
+        benchmark::DoNotOptimize(
+            IAlgorithmApi::cvFindDOCBorder(preview, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]));
+    }
+}
+
+// Trim and deskew of the document scan.
+void BM_StepWarp(benchmark::State &state)
+{
+    const cv::Mat still = IOpencvApi::cvImage2Mat(decodeStill());
+    const AutoEdgeData outline = pageOutline(double(state.range(0)));
+    for (auto _ : state) {
+        const cv::Mat trimmed = IImageTansformThread::BorderTrim(still, outline, QSize(4000, 3000), 4, 4);
+        benchmark::DoNotOptimize(trimmed.data);
+    }
+}
+
+void BM_StepEncode(benchmark::State &state)
+{
+    const cv::Mat still = IOpencvApi::cvImage2Mat(decodeStill());
+    std::vector<uchar> out;
+    for (auto _ : state) {
+        cv::imencode(".jpg", still, out, IImageTansformThread::matParams(kQuality));
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+// Writing the encoded bytes whole.
+void BM_StepWrite(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    std::vector<uchar> bytes;
+    cv::imencode(".jpg", IOpencvApi::cvImage2Mat(decodeStill()), bytes, IImageTansformThread::matParams(kQuality));
+    const QString path = dir.filePath("scan.jpg");
+    for (auto _ : state) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())
+            || !file.commit())
+            state.SkipWithError("write failed");
+    }
+}
+
+void BM_StepThumbnail(benchmark::State &state)
+{
+    const cv::Mat still = IOpencvApi::cvImage2Mat(decodeStill());
+    for (auto _ : state) {
+        const QImage thumb = IOpencvApi::cvMat2Thumbnail(still, IImageTansformThread::thumbnailSize(QSize(still.cols, still.rows), 139, 90));
+        benchmark::DoNotOptimize(thumb.constBits());
+    }
+}
+
+// The watermark's drawing itself, on the picture's own pixels.
+void BM_StepWatermarkDraw(benchmark::State &state)
+{
+    QImage still = decodeStill();
+    for (auto _ : state) {
+        QPainter painter(&still);
+        painter.setPen(watermark().color);
+        QFont font = watermark().font;
+        font.setPointSizeF(font.pointSizeF() * 4);
+        painter.setFont(font);
+        painter.drawText(QRectF(400, 300, 3600, 2700), watermark().text, QTextOption());
+    }
+}
+
+// Prints each case's time beside the floor's once all have run.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            std::string name = run.benchmark_name();
+            const auto cut = name.find("_median");
+            if (cut != std::string::npos)
+                name.erase(cut);
+            m_times[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto floor = m_times.find("BM_FloorDecodeEncode");
+        if (floor == m_times.end() || floor->second.first <= 0 || floor->second.second <= 0)
+            return;
+        // On a busy machine the thread's CPU time is the steadier figure of the two.
+        std::printf("\nx floor (real %.1f ms, cpu %.1f ms):\n", floor->second.first, floor->second.second);
+        for (const auto &[name, time] : m_times)
+            std::printf("  %-36s real %7.1f ms %5.2f x   cpu %7.1f ms %5.2f x\n", name.c_str(), time.first,
+                        time.first / floor->second.first, time.second, time.second / floor->second.second);
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> m_times;
+};
 
 } // namespace
 
 BENCHMARK(BM_FloorDecodeEncode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CameraDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanUnprocessed)->Unit(benchmark::kMillisecond);
-// 8: the turned page; 90: the angle the finder gives an upright page, which costs a quarter
-// turn there and back (timed on the same outline: the work depends on sizes only).
+BENCHMARK(BM_ScanUnprocessedWatermark)->Unit(benchmark::kMillisecond);
+// 8: the turned page; 90: the angle the finder gives an upright page, a quarter turn there and
+// back (timed on the same outline: the work depends on sizes only).
 BENCHMARK(BM_ScanDocument)->Arg(8)->Arg(90)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepFind)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepWarp)->Arg(8)->Arg(90)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepThumbnail)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepWatermarkDraw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The watermark is drawn with fonts, which need the GUI application (no screen).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    stillJpeg(); // made once, outside every timing
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }
