@@ -3,6 +3,8 @@
 // laser captures, frames that are not whole pictures, and mode changes.
 #include <QtTest>
 
+#include <algorithm>
+
 #include <libuvc/libuvc.h>
 
 #include <opencv2/imgcodecs.hpp>
@@ -134,6 +136,33 @@ private slots:
         const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
         QCOMPARE(IUvcThread::decodeFrame(data, bytes.size()),
                  QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32));
+    }
+
+    // Every pixel comes out opaque; stray bytes before the end marker (a warning to the decoder,
+    // common in cameras' frames) still give Qt's picture; a whole frame with a broken header
+    // gives nothing.
+    void framesDecodeOpaqueThroughWarningsNotThroughErrors()
+    {
+        cv::Mat colour(61, 97, CV_8UC3);
+        cv::RNG(11).fill(colour, cv::RNG::UNIFORM, 0, 256);
+        std::vector<uchar> bytes;
+        QVERIFY(cv::imencode(".jpg", colour, bytes));
+        const QImage got = IUvcThread::decodeFrame(bytes.data(), int(bytes.size()));
+        QCOMPARE(got.size(), QSize(97, 61));
+        for (int y = 0; y < got.height(); ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(got.constScanLine(y));
+            for (int x = 0; x < got.width(); ++x)
+                QCOMPARE(qAlpha(row[x]), 255);
+        }
+
+        std::vector<uchar> stray(bytes);
+        stray.insert(stray.end() - 2, {0x12, 0x34, 0x56});
+        QCOMPARE(IUvcThread::decodeFrame(stray.data(), int(stray.size())),
+                 QImage::fromData(stray.data(), int(stray.size())).convertToFormat(QImage::Format_RGB32));
+
+        std::vector<uchar> broken(bytes);
+        std::fill(broken.begin() + 2, broken.begin() + std::min<size_t>(broken.size() - 2, 200), uchar(0x5A));
+        QVERIFY(IUvcThread::decodeFrame(broken.data(), int(broken.size())).isNull());
     }
 
     // The camera has no still channel of its own: the stream goes to the widest mode for one

@@ -7,13 +7,65 @@
 
 #include <climits>
 #include <exception>
+#include <memory>
 
 #include <libuvc/libuvc.h>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <turbojpeg.h>
+
 #include "opencv/iopencvapi.h"
+
+namespace {
+
+// OpenCV's decoder for the four-channel (CMYK) JPEGs TurboJPEG cannot give as colour pixels.
+QImage decodeJpegByOpenCv(const uchar *data, int bytes)
+{
+    try {
+        const cv::Mat bgr = cv::imdecode(cv::Mat(1, bytes, CV_8UC1, const_cast<uchar *>(data)),
+                                         cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
+        if (bgr.empty() || bgr.type() != CV_8UC3)
+            return QImage();
+        QImage image(bgr.cols, bgr.rows, QImage::Format_RGB32);
+        if (image.isNull())
+            return QImage();
+        cv::Mat view(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
+        cv::cvtColor(bgr, view, cv::COLOR_BGR2BGRA);
+        return image;
+    } catch (const cv::Exception &) {
+        return QImage();
+    }
+}
+
+// TurboJPEG writes the pixels straight into the picture: no three-channel copy, no second pass.
+// Qt's JPEG reader widens every row in place and OpenCV's needs a conversion after it.
+QImage decodeJpeg(const uchar *data, int bytes)
+{
+    const std::unique_ptr<void, int (*)(tjhandle)> tj(tjInitDecompress(), &tjDestroy);
+    if (!tj)
+        return QImage();
+    int width = 0, height = 0, subsamp = 0, colorspace = 0;
+    if (tjDecompressHeader3(tj.get(), data, static_cast<unsigned long>(bytes), &width, &height, &subsamp,
+                            &colorspace) != 0)
+        return QImage();
+    if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK)
+        return decodeJpegByOpenCv(data, bytes);
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return QImage();
+    // BGRA, not BGRX: only the alpha formats set the fourth byte, and the picture needs it opaque.
+    // A warning (stray bytes before a marker, damaged data) still leaves a whole picture, as
+    // the other decoders give it; only a fatal error drops the frame.
+    if (tjDecompress2(tj.get(), data, static_cast<unsigned long>(bytes), image.bits(), width,
+                      int(image.bytesPerLine()), height, TJPF_BGRA, 0) != 0
+        && tjGetErrorCode(tj.get()) != TJERR_WARNING)
+        return QImage();
+    return image;
+}
+
+} // namespace
 
 int IUvcThread::startStreamLocked(struct uvc_stream_ctrl *ctrl)
 {
@@ -258,24 +310,8 @@ QImage IUvcThread::decodeFrame(const uchar *data, int bytes)
     if (jpeg && !jpegComplete(data, bytes))
         return QImage();
     // The decoded picture owns its pixels; libuvc's buffer is not used after this.
-    if (jpeg) {
-        // OpenCV's decoder, then one conversion into the picture: Qt's JPEG reader widens every
-        // row to 32 bits in place, which costs several times the decoding itself.
-        try {
-            const cv::Mat bgr = cv::imdecode(cv::Mat(1, bytes, CV_8UC1, const_cast<uchar *>(data)),
-                                             cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
-            if (bgr.empty() || bgr.type() != CV_8UC3)
-                return QImage();
-            QImage image(bgr.cols, bgr.rows, QImage::Format_RGB32);
-            if (image.isNull())
-                return QImage();
-            cv::Mat view(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
-            cv::cvtColor(bgr, view, cv::COLOR_BGR2BGRA);
-            return image;
-        } catch (const cv::Exception &) {
-            return QImage();
-        }
-    }
+    if (jpeg)
+        return decodeJpeg(data, bytes);
     QImage image = QImage::fromData(data, bytes);
     if (!image.isNull() && image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
         image = image.convertToFormat(QImage::Format_RGB32);
