@@ -13,7 +13,7 @@
 #include "camera/icamerainfo.h"
 
 // The scanner's choices share one number space with the scanner page's button identifiers.
-enum IColorMode {
+enum IColorMode : int {
     ICOLOR_MODE_COLOR = 0,
     ICOLOR_MODE_SEAL = 1,
     ICOLOR_MODE_BLACKWHITE = 2,

@@ -10,7 +10,7 @@ class IBaseWidget : public QDialog
 {
     Q_OBJECT
 public:
-    enum TitlePos { TITLE_LEFT = 0, TITLE_CENTER = 1, TITLE_RIGHT = 2 };
+    enum TitlePos : int { TITLE_LEFT = 0, TITLE_CENTER = 1, TITLE_RIGHT = 2 };
 
     explicit IBaseWidget(QWidget *parent = nullptr);
     IBaseWidget(const QString &title, QWidget *parent = nullptr);

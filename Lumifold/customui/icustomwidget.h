@@ -12,7 +12,7 @@ class ICustomWidget : public QDialog, public IObject
     Q_OBJECT
     Q_INTERFACES(IObject)
 public:
-    enum TitlePos { TITLE_LEFT = 0, TITLE_CENTER = 1, TITLE_RIGHT = 2 };
+    enum TitlePos : int { TITLE_LEFT = 0, TITLE_CENTER = 1, TITLE_RIGHT = 2 };
 
     explicit ICustomWidget(QWidget *parent = nullptr);
     ICustomWidget(const QString &title, QWidget *parent = nullptr);

@@ -133,7 +133,7 @@ private slots:
         QVERIFY(list.getAllPath(true).isEmpty());
 
         // every item with one page checked counts as all checked, so select all unchecks
-        list.takeItem(1);
+        delete list.takeItem(1);
         list.setSelectLeft(true);
         list.setSelectAll(true);
         QCOMPARE(list.selectCount(), 0);
