@@ -382,8 +382,12 @@ private slots:
 
     void laserBookAsksForThePlainFrameThenTheLinesThenTheStill()
     {
+        QSignalSpy previews(ICamera::instance(), &ICamera::sgPreviewImage);
         openCamera(1);
         QVERIFY(g_camera_info.hasLaser);
+        // The page without lines is the last preview frame: on a loaded machine the first one
+        // can come after the scan button is pressed.
+        QTRY_VERIFY_WITH_TIMEOUT(previews.count() > 0, 20000);
         selectMode(ISCANNER_MODE_BOOK);
         QStringList order;
         connect(ICamera::instance(), &ICamera::sgCaptureImage, this, [&] { order << "lines"; });
