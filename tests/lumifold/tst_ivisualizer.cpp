@@ -249,10 +249,15 @@ private slots:
         page()->openCamera();
         page()->openCamera();
         QCOMPARE(Log::count("--->未找到展台设备"), 3);
-        QTest::qWait(3300);
-        QCOMPARE(Log::count("--->未找到展台设备"), 4);
-        QTest::qWait(3000);
-        QCOMPARE(Log::count("--->未找到展台设备"), 5);
+        // One look every 3000 ms, never two at once.
+        QElapsedTimer clock;
+        clock.start();
+        for (int looks = 4; looks <= 5; ++looks) {
+            QTRY_COMPARE_WITH_TIMEOUT(Log::count("--->未找到展台设备"), looks, 6000);
+            QVERIFY2(clock.restart() >= 2900, "a look came early");
+            QTest::qWait(500);
+            QCOMPARE(Log::count("--->未找到展台设备"), looks);
+        }
 
         // Minimised: no look and no retry.
         page()->retryTimer()->stop();
