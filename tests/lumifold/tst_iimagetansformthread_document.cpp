@@ -285,6 +285,7 @@ private slots:
         writePicture(root.filePath("a/IMG-1.jpg"));
         writePicture(root.filePath(today + "/IMG-1.jpg"));
         writePicture(root.filePath(today + "/IMG-2.jpg"));
+        writePicture(root.filePath("IMG-9.jpg"));
         QFile other(root.filePath("c-other/readme.txt"));
         QVERIFY(other.open(QIODevice::WriteOnly));
         other.close();
@@ -309,7 +310,8 @@ private slots:
             const QString base = root.path() + "/";
             QCOMPARE(folders, (QList<QPair<QString, bool>>{{base + today, byDate}, {base + "a", false}}));
             QCOMPARE(thumbs.first(), QSize(43, 60));
-            QCOMPARE(pages, byDate ? (QStringList{"IMG-1.jpg", "IMG-2.jpg"}) : QStringList());
+            // Without date folders the scans lie in the root itself.
+            QCOMPARE(pages, byDate ? (QStringList{"IMG-1.jpg", "IMG-2.jpg"}) : QStringList{"IMG-9.jpg"});
             QVERIFY(worker.m_folderListRoot.isEmpty());
             // Only the truly empty folder goes; one holding any file stays.
             QVERIFY(!r.exists("b-empty"));
