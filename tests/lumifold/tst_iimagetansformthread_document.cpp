@@ -318,6 +318,16 @@ private slots:
             QVERIFY(QFile::exists(root.filePath("c-other/readme.txt")));
         }
         g_create_folder_byDate = false;
+
+        // A root written without its closing separator (an edited settings file) lists the same.
+        IImageTansformThread worker(nullptr);
+        worker.m_folderListByDate = true;
+        QStringList folders;
+        connect(&worker, &IImageTansformThread::sgFolderList, this,
+                [&](QImage, QString p, bool) { folders << p; });
+        worker.m_folderListRoot = root.path();
+        worker.LoadDocumentImages();
+        QCOMPARE(folders, (QStringList{root.filePath(today), root.filePath("a")}));
     }
 
     // Only regular files are opened (a link to a named pipe would block the worker), and a
