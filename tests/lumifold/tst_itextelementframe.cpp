@@ -61,8 +61,11 @@ private slots:
         frame.updateFrame(QPointF(10, 10), 100, 50);
         QCOMPARE(frame.framePosition(), QPointF(0, 0));
         QCOMPARE(frame.frameSize(), QSizeF(120, 70));
-        QCOMPARE(frame.getTopLeftArea(), QRectF(-6, -6, 12, 12));
-        QCOMPARE(frame.getBottomMidArea(), QRectF(54, 64, 12, 12));
+        // Areas are in the frame item's coordinates: the line starts one frame margin in.
+        QCOMPARE(frame.pos(), QPointF(-12, -12));
+        QCOMPARE(frame.getTopLeftArea(), QRectF(6, 6, 12, 12));
+        QCOMPARE(frame.getBottomMidArea(), QRectF(66, 76, 12, 12));
+        QCOMPARE(frame.getUnlockAread(), QRectF(138, 6, 12, 12));
         frame.setFrameSize(5, 5);
         QCOMPARE(frame.frameSize(), QSizeF(40, 40));
     }
@@ -104,14 +107,16 @@ private slots:
         frame.setSelect({}, false); // not exactly one item: nothing
         QCOMPARE(selection.count(), 1);
 
-        // A locked frame does not drag its element; an unlocked one does.
+        // A locked frame does not drag its element; an unlocked one does, by its moves only.
         frame.inputMousePress(QPointF(0, 0), Qt::NoModifier);
+        frame.inputMouseMove(QPointF(30, 5), Qt::NoModifier);
         frame.inputMouseRelease(QPointF(30, 5), Qt::NoModifier);
         QCOMPARE(text.pos(), QPointF(10, 10));
         text.setLocked(false);
         frame.setDelegated(&text);
         frame.inputMousePress(QPointF(0, 0), Qt::NoModifier);
         frame.inputMouseMove(QPointF(10, 0), Qt::NoModifier);
+        frame.inputMouseMove(QPointF(30, 5), Qt::NoModifier);
         frame.inputMouseRelease(QPointF(30, 5), Qt::NoModifier);
         QCOMPARE(text.pos(), QPointF(40, 15));
         QCOMPARE(frame.framePosition(), text.sceneBoundingRect().topLeft() - QPointF(10, 10));
