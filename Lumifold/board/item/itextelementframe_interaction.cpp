@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QGestureEvent>
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QPinchGesture>
@@ -66,7 +67,8 @@ void ITextElementFrame::inputMousePressEvent(QGraphicsSceneMouseEvent *event)
     QObject *handle = sender();
     if (handle == m_topLeftButton) {
         if (m_translationHandleEnabled) {
-            m_topLeftButton->grabMouse();
+            if (scene() && scene()->mouseGrabberItem() != m_topLeftButton)
+                m_topLeftButton->grabMouse();
             m_moving = true;
         }
         beginEmitTransformBeforeChanged();

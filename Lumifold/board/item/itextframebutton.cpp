@@ -42,7 +42,8 @@ void ITextFrameButton::mousePressEvent(QGraphicsSceneMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     m_pressed = true;
-    grabMouse();
+    if (scene() && scene()->mouseGrabberItem() != this)
+        grabMouse();
     if (m_clickOnPress)
         emit clicked(false);
     emit mousePress(event);
