@@ -376,6 +376,16 @@ private slots:
         QCOMPARE(text.zValue(), -8990001.0);
     }
 
+    void textHeightWithoutTextWidthKeepsTheLayoutWidth()
+    {
+        ITextElement text(QStringLiteral("no width set"));
+        const double laidOut = text.boundingRect().width();
+        text.setTextHeight(80);
+        QCOMPARE(text.boundingRect(), QRectF(0, 0, laidOut, 80));
+        text.setTextWidth(150);
+        QCOMPARE(text.boundingRect(), QRectF(0, 0, 150, 80));
+    }
+
     void propertiesWritten()
     {
         ITextElement text(QStringLiteral("t"));

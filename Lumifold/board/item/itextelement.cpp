@@ -42,9 +42,11 @@ void ITextElement::initialize()
 
 QRectF ITextElement::boundingRect() const
 {
+    const QRectF laidOut = QGraphicsTextItem::boundingRect();
+    // Without a set text width the layout's width stands in, never a negative one.
     if (m_textHeight > 0)
-        return QRectF(0, 0, textWidth(), m_textHeight);
-    return QGraphicsTextItem::boundingRect();
+        return QRectF(0, 0, textWidth() < 0 ? laidOut.width() : textWidth(), m_textHeight);
+    return laidOut;
 }
 
 void ITextElement::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)

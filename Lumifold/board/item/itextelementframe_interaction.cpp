@@ -281,8 +281,7 @@ void ITextElementFrame::inputMouseRelease(const QPointF &pos, Qt::KeyboardModifi
     updateFrame();
     emitTransformAfterChanged();
     auto *text = dynamic_cast<QGraphicsTextItem *>(m_delegated);
-    const bool textNotEditing = isDelegatedItemTextItem() && text
-                                && text->textInteractionFlags() == Qt::NoTextInteraction;
+    const bool textNotEditing = isDelegatedItemTextItem() && text && !isTextItemEditing();
     if (m_activeOnShow) {
         m_activeOnShow = false;
         if (isDelegatedItemTextItem())
