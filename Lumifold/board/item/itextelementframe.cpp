@@ -4,9 +4,6 @@
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QPixmap>
-#include <QTextBlockFormat>
-#include <QTextCharFormat>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include "board/islide.h"
@@ -14,8 +11,6 @@
 #include "board/item/itextframebutton.h"
 
 namespace {
-constexpr Qt::TextInteractionFlags EditingFlags =
-    Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
 constexpr double MinObjectSize = 20.0;
 
 QCursor moveCursor()
@@ -457,78 +452,4 @@ void ITextElementFrame::setHandleButtonOpaque(bool opaque)
         b->setIconTransparent(!opaque);
     if (m_unlockButton)
         m_unlockButton->setIconTransparent(!opaque);
-}
-
-// Editing ----------------------------------------------------------------------------------------
-
-void ITextElementFrame::textItemBeginEdit()
-{
-    auto *text = isDelegatedItemTextItem() ? dynamic_cast<QGraphicsTextItem *>(m_delegated) : nullptr;
-    if (!text)
-        return;
-    text->setTextInteractionFlags(Qt::TextEditorInteraction);
-    m_savedCursor = text->cursor();
-    QTextCursor cursor = text->textCursor();
-    cursor.movePosition(QTextCursor::End, QTextCursor::MoveAnchor);
-    text->setTextCursor(cursor);
-    text->setCursor(Qt::IBeamCursor);
-    text->setVisible(true);
-    // The grab takes the mouse away from a handle or tool that still holds it.
-    const bool grab = text->scene() != nullptr;
-    if (grab)
-        text->grabMouse();
-    text->setFocus(Qt::OtherFocusReason);
-    if (grab && text->scene()->mouseGrabberItem() == text)
-        text->ungrabMouse();
-    emit sgEnterTextEditor();
-}
-
-void ITextElementFrame::textItemEndEdit()
-{
-    auto *text = isDelegatedItemTextItem() ? dynamic_cast<ITextElement *>(m_delegated) : nullptr;
-    if (!text)
-        return;
-    if (text->toPlainText().isEmpty()) {
-        text->finishEdit();
-    } else if (text->isEditable()) {
-        text->finishEdit();
-        emit sgLeaveTextEditor();
-    }
-}
-
-bool ITextElementFrame::isTextItemEditing()
-{
-    const auto *text = isDelegatedItemTextItem() ? dynamic_cast<QGraphicsTextItem *>(m_delegated) : nullptr;
-    return text && (text->textInteractionFlags() & EditingFlags);
-}
-
-void ITextElementFrame::setFocusForTextItem()
-{
-    auto *text = isDelegatedItemTextItem() ? dynamic_cast<QGraphicsTextItem *>(m_delegated) : nullptr;
-    if (!text)
-        return;
-    text->setTextInteractionFlags(Qt::TextEditorInteraction);
-    text->setCursor(Qt::IBeamCursor);
-    text->setFocus(Qt::OtherFocusReason);
-    emit sgEnterTextEditor();
-}
-
-void ITextElementFrame::onCursorPositionChanged()
-{
-    auto *text = dynamic_cast<ITextElement *>(m_delegated);
-    if (!text)
-        return;
-    const QTextCursor cursor = text->textCursor();
-    const QTextCharFormat format = cursor.charFormat();
-    emit sgFontChanged(format.font());
-    emit sgBackgroundChanged(format.background().color());
-    emit sgForegoundChanged(format.foreground().color());
-    const Qt::Alignment alignment = cursor.blockFormat().alignment();
-    emit sgAlignmentChanged(alignment == 0 ? Qt::AlignLeft : alignment);
-}
-
-void ITextElementFrame::onDocumentSizeChanged()
-{
-    if (!m_documentSizeGuard)
-        updateFrame();
 }
