@@ -386,6 +386,17 @@ private slots:
         QCOMPARE(text.boundingRect(), QRectF(0, 0, 150, 80));
     }
 
+    void matrixPropertyLeavesOutTheInitialScale()
+    {
+        ITextElement text(QStringLiteral("scaled"));
+        text.setPos(30, 40);
+        QCOMPARE(text.setInitialScale(2, 4), 0.5);
+        QCOMPARE(text.transform(), QTransform::fromScale(2, 4));
+        QCOMPARE(text.getElementProperty(ELEMENT_MATRIX).toString(), QStringLiteral("matrix(1, 0, 0, 1, 0, 0)"));
+        // The scene matrix without the initial scale keeps the position.
+        QCOMPARE(text.getCurrentMatrix(), QMatrix(1, 0, 0, 1, 30, 40));
+    }
+
     void propertiesWritten()
     {
         ITextElement text(QStringLiteral("t"));

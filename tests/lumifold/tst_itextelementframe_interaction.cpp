@@ -250,6 +250,27 @@ private slots:
         QVERIFY(!b.frame->unlockHandle()->isVisible());
     }
 
+    void eventsOfAForeignHandleOnlyMoveTheHandle()
+    {
+        TextBoard b;
+        ITextFrameButton foreign(true);
+        QObject::connect(&foreign, &ITextFrameButton::mousePress, b.frame, &ITextElementFrame::inputMousePressEvent);
+        QObject::connect(&foreign, &ITextFrameButton::mouseMove, b.frame, &ITextElementFrame::inputMouseMoveEvent);
+        QObject::connect(&foreign, &ITextFrameButton::mouseRelease, b.frame,
+                         &ITextElementFrame::inputMouseReleaseEvent);
+        const QRectF start = b.text->sceneBoundingRect();
+        const QSizeF frameSize = b.frame->frameSize();
+        QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseMove);
+        event.setScenePos(QPointF(250, 225));
+        emit foreign.mousePress(&event);
+        event.setScenePos(QPointF(320, 300));
+        emit foreign.mouseMove(&event);
+        emit foreign.mouseRelease(&event);
+        QCOMPARE(b.text->sceneBoundingRect(), start);
+        QCOMPARE(b.frame->frameSize(), frameSize);
+        QCOMPARE(b.before->count() + b.changing->count() + b.after->count(), 0);
+    }
+
     void modeDragFollowsTheBoardTurn_data()
     {
         QTest::addColumn<int>("turn");
