@@ -403,3 +403,8 @@ QPixmap ICommonTextElementFrame::loadPixmapInHighRes(const QString &file)
         return QIcon(file).pixmap(QSize(int(pixmap.width() * GSQUARERATE), int(pixmap.height() * GSQUARERATE)));
     return pixmap;
 }
+
+ITextElementToolBar *ICommonTextElementFrame::toolBar() const
+{
+    return m_toolBar;
+}

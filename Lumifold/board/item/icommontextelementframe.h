@@ -48,7 +48,7 @@ public:
     QPixmap loadPixmapInHighRes(const QString &file);
 
     QWidget *menuWidget() const { return m_menu; }
-    ITextElementToolBar *toolBar() const { return m_toolBar; }
+    ITextElementToolBar *toolBar() const;
     QPoint menuPosition() const { return m_menuPos; }
     QPoint toolBarPosition() const { return m_toolBarPos; }
     IToolButton *deleteButton() const { return m_deleteButton; }
