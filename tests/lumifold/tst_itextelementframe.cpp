@@ -61,7 +61,7 @@ private slots:
 
     void frameDefaultsAndInterfaces()
     {
-        ICommonTextElementFrame frame(false, nullptr);
+        ITextElementFrame frame(false, nullptr);
         QCOMPARE(frame.frameMargin(), 12.0);
         QCOMPARE(frame.frameObjectAndViewMargin(), 10.0);
         QCOMPARE(frame.controlHandlerSize(), QSize(12, 12));
@@ -83,7 +83,7 @@ private slots:
 
     void frameGeometryGrowsTheObjectByTheMargin()
     {
-        ICommonTextElementFrame frame(false, nullptr);
+        ITextElementFrame frame(false, nullptr);
         frame.updateFrame(QPointF(10, 10), 100, 50);
         QCOMPARE(frame.framePosition(), QPointF(0, 0));
         QCOMPARE(frame.frameSize(), QSizeF(120, 70));
@@ -99,7 +99,7 @@ private slots:
     void replacingAnEmptyTextRemovesItFromItsPage()
     {
         ISlide page;
-        auto *frame = new ICommonTextElementFrame(false, nullptr);
+        auto *frame = new ITextElementFrame(false, nullptr);
         page.setSceneElementFrame(frame);
         ITextElement empty, written(QStringLiteral("kept")), next;
         page.add(QList<IElement *>{&empty, &written, &next});
@@ -120,7 +120,7 @@ private slots:
 
     void selectTakesTheElementsLock()
     {
-        ICommonTextElementFrame frame(false, nullptr);
+        ITextElementFrame frame(false, nullptr);
         QSignalSpy selection(&frame, &ITextElementFrame::sgSelectionChanged);
         ITextElement text(QStringLiteral("abc"));
         text.setPos(10, 10);
@@ -163,7 +163,7 @@ private slots:
         QFETCH(QString, content);
         QFETCH(bool, editable);
         QFETCH(int, leaves);
-        ICommonTextElementFrame frame(false, nullptr);
+        ITextElementFrame frame(false, nullptr);
         ITextElement text(content);
         text.setEditable(editable);
         frame.setDelegated(&text);
@@ -176,7 +176,7 @@ private slots:
 
     void smallItemIsFramedCentred()
     {
-        ICommonTextElementFrame frame(false, nullptr);
+        ITextElementFrame frame(false, nullptr);
         QGraphicsRectItem dot(0, 0, 5, 5);
         dot.setPen(Qt::NoPen);
         dot.setPos(100, 100);
@@ -190,7 +190,7 @@ private slots:
 
     void twoItemsLeaveTheFrameAsItWas()
     {
-        ICommonTextElementFrame frame(false, nullptr);
+        ITextElementFrame frame(false, nullptr);
         ITextElement first(QStringLiteral("one")), second(QStringLiteral("two"));
         frame.setSelect({&first}, true);
         const QSizeF size = frame.frameSize();
@@ -222,7 +222,7 @@ private slots:
         QFETCH(QPointF, point);
         QFETCH(bool, onFrame);
         ISlide page;
-        auto *frame = new ICommonTextElementFrame(false, nullptr);
+        auto *frame = new ITextElementFrame(false, nullptr);
         page.setSceneElementFrame(frame);
         auto *text = new ITextElement(QStringLiteral("framed"));
         text->setTextWidth(100);
@@ -247,7 +247,7 @@ private slots:
     {
         QFETCH(int, flags);
         QFETCH(bool, dotted);
-        ICommonTextElementFrame frame(false, nullptr);
+        ITextElementFrame frame(false, nullptr);
         ITextElement text(QStringLiteral("line"));
         text.setTextWidth(200);
         text.setTextInteractionFlags(Qt::TextInteractionFlags(flags));
@@ -275,7 +275,7 @@ private slots:
 
     void lockedElementGetsOnlyTheUnlockHandle()
     {
-        ICommonTextElementFrame frame(false, nullptr);
+        ITextElementFrame frame(false, nullptr);
         ITextElement text(QStringLiteral("locked"));
         text.setLocked(true);
         frame.setSelect({&text}, true);
@@ -299,7 +299,7 @@ private slots:
     {
         ISlide page;
         activate(page);
-        auto *frame = new ICommonTextElementFrame(false, nullptr);
+        auto *frame = new ITextElementFrame(false, nullptr);
         page.setSceneElementFrame(frame);
         auto *text = new ITextElement(QStringLiteral("typed words"));
         page.add(text);
@@ -324,7 +324,7 @@ private slots:
     void delegateThatLeavesOrDiesIsForgotten()
     {
         ISlide page;
-        auto *frame = new ICommonTextElementFrame(false, nullptr);
+        auto *frame = new ITextElementFrame(false, nullptr);
         page.setSceneElementFrame(frame);
         auto *cleared = new ITextElement(QStringLiteral("cleared"));
         page.add(cleared);

@@ -22,10 +22,10 @@ using namespace IBOARD_ENUM;
 namespace {
 
 // The page frame with handle images, so that its handles can be hit through the view.
-class HandleFrame : public ICommonTextElementFrame
+class HandleFrame : public ITextElementFrame
 {
 public:
-    HandleFrame() : ICommonTextElementFrame(false, nullptr)
+    HandleFrame() : ITextElementFrame(false, nullptr)
     {
         for (ITextFrameButton *b : {m_leftMidButton, m_rightMidButton, m_bottomRightButton, m_topLeftButton,
                                     m_topRightButton, m_bottomLeftButton})

@@ -14,10 +14,10 @@
 namespace {
 
 // The page frame with its handle images, as the page gives them.
-class HandleFrame : public ICommonTextElementFrame
+class HandleFrame : public ITextElementFrame
 {
 public:
-    HandleFrame() : ICommonTextElementFrame(false, nullptr)
+    HandleFrame() : ITextElementFrame(false, nullptr)
     {
         for (ITextFrameButton *b : {m_leftMidButton, m_rightMidButton, m_bottomRightButton, m_topLeftButton,
                                     m_topRightButton, m_bottomLeftButton})
