@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(b.frame->menuWidget()->pos(), expected);
 
         auto *picture = new IPixmapItem(QSize(50, 50));
-        b.slide->add(picture);
+        b.slide->addItem(picture);
         b.select(picture);
         QVERIFY(!b.frame->copyButton()->isVisibleTo(b.frame->menuWidget()));
         QVERIFY(b.frame->deleteButton()->isVisibleTo(b.frame->menuWidget()));

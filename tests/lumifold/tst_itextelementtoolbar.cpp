@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QComboBox>
+#include <QFontDatabase>
 
 #include "board/iboard.h"
 #include "board/islide.h"

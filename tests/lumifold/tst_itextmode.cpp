@@ -108,6 +108,8 @@ private slots:
         TextBoard t;
         t.mode->switchOn();
         t.click(QPoint(100, 100));
+        // The frame drops an emptied text when it moves on, so the first one gets a letter.
+        t.texts().first()->setPlainText(QStringLiteral("a"));
         t.click(QPoint(300, 400));
         const QList<ITextElement *> texts = t.texts();
         QCOMPARE(texts.size(), 2);

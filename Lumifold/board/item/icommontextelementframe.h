@@ -33,6 +33,7 @@ public:
     void drawFrameExtension(QPainter *) override {}
     void showFrame(bool shown) override;
     QRectF getUnlockAread() const override;
+    QSize controlHandlerSize() const override { return m_handleSize; }
     void textItemEndEdit() override;
     void lock(bool update) override;
     void unlock(bool update) override;
