@@ -7,17 +7,18 @@ RedLineDell::RedLineDell()
 
 RedLineDell::~RedLineDell() = default;
 
-void RedLineDell::setMachineParam(int machineType)
+void RedLineDell::setMachineParam(int type)
 {
-    if (machineType >= 0 && machineType <= 2)
-        m_paramSet = machineType;
+    book.setMachineParam(type);
 }
 
-void RedLineDell::imageDell_N(cv::Mat /*noLaser*/, cv::Mat /*laser*/, cv::Mat photo,
-                              cv::Mat & /*whole*/, cv::Mat & /*left*/, cv::Mat & /*right*/,
-                              int /*pageSplit*/, int * /*blankFlags*/, int /*trim*/,
-                              int /*removeBlank*/, bool /*fingerCot*/)
+void RedLineDell::imageDell_N(cv::Mat, cv::Mat, cv::Mat photoIn, cv::Mat &, cv::Mat &, cv::Mat &, int, int *,
+                              int, int, bool)
 {
-    // Held until the next run, as the engine does.
-    m_photo = photo;
+    photo = photoIn;
+}
+
+cv::Mat RedLineDell::framsDiffDell(cv::Mat redDiff)
+{
+    return cv::Mat::zeros(redDiff.size(), CV_8UC1);
 }

@@ -1,45 +1,75 @@
 #ifndef REDLINEDELL_H
 #define REDLINEDELL_H
 
+#include <functional>
+#include <vector>
+
 #include <opencv2/core.hpp>
 
+#include "BookDetectFun.h"
 #include "ImageDellFun1.h"
 #include "MathFun1.h"
 #include "PointFUN.h"
 
-// Book flattening with projected laser lines.
+// Book flattening with projected laser lines: from a frame without and a frame with the four
+// red laser lines and the photo of an open book, the laser curves are found and the pages laid
+// flat through the scanner model of `book`.
 //
-// For now this is a stand-in with the engine's interface: it keeps the machine parameter set
-// and its last still picture, and finds no laser curve, so its outputs stay as they were.
-// Not re-entrant: the interface unit holds one global instance.
+// One global instance (the interface unit's); a run writes photo and scale, so runs must not
+// overlap. Stages throw BookRunAbort (or let cv::Exception, std::bad_alloc through) to end a
+// run; the outputs are assigned only at a run's very end.
 class RedLineDell
 {
 public:
+    // The stages of a laser run, in order; the probe below is told each one as it is reached.
+    enum class Stage { Frames, RedMask, Fingers, EdgeCut, Curves, Mapping };
+
     RedLineDell();
     ~RedLineDell();
+    RedLineDell(const RedLineDell &) = delete;
+    RedLineDell &operator=(const RedLineDell &) = delete;
 
-    // Machine type 0, 1 or 2 loads that type's parameter set; any other value keeps the set
-    // loaded before (set 0 from construction).
-    void setMachineParam(int machineType);
+    // Forwards to the book model.
+    void setMachineParam(int type);
 
-    // noLaser, laser, photo: 8-bit BGR frames without and with the laser lines and the still
-    // picture. Fills whole (pageSplit 0) or left and right (pageSplit 1); writes blankFlags[2]
-    // when removeBlank is 1. Outputs it cannot fill stay as they were.
-    void imageDell_N(cv::Mat noLaser, cv::Mat laser, cv::Mat photo, cv::Mat &whole, cv::Mat &left,
-                     cv::Mat &right, int pageSplit, int *blankFlags, int trim, int removeBlank,
-                     bool fingerCot);
+    // offFrame, onFrame, photoIn: 8-bit BGR, not empty. A photo at most 2499 columns wide with a
+    // bright region is only deskewed and cropped into spreadOut (halves into leftOut, rightOut,
+    // views of it). Otherwise the laser road: pageMode 0 fills spreadOut, another value leftOut
+    // and rightOut; blankFlags[2] is written by the blank-page test (whiteTest); trim 2 also
+    // narrows the book box to its flat part. Outputs it does not reach stay untouched.
+    // The pictures' pixels may be written (the finger refill) and photo shares photoIn's.
+    void imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn, cv::Mat &spreadOut, cv::Mat &leftOut,
+                     cv::Mat &rightOut, int pageMode, int *blankFlags, int trim, int whiteTest, bool isCot);
 
-    // The machine type whose parameter set is loaded.
-    int machineParam() const { return m_paramSet; }
+    // --- stages (public so each can be run alone) ---
 
-    cv::Mat m_photo;
-    float m_scale = 1.0f;
+    // 255 where the frame difference shows laser light, rows from the red-line row limit on 0.
+    cv::Mat framsDiffDell(cv::Mat redDiff);
+    // Narrows bookBox to the flat part of the spread; edgeCut[i] = 0 for a side cut by more than
+    // 15 columns. Returns 1. workPhoto is not changed. A box that gives an empty crop (no book,
+    // off the picture) leaves box and edgeCut as they were.
+    int useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox, int *edgeCut);
+    // Column where the curl of the book's top and bottom edge ends, searched in the outer eighth
+    // from one end; result untouched when none is found.
+    void bookHorizionBorderCalByRake(const int *topProfile, const int *bottomProfile, int n, bool fromLeft,
+                                     int *result);
+    // Up to four laser curves, bottom line first; empty when the detection fails.
+    std::vector<std::vector<cv::Point>> curveDetect(cv::Mat lineIntensity, cv::Mat redMask, cv::RotatedRect bookBox,
+                                                    BookHorizionLineInfo *lineInfo, cv::Mat redDiff);
+    // Maps the curves into space and renders the pages into the outputs.
+    void curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, std::vector<std::vector<cv::Point>> curves,
+                     cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &spreadOut, cv::Mat &leftOut,
+                     cv::Mat &rightOut, int trim, int whiteTest, int *blankFlags, int pageMode, int *edgeCut);
 
-private:
-    PointFUN m_pointFun;
-    MathFun1 m_mathFun;
-    ImageDellFun1 m_imageFun;
-    int m_paramSet = 0; // stands for the book model's loaded parameter set
+    cv::Mat photo;
+    float scale = 1.0f;
+    PointFUN pointHelper;
+    MathFun1 mathHelper;
+    ImageDellFun1 imageHelper;
+    BookDetectFun book;
+
+    // Called as each stage of a laser run is reached; empty in the product. Tests end a run here.
+    std::function<void(Stage)> stageProbe;
 };
 
 #endif // REDLINEDELL_H
