@@ -148,6 +148,13 @@ public:
     // by position: the mask must already be in the pictures' frame. All three of one size.
     void eraseBookFingerRegion(cv::Mat fingerMask, cv::Mat lineIntensity, cv::Mat redMask);
 
+private:
+    // The detectors' common end: region location, finger mask, both refills, box to the mask's frame.
+    cv::RotatedRect finishFingerRegions(cv::Mat source, cv::Mat maskSizeImage, cv::Mat fingerMask, float scale,
+                                        cv::Mat workColour, cv::Mat candidates, cv::RotatedRect box);
+
+public:
+
     // --- laser rows and lines ---
 
     // searchRows (4, -1 on entry): rows just below each laser band in the book's middle stripe.
