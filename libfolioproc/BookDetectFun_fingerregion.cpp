@@ -37,6 +37,31 @@ struct ColumnSpan
     int length() const { return end - start; }
 };
 
+// The colour a refill line starts or ends with: per channel, the median of `run` pixels from p
+// outwards, away from the finger. A single pixel that falls on a letter or a dot would draw a
+// dark streak through the whole line.
+cv::Vec3b paperColour(const cv::Mat &image, cv::Point2f p, cv::Point2f outwards, int run)
+{
+    std::vector<uchar> channel[3];
+    for (int k = 0; k < run; ++k) {
+        const int x = static_cast<int>(p.x + k * outwards.x), y = static_cast<int>(p.y + k * outwards.y);
+        if (x < 0 || x >= image.cols || y < 0 || y >= image.rows)
+            break;
+        const cv::Vec3b &v = image.at<cv::Vec3b>(y, x);
+        for (int c = 0; c < 3; ++c)
+            channel[c].push_back(v[c]);
+    }
+    cv::Vec3b colour = image.at<cv::Vec3b>(static_cast<int>(p.y), static_cast<int>(p.x));
+    for (int c = 0; c < 3; ++c) {
+        if (channel[c].empty())
+            continue;
+        auto middle = channel[c].begin() + channel[c].size() / 2;
+        std::nth_element(channel[c].begin(), middle, channel[c].end());
+        colour[c] = *middle;
+    }
+    return colour;
+}
+
 } // namespace
 
 namespace bookfinger {
@@ -284,14 +309,15 @@ void BookDetectFun::interpolationY(cv::Mat image, int length, int x, int startRo
     if (p1.y < 0.0f || p2.y < 0.0f)
         return;
 
-    const cv::Vec3b c1 = image.at<cv::Vec3b>(static_cast<int>(p1.y), static_cast<int>(p1.x));
-    const cv::Vec3b c2 = image.at<cv::Vec3b>(static_cast<int>(p2.y), static_cast<int>(p2.x));
-    float step[3];
-    for (int c = 0; c < 3; ++c)
-        step[c] = static_cast<float>((c2[c] - c1[c]) / static_cast<double>(length));
     const double dx = p2.x - p1.x, dy = p2.y - p1.y;
     const double norm = std::sqrt(dx * dx + dy * dy) + 1e-5;
     const float ux = static_cast<float>(dx / norm), uy = static_cast<float>(dy / norm);
+    const int run = std::max(1, length / 4);
+    const cv::Vec3b c1 = paperColour(image, p1, cv::Point2f(-ux, -uy), run);
+    const cv::Vec3b c2 = paperColour(image, p2, cv::Point2f(ux, uy), run);
+    float step[3];
+    for (int c = 0; c < 3; ++c)
+        step[c] = static_cast<float>((c2[c] - c1[c]) / static_cast<double>(length));
 
     // Held three pixels inside the picture's edges.
     auto inside = [](int v, int n) {
