@@ -55,6 +55,32 @@ cv::RotatedRect legacyMinAreaRect(const std::vector<cv::Point> &points);
 
 cv::Mat rectElement(int width, int height);
 
+// Finger cots: the background regions of the band (the book's middle rows) that reach in from
+// above or below beside a finger, one per corner of the book, in band coordinates. column: the
+// region's edge facing the book; row: how far it reaches towards the band's middle.
+struct CotSides
+{
+    struct Corner
+    {
+        int column;
+        int row;
+    };
+    Corner leftTop, leftBottom, rightTop, rightBottom;
+};
+CotSides findCotSides(BookDetectFun &book, const cv::Mat &band, int W);
+
+// The zone beside the gaps of one side in which the finger is shaped, the taller zone searched for
+// the finger's tip and the columns beyond it that are cut away, in the working frame. A zone that
+// would start left of column 0 starts at 0.
+struct CotZone
+{
+    bool cut = false;
+    cv::Rect zone;
+    cv::Rect tall;
+    cv::Range outside;
+};
+CotZone cotZone(const CotSides &sides, bool leftSide, cv::Size work, int bandTop, int bandRows);
+
 } // namespace bookfinger
 
 #endif // BOOKDETECTFUN_FINGER_H

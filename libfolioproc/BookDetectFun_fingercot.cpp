@@ -30,14 +30,6 @@ bool columnHasEdge(const cv::Mat &edges, int x)
     return false;
 }
 
-// The band regions chosen at one corner of the book: the edge column facing the book and the row
-// the region reaches towards the band's middle.
-struct Tracker
-{
-    int column;
-    int row;
-};
-
 // The cut beside a zone runs straight down the column where the gap beside the finger ends, so on
 // a tilted book it also takes a wedge of the page along its side edge, which would tilt the box and
 // be refilled as finger. Outside the finger's rows, the parts of the book that still touch the
@@ -69,6 +61,66 @@ void restorePageEdge(cv::Mat cut, const cv::Mat &bookMask, cv::Range outside, bo
 }
 
 } // namespace
+
+namespace bookfinger {
+
+CotSides findCotSides(BookDetectFun &book, const cv::Mat &band, int W)
+{
+    CotSides s{{0, 0}, {0, band.rows}, {W, 0}, {W, band.rows}};
+    for (const auto &contour : book.imageHelper.getCountour(band)) {
+        if (contour.size() < 40)
+            continue;
+        const cv::Rect r = cv::boundingRect(contour);
+        if (r.width <= 19 || r.height > 0.8 * band.rows)
+            continue;
+        const bool fromTop = r.y <= 5;
+        if (!fromTop && r.y + r.height < band.rows - 5)
+            continue;
+        const bool leftSide = r.x + r.width < W / 2;
+        const int column = leftSide ? r.x + r.width : r.x;
+        CotSides::Corner &c = leftSide ? (fromTop ? s.leftTop : s.leftBottom) : (fromTop ? s.rightTop : s.rightBottom);
+        // Strict: of equal edges the first region found stays.
+        if (leftSide ? column > c.column : column < c.column) {
+            c.column = column;
+            c.row = fromTop ? r.y + r.height : r.y;
+            book.getFingerTBBorder(band, contour, r, column, fromTop, leftSide, &c.row);
+        }
+    }
+    return s;
+}
+
+CotZone cotZone(const CotSides &s, bool leftSide, cv::Size work, int bandTop, int bandRows)
+{
+    const int W = work.width, H = work.height;
+    CotZone z;
+    const int leftColumn = std::max(s.leftTop.column, s.leftBottom.column);
+    // The larger on the right too: a right zone needs both a top and a bottom region.
+    const int rightColumn = std::max(s.rightTop.column, s.rightBottom.column);
+    const CotSides::Corner &top = leftSide ? s.leftTop : s.rightTop;
+    const CotSides::Corner &bottom = leftSide ? s.leftBottom : s.rightBottom;
+    z.cut = (leftSide ? leftColumn > 10 : rightColumn < W - 10) && bottom.row - top.row > 5;
+    if (!z.cut)
+        return z;
+    const int zoneTop = std::max(0, top.row - 20) + bandTop;
+    const int zoneBottom = (bottom.row + 20 < bandRows ? bottom.row + 20 : bandRows - 1) + bandTop;
+    int x0, x1;
+    if (leftSide) {
+        x0 = leftColumn;
+        x1 = leftColumn + 65 < W ? leftColumn + 65 : W - 1;
+        z.outside = cv::Range(0, std::min(leftColumn, W));
+    } else {
+        x0 = std::max(0, rightColumn - 65);
+        x1 = rightColumn < W ? rightColumn : W - 1;
+        z.outside = cv::Range(x1, W);
+    }
+    z.zone = cv::Rect(x0, zoneTop, x1 - x0, zoneBottom - zoneTop) & cv::Rect(0, 0, W, H);
+    const int tallTop = std::max(0, zoneTop - 40);
+    const int tallBottom = zoneBottom + 40 < H ? zoneBottom + 40 : H - 1;
+    z.tall = cv::Rect(z.zone.x, tallTop, z.zone.width, std::max(0, tallBottom - tallTop));
+    return z;
+}
+
+} // namespace bookfinger
 
 cv::RotatedRect BookDetectFun::detectFingerCot(cv::Mat source, cv::Mat maskImage, cv::Mat fingerMask, float scale)
 {
@@ -136,56 +188,19 @@ cv::RotatedRect BookDetectFun::detectFingerCot(cv::Mat source, cv::Mat maskImage
     band.colRange(0, std::min(R.x + 2, W)).setTo(0);
     band.colRange(std::max(0, R.x + R.width - 2), W).setTo(0);
 
-    Tracker leftTop{0, 0}, leftBottom{0, band.rows}, rightTop{W, 0}, rightBottom{W, band.rows};
-    for (const auto &contour : imageHelper.getCountour(band)) {
-        if (contour.size() < 40)
+    const bookfinger::CotSides sides = bookfinger::findCotSides(*this, band, W);
+    for (const bool leftSide : {true, false}) {
+        const bookfinger::CotZone z = bookfinger::cotZone(sides, leftSide, frame.size, bandTop, band.rows);
+        if (!z.cut)
             continue;
-        const cv::Rect r = cv::boundingRect(contour);
-        if (r.width <= 19 || r.height > 0.8 * band.rows)
+        cut.colRange(z.outside).setTo(0);
+        restorePageEdge(cut, bookMask, z.outside, leftSide, cv::Range(z.zone.y, z.zone.y + z.zone.height));
+        if (z.zone.area() <= 0)
             continue;
-        const bool fromTop = r.y <= 5;
-        if (!fromTop && r.y + r.height < band.rows - 5)
-            continue;
-        const bool leftSide = r.x + r.width < W / 2;
-        const int column = leftSide ? r.x + r.width : r.x;
-        Tracker &t = leftSide ? (fromTop ? leftTop : leftBottom) : (fromTop ? rightTop : rightBottom);
-        if (leftSide ? column > t.column : column < t.column) {
-            t.column = column;
-            t.row = fromTop ? r.y + r.height : r.y;
-            getFingerTBBorder(band, contour, r, column, fromTop, leftSide, &t.row);
-        }
-    }
-
-    const int leftColumn = std::max(leftTop.column, leftBottom.column);
-    const int rightColumn = std::max(rightTop.column, rightBottom.column);
-    auto cutZone = [&](bool leftSide, int topOfSide, int bottomOfSide) {
-        const int zoneTop = std::max(0, topOfSide - 20) + bandTop;
-        const int zoneBottom = (bottomOfSide + 20 < band.rows ? bottomOfSide + 20 : band.rows - 1) + bandTop;
-        int x0, x1;
-        if (leftSide) {
-            x0 = leftColumn;
-            x1 = leftColumn + 65 < W ? leftColumn + 65 : W - 1;
-        } else {
-            x0 = std::max(0, rightColumn - 65);
-            x1 = rightColumn < W ? rightColumn : W - 1;
-        }
-        const cv::Range outside = leftSide ? cv::Range(0, std::min(leftColumn, W)) : cv::Range(x1, W);
-        cut.colRange(outside).setTo(0);
-        restorePageEdge(cut, bookMask, outside, leftSide, cv::Range(zoneTop, zoneBottom));
-        const cv::Rect zone = cv::Rect(x0, zoneTop, x1 - x0, zoneBottom - zoneTop) & cv::Rect(0, 0, W, H);
-        if (zone.area() <= 0)
-            return;
-        const int tallTop = std::max(0, zoneTop - 40);
-        const int tallBottom = zoneBottom + 40 < H ? zoneBottom + 40 : H - 1;
-        const cv::Rect tall(zone.x, tallTop, zone.width, std::max(0, tallBottom - tallTop));
-        const cv::Mat finger = getInnerFinger(work(zone), work(tall), true, leftSide);
-        cv::Mat zoneCut = cut(zone);
+        const cv::Mat finger = getInnerFinger(work(z.zone), work(z.tall), true, leftSide);
+        cv::Mat zoneCut = cut(z.zone);
         cv::subtract(cv::Scalar(255), finger, zoneCut);
-    };
-    if (leftColumn > 10 && leftBottom.row - leftTop.row > 5)
-        cutZone(true, leftTop.row, leftBottom.row);
-    if (rightColumn < W - 10 && rightBottom.row - rightTop.row > 5)
-        cutZone(false, rightTop.row, rightBottom.row);
+    }
 
     cv::Mat candidates;
     cv::subtract(bookMask, cut, candidates);
