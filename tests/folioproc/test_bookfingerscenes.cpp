@@ -69,6 +69,11 @@ struct Scene
     bool cot;
 };
 
+void PrintTo(const Scene &s, std::ostream *os)
+{
+    *os << s.name;
+}
+
 class BookFingerScene : public ::testing::TestWithParam<Scene>
 {
 };
