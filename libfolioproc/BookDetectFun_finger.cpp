@@ -182,9 +182,11 @@ cv::Mat BookDetectFun::fingerErase_TotalRigion(cv::Mat colour, cv::Mat bookMask)
         eR = oR;
     const int cR = static_cast<int>((oR - eR) * 0.1 + eR);
 
+    // A side whose book edge was not found has no strip: no hand there, so no finger on either
+    // side (an empty strip counted as skin would let a single-sided blob through).
     auto stripRatio = [&](int from, int to) {
         if (to <= from)
-            return 1.0f;
+            return 0.0f;
         const cv::Range cols(from, to);
         return fingerErase_TotalRigionRedRatio(colour.colRange(cols), outline.colRange(cols));
     };
