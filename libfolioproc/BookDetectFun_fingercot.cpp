@@ -22,6 +22,13 @@ void closeTallEdges(cv::Mat edges)
     cv::dilate(edges, edges, thin, cv::Point(2, 4));
 }
 
+// The rounded tip: an ellipse w/2 wide and h high, so it spans the finger's rows and the last
+// quarter of its length (the drawing call takes half-axes).
+cv::Size tipAxes(int w, int h)
+{
+    return cv::Size(w / 2 / 2, h / 2);
+}
+
 bool columnHasEdge(const cv::Mat &edges, int x)
 {
     for (int y = 0; y < edges.rows; ++y)
@@ -298,7 +305,7 @@ cv::Mat BookDetectFun::getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colou
         const int w = tip - fb.x;
         if (w < 0)
             return finger;
-        cv::ellipse(finger, cv::Point(static_cast<int>(fb.x + 0.75 * w), y0 + h / 2), cv::Size(w / 2, h), 0, 0, 360,
+        cv::ellipse(finger, cv::Point(static_cast<int>(fb.x + 0.75 * w), y0 + h / 2), tipAxes(w, h), 0, 0, 360,
                     cv::Scalar(255), cv::FILLED);
         cv::rectangle(finger, cv::Rect(fb.x, y0, static_cast<int>(0.75 * w), h), cv::Scalar(255), cv::FILLED);
     } else {
@@ -308,7 +315,7 @@ cv::Mat BookDetectFun::getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colou
         if (w < 0)
             return finger;
         const int cx = edge + w / 4;
-        cv::ellipse(finger, cv::Point(cx, y0 + h / 2), cv::Size(w / 2, h), 0, 0, 360, cv::Scalar(255), cv::FILLED);
+        cv::ellipse(finger, cv::Point(cx, y0 + h / 2), tipAxes(w, h), 0, 0, 360, cv::Scalar(255), cv::FILLED);
         cv::rectangle(finger, cv::Rect(cx, y0, w, h), cv::Scalar(255), cv::FILLED);
     }
     return finger;
