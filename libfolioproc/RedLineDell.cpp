@@ -187,6 +187,33 @@ void RedLineDell::reachStage(Stage stage)
         stageProbe(stage);
 }
 
+RedLineDell::LaserFrames RedLineDell::laserFrames(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn)
+{
+    const int H = static_cast<int>(book.workHeight);
+    const int W = static_cast<int>(offFrame.cols * (book.workHeight / offFrame.rows));
+    const cv::Size workSize(W, H);
+    cv::Mat off;
+    cv::Mat on;
+    cv::resize(offFrame, off, workSize, 0, 0, cv::INTER_LINEAR);
+    cv::resize(onFrame, on, workSize, 0, 0, cv::INTER_LINEAR);
+    const bool type2 = book.machineType == 2;
+    if (!type2)
+        matchBrightness(off, on);
+    LaserFrames frames;
+    cv::resize(photoIn, frames.workPhoto, workSize, 0, 0, cv::INTER_LINEAR);
+    const int k = type2 ? 3 : 5;
+    cv::GaussianBlur(off, off, cv::Size(k, k), 0.0);
+    cv::GaussianBlur(on, on, cv::Size(k, k), 0.0);
+    reachStage(Stage::Frames);
+
+    frames.redDiff = calRedDiff(on, off);
+    frames.redMask = framsDiffDell(frames.redDiff);
+    // The centring weighs the laser light by the red rise of the frame difference.
+    cv::extractChannel(frames.redDiff, frames.lineIntensity, 2);
+    reachStage(Stage::RedMask);
+    return frames;
+}
+
 void RedLineDell::imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn, cv::Mat &spreadOut,
                               cv::Mat &leftOut, cv::Mat &rightOut, int pageMode, int *blankFlags, int trim,
                               int whiteTest, bool isCot)
@@ -206,30 +233,12 @@ void RedLineDell::imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn
 
     photo = photoIn;
     scale = static_cast<float>(book.workHeight / photoIn.rows);
-
-    const int H = static_cast<int>(book.workHeight);
-    const int W = static_cast<int>(offFrame.cols * (book.workHeight / offFrame.rows));
-    const cv::Size workSize(W, H);
-    cv::Mat off;
-    cv::Mat on;
-    cv::resize(offFrame, off, workSize, 0, 0, cv::INTER_LINEAR);
-    cv::resize(onFrame, on, workSize, 0, 0, cv::INTER_LINEAR);
-    const bool type2 = book.machineType == 2;
-    if (!type2)
-        matchBrightness(off, on);
-    cv::Mat workPhoto;
-    cv::resize(photoIn, workPhoto, workSize, 0, 0, cv::INTER_LINEAR);
-    const int k = type2 ? 3 : 5;
-    cv::GaussianBlur(off, off, cv::Size(k, k), 0.0);
-    cv::GaussianBlur(on, on, cv::Size(k, k), 0.0);
-    reachStage(Stage::Frames);
-
-    const cv::Mat redDiff = calRedDiff(on, off);
-    cv::Mat redMask = framsDiffDell(redDiff);
-    // The centring weighs the laser light by the red rise of the frame difference.
-    cv::Mat lineIntensity;
-    cv::extractChannel(redDiff, lineIntensity, 2);
-    reachStage(Stage::RedMask);
+    LaserFrames frames = laserFrames(offFrame, onFrame, photoIn);
+    cv::Mat workPhoto = frames.workPhoto;
+    cv::Mat redMask = frames.redMask;
+    cv::Mat lineIntensity = frames.lineIntensity;
+    const cv::Mat redDiff = frames.redDiff;
+    const cv::Size workSize = workPhoto.size();
 
     cv::Mat fingerMask = cv::Mat::zeros(workSize, CV_8UC1);
     cv::RotatedRect bookBox = isCot ? book.detectFingerCot(photo, workPhoto, fingerMask, scale)
@@ -249,10 +258,11 @@ void RedLineDell::imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn
     if (curves.empty())
         return;
 
-    // The mapping fills copies; the caller's outputs change only once the whole run is through.
-    cv::Mat spread = spreadOut;
-    cv::Mat left = leftOut;
-    cv::Mat right = rightOut;
+    // The mapping fills headers of its own (never the caller's buffers); the caller's outputs
+    // change only once the whole run is through, and only those the mapping filled.
+    cv::Mat spread;
+    cv::Mat left;
+    cv::Mat right;
     int blank[2] = {0, 0};
     if (blankFlags) {
         blank[0] = blankFlags[0];
@@ -261,9 +271,12 @@ void RedLineDell::imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn
     curveMapped(workPhoto, lineIntensity, curves, bookBox, lineInfo, spread, left, right, trim, whiteTest, blank,
                 pageMode, edgeCut);
     reachStage(Stage::Mapping);
-    spreadOut = spread;
-    leftOut = left;
-    rightOut = right;
+    if (!spread.empty())
+        spreadOut = spread;
+    if (!left.empty())
+        leftOut = left;
+    if (!right.empty())
+        rightOut = right;
     if (blankFlags) {
         blankFlags[0] = blank[0];
         blankFlags[1] = blank[1];

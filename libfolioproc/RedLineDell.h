@@ -43,6 +43,17 @@ public:
 
     // --- stages (public so each can be run alone) ---
 
+    // The working-size pictures of a laser run (workHeight rows, the off frame's aspect).
+    struct LaserFrames
+    {
+        cv::Mat workPhoto;     // BGR
+        cv::Mat redDiff;       // BGR frame difference, red only where the laser shows
+        cv::Mat redMask;       // 255 on laser-line pixels
+        cv::Mat lineIntensity; // red channel of redDiff: the strength of the laser light
+    };
+    // Frames resized, brightness-matched (types 0 and 1) and smoothed, then differenced.
+    LaserFrames laserFrames(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn);
+
     // Scales V of offFrame (both BGR, one size) so that, over the pixels the lasers darken, its
     // brightness matches onFrame's; nothing changes when no pixel is darker with the lasers on.
     void matchBrightness(cv::Mat offFrame, cv::Mat onFrame);
@@ -55,6 +66,12 @@ public:
     // 15 columns. Returns 1. workPhoto is not changed. A box that gives an empty crop (no book,
     // off the picture) leaves box and edgeCut as they were.
     int useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox, int *edgeCut);
+    // Edge profile ends: the outer tenth takes the value just inside its last step of 4 rows.
+    static void repairProfileEnds(std::vector<int> &profile);
+    // The box shortened to columns [start, end) of its upright crop of `cols` columns (span the
+    // box's own extent across); edgeCut[i] = 0 for a side cut by more than 15 columns.
+    static void cutBookBox(cv::RotatedRect &bookBox, bool exchanged, int span, int cols, int start, int end,
+                           int *edgeCut);
     // Column where the curl of the book's top and bottom edge ends, searched in the outer eighth
     // from one end; result untouched when none is found.
     void bookHorizionBorderCalByRake(const int *topProfile, const int *bottomProfile, int n, bool fromLeft,

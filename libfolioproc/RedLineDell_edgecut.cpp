@@ -111,11 +111,8 @@ int RedLineDell::useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox
         bottom[x] = lastBottom;
     }
 
-    const int k = static_cast<int>(cols * 0.1);
-    repairEnd(top, k, true);
-    repairEnd(top, k, false);
-    repairEnd(bottom, k, true);
-    repairEnd(bottom, k, false);
+    repairProfileEnds(top);
+    repairProfileEnds(bottom);
 
     int start = -1;
     bookHorizionBorderCalByRake(top.data(), bottom.data(), cols, true, &start);
@@ -126,6 +123,21 @@ int RedLineDell::useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox
     if (end < 1)
         end = cols;
 
+    cutBookBox(bookBox, exchanged, span, cols, start, end, edgeCut);
+    return 1;
+}
+
+void RedLineDell::repairProfileEnds(std::vector<int> &profile)
+{
+    const int k = static_cast<int>(profile.size() * 0.1);
+    repairEnd(profile, k, true);
+    repairEnd(profile, k, false);
+}
+
+void RedLineDell::cutBookBox(cv::RotatedRect &bookBox, bool exchanged, int span, int cols, int start, int end,
+                             int *edgeCut)
+{
+    const cv::RotatedRect box = BorderDetectFun::toLegacyRect(bookBox);
     cv::Point2f corners[4];
     box.points(corners);
     cv::Point c[4];
@@ -153,7 +165,6 @@ int RedLineDell::useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox
         edgeCut[0] = 0;
     if (cols - end > 15)
         edgeCut[1] = 0;
-    return 1;
 }
 
 void RedLineDell::bookHorizionBorderCalByRake(const int *topProfile, const int *bottomProfile, int n,
