@@ -39,7 +39,8 @@ FP_EXPORT int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::
 // src: still picture; noLaser, laser: frames without and with the laser lines (3 or 4
 // channels each). The other arguments and the results are those of bookSpreadNoLaser; an
 // empty src, noLaser or laser gives -1. The parameter set of the stored machine type is
-// loaded first on every call.
+// loaded first on every call. The three pictures are copied, never written; calls from
+// several threads run one after the other.
 FP_EXPORT int bookSpreadWithLaser(cv::Mat src, cv::Mat noLaser, cv::Mat laser, cv::Mat &whole,
                                   cv::Mat &left, cv::Mat &right, int pageSplit, int *blankFlags,
                                   int trim, int removeBlank, int fingerCot);

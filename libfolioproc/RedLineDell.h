@@ -43,12 +43,35 @@ public:
 
     // --- stages (public so each can be run alone) ---
 
+    // The working-size pictures of a laser run (workHeight rows, the off frame's aspect).
+    struct LaserFrames
+    {
+        cv::Mat workPhoto;     // BGR
+        cv::Mat redDiff;       // BGR frame difference, red only where the laser shows
+        cv::Mat redMask;       // 255 on laser-line pixels
+        cv::Mat lineIntensity; // red channel of redDiff: the strength of the laser light
+    };
+    // Frames resized, brightness-matched (types 0 and 1) and smoothed, then differenced.
+    LaserFrames laserFrames(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn);
+
+    // Scales V of offFrame (both BGR, one size) so that, over the pixels the lasers darken, its
+    // brightness matches onFrame's; nothing changes when no pixel is darker with the lasers on.
+    void matchBrightness(cv::Mat offFrame, cv::Mat onFrame);
+    // Per-channel difference of the frames; red kept (x 1.2, capped, on machine type 2) only
+    // where the laser lights the pixel, elsewhere |d x 0.01|.
+    cv::Mat calRedDiff(cv::Mat onFrame, cv::Mat offFrame);
     // 255 where the frame difference shows laser light, rows from the red-line row limit on 0.
     cv::Mat framsDiffDell(cv::Mat redDiff);
     // Narrows bookBox to the flat part of the spread; edgeCut[i] = 0 for a side cut by more than
     // 15 columns. Returns 1. workPhoto is not changed. A box that gives an empty crop (no book,
     // off the picture) leaves box and edgeCut as they were.
     int useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox, int *edgeCut);
+    // Edge profile ends: the outer tenth takes the value just inside its last step of 4 rows.
+    static void repairProfileEnds(std::vector<int> &profile);
+    // The box shortened to columns [start, end) of its upright crop of `cols` columns (span the
+    // box's own extent across); edgeCut[i] = 0 for a side cut by more than 15 columns.
+    static void cutBookBox(cv::RotatedRect &bookBox, bool exchanged, int span, int cols, int start, int end,
+                           int *edgeCut);
     // Column where the curl of the book's top and bottom edge ends, searched in the outer eighth
     // from one end; result untouched when none is found.
     void bookHorizionBorderCalByRake(const int *topProfile, const int *bottomProfile, int n, bool fromLeft,
@@ -56,6 +79,8 @@ public:
     // Up to four laser curves, bottom line first; empty when the detection fails.
     std::vector<std::vector<cv::Point>> curveDetect(cv::Mat lineIntensity, cv::Mat redMask, cv::RotatedRect bookBox,
                                                     BookHorizionLineInfo *lineInfo, cv::Mat redDiff);
+    // The finger mask (marked with the book upright) turned back into the working frame.
+    static cv::Mat fingerMaskToWorking(cv::Mat fingerMask, cv::RotatedRect bookBox);
     // Maps the curves into space and renders the pages into the outputs.
     void curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, std::vector<std::vector<cv::Point>> curves,
                      cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &spreadOut, cv::Mat &leftOut,
@@ -70,6 +95,11 @@ public:
 
     // Called as each stage of a laser run is reached; empty in the product. Tests end a run here.
     std::function<void(Stage)> stageProbe;
+
+private:
+    // Deskew and crop of a narrow photo; false when its binary picture has no white region.
+    bool deskewNarrowPhoto(cv::Mat photoIn, cv::Mat &spreadOut, cv::Mat &leftOut, cv::Mat &rightOut);
+    void reachStage(Stage stage);
 };
 
 #endif // REDLINEDELL_H
