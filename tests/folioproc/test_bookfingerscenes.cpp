@@ -3,36 +3,43 @@
 // after the refill, the refill's grey against the paper round it, and the finger mask against the
 // rendered fingers.
 #include "BookDetectFun.h"
+#include "BorderDetectFun.h"
+#include "RedLineDell.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <fstream>
-#include <iterator>
-#include <regex>
 
 namespace {
 
 const std::string kScenes = std::string(FIXTURES_DIR) + "/synthetic-books/";
 
-// OpenCV's JSON reader knows neither null nor true/false.
-cv::FileStorage readTruth(const std::string &path)
+nlohmann::json readTruth(const std::string &path)
 {
     std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    text = std::regex_replace(text, std::regex("\\bnull\\b|\\bfalse\\b"), "0");
-    text = std::regex_replace(text, std::regex("\\btrue\\b"), "1");
-    return cv::FileStorage(text, cv::FileStorage::READ | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_JSON);
+    return in ? nlohmann::json::parse(in) : nlohmann::json();
 }
 
-std::vector<cv::Point> outline(const cv::FileNode &node)
+std::vector<cv::Point> outline(const nlohmann::json &points, double scale = 1.0)
 {
-    std::vector<cv::Point> points;
-    for (const auto &p : node)
-        points.emplace_back(cvRound(static_cast<double>(p[0])), cvRound(static_cast<double>(p[1])));
-    return points;
+    std::vector<cv::Point> polygon;
+    for (const auto &p : points)
+        polygon.emplace_back(cvRound(p[0].get<double>() * scale), cvRound(p[1].get<double>() * scale));
+    return polygon;
+}
+
+cv::Mat pageMask(const nlohmann::json &truth, cv::Size size, double scale = 1.0)
+{
+    cv::Mat pages = cv::Mat::zeros(size, CV_8UC1);
+    const std::vector<std::vector<cv::Point>> outlines{outline(truth["pages"]["left"]["outline_photo"], scale),
+                                                       outline(truth["pages"]["right"]["outline_photo"], scale)};
+    cv::fillPoly(pages, outlines, cv::Scalar(255));
+    return pages;
 }
 
 // Box with its angle in (-45, 45], sides along and across it.
@@ -85,11 +92,9 @@ TEST_P(BookFingerScene, bookBoxFingersAndRefill)
     const cv::Mat photo = cv::imread(dir + "/photo.jpg");
     if (photo.empty())
         GTEST_SKIP() << "fixture absent: " << dir;
-    cv::FileStorage truth = readTruth(dir + "/truth.json");
-    std::vector<int> working;
-    truth["images"]["working"] >> working;
-    std::vector<float> tb;
-    truth["laser"]["row_search_estimate"]["book_box"] >> tb;
+    const nlohmann::json truth = readTruth(dir + "/truth.json");
+    const std::vector<int> working = truth["images"]["working"].get<std::vector<int>>();
+    const std::vector<float> tb = truth["laser"]["row_search_estimate"]["book_box"].get<std::vector<float>>();
     const cv::RotatedRect trueBox = levelled(cv::RotatedRect(cv::Point2f(tb[0], tb[1]), cv::Size2f(tb[2], tb[3]), tb[4]));
 
     // As the laser road: the photo, the photo at the working size, an empty mask of that size.
@@ -110,10 +115,7 @@ TEST_P(BookFingerScene, bookBoxFingersAndRefill)
     EXPECT_NEAR(found.center.y, trueBox.center.y, 0.01 * trueBox.size.height);
 
     // Pages and rendered fingers in the photo.
-    cv::Mat pages = cv::Mat::zeros(photo.size(), CV_8UC1);
-    const std::vector<std::vector<cv::Point>> outlines{outline(truth["pages"]["left"]["outline_photo"]),
-                                                       outline(truth["pages"]["right"]["outline_photo"])};
-    cv::fillPoly(pages, outlines, cv::Scalar(255));
+    const cv::Mat pages = pageMask(truth, photo.size());
     const cv::Mat before = fingerColours(photo) & pages;
     const cv::Mat after = fingerColours(source) & pages;
     const double pageArea = cv::countNonZero(pages);
@@ -169,6 +171,56 @@ TEST_P(BookFingerScene, bookBoxFingersAndRefill)
                 scene.name, found.size.width, found.size.height, found.angle, trueBox.size.width,
                 trueBox.size.height, trueBox.angle, 100.0 * cv::countNonZero(before) / pageArea, 100.0 * leftOver,
                 worstGap, 100.0 * covered, 100.0 * fingerShare);
+}
+
+// Through the laser road's front end: the laser pixels on the fingers are erased where the
+// fingers are, once the mask marked in the book's upright frame is turned back.
+TEST_P(BookFingerScene, laserErasedWhereTheFingersAre)
+{
+    const Scene scene = GetParam();
+    const std::string dir = kScenes + scene.name;
+    const cv::Mat photo = cv::imread(dir + "/photo.jpg");
+    const cv::Mat off = cv::imread(dir + "/off.jpg");
+    const cv::Mat on = cv::imread(dir + "/on.jpg");
+    if (photo.empty() || off.empty() || on.empty())
+        GTEST_SKIP() << "fixture absent: " << dir;
+    const nlohmann::json truth = readTruth(dir + "/truth.json");
+
+    RedLineDell engine;
+    engine.setMachineParam(truth["machine"].get<int>());
+    RedLineDell::LaserFrames frames = engine.laserFrames(off, on, photo);
+    const cv::Size workSize = frames.workPhoto.size();
+    const double toWork = engine.book.workHeight / photo.rows;
+    const cv::Mat fingers = fingerColours(frames.workPhoto) & pageMask(truth, workSize, toWork);
+    const cv::Mat laserOnFingers = frames.redMask & fingers;
+    const cv::Mat redBefore = frames.redMask.clone();
+
+    cv::Mat photoCopy = photo.clone();
+    cv::Mat fingerMask = cv::Mat::zeros(workSize, CV_8UC1);
+    const float scale = static_cast<float>(engine.book.workHeight / photo.rows);
+    const cv::RotatedRect box = BorderDetectFun::toLegacyRect(
+        scene.cot ? engine.book.detectFingerCot(photoCopy, frames.workPhoto, fingerMask, scale)
+                  : engine.book.detectFinger(photoCopy, frames.workPhoto, fingerMask, scale));
+    const cv::Mat turnedBack = RedLineDell::fingerMaskToWorking(fingerMask, box);
+    engine.book.eraseBookFingerRegion(turnedBack, frames.lineIntensity, frames.redMask);
+    const double covered = cv::countNonZero((turnedBack > 100) & fingers) / double(cv::countNonZero(fingers));
+    EXPECT_GT(covered, 0.95);
+    EXPECT_EQ(cv::countNonZero(frames.lineIntensity & (turnedBack > 100)), 0);
+    // Not every scene has a laser line across a finger on the page.
+    const int lit = std::max(1, cv::countNonZero(laserOnFingers));
+    const double left = cv::countNonZero(frames.redMask & laserOnFingers) / double(lit);
+    EXPECT_LT(left, 0.02);
+
+    // For comparison: the mask used as marked, without turning it back.
+    cv::Mat redUnturned = redBefore.clone();
+    cv::Mat intensityUnturned = cv::Mat::zeros(workSize, CV_8UC1);
+    engine.book.eraseBookFingerRegion(fingerMask, intensityUnturned, redUnturned);
+    const double leftUnturned = cv::countNonZero(redUnturned & laserOnFingers) / double(lit);
+    const double coveredUnturned = cv::countNonZero((fingerMask > 100) & fingers) / double(cv::countNonZero(fingers));
+    std::printf("%s: the turned-back mask covers %.1f %% of the fingers on the pages (%.1f %% unturned); laser "
+                "pixels on them %d, left after the erase %.1f %% (%.1f %% unturned)\n",
+                scene.name, 100.0 * covered, 100.0 * coveredUnturned, cv::countNonZero(laserOnFingers), 100.0 * left,
+                100.0 * leftUnturned);
 }
 
 INSTANTIATE_TEST_SUITE_P(RenderedBooks, BookFingerScene,
