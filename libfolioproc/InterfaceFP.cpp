@@ -110,14 +110,8 @@ int bookSpreadWithLaser(cv::Mat src, cv::Mat noLaser, cv::Mat laser, cv::Mat &wh
         const cv::Mat bgrNoLaser = ownBgr(noLaser);
         const cv::Mat bgrLaser = ownBgr(laser);
         clearOutputs(whole, left, right);
-        try {
-            redLineDell.imageDell_N(bgrNoLaser, bgrLaser, bgrSrc, whole, left, right, pageSplit,
-                                    blankFlags, trim, removeBlank, fingerCot == 1);
-        } catch (...) {
-            // A run that ended early keeps no picture of the caller's alive either.
-            redLineDell.photo.release();
-            throw;
-        }
+        redLineDell.imageDell_N(bgrNoLaser, bgrLaser, bgrSrc, whole, left, right, pageSplit,
+                                blankFlags, trim, removeBlank, fingerCot == 1);
         return bookResult(pageSplit, whole, left, right);
     } catch (...) {
         clearOutputs(whole, left, right);

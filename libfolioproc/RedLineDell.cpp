@@ -1,5 +1,6 @@
 #include "RedLineDell.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <opencv2/imgproc.hpp>
@@ -76,22 +77,25 @@ bool RedLineDell::deskewNarrowPhoto(cv::Mat photoIn, cv::Mat &spreadOut, cv::Mat
 
 void RedLineDell::matchBrightness(cv::Mat offFrame, cv::Mat onFrame)
 {
+    CV_Assert(offFrame.type() == CV_8UC3 && onFrame.type() == CV_8UC3 && offFrame.size() == onFrame.size());
     cv::Mat offHsv;
-    cv::Mat onHsv;
     cv::cvtColor(offFrame, offHsv, cv::COLOR_BGR2HSV);
-    cv::cvtColor(onFrame, onHsv, cv::COLOR_BGR2HSV);
-    cv::Mat offV;
-    cv::Mat onV;
-    cv::extractChannel(offHsv, offV, 2);
-    cv::extractChannel(onHsv, onV, 2);
+    // V of an 8-bit HSV pixel is its largest channel: the on frame needs no conversion.
+    cv::Mat onV(onFrame.size(), CV_8UC1);
+    for (int y = 0; y < onFrame.rows; ++y) {
+        const uchar *p = onFrame.ptr<uchar>(y);
+        uchar *v = onV.ptr<uchar>(y);
+        for (int x = 0; x < onFrame.cols; ++x)
+            v[x] = std::max({p[3 * x], p[3 * x + 1], p[3 * x + 2]});
+    }
 
     // Single-precision sums taken column by column from the top, as the ratio was tuned.
     float sumOn = 0.0f;
     float sumOff = 0.0f;
-    for (int x = 0; x < offV.cols; ++x) {
-        for (int y = 0; y < offV.rows; ++y) {
-            const uchar on = onV.at<uchar>(y, x);
-            const uchar off = offV.at<uchar>(y, x);
+    for (int x = 0; x < offHsv.cols; ++x) {
+        for (int y = 0; y < offHsv.rows; ++y) {
+            const uchar on = onV.ptr<uchar>(y)[x];
+            const uchar off = offHsv.ptr<uchar>(y)[3 * x + 2];
             if (on < off) {
                 sumOn += on;
                 sumOff += off;
@@ -102,12 +106,11 @@ void RedLineDell::matchBrightness(cv::Mat offFrame, cv::Mat onFrame)
     if (sumOff <= 0.0f)
         return;
     const float ratio = sumOn / sumOff;
-    for (int y = 0; y < offV.rows; ++y) {
-        uchar *v = offV.ptr<uchar>(y);
-        for (int x = 0; x < offV.cols; ++x)
-            v[x] = cv::saturate_cast<uchar>(static_cast<int>(v[x] * ratio));
+    for (int y = 0; y < offHsv.rows; ++y) {
+        uchar *p = offHsv.ptr<uchar>(y);
+        for (int x = 0; x < offHsv.cols; ++x)
+            p[3 * x + 2] = cv::saturate_cast<uchar>(static_cast<int>(p[3 * x + 2] * ratio));
     }
-    cv::insertChannel(offV, offHsv, 2);
     cv::cvtColor(offHsv, offFrame, cv::COLOR_HSV2BGR);
 }
 
@@ -201,12 +204,17 @@ RedLineDell::LaserFrames RedLineDell::laserFrames(cv::Mat offFrame, cv::Mat onFr
         matchBrightness(off, on);
     LaserFrames frames;
     cv::resize(photoIn, frames.workPhoto, workSize, 0, 0, cv::INTER_LINEAR);
+    // Smoothed into pictures of their own: a filter in place would copy its source first.
     const int k = type2 ? 3 : 5;
-    cv::GaussianBlur(off, off, cv::Size(k, k), 0.0);
-    cv::GaussianBlur(on, on, cv::Size(k, k), 0.0);
+    cv::Mat offSmooth;
+    cv::Mat onSmooth;
+    cv::GaussianBlur(off, offSmooth, cv::Size(k, k), 0.0);
+    off.release();
+    cv::GaussianBlur(on, onSmooth, cv::Size(k, k), 0.0);
+    on.release();
     reachStage(Stage::Frames);
 
-    frames.redDiff = calRedDiff(on, off);
+    frames.redDiff = calRedDiff(onSmooth, offSmooth);
     frames.redMask = framsDiffDell(frames.redDiff);
     // The centring weighs the laser light by the red rise of the frame difference.
     cv::extractChannel(frames.redDiff, frames.lineIntensity, 2);

@@ -1,0 +1,148 @@
+// The laser book road's front end on a rendered type-2 scene (2592x1944 photo, 1600x1200 frames):
+// frames to working size, frame difference and red-line mask, finger erasing and the edge cut,
+// beside the floor of decoding and encoding that photo's JPEG. The stages after the edge cut
+// join this bench as they land. Type 0 is timed too for the brightness match it adds.
+// On a shared machine: --benchmark_enable_random_interleaving=true --benchmark_repetitions=6.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "BorderDetectFun.h"
+#include "RedLineDell.h"
+
+namespace {
+
+const std::string kScenes = std::string(FIXTURES_DIR) + "/synthetic-books/";
+
+struct Scene
+{
+    std::vector<uchar> photoJpeg;
+    cv::Mat photo, off, on;
+    cv::RotatedRect bookBox; // the pages' outline with 6 pixels of platform, OpenCV 4.1's form
+};
+
+std::vector<uchar> readFile(const std::string &path)
+{
+    std::vector<uchar> bytes;
+    if (FILE *f = std::fopen(path.c_str(), "rb")) {
+        uchar buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+const Scene &scene(const std::string &name)
+{
+    static std::map<std::string, Scene> scenes;
+    auto it = scenes.find(name);
+    if (it == scenes.end()) {
+        Scene s;
+        s.photoJpeg = readFile(kScenes + name + "/photo.jpg");
+        s.photo = cv::imdecode(s.photoJpeg, cv::IMREAD_COLOR);
+        s.off = cv::imread(kScenes + name + "/off.jpg", cv::IMREAD_COLOR);
+        s.on = cv::imread(kScenes + name + "/on.jpg", cv::IMREAD_COLOR);
+        std::ifstream in(kScenes + name + "/truth.json");
+        if (in) {
+            const auto b = nlohmann::json::parse(in)["laser"]["row_search_estimate"]["book_box"];
+            s.bookBox = BorderDetectFun::toLegacyRect(
+                cv::RotatedRect(cv::Point2f(b[0].get<float>(), b[1].get<float>()),
+                                cv::Size2f(b[2].get<float>() + 12, b[3].get<float>() + 12), b[4].get<float>()));
+        }
+        it = scenes.emplace(name, std::move(s)).first;
+    }
+    return it->second;
+}
+
+bool ready(benchmark::State &state, const Scene &s)
+{
+    if (s.photo.empty() || s.off.empty() || s.on.empty()) {
+        state.SkipWithError("scene fixtures missing");
+        return false;
+    }
+    return true;
+}
+
+void BM_PhotoJpegFloor(benchmark::State &state)
+{
+    const Scene &s = scene("m2-curl");
+    if (!ready(state, s))
+        return;
+    const std::vector<int> params = {cv::IMWRITE_JPEG_QUALITY, 90};
+    for (auto _ : state) {
+        const cv::Mat photo = cv::imdecode(s.photoJpeg, cv::IMREAD_COLOR);
+        std::vector<uchar> out;
+        cv::imencode(".jpg", photo, out, params);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_PhotoJpegFloor)->Unit(benchmark::kMillisecond);
+
+// Resize, brightness match (types 0 and 1), smoothing, difference, red-line mask.
+void BM_LaserFrames(benchmark::State &state)
+{
+    const int type = static_cast<int>(state.range(0));
+    const Scene &s = scene(type == 2 ? "m2-curl" : "m0-curl-bare");
+    if (!ready(state, s))
+        return;
+    RedLineDell engine;
+    engine.setMachineParam(type);
+    for (auto _ : state) {
+        const RedLineDell::LaserFrames frames = engine.laserFrames(s.off, s.on, s.photo);
+        benchmark::DoNotOptimize(frames.redMask.data);
+    }
+}
+BENCHMARK(BM_LaserFrames)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_BookEdgeCut(benchmark::State &state)
+{
+    const Scene &s = scene("m2-curl");
+    if (!ready(state, s))
+        return;
+    RedLineDell engine;
+    engine.setMachineParam(2);
+    cv::Mat workPhoto;
+    cv::resize(s.photo, workPhoto, cv::Size(2592, 1944), 0, 0, cv::INTER_LINEAR);
+    for (auto _ : state) {
+        cv::RotatedRect cut = s.bookBox;
+        int edgeCut[2] = {-1, -1};
+        engine.useBookBoderCutEdge(workPhoto, cut, edgeCut);
+        benchmark::DoNotOptimize(cut);
+    }
+}
+BENCHMARK(BM_BookEdgeCut)->Unit(benchmark::kMillisecond);
+
+// The whole run as far as it goes today (the curve stages still find nothing), from copies as
+// the export makes them.
+void BM_LaserRunFrontEnd(benchmark::State &state)
+{
+    const Scene &s = scene("m2-curl");
+    if (!ready(state, s))
+        return;
+    RedLineDell engine;
+    engine.setMachineParam(2);
+    for (auto _ : state) {
+        cv::Mat spread, left, right;
+        int blank[2] = {0, 0};
+        engine.imageDell_N(s.off.clone(), s.on.clone(), s.photo.clone(), spread, left, right, 1, blank, 2, 0,
+                           false);
+        benchmark::DoNotOptimize(spread.data);
+    }
+}
+BENCHMARK(BM_LaserRunFrontEnd)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
