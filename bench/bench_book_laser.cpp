@@ -124,11 +124,44 @@ void BM_BookEdgeCut(benchmark::State &state)
 }
 BENCHMARK(BM_BookEdgeCut)->Unit(benchmark::kMillisecond);
 
+// Finger detection and refill as the laser road calls them: the photo, the photo at the working
+// size and an empty finger mask of that size. Detection works at 800 x 600; the refills touch
+// only the finger columns of both pictures. Fresh copies each time (the refill writes them).
+void BM_FingerDetect(benchmark::State &state)
+{
+    const bool cot = state.range(1) != 0;
+    const int type = static_cast<int>(state.range(0));
+    const std::string name = std::string(type == 2 ? "m2" : "m0") + (cot ? "-curl-cot" : "-curl-bare");
+    const Scene &s = scene(name);
+    if (!ready(state, s))
+        return;
+    RedLineDell engine;
+    engine.setMachineParam(type);
+    const cv::Size workSize(static_cast<int>(s.off.cols * (engine.book.workHeight / s.off.rows)),
+                            static_cast<int>(engine.book.workHeight));
+    cv::Mat workPhoto;
+    cv::resize(s.photo, workPhoto, workSize, 0, 0, cv::INTER_LINEAR);
+    const float scale = static_cast<float>(engine.book.workHeight / s.photo.rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        cv::Mat photo = s.photo.clone();
+        cv::Mat small = workPhoto.clone();
+        cv::Mat fingerMask = cv::Mat::zeros(workSize, CV_8UC1);
+        state.ResumeTiming();
+        const cv::RotatedRect box = cot ? engine.book.detectFingerCot(photo, small, fingerMask, scale)
+                                        : engine.book.detectFinger(photo, small, fingerMask, scale);
+        benchmark::DoNotOptimize(box);
+    }
+    state.SetLabel(name);
+}
+BENCHMARK(BM_FingerDetect)->Args({2, 0})->Args({2, 1})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
+
 // The whole run as far as it goes today (the curve stages still find nothing), from copies as
 // the export makes them.
 void BM_LaserRunFrontEnd(benchmark::State &state)
 {
-    const Scene &s = scene("m2-curl");
+    const bool cot = state.range(0) != 0;
+    const Scene &s = scene(cot ? "m2-curl-cot" : "m2-curl-bare");
     if (!ready(state, s))
         return;
     RedLineDell engine;
@@ -137,11 +170,12 @@ void BM_LaserRunFrontEnd(benchmark::State &state)
         cv::Mat spread, left, right;
         int blank[2] = {0, 0};
         engine.imageDell_N(s.off.clone(), s.on.clone(), s.photo.clone(), spread, left, right, 1, blank, 2, 0,
-                           false);
+                           cot);
         benchmark::DoNotOptimize(spread.data);
     }
 }
-BENCHMARK(BM_LaserRunFrontEnd)->Unit(benchmark::kMillisecond);
+// On the finger scenes, so that the finger stage's share of a run shows beside BM_FingerDetect.
+BENCHMARK(BM_LaserRunFrontEnd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

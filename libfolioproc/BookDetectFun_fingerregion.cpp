@@ -37,6 +37,52 @@ struct ColumnSpan
     int length() const { return end - start; }
 };
 
+// The region mask as its bilinear enlargement to the refilled picture's size would read, computed
+// only where the column scan looks: enlarging the whole mask to a full-size photo would cost more
+// than the rest of the finger stage.
+struct RegionSampler
+{
+    RegionSampler(const cv::Mat &mask, cv::Size size)
+        : mask(mask), size(size), sx(size.width > 0 ? static_cast<double>(mask.cols) / size.width : 0.0),
+          sy(size.height > 0 ? static_cast<double>(mask.rows) / size.height : 0.0)
+    {
+    }
+
+    // Pixel centres map as in cv::resize; the edges repeat.
+    int at(int x, int y) const
+    {
+        int x0, x1, y0, y1;
+        double fx, fy;
+        source(x, sx, mask.cols, x0, x1, fx);
+        source(y, sy, mask.rows, y0, y1, fy);
+        const uchar *r0 = mask.ptr<uchar>(y0);
+        const uchar *r1 = mask.ptr<uchar>(y1);
+        const double top = r0[x0] + fx * (r0[x1] - r0[x0]);
+        const double bottom = r1[x0] + fx * (r1[x1] - r1[x0]);
+        return cvRound(top + fy * (bottom - top));
+    }
+
+    static void source(int d, double scale, int n, int &i0, int &i1, double &f)
+    {
+        const double p = (d + 0.5) * scale - 0.5;
+        i0 = static_cast<int>(std::floor(p));
+        f = p - i0;
+        if (i0 < 0) {
+            i0 = 0;
+            f = 0.0;
+        }
+        if (i0 >= n - 1) {
+            i0 = n - 1;
+            f = 0.0;
+        }
+        i1 = std::min(i0 + 1, n - 1);
+    }
+
+    const cv::Mat &mask;
+    cv::Size size;
+    double sx, sy;
+};
+
 // The colour a refill line starts or ends with: per channel, the median of `run` pixels from p
 // outwards, away from the finger. A single pixel that falls on a letter or a dot would draw a
 // dark streak through the whole line.
@@ -232,25 +278,23 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
     r.centreX = record.centreX / s;
     r.centreY = record.centreY / s;
 
-    cv::Mat region;
-    const cv::Size regionSize(static_cast<int>(regionMask.cols / s), static_cast<int>(regionMask.rows / s));
-    if (regionSize.area() > 0)
-        cv::resize(regionMask, region, regionSize, 0, 0, cv::INTER_LINEAR);
+    const RegionSampler region(regionMask, cv::Size(static_cast<int>(regionMask.cols / s),
+                                                    static_cast<int>(regionMask.rows / s)));
 
     // Rows from `above` over the finger's first row to `below` under its last, inside the row band.
     auto scan = [&](int x, ColumnSpan &span) {
         span = ColumnSpan();
-        if (x >= region.cols)
+        if (x >= region.size.width)
             return false;
         if (r.top < r.bottom && x >= 0) {
             for (int y = r.top; y < r.bottom; ++y) {
-                if (y >= 0 && y < region.rows && region.at<uchar>(y, x) > 180) {
+                if (y >= 0 && y < region.size.height && region.at(x, y) > 180) {
                     span.start = y - above < r.top ? r.top + 1 : y - above;
                     break;
                 }
             }
             for (int y = r.bottom; y > r.top; --y) {
-                if (y >= 0 && y < region.rows && region.at<uchar>(y, x) > 180) {
+                if (y >= 0 && y < region.size.height && region.at(x, y) > 180) {
                     span.end = y + below >= r.bottom ? r.bottom - 1 : y + below;
                     break;
                 }
