@@ -21,6 +21,8 @@ ImagePattern gImagePattern;
 RedLineDell redLineDell;
 // The laser engine is one global whose runs write its members: one run at a time.
 static std::mutex gRedLineDellMutex;
+// Likewise for the engine without laser lines.
+static std::mutex gRoughDetectMutex;
 
 namespace {
 
@@ -80,7 +82,10 @@ int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::Mat &right
     if (src.empty())
         return -1;
     try {
-        const cv::Mat bgr = toBgr(src);
+        const std::lock_guard<std::mutex> lock(gRoughDetectMutex);
+        // The engine paints fingers into its picture, turns it upright and holds it until the
+        // next run: it gets a copy of its own, so the caller's pixels stay as they were.
+        const cv::Mat bgr = ownBgr(src);
         // Outputs the engine does not fill must not pass for a result of this run.
         clearOutputs(whole, left, right);
         gRoughDetect.detect(bgr, whole, left, right, pageSplit, blankFlags, trim, removeBlank, 1,

@@ -28,7 +28,8 @@ FP_EXPORT int setMachineType(int type);
 // src: still picture (3 or 4 channels). whole, left, right: outputs, cleared before the run.
 // pageSplit: 1 left and right pages, 0 the whole spread. blankFlags: int[2], left then right,
 // written when removeBlank is 1. trim: 2 cut to the book's edge, 0 no cut.
-// fingerCot: 1 when the fingers wear finger cots.
+// fingerCot: 1 when the fingers wear finger cots. src is copied, never written; calls from
+// several threads run one after the other.
 // Returns -1 for an empty src (outputs untouched) or a failed run, -2 when pageSplit 1 left a
 // page empty, -3 when pageSplit 0 left the spread empty, else 0.
 FP_EXPORT int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::Mat &right,
