@@ -412,6 +412,29 @@ private slots:
         QVERIFY(!worker.m_newFolder);
         QVERIFY(worker.m_handedImages.isEmpty());
     }
+
+    void handOverWhileOneWaitsIsAddedToIt()
+    {
+        IImageTansformThread worker(nullptr);
+        QStringList paths;
+        connect(&worker, &IImageTansformThread::sgDocumentImage, this,
+                [&](QImage, QString p, QImage, QString p2) { paths << p + p2; });
+        // A loop taken for running: the hand-overs wait in the worker.
+        worker.m_loopActive = true;
+        worker.addDocumentImages(QStringList{"/s/Scan-1.jpg", "/s/Scan-2.jpg"},
+                                 {QImage(20, 10, QImage::Format_RGB32), QImage(20, 10, QImage::Format_RGB32)});
+        worker.addDocumentImages(QStringList{"/p/Photo-1.jpg"}, {QImage(20, 10, QImage::Format_RGB32)});
+        worker.addDocumentImages(QStringList(), QList<QImage>());
+        worker.LoadDocumentImages();
+        QCOMPARE(paths, (QStringList{"/s/Scan-1.jpg", "/s/Scan-2.jpg", "/p/Photo-1.jpg"}));
+
+        // Once taken, the next hand-over starts afresh.
+        paths.clear();
+        worker.addDocumentImages(QStringList{"/p/Photo-2.jpg"}, {QImage(20, 10, QImage::Format_RGB32)});
+        worker.LoadDocumentImages();
+        QCOMPARE(paths, (QStringList{"/p/Photo-2.jpg"}));
+        worker.m_loopActive = false;
+    }
 };
 
 QTEST_MAIN(TestIImageTansformThread)
