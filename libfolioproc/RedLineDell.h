@@ -79,6 +79,19 @@ public:
     // Up to four laser curves, bottom line first; empty when the detection fails.
     std::vector<std::vector<cv::Point>> curveDetect(cv::Mat lineIntensity, cv::Mat redMask, cv::RotatedRect bookBox,
                                                     BookHorizionLineInfo *lineInfo, cv::Mat redDiff);
+    // Machine type 2: redMask's content replaced by thin lines at the peaks of the laser light
+    // (red channel of redDiff), found at 0.4 of the working size and enlarged back.
+    void redMaskPeakLines(cv::Mat redDiff, cv::Mat redMask);
+    // Traces laser line `line` (0 = top) column by column upwards from its search row into
+    // rowTable row 3 - line (maxSpan entries each; the rows below must be traced already).
+    // Gaps under 40 columns between kept segments are bridged and drawn into redMask.
+    void traceLaserLine(cv::Mat redMask, int line, const int *searchRows, const BookHorizionLineInfo *lineInfo,
+                        int **rowTable, int maxSpan);
+    // Curves in rowTable order (bottom line first): an empty one becomes the point-wise mean of
+    // the first two non-empty ones and its entry (3 - position) takes the mean of their sides;
+    // with fewer than two non-empty curves the empty ones are dropped.
+    static std::vector<std::vector<cv::Point>> rebuildMissingCurves(std::vector<std::vector<cv::Point>> curves,
+                                                                    BookHorizionLineInfo *lineInfo);
     // The finger mask (marked with the book upright) turned back into the working frame.
     static cv::Mat fingerMaskToWorking(cv::Mat fingerMask, cv::RotatedRect bookBox);
     // Maps the curves into space and renders the pages into the outputs.

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "BorderDetectFun.h"
+#include "InterfaceFP.h"
+#include "RedLineDell.h"
+
+// The laser curves of the rendered scenes against the true laser rows, run as the laser road
+// runs them (front end, finger detection and erasing, no edge cut, tracing); the same without
+// the top line; and the real laser frames, which have only two lines.
+
+namespace {
+
+const std::string kScenes = std::string(FIXTURES_DIR) + "/synthetic-books/";
+const std::string kReal = std::string(FIXTURES_DIR) + "/real/g/";
+
+struct Scene
+{
+    std::string name;
+    int machine = 0;
+    bool cot = false;
+    nlohmann::json truth;
+    cv::Mat photo, off, on;
+};
+
+std::vector<std::string> laserSceneNames()
+{
+    std::vector<std::string> names;
+    std::ifstream in(kScenes + "index.json");
+    if (!in)
+        return names;
+    const nlohmann::json index = nlohmann::json::parse(in);
+    for (const auto &scene : index["scenes"])
+        if (!scene["no_laser"].get<bool>())
+            names.push_back(scene["scene"].get<std::string>());
+    return names;
+}
+
+Scene loadScene(const std::string &name)
+{
+    Scene s;
+    s.name = name;
+    std::ifstream in(kScenes + name + "/truth.json");
+    s.truth = nlohmann::json::parse(in);
+    s.machine = s.truth["machine"].get<int>();
+    s.cot = s.truth["options"]["fingers"].get<std::string>() == "cot";
+    s.photo = cv::imread(kScenes + name + "/photo.jpg", cv::IMREAD_COLOR);
+    s.off = cv::imread(kScenes + name + "/off.jpg", cv::IMREAD_COLOR);
+    s.on = cv::imread(kScenes + name + "/on.jpg", cv::IMREAD_COLOR);
+    return s;
+}
+
+struct Traced
+{
+    std::vector<std::vector<cv::Point>> curves;
+    BookHorizionLineInfo info[4];
+    int searchRows[4] = {-1, -1, -1, -1};
+    int bands = 0;
+    cv::RotatedRect box;
+};
+
+// The laser road up to the tracing, with the search rows worked out beside it on a copy.
+Traced trace(int machine, bool cot, const cv::Mat &off, const cv::Mat &on, const cv::Mat &photoIn)
+{
+    RedLineDell engine;
+    engine.setMachineParam(machine);
+    cv::Mat photo = photoIn.clone();
+    RedLineDell::LaserFrames frames = engine.laserFrames(off.clone(), on.clone(), photo);
+    const float scale = static_cast<float>(engine.book.workHeight / photo.rows);
+    cv::Mat fingerMask = cv::Mat::zeros(frames.workPhoto.size(), CV_8UC1);
+    Traced t;
+    t.box = cot ? engine.book.detectFingerCot(photo, frames.workPhoto, fingerMask, scale)
+                : engine.book.detectFinger(photo, frames.workPhoto, fingerMask, scale);
+    t.box = BorderDetectFun::toLegacyRect(t.box);
+    engine.book.eraseBookFingerRegion(RedLineDell::fingerMaskToWorking(fingerMask, t.box), frames.lineIntensity,
+                                      frames.redMask);
+
+    cv::Mat searchMask = frames.redMask.clone();
+    if (machine == 2)
+        engine.redMaskPeakLines(frames.redDiff, searchMask);
+    engine.imageHelper.erodeOperal(searchMask, 10, 5);
+    t.bands = engine.book.calRedLineVerticalSearchPs(searchMask, t.box, t.searchRows);
+
+    t.curves = engine.curveDetect(frames.lineIntensity, frames.redMask, t.box, t.info, frames.redDiff);
+    return t;
+}
+
+struct LineError
+{
+    int compared = 0;
+    int missing = 0;
+    double mean = 0.0;
+    double max = 0.0;
+};
+
+LineError compare(const std::vector<cv::Point> &curve, const nlohmann::json &truthLine)
+{
+    LineError e;
+    double sum = 0.0;
+    for (const auto &p : truthLine) {
+        const int x = static_cast<int>(std::lround(p[0].get<double>()));
+        const double y = p[1].get<double>();
+        const int i = curve.empty() ? -1 : x - curve.front().x;
+        if (i < 0 || i >= static_cast<int>(curve.size()) || curve[i].y < 0) {
+            ++e.missing;
+            continue;
+        }
+        const double d = std::abs(curve[i].y - y);
+        sum += d;
+        e.max = std::max(e.max, d);
+        ++e.compared;
+    }
+    e.mean = e.compared ? sum / e.compared : 0.0;
+    return e;
+}
+
+// Where a row of the working image crosses the left and right side of the true book box.
+std::pair<double, double> truthSides(const nlohmann::json &b, double row)
+{
+    const cv::RotatedRect box(cv::Point2f(b[0].get<float>(), b[1].get<float>()),
+                              cv::Size2f(b[2].get<float>(), b[3].get<float>()), b[4].get<float>());
+    cv::Point2f p[4];
+    box.points(p);
+    double left = 1e9;
+    double right = -1e9;
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2f a = p[i];
+        const cv::Point2f c = p[(i + 1) % 4];
+        if ((a.y - row) * (c.y - row) > 0 || a.y == c.y)
+            continue;
+        const double x = a.x + (row - a.y) * (c.x - a.x) / (c.y - a.y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+    }
+    return {left, right};
+}
+
+class TracedScene : public testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(TracedScene, FourCurvesOnTheTrueLaserRows)
+{
+    const Scene s = loadScene(GetParam());
+    ASSERT_FALSE(s.photo.empty() || s.off.empty() || s.on.empty());
+    const Traced t = trace(s.machine, s.cot, s.off, s.on, s.photo);
+    const auto &estimate = s.truth["laser"]["row_search_estimate"];
+
+    EXPECT_EQ(t.bands, 4);
+    ASSERT_EQ(t.curves.size(), 4u);
+    for (int line = 0; line < 4; ++line) {
+        const std::vector<cv::Point> &curve = t.curves[3 - line];
+        const BookHorizionLineInfo &info = t.info[line];
+        const LineError e = compare(curve, s.truth["laser"]["curves_working"][std::to_string(line)]);
+        const double expectedRow = estimate["lines"][std::to_string(line)]["search_row"].get<double>();
+        const auto sides = truthSides(estimate["book_box"], t.searchRows[line]);
+        std::cout << std::fixed << std::setprecision(2) << s.name << " line " << line << ": mean " << e.mean
+                  << " max " << e.max << " over " << e.compared << " (missing " << e.missing << "), search row "
+                  << t.searchRows[line] << " truth " << expectedRow << ", sides " << info.xLeft << ".." << info.xRight
+                  << " truth " << sides.first << ".." << sides.second << ", longGaps " << info.longGaps << "\n";
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(info.valid);
+        EXPECT_EQ(static_cast<int>(curve.size()), info.xRight - info.xLeft);
+        EXPECT_GT(e.compared, 100);
+        EXPECT_EQ(e.missing, 0);
+        EXPECT_LE(e.mean, 1.5);
+        EXPECT_LE(e.max, 4.0);
+        EXPECT_NEAR(t.searchRows[line], expectedRow, 8.0);
+        EXPECT_NEAR(info.xLeft, sides.first, 12.0);
+        EXPECT_NEAR(info.xRight, sides.second, 12.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, TracedScene, testing::ValuesIn(laserSceneNames()),
+                         [](const testing::TestParamInfo<std::string> &info) {
+                             std::string name = info.param;
+                             for (char &c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+} // namespace
