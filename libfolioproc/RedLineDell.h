@@ -49,7 +49,7 @@ public:
         cv::Mat workPhoto;     // BGR
         cv::Mat redDiff;       // BGR frame difference, red only where the laser shows
         cv::Mat redMask;       // 255 on laser-line pixels
-        cv::Mat lineIntensity; // red channel of redDiff: the strength of the laser light
+        cv::Mat lineIntensity; // the strength of the laser light (laserLightStrength)
     };
     // Frames resized, brightness-matched (types 0 and 1) and smoothed, then differenced.
     LaserFrames laserFrames(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn);
@@ -60,6 +60,9 @@ public:
     // Per-channel difference of the frames; red kept (x 1.2, capped, on machine type 2) only
     // where the laser lights the pixel, elsewhere |d x 0.01|.
     cv::Mat calRedDiff(cv::Mat onFrame, cv::Mat offFrame);
+    // Red rise between the frames x 128 over the off frame's red (at least 24), capped at 255:
+    // the laser light's strength whatever the surface's brightness.
+    static cv::Mat laserLightStrength(cv::Mat onFrame, cv::Mat offFrame);
     // 255 where the frame difference shows laser light, rows from the red-line row limit on 0.
     cv::Mat framsDiffDell(cv::Mat redDiff);
     // Narrows bookBox to the flat part of the spread; edgeCut[i] = 0 for a side cut by more than
