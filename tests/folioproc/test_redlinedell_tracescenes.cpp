@@ -203,6 +203,108 @@ TEST_P(TracedScene, FourCurvesOnTheTrueLaserRows)
     }
 }
 
+// The top line taken out of the laser frame (its rows copied from the plain frame): three bands,
+// the top line rebuilt from lines 3 and 2.
+TEST(TracedSceneVariants, TopLineMissingIsRebuiltFromTheLinesBelow)
+{
+    const Scene s = loadScene("m1-flat-tilt");
+    ASSERT_FALSE(s.photo.empty() || s.off.empty() || s.on.empty());
+    // Working rows of line 0 to frame rows, with a margin for the line's width.
+    const double toFrame = s.off.rows / s.truth["images"]["working"][1].get<double>();
+    double top = 1e9;
+    double bottom = -1e9;
+    for (const auto &p : s.truth["laser"]["curves_working"]["0"]) {
+        top = std::min(top, p[1].get<double>());
+        bottom = std::max(bottom, p[1].get<double>());
+    }
+    const int from = static_cast<int>((top - 40) * toFrame);
+    const int to = static_cast<int>((bottom + 40) * toFrame);
+    cv::Mat on = s.on.clone();
+    s.off.rowRange(from, to).copyTo(on.rowRange(from, to));
+
+    const Traced t = trace(s.machine, s.cot, s.off, on, s.photo);
+    EXPECT_EQ(t.bands, 3);
+    EXPECT_EQ(t.searchRows[0], -1);
+    EXPECT_FALSE(t.info[0].valid);
+    EXPECT_FALSE(t.info[0].withinBook);
+    ASSERT_EQ(t.curves.size(), 4u);
+    const auto &a = t.curves[0];
+    const auto &b = t.curves[1];
+    const auto &rebuilt = t.curves[3];
+    ASSERT_EQ(rebuilt.size(), std::min(a.size(), b.size()));
+    for (size_t i = 0; i < rebuilt.size(); ++i)
+        ASSERT_EQ(rebuilt[i], cv::Point((a[i].x + b[i].x) / 2, (a[i].y + b[i].y) / 2)) << i;
+    EXPECT_EQ(t.info[0].xLeft, (t.info[3].xLeft + t.info[2].xLeft) / 2);
+    EXPECT_EQ(t.info[0].xRight, (t.info[3].xRight + t.info[2].xRight) / 2);
+    // Lines 1 to 3 still traced on their true rows.
+    for (int line = 1; line < 4; ++line) {
+        const LineError e = compare(t.curves[3 - line], s.truth["laser"]["curves_working"][std::to_string(line)]);
+        EXPECT_LE(e.mean, 1.5) << line;
+    }
+}
+
+// Real frames of another scanner: two laser lines on a dark room, a black plain frame. The red
+// mask shows both lines, but two bands are too few: no curve, no crash.
+TEST(TracedSceneVariants, RealFramesWithTwoLinesGiveNoCurve)
+{
+    const cv::Mat plain = cv::imread(kReal + "laser_background.jpg", cv::IMREAD_COLOR);
+    for (const char *name : {"laser_003.jpg", "laser_004.jpg"}) {
+        SCOPED_TRACE(name);
+        const cv::Mat laser = cv::imread(kReal + name, cv::IMREAD_COLOR);
+        if (laser.empty() || plain.empty())
+            GTEST_SKIP() << "real laser frames missing in " << kReal;
+        RedLineDell engine;
+        engine.setMachineParam(1);
+        const RedLineDell::LaserFrames frames = engine.laserFrames(plain.clone(), laser.clone(), laser.clone());
+        // Row profile of the mask over the middle half of the columns: two runs of lit rows,
+        // 16 unlit rows or more apart.
+        const cv::Mat middle = frames.redMask.colRange(frames.redMask.cols / 4, frames.redMask.cols * 3 / 4);
+        int runs = 0;
+        int lastLit = -1000;
+        for (int y = 0; y < middle.rows; ++y) {
+            if (cv::countNonZero(middle.row(y)) <= middle.cols / 20)
+                continue;
+            if (y - lastLit > 16)
+                ++runs;
+            lastLit = y;
+        }
+        EXPECT_EQ(runs, 2);
+
+        const Traced t = trace(1, false, plain, laser, laser);
+        EXPECT_LT(t.bands, 3);
+        EXPECT_TRUE(t.curves.empty());
+    }
+}
+
+// The plain frame given as the laser frame: no laser light, no curve; the run stops before the
+// mapping and the export reports failure without touching the page flags.
+TEST(TracedSceneVariants, PlainFrameAsLaserFrameFindsNoCurve)
+{
+    const Scene s = loadScene("m0-flat");
+    ASSERT_FALSE(s.photo.empty() || s.off.empty());
+    RedLineDell engine;
+    engine.setMachineParam(0);
+    std::vector<RedLineDell::Stage> reached;
+    engine.stageProbe = [&](RedLineDell::Stage stage) { reached.push_back(stage); };
+    const cv::Mat marker(3, 3, CV_8UC3, cv::Scalar::all(7));
+    cv::Mat spread = marker.clone(), left = marker.clone(), right = marker.clone();
+    int blank[2] = {-7, -7};
+    engine.imageDell_N(s.off.clone(), s.off.clone(), s.photo.clone(), spread, left, right, 0, blank, 2, 1, false);
+    ASSERT_FALSE(reached.empty());
+    EXPECT_EQ(reached.back(), RedLineDell::Stage::Curves);
+    for (const cv::Mat *m : {&spread, &left, &right})
+        EXPECT_EQ(cv::norm(*m, marker, cv::NORM_INF), 0);
+    EXPECT_EQ(blank[0], -7);
+    EXPECT_EQ(blank[1], -7);
+
+    setMachineType(0);
+    cv::Mat whole, l, r;
+    int flags[2] = {-7, -7};
+    EXPECT_LT(bookSpreadWithLaser(s.photo, s.off, s.off, whole, l, r, 0, flags, 2, 1, 0), 0);
+    EXPECT_EQ(flags[0], -7);
+    EXPECT_EQ(flags[1], -7);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, TracedScene, testing::ValuesIn(laserSceneNames()),
                          [](const testing::TestParamInfo<std::string> &info) {
                              std::string name = info.param;
