@@ -174,6 +174,10 @@ TEST_P(TracedScene, FourCurvesOnTheTrueLaserRows)
 
     EXPECT_EQ(t.bands, 4);
     ASSERT_EQ(t.curves.size(), 4u);
+    // A line the fingers cut: its visible span falls short of the longest line's by columns.
+    double longestSpan = 0;
+    for (const auto &line : s.truth["laser"]["curves_working"].items())
+        longestSpan = std::max(longestSpan, line.value().back()[0].get<double>() - line.value().front()[0].get<double>());
     for (int line = 0; line < 4; ++line) {
         const std::vector<cv::Point> &curve = t.curves[3 - line];
         const BookHorizionLineInfo &info = t.info[line];
@@ -200,6 +204,8 @@ TEST_P(TracedScene, FourCurvesOnTheTrueLaserRows)
         EXPECT_NEAR(t.searchRows[line], expectedRow, 8.0);
         EXPECT_NEAR(info.xLeft, sides.first, 12.0);
         EXPECT_NEAR(info.xRight, sides.second, 12.0);
+        const double span = truthLine.back()[0].get<double>() - truthLine.front()[0].get<double>();
+        EXPECT_EQ(info.longGaps, longestSpan - span > 200);
     }
 }
 
