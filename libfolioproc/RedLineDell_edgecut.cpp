@@ -75,12 +75,15 @@ int RedLineDell::useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox
     if (x1 <= x0 || y1 <= y0)
         return 1;
 
-    const cv::Mat turn = cv::getRotationMatrix2D(box.center, rotation, 1.0);
-    cv::Mat upright;
-    cv::warpAffine(workPhoto, upright, turn, workPhoto.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+    // Only the crop of the turned picture is made: the turn shifted by the crop's corner.
+    cv::Mat turn = cv::getRotationMatrix2D(box.center, rotation, 1.0);
+    turn.at<double>(0, 2) -= x0;
+    turn.at<double>(1, 2) -= y0;
+    cv::Mat crop;
+    cv::warpAffine(workPhoto, crop, turn, cv::Size(x1 - x0, y1 - y0), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
                    cv::Scalar::all(0));
     cv::Mat binary;
-    cv::cvtColor(upright(cv::Range(y0, y1), cv::Range(x0, x1)), binary, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(crop, binary, cv::COLOR_BGR2GRAY);
     cv::medianBlur(binary, binary, 3);
     cv::erode(binary, binary, cv::Mat(), cv::Point(-1, -1), 2);
     const cv::Mat wide = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 3), cv::Point(3, 2));

@@ -28,24 +28,20 @@ struct Scene
     cv::Mat photo, off, on;
 };
 
-std::vector<std::string> laserSceneNames()
-{
-    std::vector<std::string> names;
-    std::ifstream in(kScenes + "index.json");
-    if (!in)
-        return names;
-    const nlohmann::json index = nlohmann::json::parse(in);
-    for (const auto &scene : index["scenes"])
-        if (!scene["no_laser"].get<bool>())
-            names.push_back(scene["scene"].get<std::string>());
-    return names;
-}
+// The laser scenes of the fixture set (index.json lists them with the seven without laser).
+// Named here rather than read at registration: reading files then would disturb the heap
+// accounting of tests that run after it in the same process.
+const char *const kLaserScenes[] = {"m0-flat",      "m0-curl-bare", "m0-curl-cot", "m1-flat-tilt",
+                                    "m1-curl-bare", "m1-blank-right", "m1-two-fingers", "m2-curl",
+                                    "m2-curl-bare", "m2-curl-cot"};
 
 Scene loadScene(const std::string &name)
 {
     Scene s;
     s.name = name;
     std::ifstream in(kScenes + name + "/truth.json");
+    if (!in)
+        return s;
     s.truth = nlohmann::json::parse(in);
     s.machine = s.truth["machine"].get<int>();
     s.curl = s.truth["options"]["curl"].get<double>();
@@ -55,7 +51,7 @@ Scene loadScene(const std::string &name)
     return s;
 }
 
-class LaserScene : public testing::TestWithParam<std::string>
+class LaserScene : public testing::TestWithParam<const char *>
 {
 };
 
@@ -63,7 +59,7 @@ class LaserScene : public testing::TestWithParam<std::string>
 TEST_P(LaserScene, RedMaskFollowsTheTrueLaserRows)
 {
     const Scene scene = loadScene(GetParam());
-    ASSERT_FALSE(scene.photo.empty() || scene.off.empty() || scene.on.empty());
+    ASSERT_FALSE(scene.photo.empty() || scene.off.empty() || scene.on.empty()) << "missing fixture";
     RedLineDell engine;
     engine.setMachineParam(scene.machine);
     const RedLineDell::LaserFrames frames = engine.laserFrames(scene.off, scene.on, scene.photo);
@@ -97,6 +93,7 @@ TEST_P(LaserScene, RedMaskFollowsTheTrueLaserRows)
 TEST_P(LaserScene, EdgeCutNarrowsOnlyAtTheOuterEdges)
 {
     const Scene scene = loadScene(GetParam());
+    ASSERT_FALSE(scene.photo.empty() || scene.off.empty()) << "missing fixture";
     RedLineDell engine;
     engine.setMachineParam(scene.machine);
     cv::Mat workPhoto;
@@ -145,8 +142,8 @@ TEST_P(LaserScene, EdgeCutNarrowsOnlyAtTheOuterEdges)
     EXPECT_LT(std::abs(across), spanAfter * 0.25f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, LaserScene, testing::ValuesIn(laserSceneNames()),
-                         [](const testing::TestParamInfo<std::string> &info) {
+INSTANTIATE_TEST_SUITE_P(Fixtures, LaserScene, testing::ValuesIn(kLaserScenes),
+                         [](const testing::TestParamInfo<const char *> &info) {
                              std::string name = info.param;
                              for (char &c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))

@@ -399,9 +399,8 @@ private slots:
         const ScannerData data = page()->scannerData(QImage());
         QCOMPARE(data.noLaserImage.size(), g_camera_info.resolution.width ? kPreview : QSize());
         QCOMPARE(data.laserImage.size(), kPreview);
-        // No book flattening yet: the worker reports the failed book capture.
-        QCOMPARE(page()->imgList()->count(), 0);
-        QCOMPARE(ITimeMsgBox::instance()->label()->text(), QStringLiteral("本次拍书失败..."));
+        // A still at most 2499 pixels wide is only deskewed and cropped: the book scan is kept.
+        QTRY_COMPARE_WITH_TIMEOUT(page()->imgList()->count(), 1, 20000);
         openCamera(0);
     }
 
