@@ -33,18 +33,11 @@ struct Scene
     cv::Mat photo, off, on;
 };
 
-std::vector<std::string> laserSceneNames()
-{
-    std::vector<std::string> names;
-    std::ifstream in(kScenes + "index.json");
-    if (!in)
-        return names;
-    const nlohmann::json index = nlohmann::json::parse(in);
-    for (const auto &scene : index["scenes"])
-        if (!scene["no_laser"].get<bool>())
-            names.push_back(scene["scene"].get<std::string>());
-    return names;
-}
+// The laser scenes of the fixture set, named rather than read at registration: reading files
+// then would disturb the heap accounting of tests that run after it in the same process.
+const char *const kLaserScenes[] = {"m0-flat",      "m0-curl-bare", "m0-curl-cot", "m1-flat-tilt",
+                                    "m1-curl-bare", "m1-blank-right", "m1-two-fingers", "m2-curl",
+                                    "m2-curl-bare", "m2-curl-cot"};
 
 Scene loadScene(const std::string &name)
 {
@@ -161,7 +154,7 @@ std::pair<double, double> truthSides(const nlohmann::json &b, double row)
     return {left, right};
 }
 
-class TracedScene : public testing::TestWithParam<std::string>
+class TracedScene : public testing::TestWithParam<const char *>
 {
 };
 
@@ -311,8 +304,8 @@ TEST(TracedSceneVariants, PlainFrameAsLaserFrameFindsNoCurve)
     EXPECT_EQ(flags[1], -7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, TracedScene, testing::ValuesIn(laserSceneNames()),
-                         [](const testing::TestParamInfo<std::string> &info) {
+INSTANTIATE_TEST_SUITE_P(Fixtures, TracedScene, testing::ValuesIn(kLaserScenes),
+                         [](const testing::TestParamInfo<const char *> &info) {
                              std::string name = info.param;
                              for (char &c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
