@@ -1,7 +1,7 @@
-// The laser book road's front end on a rendered type-2 scene (2592x1944 photo, 1600x1200 frames):
-// frames to working size, frame difference and red-line mask, finger erasing and the edge cut,
-// beside the floor of decoding and encoding that photo's JPEG. The stages after the edge cut
-// join this bench as they land. Type 0 is timed too for the brightness match it adds.
+// The laser book road on a rendered type-2 scene (2592x1944 photo, 1600x1200 frames): frames to
+// working size, frame difference and red-line mask, finger erasing, the edge cut and the laser
+// curve tracing, beside the floor of decoding and encoding that photo's JPEG. The stages after
+// the tracing join this bench as they land. Type 0 is timed too for the brightness match it adds.
 // On a shared machine: --benchmark_enable_random_interleaving=true --benchmark_repetitions=6.
 
 #include <benchmark/benchmark.h>
@@ -156,8 +156,61 @@ void BM_FingerDetect(benchmark::State &state)
 }
 BENCHMARK(BM_FingerDetect)->Args({2, 0})->Args({2, 1})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
 
-// The whole run as far as it goes today (the curve stages still find nothing), from copies as
-// the export makes them.
+// The tracing as the laser road calls it: the front end's pictures and the finger detector's box
+// (fingers erased) made once; each run gets fresh copies of the mask the tracing writes into.
+// Arg: machine type (2 takes the peak-line road first).
+void BM_CurveDetect(benchmark::State &state)
+{
+    const int type = static_cast<int>(state.range(0));
+    const Scene &s = scene(type == 2 ? "m2-curl-bare" : "m0-curl-bare");
+    if (!ready(state, s))
+        return;
+    RedLineDell engine;
+    engine.setMachineParam(type);
+    cv::Mat photo = s.photo.clone();
+    const RedLineDell::LaserFrames frames = engine.laserFrames(s.off, s.on, photo);
+    cv::Mat fingerMask = cv::Mat::zeros(frames.workPhoto.size(), CV_8UC1);
+    const cv::RotatedRect box = BorderDetectFun::toLegacyRect(
+        engine.book.detectFinger(photo, frames.workPhoto.clone(), fingerMask, engine.book.workHeight / photo.rows));
+    engine.book.eraseBookFingerRegion(RedLineDell::fingerMaskToWorking(fingerMask, box), frames.lineIntensity,
+                                      frames.redMask);
+    size_t curves = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cv::Mat mask = frames.redMask.clone();
+        state.ResumeTiming();
+        BookHorizionLineInfo info[4];
+        curves = engine.curveDetect(frames.lineIntensity, mask, box, info, frames.redDiff).size();
+        benchmark::DoNotOptimize(curves);
+    }
+    state.SetLabel(std::to_string(curves) + " curves");
+}
+BENCHMARK(BM_CurveDetect)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The line centring alone, on the four curves' worth of points of a type-0 scene.
+void BM_LineCentring(benchmark::State &state)
+{
+    const Scene &s = scene("m0-curl-bare");
+    if (!ready(state, s))
+        return;
+    RedLineDell engine;
+    engine.setMachineParam(0);
+    const RedLineDell::LaserFrames frames = engine.laserFrames(s.off, s.on, s.photo);
+    cv::Mat mask = frames.redMask.clone();
+    engine.imageHelper.erodeOperal(mask, 10, 5);
+    std::vector<cv::Point> points;
+    for (const int row : {330, 615, 910, 1215})
+        for (int x = 250; x < 2100; ++x)
+            points.emplace_back(x, row);
+    for (auto _ : state) {
+        const std::vector<cv::Point> centred = engine.book.redLineCenterDetect(frames.lineIntensity, mask, points, {}, 0);
+        benchmark::DoNotOptimize(centred.data());
+    }
+}
+BENCHMARK(BM_LineCentring)->Unit(benchmark::kMillisecond);
+
+// The whole run as far as it goes today (up to the tracing; the curve mapping still renders
+// nothing), from copies as the export makes them.
 void BM_LaserRunFrontEnd(benchmark::State &state)
 {
     const bool cot = state.range(0) != 0;

@@ -184,6 +184,25 @@ cv::Mat RedLineDell::fingerMaskToWorking(cv::Mat fingerMask, cv::RotatedRect boo
     return turned;
 }
 
+cv::Mat RedLineDell::laserLightStrength(cv::Mat onFrame, cv::Mat offFrame)
+{
+    CV_Assert(onFrame.type() == CV_8UC3 && offFrame.type() == CV_8UC3 && onFrame.size() == offFrame.size());
+    // The red rise as a share of the surface's own red: a line crossing a letter keeps its
+    // strength there, so the centring finds the line's middle across ink as across paper.
+    // Below a red of 24 (platform, deep shadow) the floor keeps noise from being magnified.
+    cv::Mat strength(onFrame.size(), CV_8UC1);
+    for (int y = 0; y < onFrame.rows; ++y) {
+        const uchar *on = onFrame.ptr<uchar>(y);
+        const uchar *off = offFrame.ptr<uchar>(y);
+        uchar *out = strength.ptr<uchar>(y);
+        for (int x = 0; x < onFrame.cols; ++x) {
+            const int rise = on[3 * x + 2] - off[3 * x + 2];
+            out[x] = rise <= 0 ? 0 : cv::saturate_cast<uchar>(rise * 128 / std::max<int>(off[3 * x + 2], 24));
+        }
+    }
+    return strength;
+}
+
 void RedLineDell::reachStage(Stage stage)
 {
     if (stageProbe)
@@ -216,8 +235,7 @@ RedLineDell::LaserFrames RedLineDell::laserFrames(cv::Mat offFrame, cv::Mat onFr
 
     frames.redDiff = calRedDiff(onSmooth, offSmooth);
     frames.redMask = framsDiffDell(frames.redDiff);
-    // The centring weighs the laser light by the red rise of the frame difference.
-    cv::extractChannel(frames.redDiff, frames.lineIntensity, 2);
+    frames.lineIntensity = laserLightStrength(onSmooth, offSmooth);
     reachStage(Stage::RedMask);
     return frames;
 }

@@ -49,7 +49,7 @@ public:
         cv::Mat workPhoto;     // BGR
         cv::Mat redDiff;       // BGR frame difference, red only where the laser shows
         cv::Mat redMask;       // 255 on laser-line pixels
-        cv::Mat lineIntensity; // red channel of redDiff: the strength of the laser light
+        cv::Mat lineIntensity; // the strength of the laser light (laserLightStrength)
     };
     // Frames resized, brightness-matched (types 0 and 1) and smoothed, then differenced.
     LaserFrames laserFrames(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn);
@@ -60,6 +60,9 @@ public:
     // Per-channel difference of the frames; red kept (x 1.2, capped, on machine type 2) only
     // where the laser lights the pixel, elsewhere |d x 0.01|.
     cv::Mat calRedDiff(cv::Mat onFrame, cv::Mat offFrame);
+    // Red rise between the frames x 128 over the off frame's red (at least 24), capped at 255:
+    // the laser light's strength whatever the surface's brightness.
+    static cv::Mat laserLightStrength(cv::Mat onFrame, cv::Mat offFrame);
     // 255 where the frame difference shows laser light, rows from the red-line row limit on 0.
     cv::Mat framsDiffDell(cv::Mat redDiff);
     // Narrows bookBox to the flat part of the spread; edgeCut[i] = 0 for a side cut by more than
@@ -79,6 +82,19 @@ public:
     // Up to four laser curves, bottom line first; empty when the detection fails.
     std::vector<std::vector<cv::Point>> curveDetect(cv::Mat lineIntensity, cv::Mat redMask, cv::RotatedRect bookBox,
                                                     BookHorizionLineInfo *lineInfo, cv::Mat redDiff);
+    // Machine type 2: redMask's content replaced by thin lines at the peaks of the laser light
+    // (red channel of redDiff), found at 0.4 of the working size and enlarged back.
+    void redMaskPeakLines(cv::Mat redDiff, cv::Mat redMask);
+    // Traces laser line `line` (0 = top) column by column upwards from its search row into
+    // rowTable row 3 - line (maxSpan entries each; the rows below must be traced already).
+    // Gaps under 40 columns between kept segments are bridged and drawn into redMask.
+    void traceLaserLine(cv::Mat redMask, int line, const int *searchRows, const BookHorizionLineInfo *lineInfo,
+                        int **rowTable, int maxSpan);
+    // Curves in rowTable order (bottom line first): an empty one becomes the point-wise mean of
+    // the first two non-empty ones and its entry (3 - position) takes the mean of their sides;
+    // with fewer than two non-empty curves the empty ones are dropped.
+    static std::vector<std::vector<cv::Point>> rebuildMissingCurves(std::vector<std::vector<cv::Point>> curves,
+                                                                    BookHorizionLineInfo *lineInfo);
     // The finger mask (marked with the book upright) turned back into the working frame.
     static cv::Mat fingerMaskToWorking(cv::Mat fingerMask, cv::RotatedRect bookBox);
     // Maps the curves into space and renders the pages into the outputs.

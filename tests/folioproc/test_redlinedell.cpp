@@ -211,13 +211,31 @@ TEST(RedLineDellFrontEnd, WorkingSizeAndLineIntensity)
     EXPECT_EQ(frames.workPhoto.size(), cv::Size(2048, 1536));
     EXPECT_EQ(frames.redMask.size(), cv::Size(2048, 1536));
     ASSERT_EQ(frames.lineIntensity.type(), CV_8UC1);
-    cv::Mat red;
-    cv::extractChannel(frames.redDiff, red, 2);
-    EXPECT_EQ(cv::countNonZero(red != frames.lineIntensity), 0);
+    EXPECT_EQ(frames.lineIntensity.size(), cv::Size(2048, 1536));
     // The line at frame row 500 lies at working row 640.
     EXPECT_EQ(frames.redMask.at<uchar>(640, 1000), 255);
     EXPECT_EQ(frames.redMask.at<uchar>(700, 1000), 0);
     EXPECT_GT(frames.lineIntensity.at<uchar>(640, 1000), 50);
+    EXPECT_EQ(frames.lineIntensity.at<uchar>(700, 1000), 0);
+}
+
+// The laser light's strength is the red rise over the surface's own red, so a line keeps its
+// strength across a dark letter; dark surfaces are floored at a red of 24.
+TEST(RedLineDellFrontEnd, LaserLightStrengthIsRelativeToTheSurface)
+{
+    struct Case
+    {
+        int offRed, onRed, expected;
+    };
+    for (const Case c : {Case{160, 255, 95 * 128 / 160}, Case{160, 160, 0}, Case{160, 150, 0}, Case{40, 67, 27 * 128 / 40},
+                         Case{8, 20, 12 * 128 / 24}, Case{60, 255, 255}}) {
+        SCOPED_TRACE(c.offRed);
+        const cv::Mat off(2, 3, CV_8UC3, cv::Scalar(30, 30, c.offRed));
+        const cv::Mat on(2, 3, CV_8UC3, cv::Scalar(30, 30, c.onRed));
+        const cv::Mat strength = RedLineDell::laserLightStrength(on, off);
+        ASSERT_EQ(strength.type(), CV_8UC1);
+        EXPECT_EQ(strength.at<uchar>(1, 2), c.expected);
+    }
 }
 
 // --- one abort for the whole run ---
