@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -540,5 +541,59 @@ TEST(SealPatternSeal, CoverageDecidesWhetherAnythingIsWhitened)
             EXPECT_EQ(stripValue, white);
         }
         EXPECT_EQ(picture.at<cv::Vec3b>(500, 700), white);
+    }
+}
+
+// An upright page ending 5 pixels before the right and bottom edges: its evened region is cut
+// off by those edges and is pasted at its corner, so the result keeps the input's size.
+TEST(SealPatternBlackWhite, RegionAtTheRightAndBottomEdgesIsPastedInPlace)
+{
+    cv::Mat picture(1000, 1500, CV_8UC3, cv::Scalar::all(40));
+    picture(cv::Rect(300, 200, 1195, 795)).setTo(cv::Scalar::all(210));
+    picture(cv::Rect(600, 500, 400, 8)).setTo(cv::Scalar::all(20));
+    const cv::Mat bw = imagePattern_BlackWhite(picture);
+    ASSERT_EQ(bw.size(), picture.size());
+    EXPECT_EQ(bw.at<uchar>(500, 270), 255) << "left of the evened region";
+    EXPECT_LT(bw.at<uchar>(504, 800), 80) << "the line sits where it was drawn";
+    EXPECT_GE(bw.at<uchar>(700, 800), 250);
+}
+
+// Degenerate sizes still give a picture of the input's size; the working copy keeps at least
+// one column or row.
+TEST(SealPatternBlackWhite, NarrowAndTinyPictures)
+{
+    for (const cv::Size size : {cv::Size(1, 1), cv::Size(2, 2), cv::Size(1, 3000), cv::Size(3000, 1), cv::Size(3, 2000)}) {
+        const cv::Mat picture(size, CV_8UC3, cv::Scalar(200, 180, 160));
+        const cv::Mat bw = imagePattern_BlackWhite(picture);
+        EXPECT_EQ(bw.size(), size);
+        EXPECT_EQ(bw.type(), CV_8UC1);
+        cv::Mat copy = picture.clone();
+        EXPECT_EQ(imagePattern_Seal(copy).size(), size);
+    }
+}
+
+// Each call has its own object and working pictures: two threads treating pages at once get
+// what one thread gets.
+TEST(SealPatternSeal, TreatmentsRunSideBySide)
+{
+    const cv::Mat page = drawPage({800, 600}, true).picture;
+    const cv::Mat bwAlone = imagePattern_BlackWhite(page);
+    cv::Mat sealAlone = page.clone();
+    imagePattern_Seal(sealAlone);
+
+    cv::Mat bw[4], seal[4];
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&, i] {
+            bw[i] = imagePattern_BlackWhite(page);
+            seal[i] = page.clone();
+            imagePattern_Seal(seal[i]);
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(samePicture(bw[i], bwAlone));
+        EXPECT_TRUE(samePicture(seal[i], sealAlone));
     }
 }
