@@ -4,6 +4,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "SealPatternDetail.h"
+
 namespace {
 
 // Working copies are taken with this longer side.
@@ -110,7 +112,7 @@ cv::Mat SealPattern::detectN_WhiteBlack(cv::Mat img, char * /*text*/)
         cv::erode(outline.mask, keep, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(7, 7)),
                   cv::Point(4, 4));
         cv::resize(keep, keep, page.size(), 0, 0, cv::INTER_LINEAR);
-        for (int y = 0; y < page.rows; ++y) {
+        sealpattern_detail::forEachRow(page.rows, [&](int y) {
             uchar *out = page.ptr<uchar>(y);
             const uchar *k = keep.ptr<uchar>(y);
             const int ey = y - oy;
@@ -121,7 +123,7 @@ cv::Mat SealPattern::detectN_WhiteBlack(cv::Mat img, char * /*text*/)
                 else if (e && x - ox >= 0 && x - ox < evened.cols)
                     out[x] = e[x - ox];
             }
-        }
+        });
         return page;
     }
 
@@ -154,12 +156,11 @@ cv::Mat SealPattern::detectN(cv::Mat img, char * /*text*/)
     cv::Rect rect = outline.rect;
     const cv::Mat evened = mccann(grey, cv::Mat(), cv::Mat(), &rect);
 
+    // Without the outline flag nothing is whitened: no mask.
     cv::Mat mask;
     if (outline.flag) {
         cv::erode(outline.mask, mask, closingEllipse(), kEllipseAnchor);
         cv::resize(mask, mask, bgr.size(), 0, 0, cv::INTER_LINEAR);
-    } else {
-        mask = cv::Mat(bgr.size(), CV_8UC1, cv::Scalar(255));
     }
     return addColor(bgr, grey, evened, &rect, mask);
 }

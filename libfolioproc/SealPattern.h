@@ -64,7 +64,7 @@ public:
     // region: value max(V, evened), saturation scaled by (255 - evened) / 50, then a vibrance
     // boost. evened lies at (0, 0) when it has picture's size, else at rect's corner; one that
     // would reach past the picture leaves it unchanged. Where mask (picture's size) is 0, pixels
-    // outside the evened region or of grey 54 or less become white.
+    // outside the evened region or of grey 54 or less become white; an empty mask whitens nothing.
     cv::Mat addColor(cv::Mat picture, cv::Mat grey, cv::Mat evened, cv::Rect *rect, cv::Mat mask);
     // Pushes the lesser channels of each pixel away from its largest (amount > 0) or towards it
     // (amount < 0), in proportion to how colourful it is; grey pixels stay. 8-bit BGR, in place.

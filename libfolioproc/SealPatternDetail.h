@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <opencv2/core.hpp>
+
 // The per-pixel rules of the illumination evening, shared by its tables and its tests.
 namespace sealpattern_detail {
 
@@ -27,6 +29,17 @@ inline int blendHighPass(int n, int h)
 inline int sCurve(int s)
 {
     return s <= 128 ? (s * s) / 128 : 255 - ((255 - s) * (255 - s)) / 128;
+}
+
+// Runs fn(row) for every row, bands of rows side by side on OpenCV's workers: the full-size
+// per-pixel passes write only their own rows.
+template <typename Fn>
+void forEachRow(int rows, const Fn &fn)
+{
+    cv::parallel_for_(cv::Range(0, rows), [&](const cv::Range &range) {
+        for (int y = range.start; y < range.end; ++y)
+            fn(y);
+    }, std::max(1.0, rows / 64.0));
 }
 
 } // namespace sealpattern_detail

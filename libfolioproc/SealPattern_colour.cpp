@@ -6,10 +6,13 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "SealPatternDetail.h"
+
 cv::Mat SealPattern::addColor(cv::Mat picture, cv::Mat grey, cv::Mat evened, cv::Rect *rect, cv::Mat mask)
 {
     CV_Assert(picture.type() == CV_8UC3 && grey.type() == CV_8UC1 && evened.type() == CV_8UC1
-              && mask.type() == CV_8UC1 && grey.size() == picture.size() && mask.size() == picture.size());
+              && grey.size() == picture.size()
+              && (mask.empty() || (mask.type() == CV_8UC1 && mask.size() == picture.size())));
     const bool whole = evened.size() == picture.size();
     const int x0 = whole ? 0 : rect->x;
     const int y0 = whole ? 0 : rect->y;
@@ -22,7 +25,7 @@ cv::Mat SealPattern::addColor(cv::Mat picture, cv::Mat grey, cv::Mat evened, cv:
     cv::Mat region = picture(cv::Rect(x0, y0, w, h));
     cv::Mat hsv;
     cv::cvtColor(region, hsv, cv::COLOR_BGR2HSV);
-    for (int y = 0; y < h; ++y) {
+    sealpattern_detail::forEachRow(h, [&](int y) {
         cv::Vec3b *p = hsv.ptr<cv::Vec3b>(y);
         const uchar *e = evened.ptr<uchar>(y);
         for (int x = 0; x < w; ++x) {
@@ -30,12 +33,14 @@ cv::Mat SealPattern::addColor(cv::Mat picture, cv::Mat grey, cv::Mat evened, cv:
             p[x][1] = static_cast<uchar>(std::min((255 - r) * p[x][1] / 50, 255));
             p[x][2] = std::max(p[x][2], e[x]);
         }
-    }
+    });
     cv::cvtColor(hsv, region, cv::COLOR_HSV2BGR);
     VibranceAlgorithm_FLOAT(region, 30);
 
     // Outside the page outline: what the evening did not reach, and dark surroundings.
-    for (int y = 0; y < picture.rows; ++y) {
+    if (mask.empty())
+        return picture;
+    sealpattern_detail::forEachRow(picture.rows, [&](int y) {
         cv::Vec3b *p = picture.ptr<cv::Vec3b>(y);
         const uchar *g = grey.ptr<uchar>(y);
         const uchar *m = mask.ptr<uchar>(y);
@@ -44,7 +49,7 @@ cv::Mat SealPattern::addColor(cv::Mat picture, cv::Mat grey, cv::Mat evened, cv:
             if (m[x] == 0 && (rowOutside || x < x0 || x > x0 + w || g[x] <= 54))
                 p[x] = cv::Vec3b(255, 255, 255);
         }
-    }
+    });
     return picture;
 }
 
@@ -52,7 +57,7 @@ void SealPattern::VibranceAlgorithm_FLOAT(cv::Mat picture, int amount)
 {
     CV_Assert(picture.type() == CV_8UC3);
     const float k = static_cast<float>(amount * -0.1);
-    for (int y = 0; y < picture.rows; ++y) {
+    sealpattern_detail::forEachRow(picture.rows, [&](int y) {
         cv::Vec3b *p = picture.ptr<cv::Vec3b>(y);
         for (int x = 0; x < picture.cols; ++x) {
             const int c0 = p[x][0], c1 = p[x][1], c2 = p[x][2];
@@ -67,5 +72,5 @@ void SealPattern::VibranceAlgorithm_FLOAT(cv::Mat picture, int amount)
                     p[x][c] = cv::saturate_cast<uchar>(static_cast<int>(static_cast<float>(m - v) * f + static_cast<float>(v)));
             }
         }
-    }
+    });
 }

@@ -45,12 +45,12 @@ const Table &blendTable()
 // One pass over two pictures of one size: out = table[a][b], written into a.
 void applyPairTable(cv::Mat a, const cv::Mat &b, const Table &table)
 {
-    for (int y = 0; y < a.rows; ++y) {
+    sealpattern_detail::forEachRow(a.rows, [&](int y) {
         uchar *pa = a.ptr<uchar>(y);
         const uchar *pb = b.ptr<uchar>(y);
         for (int x = 0; x < a.cols; ++x)
             pa[x] = table[static_cast<size_t>(pa[x] << 8 | pb[x])];
-    }
+    });
 }
 
 // The 151 x 151 median (edges replicated) in bands of rows run side by side. Each band is
