@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "InterfaceFP.h"
@@ -595,5 +596,36 @@ TEST(SealPatternSeal, TreatmentsRunSideBySide)
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(samePicture(bw[i], bwAlone));
         EXPECT_TRUE(samePicture(seal[i], sealAlone));
+    }
+}
+
+// The real seal pictures (two scans, one phone photo), read in place: both treatments give a
+// picture of the input's size, and the seal page holds more strong red than the input, on a
+// mostly white ground.
+TEST(SealPatternRealPhotos, SealsStayRedOnWhite)
+{
+    const char *names[] = {"invoice_vat_red_oval_seal.jpg", "oldbook_red_round_seal_crop.jpg",
+                           "sealhacker_red_round_seal.jpg"};
+    const auto strongRed = [](const cv::Mat &m) {
+        std::vector<cv::Mat> c;
+        cv::split(m, c);
+        return cv::countNonZero(c[2] - cv::max(c[0], c[1]) >= 100);
+    };
+    for (const char *name : names) {
+        const std::string path = std::string(FIXTURES_DIR) + "/real/e/" + name;
+        const cv::Mat photo = cv::imread(path, cv::IMREAD_COLOR);
+        if (photo.empty())
+            GTEST_SKIP() << "fixture absent: " << path;
+        const cv::Mat bw = imagePattern_BlackWhite(photo);
+        ASSERT_EQ(bw.size(), photo.size()) << name;
+        ASSERT_EQ(bw.type(), CV_8UC1) << name;
+        EXPECT_GE(cv::countNonZero(bw >= 240), photo.total() * 7 / 10) << name;
+
+        cv::Mat seal = photo.clone();
+        imagePattern_Seal(seal);
+        EXPECT_GT(strongRed(seal), strongRed(photo)) << name;
+        cv::Mat white;
+        cv::inRange(seal, cv::Scalar::all(240), cv::Scalar::all(255), white);
+        EXPECT_GE(cv::countNonZero(white), photo.total() * 7 / 10) << name;
     }
 }
