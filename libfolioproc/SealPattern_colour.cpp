@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -21,21 +22,47 @@ cv::Mat SealPattern::addColor(cv::Mat picture, cv::Mat grey, cv::Mat evened, cv:
     if (x0 < 0 || y0 < 0 || x0 + w > picture.cols || y0 + h > picture.rows)
         return picture;
 
-    // The region's HSV is a working copy; the result goes back into the caller's pixels.
+    // Paper the evening turned white comes out white, and a neutral pixel stays neutral at
+    // max(V, evened) with no saturation to scale: only the coloured rest goes through HSV, in
+    // compact runs per band of rows, and back into the caller's pixels.
     cv::Mat region = picture(cv::Rect(x0, y0, w, h));
-    cv::Mat hsv;
-    cv::cvtColor(region, hsv, cv::COLOR_BGR2HSV);
-    sealpattern_detail::forEachRow(h, [&](int y) {
-        cv::Vec3b *p = hsv.ptr<cv::Vec3b>(y);
-        const uchar *e = evened.ptr<uchar>(y);
-        for (int x = 0; x < w; ++x) {
-            const int r = e[x];
-            p[x][1] = static_cast<uchar>(std::min((255 - r) * p[x][1] / 50, 255));
-            p[x][2] = std::max(p[x][2], e[x]);
+    cv::parallel_for_(cv::Range(0, h), [&](const cv::Range &rows) {
+        std::vector<cv::Vec3b> colours;
+        std::vector<uchar> levels;
+        std::vector<cv::Vec3b *> places;
+        for (int y = rows.start; y < rows.end; ++y) {
+            cv::Vec3b *p = region.ptr<cv::Vec3b>(y);
+            const uchar *e = evened.ptr<uchar>(y);
+            for (int x = 0; x < w; ++x) {
+                const uchar r = e[x];
+                const cv::Vec3b c = p[x];
+                if (r == 255) {
+                    p[x] = cv::Vec3b(255, 255, 255);
+                } else if (c[0] == c[1] && c[1] == c[2]) {
+                    p[x] = cv::Vec3b::all(std::max(c[0], r));
+                } else {
+                    colours.push_back(c);
+                    levels.push_back(r);
+                    places.push_back(&p[x]);
+                }
+            }
         }
-    });
-    cv::cvtColor(hsv, region, cv::COLOR_HSV2BGR);
-    VibranceAlgorithm_FLOAT(region, 30);
+        if (colours.empty())
+            return;
+        cv::Mat run(1, static_cast<int>(colours.size()), CV_8UC3, colours.data());
+        cv::Mat hsv;
+        cv::cvtColor(run, hsv, cv::COLOR_BGR2HSV);
+        cv::Vec3b *q = hsv.ptr<cv::Vec3b>(0);
+        for (size_t i = 0; i < colours.size(); ++i) {
+            const int r = levels[i];
+            q[i][1] = static_cast<uchar>(std::min((255 - r) * q[i][1] / 50, 255));
+            q[i][2] = std::max(q[i][2], levels[i]);
+        }
+        cv::cvtColor(hsv, run, cv::COLOR_HSV2BGR);
+        VibranceAlgorithm_FLOAT(run, 30);
+        for (size_t i = 0; i < colours.size(); ++i)
+            *places[i] = colours[i];
+    }, std::max(1.0, h / 64.0));
 
     // Outside the page outline: what the evening did not reach, and dark surroundings.
     if (mask.empty())
