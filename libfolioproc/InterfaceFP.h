@@ -55,10 +55,15 @@ FP_EXPORT cv::Mat inpainBorder(cv::Mat src);
 // The same for old book pages, whose paper may be dark red or green; the frame is 6 pixels.
 FP_EXPORT cv::Mat ancientBookinpain(cv::Mat src);
 
-// The black-and-white page of src (3 or 4 channels); empty for an empty src or on failure.
+// The black-and-white page of src (8-bit; 1 to 4 channels, B, G, R order) as a new
+// single-channel picture of src's size: illumination evened, paper white, writing dark, all
+// outside the page outline white. src is not written. Empty for an empty src or on failure.
 FP_EXPORT cv::Mat imagePattern_BlackWhite(cv::Mat src);
 
-// The page of src that keeps its red seals; empty for an empty src or on failure.
+// The page of src (8-bit BGR) on a white ground that keeps the colour of its marks, red seals
+// above all. Changes src's own pixels and returns src: the caller's picture holds the treated
+// page. A picture of 1, 2 or 4 channels is treated on a three-channel copy, which is returned
+// (src then stays as it was). Empty for an empty src or on failure.
 FP_EXPORT cv::Mat imagePattern_Seal(cv::Mat src);
 
 // The identity card of src (3 or 4 channels, B, G, R order) with its brightness evened out by
