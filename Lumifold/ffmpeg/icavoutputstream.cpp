@@ -90,6 +90,7 @@ bool ICAVOutputStream::openOutputStream(const QString &path)
     m_lastVideoPts = 0;
     m_lastAudioPts = 0;
     m_lastPictureStamp = AV_NOPTS_VALUE;
+    m_firstPictureTime = AV_NOPTS_VALUE;
     m_audioFrameCount = 0;
     m_audioPacketCount = 0;
     m_waitingForVideo = true;

@@ -129,10 +129,12 @@ private:
     QVector<mediaFrame> m_videoQueue;
 
     // Encoder-loop state: last stamps in their streams' time bases, the last picture stamp sent
-    // in the encoder's time base, frames sent and packets written.
+    // in the encoder's time base, the capture stamp of the first picture, frames sent and
+    // packets written.
     int64_t m_lastVideoPts = 0;
     int64_t m_lastAudioPts = 0;
     int64_t m_lastPictureStamp = AV_NOPTS_VALUE;
+    int64_t m_firstPictureTime = AV_NOPTS_VALUE;
     int64_t m_audioFrameCount = 0;
     int64_t m_audioPacketCount = 0;
 };

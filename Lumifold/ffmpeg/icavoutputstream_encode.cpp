@@ -99,7 +99,10 @@ ICAVOutputStream::PassResult ICAVOutputStream::encodeVideo()
               m_outputPicture->linesize);
     av_frame_free(&frame);
 
-    int64_t stamp = av_rescale_q_rnd(entry.timeStamp, kMicroseconds, m_videoContext->time_base,
+    // The file starts with the first picture, as its sound does.
+    if (m_firstPictureTime == AV_NOPTS_VALUE)
+        m_firstPictureTime = entry.timeStamp;
+    int64_t stamp = av_rescale_q_rnd(entry.timeStamp - m_firstPictureTime, kMicroseconds, m_videoContext->time_base,
                                      static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
     // Two pictures within one frame period would share a stamp, which the muxer refuses.
     if (m_lastPictureStamp != AV_NOPTS_VALUE && stamp <= m_lastPictureStamp)
