@@ -9,6 +9,22 @@
 #include "customui/imsgbox.h"
 #include "iglobals.h"
 
+namespace {
+
+// The platform's audio inputs in its order. A sound plugin without its server lists a device
+// without a name, which no recording can use.
+QStringList audioInputNames()
+{
+    QStringList names;
+    const QList<QAudioDeviceInfo> devices = QAudioDeviceInfo::availableDevices(QAudio::AudioInput);
+    for (const QAudioDeviceInfo &device : devices)
+        if (!device.deviceName().isEmpty())
+            names << device.deviceName();
+    return names;
+}
+
+} // namespace
+
 IFFmpegApi *IFFmpegApi::instance()
 {
     static IFFmpegApi api;
@@ -79,9 +95,8 @@ bool IFFmpegApi::ffmpegcmdGetDeviceInfo()
     QString key = g_camera_info.productName;
     if (key.contains(QLatin1Char(':')))
         key = key.split(QLatin1Char(':')).last().trimmed();
-    const QList<QAudioDeviceInfo> devices = QAudioDeviceInfo::availableDevices(QAudio::AudioInput);
-    for (const QAudioDeviceInfo &device : devices) {
-        const QString name = device.deviceName();
+    const QStringList devices = audioInputNames();
+    for (const QString &name : devices) {
         if (name.contains(key)) {
             g_camera_info.audioDevice = name.split(QLatin1Char(':')).last();
             break;
@@ -90,7 +105,7 @@ bool IFFmpegApi::ffmpegcmdGetDeviceInfo()
     }
     g_camera_info.videoDevice = QStringLiteral("desktop");
     if (g_camera_info.audioDevice.isEmpty() && !devices.isEmpty())
-        g_camera_info.audioDevice = devices.first().deviceName();
+        g_camera_info.audioDevice = devices.first();
     qDebug() << "linux record device:" << g_camera_info.videoDevice << g_camera_info.audioDevice;
     return true;
 }
@@ -188,10 +203,10 @@ bool IFFmpegApi::deviceDropped()
 {
     if (!isRecording())
         return false;
-    const QList<QAudioDeviceInfo> devices = QAudioDeviceInfo::availableDevices(QAudio::AudioInput);
-    for (const QAudioDeviceInfo &device : devices) {
-        qDebug() << device.deviceName() << g_camera_info.audioDevice;
-        if (device.deviceName() == g_camera_info.audioDevice)
+    const QStringList devices = audioInputNames();
+    for (const QString &name : devices) {
+        qDebug() << name << g_camera_info.audioDevice;
+        if (name == g_camera_info.audioDevice)
             return false;
     }
     return true;
