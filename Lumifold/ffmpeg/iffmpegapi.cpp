@@ -39,7 +39,7 @@ IFFmpegApi::IFFmpegApi()
             SLOT(slWriteAudioFrame(AVFrame *, qint64)), Qt::DirectConnection);
     connect(&m_input, SIGNAL(sgAVEncode()), this, SLOT(slAVEncode()), Qt::DirectConnection);
     // The end is announced on the GUI thread once the file is complete.
-    connect(&m_output, &ICAVOutputStream::sgOutputFinished, this, &IFFmpegApi::sgRecordVideo, Qt::QueuedConnection);
+    connect(&m_output, &ICAVOutputStream::sgOutputFinished, this, &IFFmpegApi::onOutputFinished, Qt::QueuedConnection);
     connect(&m_output, &ICAVOutputStream::sgOutputFailed, this, &IFFmpegApi::sgRecordFailed, Qt::QueuedConnection);
 }
 
@@ -66,10 +66,19 @@ bool IFFmpegApi::initData()
     return true;
 }
 
+void IFFmpegApi::onOutputFinished(const QString &path)
+{
+    // An interrupted recording was announced by recordMessage already.
+    if (path == m_interruptedPath)
+        return;
+    emit sgRecordVideo(path);
+}
+
 void IFFmpegApi::onCaptureError()
 {
     if (!isRecording())
         return;
+    m_interruptedPath = m_outputPath;
     m_input.CloseInputStream();
     m_output.stopEncode();
     emit recordMessage(4);
@@ -142,6 +151,7 @@ bool IFFmpegApi::startRecordVideo(const QString &folder, const QRect &area)
     setVideoCaptureDevice(g_camera_info.videoDevice);
     setAudioCaptureDevice(g_camera_info.audioDevice);
 
+    m_interruptedPath.clear();
     QDir().mkpath(folder);
     m_outputPath = outputFilePath(folder, QDateTime::currentDateTime(), g_video_format);
     if (!m_input.OpenInputStream(area)) {

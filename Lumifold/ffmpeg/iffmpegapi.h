@@ -65,8 +65,10 @@ signals:
 private:
     IFFmpegApi();
     void onCaptureError();
+    void onOutputFinished(const QString &path);
 
     QString m_outputPath;
+    QString m_interruptedPath;
     ICAVInputStream m_input;
     ICAVOutputStream m_output;
     bool m_useExternalApp = false;

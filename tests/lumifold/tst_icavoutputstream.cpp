@@ -3,7 +3,10 @@
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
 #include <thread>
+
+#include <sys/resource.h>
 
 #include "ffmpeg/icavoutputstream.h"
 #include "ffmpeg/istreamthread.h"
@@ -217,21 +220,31 @@ void TestICAVOutputStream::unwritablePathLeavesNothing()
 
 void TestICAVOutputStream::failedWritesReportFailure()
 {
+    // A file size limit makes the writes past 8 KiB fail, as a full disk would.
     QTemporaryDir dir;
     const QString path = dir.filePath("full.mp4");
-    QVERIFY(QFile::link("/dev/full", path));
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 8192;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
     Encoder encoder(false);
-    if (!encoder.output.openOutputStream(path))
-        return; // the header already failed: reported as an open failure
-    encoder.thread.start();
-    for (int k = 0; k < kFrames; ++k) {
-        AVFrame *frame = movingFrame(kWidth, kHeight, k);
-        encoder.output.write_video_frame(frame, (k + 1) * 100001LL);
-        av_frame_free(&frame);
+    const bool opened = encoder.output.openOutputStream(path);
+    if (opened) {
+        encoder.thread.start();
+        for (int k = 0; k < kFrames; ++k) {
+            AVFrame *frame = movingFrame(kWidth, kHeight, k);
+            encoder.output.write_video_frame(frame, (k + 1) * 100001LL);
+            av_frame_free(&frame);
+        }
+        QVERIFY(encoder.finish());
     }
-    QVERIFY(encoder.finish());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    QVERIFY(opened);
     QCOMPARE(encoder.finished.count(), 0);
     QCOMPARE(encoder.failed.count(), 1);
+    QCOMPARE(encoder.failed.first().first().toString(), path);
 }
 
 void TestICAVOutputStream::loopThreadStops()

@@ -74,6 +74,7 @@ private slots:
     void unwritableFolder();
     void destroyWhileRecordingLeavesPlayableFile();
     void startRightAfterStop();
+    void captureErrorInterrupts();
 
 private:
     void useAlsa(const QString &hinted);
@@ -330,6 +331,27 @@ void TestIFFmpegApi::startRightAfterStop()
     QVERIFY(first != second);
     QVERIFY(probe(first).ok);
     QVERIFY(probe(second).ok);
+}
+
+void TestIFFmpegApi::captureErrorInterrupts()
+{
+    QSignalSpy finished(api(), &IFFmpegApi::sgRecordVideo);
+    QSignalSpy messages(api(), &IFFmpegApi::recordMessage);
+    // Idle: nothing happens.
+    emit api()->inputStream()->sgAVError();
+    QTest::qWait(50);
+    QCOMPARE(messages.count(), 0);
+    QVERIFY(api()->startRecordVideo(m_dir.filePath("broken"), QRect(0, 0, 320, 240)));
+    QTest::qWait(500);
+    emit api()->inputStream()->sgAVError();
+    QTRY_COMPARE(messages.count(), 1);
+    QCOMPARE(messages.first().first().toInt(), 4);
+    QVERIFY(!api()->isRecording());
+    // Closed as by a stop, announced only as interrupted.
+    QVERIFY(api()->inputStream()->waitForEncoder(10000));
+    QTest::qWait(100);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(probe(api()->outputPath()).ok);
 }
 
 QTEST_MAIN(TestIFFmpegApi)
