@@ -93,6 +93,7 @@ private slots:
     void audioBeforeFirstPictureDropped();
     void stopBeforeLoopThenStartAgain();
     void hardwareEncoderFailsSoftwareRuns();
+    void otherSizeScaledToStoredSize();
     void unwritablePathLeavesNothing();
     void failedWritesReportFailure();
     void loopThreadStops();
@@ -207,6 +208,26 @@ void TestICAVOutputStream::hardwareEncoderFailsSoftwareRuns()
     QCOMPARE(encoder.output.videoEncoderName(), QString("libx264"));
     encoder.thread.start();
     QVERIFY(encoder.finish());
+}
+
+void TestICAVOutputStream::otherSizeScaledToStoredSize()
+{
+    QTemporaryDir dir;
+    Encoder encoder(false);
+    QVERIFY(encoder.output.openOutputStream(dir.filePath("sizes.mp4")));
+    encoder.thread.start();
+    const QSize sizes[] = {{kWidth, kHeight}, {kWidth / 2, kHeight / 2}, {kWidth * 2, kHeight}, {kWidth, kHeight}};
+    int k = 0;
+    for (const QSize &size : sizes) {
+        AVFrame *frame = movingFrame(size.width(), size.height(), k);
+        QCOMPARE(encoder.output.write_video_frame(frame, ++k * 100001LL), 1);
+        av_frame_free(&frame);
+    }
+    QVERIFY(encoder.finish());
+    const Probe file = probe(dir.filePath("sizes.mp4"));
+    QVERIFY(file.ok);
+    QCOMPARE(file.stream("video").value("width").toInt(), kWidth);
+    QCOMPARE(file.times(0).size(), 4);
 }
 
 void TestICAVOutputStream::unwritablePathLeavesNothing()
