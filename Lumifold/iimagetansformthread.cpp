@@ -156,8 +156,16 @@ void IImageTansformThread::addDocumentImages(QStringList const &paths, QList<QIm
 {
     {
         QMutexLocker lock(&m_mutex);
-        m_handedPaths = paths;
-        m_handedImages = images;
+        // A hand-over still waiting (the other camera page's) is added to, so no picture drops out.
+        if (m_handedImages.isEmpty()) {
+            m_handedPaths = paths;
+            m_handedImages = images;
+        } else {
+            while (m_handedPaths.size() < m_handedImages.size())
+                m_handedPaths.append(QString());
+            m_handedPaths = m_handedPaths.mid(0, m_handedImages.size()) + paths;
+            m_handedImages += images;
+        }
         m_stopWhenIdle = true;
     }
     startThread();

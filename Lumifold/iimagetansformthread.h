@@ -136,6 +136,7 @@ public:
     // Document workspace.
     void addDocumentImages(QString const &folder);
     void addDocumentImages(QStringList const &paths);
+    // Thumbnails handed over by a camera page; added to a hand-over that still waits.
     void addDocumentImages(QStringList const &paths, QList<QImage> const &images);
     void loadFolderList(QString const &root);
     QString addFilterImage(int filter, QList<QStringList> files);

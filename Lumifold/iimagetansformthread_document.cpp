@@ -143,7 +143,7 @@ void IImageTansformThread::LoadDocumentImages()
             const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
             QString todayFolder;
             for (const QString &name : names) {
-                const QString folder = root + name;
+                const QString folder = rootDir.filePath(name);
                 const QStringList pictures = listPictures(folder, QDir::Name | QDir::IgnoreCase);
                 if (pictures.isEmpty()) {
                     // Only a truly empty folder goes: a folder holding any file stays.
@@ -164,9 +164,12 @@ void IImageTansformThread::LoadDocumentImages()
                 if (m_quit)
                     return;
             }
-            if (byDate && !todayFolder.isEmpty()) {
+            // Without date folders the scans are saved in the root itself, so its own pictures are
+            // the ones to show.
+            const QString pages = byDate ? todayFolder : root;
+            if (!pages.isEmpty()) {
                 QMutexLocker lock(&m_mutex);
-                m_folderToList = todayFolder;
+                m_folderToList = pages;
             }
         }
         QMutexLocker lock(&m_mutex);

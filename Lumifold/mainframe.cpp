@@ -241,7 +241,8 @@ void MainFrame::onUsbConnectionChanged(bool connected, QString key)
         m_scanner->openCamera();
     } else if (g_page_token == IBaseFrame::IVISUALIZER_TOKEN) {
         // A recording whose microphone went with the camera cannot go on.
-        if (IFFmpegApi::instance()->deviceDropped())
+        // The recording frame is made on first use: without one nothing is recording.
+        if (m_visualizer->videoRecordFrame() && IFFmpegApi::instance()->deviceDropped())
             m_visualizer->videoRecordFrame()->stopVideoRecord();
         m_visualizer->ResetBoard();
         m_visualizer->openCamera();

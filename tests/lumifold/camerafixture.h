@@ -90,6 +90,14 @@ public:
         QMutexLocker locker(&mutex());
         lines().clear();
     }
+    static int count(const QString &text)
+    {
+        QMutexLocker locker(&mutex());
+        int n = 0;
+        for (const QString &line : qAsConst(lines()))
+            n += line.contains(text) ? 1 : 0;
+        return n;
+    }
     static bool contains(const QString &text)
     {
         QMutexLocker locker(&mutex());

@@ -285,6 +285,7 @@ private slots:
         writePicture(root.filePath("a/IMG-1.jpg"));
         writePicture(root.filePath(today + "/IMG-1.jpg"));
         writePicture(root.filePath(today + "/IMG-2.jpg"));
+        writePicture(root.filePath("IMG-9.jpg"));
         QFile other(root.filePath("c-other/readme.txt"));
         QVERIFY(other.open(QIODevice::WriteOnly));
         other.close();
@@ -309,13 +310,24 @@ private slots:
             const QString base = root.path() + "/";
             QCOMPARE(folders, (QList<QPair<QString, bool>>{{base + today, byDate}, {base + "a", false}}));
             QCOMPARE(thumbs.first(), QSize(43, 60));
-            QCOMPARE(pages, byDate ? (QStringList{"IMG-1.jpg", "IMG-2.jpg"}) : QStringList());
+            // Without date folders the scans lie in the root itself.
+            QCOMPARE(pages, byDate ? (QStringList{"IMG-1.jpg", "IMG-2.jpg"}) : QStringList{"IMG-9.jpg"});
             QVERIFY(worker.m_folderListRoot.isEmpty());
             // Only the truly empty folder goes; one holding any file stays.
             QVERIFY(!r.exists("b-empty"));
             QVERIFY(QFile::exists(root.filePath("c-other/readme.txt")));
         }
         g_create_folder_byDate = false;
+
+        // A root written without its closing separator (an edited settings file) lists the same.
+        IImageTansformThread worker(nullptr);
+        worker.m_folderListByDate = true;
+        QStringList folders;
+        connect(&worker, &IImageTansformThread::sgFolderList, this,
+                [&](QImage, QString p, bool) { folders << p; });
+        worker.m_folderListRoot = root.path();
+        worker.LoadDocumentImages();
+        QCOMPARE(folders, (QStringList{root.filePath(today), root.filePath("a")}));
     }
 
     // Only regular files are opened (a link to a named pipe would block the worker), and a
@@ -399,6 +411,29 @@ private slots:
         QCOMPARE(folders, (QList<QPair<QString, bool>>{{f, true}}));
         QVERIFY(!worker.m_newFolder);
         QVERIFY(worker.m_handedImages.isEmpty());
+    }
+
+    void handOverWhileOneWaitsIsAddedToIt()
+    {
+        IImageTansformThread worker(nullptr);
+        QStringList paths;
+        connect(&worker, &IImageTansformThread::sgDocumentImage, this,
+                [&](QImage, QString p, QImage, QString p2) { paths << p + p2; });
+        // A loop taken for running: the hand-overs wait in the worker.
+        worker.m_loopActive = true;
+        worker.addDocumentImages(QStringList{"/s/Scan-1.jpg", "/s/Scan-2.jpg"},
+                                 {QImage(20, 10, QImage::Format_RGB32), QImage(20, 10, QImage::Format_RGB32)});
+        worker.addDocumentImages(QStringList{"/p/Photo-1.jpg"}, {QImage(20, 10, QImage::Format_RGB32)});
+        worker.addDocumentImages(QStringList(), QList<QImage>());
+        worker.LoadDocumentImages();
+        QCOMPARE(paths, (QStringList{"/s/Scan-1.jpg", "/s/Scan-2.jpg", "/p/Photo-1.jpg"}));
+
+        // Once taken, the next hand-over starts afresh.
+        paths.clear();
+        worker.addDocumentImages(QStringList{"/p/Photo-2.jpg"}, {QImage(20, 10, QImage::Format_RGB32)});
+        worker.LoadDocumentImages();
+        QCOMPARE(paths, (QStringList{"/p/Photo-2.jpg"}));
+        worker.m_loopActive = false;
     }
 };
 

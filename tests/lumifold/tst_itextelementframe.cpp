@@ -1,10 +1,36 @@
 #include <QtTest>
 
+#include <QStyleOptionGraphicsItem>
+#include <QTextCursor>
+
 #include <type_traits>
 
 #include "board/islide.h"
 #include "board/item/icommontextelementframe.h"
 #include "board/item/itextelement.h"
+#include "board/item/itextframebutton.h"
+
+namespace {
+
+QList<ITextFrameButton *> visibleHandles(ITextElementFrame &frame)
+{
+    QList<ITextFrameButton *> shown;
+    for (QGraphicsItem *child : frame.childItems())
+        if (child->type() == IBOARD_ENUM::ITEM_TEXT_FRAME_BUTTON && child->isVisible())
+            shown.append(static_cast<ITextFrameButton *>(child));
+    return shown;
+}
+
+// A scene that has focus, as the page of a shown board has.
+void activate(QGraphicsScene &scene)
+{
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&scene, &activate);
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(&scene, &in);
+}
+
+} // namespace
 
 static_assert(!std::is_destructible<IAbstractFrame>::value, "frames die through their Qt owner");
 static_assert(!std::is_destructible<ISceneElementFrame>::value, "frames die through their Qt owner");
@@ -61,8 +87,11 @@ private slots:
         frame.updateFrame(QPointF(10, 10), 100, 50);
         QCOMPARE(frame.framePosition(), QPointF(0, 0));
         QCOMPARE(frame.frameSize(), QSizeF(120, 70));
-        QCOMPARE(frame.getTopLeftArea(), QRectF(-6, -6, 12, 12));
-        QCOMPARE(frame.getBottomMidArea(), QRectF(54, 64, 12, 12));
+        // Areas are in the frame item's coordinates: the line starts one frame margin in.
+        QCOMPARE(frame.pos(), QPointF(-12, -12));
+        QCOMPARE(frame.getTopLeftArea(), QRectF(6, 6, 12, 12));
+        QCOMPARE(frame.getBottomMidArea(), QRectF(66, 76, 12, 12));
+        QCOMPARE(frame.getUnlockAread(), QRectF(138, 6, 12, 12));
         frame.setFrameSize(5, 5);
         QCOMPARE(frame.frameSize(), QSizeF(40, 40));
     }
@@ -104,14 +133,16 @@ private slots:
         frame.setSelect({}, false); // not exactly one item: nothing
         QCOMPARE(selection.count(), 1);
 
-        // A locked frame does not drag its element; an unlocked one does.
+        // A locked frame does not drag its element; an unlocked one does, by its moves only.
         frame.inputMousePress(QPointF(0, 0), Qt::NoModifier);
+        frame.inputMouseMove(QPointF(30, 5), Qt::NoModifier);
         frame.inputMouseRelease(QPointF(30, 5), Qt::NoModifier);
         QCOMPARE(text.pos(), QPointF(10, 10));
         text.setLocked(false);
         frame.setDelegated(&text);
         frame.inputMousePress(QPointF(0, 0), Qt::NoModifier);
         frame.inputMouseMove(QPointF(10, 0), Qt::NoModifier);
+        frame.inputMouseMove(QPointF(30, 5), Qt::NoModifier);
         frame.inputMouseRelease(QPointF(30, 5), Qt::NoModifier);
         QCOMPARE(text.pos(), QPointF(40, 15));
         QCOMPARE(frame.framePosition(), text.sceneBoundingRect().topLeft() - QPointF(10, 10));
@@ -141,6 +172,182 @@ private slots:
         QCOMPARE(left.count(), leaves);
         QVERIFY(!text.isEditable());
         QVERIFY(!frame.isTextItemEditing());
+    }
+
+    void smallItemIsFramedCentred()
+    {
+        ICommonTextElementFrame frame(false, nullptr);
+        QGraphicsRectItem dot(0, 0, 5, 5);
+        dot.setPen(Qt::NoPen);
+        dot.setPos(100, 100);
+        frame.setSelect({&dot}, true);
+        QCOMPARE(frame.frameSize(), QSizeF(40, 40));
+        QCOMPARE(frame.framePosition(), QPointF(83, 83)); // shifted by (-7, -7), then the margin
+        const QPointF frameCentre = frame.framePosition() + QPointF(20, 20);
+        const QPointF itemCentre = dot.sceneBoundingRect().center();
+        QVERIFY(qAbs(frameCentre.x() - itemCentre.x()) <= 0.5 && qAbs(frameCentre.y() - itemCentre.y()) <= 0.5);
+    }
+
+    void twoItemsLeaveTheFrameAsItWas()
+    {
+        ICommonTextElementFrame frame(false, nullptr);
+        ITextElement first(QStringLiteral("one")), second(QStringLiteral("two"));
+        frame.setSelect({&first}, true);
+        const QSizeF size = frame.frameSize();
+        QSignalSpy selection(&frame, &ITextElementFrame::sgSelectionChanged);
+        frame.setSelect({&first, &second}, false);
+        frame.setEventSource({&first, &second});
+        QCOMPARE(frame.delegated(), static_cast<QGraphicsItem *>(&first));
+        QCOMPARE(frame.eventSource(), QList<QGraphicsItem *>{&first});
+        QCOMPARE(frame.frameSize(), size);
+        QVERIFY(frame.isVisible());
+        QCOMPARE(selection.count(), 0);
+    }
+
+    void bandsAroundTheLineBelongToTheFrame_data()
+    {
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<bool>("onFrame");
+        // The item spans (200, 200)-(300, 250); the line runs 10 units outside it.
+        QTest::newRow("outer_band") << QPointF(184, 225) << true;
+        QTest::newRow("beyond_the_outer_band") << QPointF(177, 225) << false;
+        QTest::newRow("inner_band") << QPointF(195, 225) << true;
+        QTest::newRow("inner_band_below") << QPointF(250, 258) << true;
+        QTest::newRow("on_the_item") << QPointF(250, 225) << false;
+        QTest::newRow("item_edge") << QPointF(201, 201) << false;
+    }
+
+    void bandsAroundTheLineBelongToTheFrame()
+    {
+        QFETCH(QPointF, point);
+        QFETCH(bool, onFrame);
+        ISlide page;
+        auto *frame = new ICommonTextElementFrame(false, nullptr);
+        page.setSceneElementFrame(frame);
+        auto *text = new ITextElement(QStringLiteral("framed"));
+        text->setTextWidth(100);
+        text->setTextHeight(50);
+        text->setPos(200, 200);
+        page.add(text);
+        frame->setSelect({text}, true);
+        QCOMPARE(page.items(point).contains(frame), onFrame);
+        QCOMPARE(frame->hitTest(point.toPoint()), 0);
+    }
+
+    void lineIsDottedExactlyWhileEditing_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("dotted");
+        QTest::newRow("editor") << int(Qt::TextEditorInteraction) << true;
+        QTest::newRow("not_editing") << int(Qt::NoTextInteraction) << false;
+        QTest::newRow("selectable_only") << int(Qt::TextSelectableByMouse) << false;
+    }
+
+    void lineIsDottedExactlyWhileEditing()
+    {
+        QFETCH(int, flags);
+        QFETCH(bool, dotted);
+        ICommonTextElementFrame frame(false, nullptr);
+        ITextElement text(QStringLiteral("line"));
+        text.setTextWidth(200);
+        text.setTextInteractionFlags(Qt::TextInteractionFlags(flags));
+        frame.setDelegated(&text);
+        QImage image(frame.boundingRect().size().toSize() + QSize(2, 2), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            QStyleOptionGraphicsItem option;
+            frame.paint(&painter, &option, nullptr);
+        }
+        // Along the top line, away from the corners.
+        const int y = 12 + 0; // frame margin: the line's top edge
+        int blue = 0, gaps = 0;
+        for (int x = 30; x < 200; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == QColor(95, 177, 222))
+                ++blue;
+            else
+                ++gaps;
+        }
+        QVERIFY(blue > 0);
+        QCOMPARE(gaps > 0, dotted);
+    }
+
+    void lockedElementGetsOnlyTheUnlockHandle()
+    {
+        ICommonTextElementFrame frame(false, nullptr);
+        ITextElement text(QStringLiteral("locked"));
+        text.setLocked(true);
+        frame.setSelect({&text}, true);
+        QVERIFY(frame.isLocked());
+        QCOMPARE(visibleHandles(frame).size(), 1);
+        QCOMPARE(visibleHandles(frame).first()->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(frame.isItemGroup(visibleHandles(frame).first()));
+
+        // A plain Qt text item is no element: the frame is never locked over it.
+        QGraphicsTextItem plain(QStringLiteral("plain"));
+        frame.setSelect({&plain}, true);
+        QVERIFY(!frame.isLocked());
+        QVERIFY(text.isLocked());
+        QCOMPARE(visibleHandles(frame).size(), 6);
+        frame.lock(false);
+        frame.setDelegated(&plain);
+        QVERIFY(!frame.isLocked());
+    }
+
+    void beginEditPutsTheCaretAtTheEnd()
+    {
+        ISlide page;
+        activate(page);
+        auto *frame = new ICommonTextElementFrame(false, nullptr);
+        page.setSceneElementFrame(frame);
+        auto *text = new ITextElement(QStringLiteral("typed words"));
+        page.add(text);
+        text->hide();
+        frame->setSelect({text}, true);
+        QSignalSpy entered(frame, &ITextElementFrame::sgEnterTextEditor);
+        QSignalSpy left(frame, &ITextElementFrame::sgLeaveTextEditor);
+        frame->textItemBeginEdit();
+        QCOMPARE(int(text->textInteractionFlags()), int(Qt::TextEditorInteraction));
+        QCOMPARE(text->textCursor().position(), text->toPlainText().size());
+        QCOMPARE(text->cursor().shape(), Qt::IBeamCursor);
+        QVERIFY(text->isVisible() && text->hasFocus());
+        QVERIFY(!page.mouseGrabberItem());
+        QCOMPARE(entered.count(), 1);
+        QVERIFY(frame->isTextItemEditing());
+
+        frame->textItemEndEdit();
+        QVERIFY(!text->isEditable());
+        QVERIFY(left.count() >= 1); // the frame's own notice, and the element's end of edit
+    }
+
+    void delegateThatLeavesOrDiesIsForgotten()
+    {
+        ISlide page;
+        auto *frame = new ICommonTextElementFrame(false, nullptr);
+        page.setSceneElementFrame(frame);
+        auto *cleared = new ITextElement(QStringLiteral("cleared"));
+        page.add(cleared);
+        frame->setSelect({cleared}, true);
+        page.clearPathItems();
+        QVERIFY(!frame->delegated());
+        QVERIFY(frame->eventSource().isEmpty());
+        QVERIFY(!frame->isVisible());
+        delete cleared;
+
+        auto *deleted = new ITextElement(QStringLiteral("deleted"));
+        page.add(deleted);
+        frame->setSelect({deleted}, true);
+        delete deleted;
+        QVERIFY(!frame->delegated());
+        QVERIFY(!frame->isVisible());
+        frame->updateFrame(); // nothing to refit, nothing touched
+
+        auto *next = new ITextElement(QStringLiteral("next"));
+        page.add(next);
+        frame->setSelect({next}, true);
+        QCOMPARE(frame->delegated(), static_cast<QGraphicsItem *>(next));
+        QVERIFY(frame->isVisible());
     }
 };
 

@@ -36,10 +36,10 @@ private slots:
         const QImage shot = frame()->grab().toImage();
         QVERIFY(shot.save(shotPath("mainframe.png")));
 
-        // Title strip over the page background.
+        // Title strip over the document page, whose preview board fills the middle.
         QCOMPARE(title()->geometry(), QRect(0, 0, 1920, 70));
         QCOMPARE(shot.pixelColor(400, 2), QColor(43, 46, 50));
-        QCOMPARE(shot.pixelColor(400, 500), QColor(0x33, 0x37, 0x3e));
+        QCOMPARE(shot.pixelColor(400, 500), QColor(241, 241, 243));
 
         // Page buttons in the middle, window buttons at the right in order, 20 pixels from the edge.
         const QRect scanner = inFrame(IEditTitle::BUTTON_SCANNER);

@@ -1,32 +1,269 @@
 #include "idocument.h"
 
+#include <QComboBox>
+#include <QDebug>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+#include "customui/document/ibatchframe.h"
 #include "customui/document/idocumentboard.h"
+#include "customui/document/idocumentrightbar.h"
+#include "customui/document/idocumenttopbar.h"
 #include "customui/document/ifolderlistframe.h"
 #include "customui/document/iocrwidget.h"
 #include "customui/iimglist.h"
+#include "customui/imsgbox.h"
+#include "customui/itimemsgbox.h"
+#include "customui/iwidgetfactory.h"
+#include "iapplication.h"
+#include "iglobals.h"
+#include "iimagetansformthread.h"
+#include "mainframe.h"
+
+namespace {
+
+IDocumentHooks defaultHooks()
+{
+    IDocumentHooks h;
+    h.ask = [](const QString &message, QWidget *parent) {
+        return IMsgBox::showMsg(message, IMsgBox::YES_NO, QObject::tr("Lumifold"), parent);
+    };
+    h.chooseFiles = [] {
+        return QFileDialog::getOpenFileNames(nullptr, IDocument::tr("导入文件"), QString(),
+                                             QStringLiteral("*.png *.jpg *.jpeg *.bmp *.tiff"));
+    };
+    h.openFolder = [](const QString &folder) { return openUrl(folder); };
+    return h;
+}
+
+int rate(double n) { return int(n * IGSQUARERATE); }
+
+struct ListButton
+{
+    int id;
+    const char *text;
+    const char *image;
+    int side;
+};
+
+// The left-pages button (4) shows the "selectRight" images and the right-pages button (5) the
+// "selectLeft" ones.
+const ListButton kListButtons[] = {
+    {0, QT_TRANSLATE_NOOP("IDocument", "添加文件"), ":/document/document/addFile", 24},
+    {1, QT_TRANSLATE_NOOP("IDocument", "打开目录"), ":/document/document/openDir", 24},
+    {2, QT_TRANSLATE_NOOP("IDocument", "删除文件"), ":/document/document/delete", 24},
+    {3, QT_TRANSLATE_NOOP("IDocument", "全选/反选"), ":/document/document/selectAll", 30},
+    {4, QT_TRANSLATE_NOOP("IDocument", "左全选/反选"), ":/document/document/selectRight", 30},
+    {5, QT_TRANSLATE_NOOP("IDocument", "右全选/反选"), ":/document/document/selectLeft", 30},
+};
+
+QString listKindStyle()
+{
+    return QStringLiteral("QComboBox{border:none;background-color:transparent;color:white;padding:%1px %2px;"
+                          "height:%3px;border-radius:%4px;}"
+                          "QComboBox::drop-down{border:none;width:%5px;}"
+                          "QComboBox::down-arrow{image:url(:/ui/ui/downArrowWhite.svg);width:%6px;height:%6px;}"
+                          "QComboBox QAbstractItemView{border:none;outline:0px;color:white;"
+                          "background-color:rgb(43,46,50);selection-background-color:rgb(237,132,15);}"
+                          "QComboBox QAbstractItemView::item{height:%3px;}")
+        .arg(rate(1))
+        .arg(rate(2))
+        .arg(rate(20))
+        .arg(rate(3))
+        .arg(rate(20))
+        .arg(rate(14));
+}
+
+} // namespace
+
+IDocumentHooks &IDocument::hooks()
+{
+    static IDocumentHooks h = defaultHooks();
+    return h;
+}
+
+void IDocument::resetHooks() { hooks() = defaultHooks(); }
 
 IDocument::IDocument(ITOKEN token, IApplication *app, QWidget *parent)
     : IBaseFrame(parent)
 {
     m_token = token;
     m_app = app;
-    m_documentBoard = new IDocumentBoard(this);
-    m_documentBoard->hide();
-    m_listWidget = new IImgList(IImgList::IMODE_0, this);
-    m_listWidget->hide();
-    m_folderListFrame = new IFolderListFrame(app, this);
-    m_folderListFrame->hide();
+    CreateUI();
+    setBackgroundColor(QColor(43, 46, 50));
+}
+
+IDocument::~IDocument() { qDebug() << "delete IDocument--->"; }
+
+IFolderListFrame *IDocument::folderListFrame() const { return m_rightBar->folderListFrame(); }
+
+QWidget *IDocument::createLeftColumn()
+{
+    auto *column = new QWidget(this);
+    column->setFixedWidth(rate(220));
+
+    m_listWidget = new IImgList(IImgList::IMODE_0, column);
+    m_listKindBox = new QComboBox(column);
+    m_listKindBox->addItems({tr("文档列表"), tr("书籍列表")});
+    auto *view = new QListView(m_listKindBox);
+    view->setFont(IIFont(10, QFont::Normal));
+    m_listKindBox->setView(view);
+    m_listKindBox->setFont(IIFont(12, QFont::Normal));
+    m_listKindBox->setStyleSheet(listKindStyle());
+
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    top->addSpacing(rate(10));
+    top->addWidget(m_listKindBox);
+    top->addStretch();
+    for (int id : {0, 1, 2})
+        top->addWidget(button(id));
+
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 0, 0, 0);
+    for (int id : {3, 4, 5})
+        bottom->addWidget(button(id));
+
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addSpacing(rate(10));
+    layout->addLayout(top);
+    layout->addSpacing(rate(10));
+    layout->addWidget(m_listWidget, 0, Qt::AlignHCenter);
+    layout->addSpacing(rate(20));
+    layout->addLayout(bottom);
+    layout->addSpacing(rate(30));
+    return column;
+}
+
+void IDocument::CreateUI()
+{
+    for (const ListButton &b : kListButtons) {
+        const QString stem = QString::fromLatin1(b.image);
+        CreateButton(b.id, tr(b.text), stem + QStringLiteral("1.svg"), stem + QStringLiteral("2.svg"),
+                     stem + QStringLiteral("3.svg"), QSize(b.side, b.side), false, true);
+    }
+    m_leftWidget = createLeftColumn();
+    m_documentBoard = new IDocumentBoard(m_app, this);
+    m_topBar = new IDocumentTopBar(m_app, this);
+    m_rightBar = new IDocumentRightBar(m_app, this);
     m_ocrWidget = new IOcrWidget(this);
     m_ocrWidget->hide();
+
+    auto *boardColumn = new QVBoxLayout;
+    boardColumn->setContentsMargins(0, 0, 0, rate(20));
+    boardColumn->addWidget(m_documentBoard);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_leftWidget);
+    row->addLayout(boardColumn);
+    row->addWidget(m_rightBar);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_topBar);
+    layout->addLayout(row);
+
+    connect(this, &IBaseFrame::sgButtonClick, this, &IDocument::slImgListButtonClick);
+    connect(m_documentBoard, &IDocumentBoard::sgClickOnBoard, this, &IDocument::hideFrames);
+    connect(m_topBar, &IBaseFrame::sgButtonClick, this, &IDocument::slTopBarButtonClick);
+    connect(
+        m_listWidget, &IImgList::sgHasSelect, this,
+        [this](bool any) {
+            if (m_listWidget->currentRow() == -1)
+                m_documentBoard->clear();
+            m_topBar->setEnabled(any);
+        },
+        Qt::DirectConnection);
+    connect(m_listWidget, &IImgList::sgCurrentImg, m_documentBoard,
+            qOverload<const QString &, const QString &>(&IDocumentBoard::setImage), Qt::DirectConnection);
+    connect(m_listKindBox, &QComboBox::currentTextChanged, this,
+            [this] { m_listWidget->hideNotBookImage(m_listKindBox->currentIndex() != 0); });
 }
 
 void IDocument::hideFrames() {}
 
-void IDocument::slFolderList(QImage, QString, bool) {}
+void IDocument::slFolderList(QImage image, QString path, bool today)
+{
+    folderListFrame()->insertItemx(image, path, today);
+}
 
 void IDocument::slDocumentImage(QImage image, QString path, QImage image2, QString path2)
 {
     m_listWidget->insertItemx(image, path, image2, path2);
+    folderListFrame()->addFolderOf(path);
 }
 
-void IDocument::slScheduleValue(int) {}
+void IDocument::slScheduleValue(int value)
+{
+    qDebug() << "batch page" << batchPageIndex();
+    m_rightBar->batchFrame()->setScheduleValue(value);
+}
+
+void IDocument::addImages(const QStringList &paths)
+{
+    MainFrame *frame = m_app ? m_app->mainFrame() : nullptr;
+    if (frame && frame->imageThread())
+        frame->imageThread()->addDocumentImages(paths);
+}
+
+int IDocument::batchPageIndex() const
+{
+    return m_rightBar ? m_rightBar->batchFrame()->currentPageIndex() : -1;
+}
+
+void IDocument::switchBatchFrame(const int &id)
+{
+    const int page = batchPageIndex();
+    if (id == page)
+        return;
+    // Until the batch pages exist the bar stays on the resting page.
+    m_topBar->setButtonChecked(page, true);
+}
+
+void IDocument::slTopBarButtonClick(bool, QVariant flag) { switchBatchFrame(flag.toInt()); }
+
+void IDocument::deleteChecked()
+{
+    if (m_listWidget->selectCount() == 0) {
+        ITimeMsgBox::instance()->showMessageBox(tr("请先选择文件"), 1000, ITimeMsgBox::kCentre);
+        return;
+    }
+    if (hooks().ask(tr("确认删除选择文件？"), this) == QMessageBox::Yes)
+        m_listWidget->deleteSelect(false);
+}
+
+void IDocument::slImgListButtonClick(bool checked, QVariant flag)
+{
+    switch (flag.toInt()) {
+    case 0: {
+        const QStringList files = hooks().chooseFiles();
+        if (!files.isEmpty())
+            addImages(files);
+        break;
+    }
+    case 1:
+        hooks().openFolder(g_photo_savepath);
+        break;
+    case 2:
+        deleteChecked();
+        break;
+    case 3:
+        m_listWidget->setSelectAll(checked);
+        break;
+    case 4:
+        m_listWidget->setSelectLeft(checked);
+        break;
+    case 5:
+        m_listWidget->setSelectRight(checked);
+        break;
+    default:
+        break;
+    }
+}

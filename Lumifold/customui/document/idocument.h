@@ -2,39 +2,81 @@
 #define IDOCUMENT_H
 
 #include <QImage>
+#include <QStringList>
+
+#include <functional>
 
 #include "customui/ibaseframe.h"
 
 class IApplication;
 class IDocumentBoard;
+class IDocumentRightBar;
+class IDocumentTopBar;
 class IFolderListFrame;
 class IImgList;
 class IOcrWidget;
+class QComboBox;
 
-// The document workspace page (token 0). So far only the surface the main window uses.
+// The modal steps of the document workspace. Process-wide, so a test can answer them; the user
+// gets the real dialogs.
+struct IDocumentHooks
+{
+    // A Yes/No question; returns the standard button value.
+    std::function<int(const QString &message, QWidget *parent)> ask;
+    // The import file chooser; empty when cancelled.
+    std::function<QStringList()> chooseFiles;
+    // Opens a folder with the desktop's default handler.
+    std::function<bool(const QString &folder)> openFolder;
+};
+
+// The document workspace page (token 0): the thumbnail list with its buttons on the left, the
+// preview board under the top bar, and the right column with the folder list.
 class IDocument : public IBaseFrame
 {
     Q_OBJECT
 public:
     IDocument(ITOKEN token, IApplication *app, QWidget *parent = nullptr);
+    ~IDocument() override;
+
+    static IDocumentHooks &hooks();
+    // Puts the hooks back to the real dialogs and opener.
+    static void resetHooks();
 
     IDocumentBoard *documentBoard() const { return m_documentBoard; }
     // The page's thumbnail list (display mode 0).
     IImgList *listWidget() const { return m_listWidget; }
-    IFolderListFrame *folderListFrame() const { return m_folderListFrame; }
+    QComboBox *listKindBox() const { return m_listKindBox; }
+    QWidget *leftColumn() const { return m_leftWidget; }
+    IDocumentTopBar *topBar() const { return m_topBar; }
+    IDocumentRightBar *rightBar() const { return m_rightBar; }
+    IFolderListFrame *folderListFrame() const;
     IOcrWidget *ocrWidget() const { return m_ocrWidget; }
 
-    void hideFrames();
+    // Hands picture files to the image worker; each comes back as one thumbnail entry.
+    void addImages(const QStringList &paths);
+    int batchPageIndex() const;
+    void switchBatchFrame(const int &id);
 
 public slots:
-    void slFolderList(QImage image, QString path, bool today);
+    void slImgListButtonClick(bool checked, QVariant flag);
+    void slTopBarButtonClick(bool checked, QVariant flag);
     void slDocumentImage(QImage image, QString path, QImage image2, QString path2);
+    void slFolderList(QImage image, QString path, bool today);
     void slScheduleValue(int value);
+    void hideFrames();
 
 private:
-    IDocumentBoard *m_documentBoard = nullptr;
+    void CreateUI();
+    QWidget *createLeftColumn();
+    void deleteChecked();
+
+    QWidget *m_leftWidget = nullptr;
     IImgList *m_listWidget = nullptr;
-    IFolderListFrame *m_folderListFrame = nullptr;
+    QComboBox *m_listKindBox = nullptr;
+    IDocumentBoard *m_documentBoard = nullptr;
+    IDocumentTopBar *m_topBar = nullptr;
+    IDocumentRightBar *m_rightBar = nullptr;
+    // Stays a stand-in until the document output panel is built.
     IOcrWidget *m_ocrWidget = nullptr;
 };
 

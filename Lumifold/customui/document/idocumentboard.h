@@ -2,16 +2,76 @@
 #define IDOCUMENTBOARD_H
 
 #include <QGraphicsView>
+#include <QImage>
 
-// The document workspace's preview board. So far only the calls the main window makes.
+class IApplication;
+class IDocumentItem;
+
+// The document workspace's preview board: one page item holding a page or a spread. Zoom, pan,
+// rotation and mirroring live in the view transform only; the item stays at the scene origin.
 class IDocumentBoard : public QGraphicsView
 {
     Q_OBJECT
 public:
-    explicit IDocumentBoard(QWidget *parent = nullptr);
+    explicit IDocumentBoard(IApplication *app, QWidget *parent = nullptr);
 
-    void clear();
+    virtual void setFrameVisible(const bool &visible);
+
+    // The zoom of the transform, whatever its quarter turn or mirror.
+    double scaleValue() const;
+    // The factor cut so that the zoom stays within [kMinScale, kMaxScale].
+    double limitScaleRange(double factor) const;
+    // Zooms about the point under the cursor when it is over the page, else about the page's centre.
+    void scalex(double factor);
+    void resetScalex();
+    void centralScalex(double factor);
+    void doScale(double factor);
+    void translatex(double dx, double dy);
+    void doRotate(double angle);
+    void setRotatex(double angle);
+    void rotatex(double angle);
+    void verticallyFlip();
+    void horizontalFlip();
     void resetTransformx();
+    double rotateValue() const { return m_rotate; }
+    QPointF translateValue() const { return QPointF(0, 0); }
+    QRect itemBoundingRect() const;
+    bool itemContains(const QPoint &globalPos) const;
+
+    // Shows a page (path2 empty) or a spread fitted to the view.
+    void setImage(const QString &path, const QString &path2);
+    void setImage(const QImage &image);
+    QImage image() const;
+    // Empties the preview; the transform stays.
+    void clear();
+
+    IDocumentItem *documentItem() const { return m_documentItem; }
+
+    static constexpr double kMinScale = 0.05;
+    static constexpr double kMaxScale = 10.0;
+
+signals:
+    void sgClickOnBoard();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void scaleAbout(double factor, const QPoint &globalPos);
+    void centreOnItem();
+
+    IDocumentItem *m_documentItem = nullptr;
+    bool m_pan = false;
+    int m_lastX = 0;
+    int m_lastY = 0;
+    double m_rotate = 0;
+    IApplication *m_application = nullptr;
 };
 
 #endif // IDOCUMENTBOARD_H

@@ -1,18 +1,179 @@
 #include "ifolderlistframe.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "customui/document/idocument.h"
+#include "customui/iimglist.h"
+#include "customui/imsgbox.h"
+#include "customui/iwidgetfactory.h"
 #include "iapplication.h"
+#include "iglobals.h"
 #include "iimagetansformthread.h"
+#include "ipicturefile.h"
 #include "mainframe.h"
+
+namespace {
+
+QString richTooltip(const QString &text)
+{
+    const QFont font = IIFont(12, QFont::Normal);
+    return QStringLiteral("<font style = 'font-family:%1; font-size:%2px; color:%3;'>%4</font>")
+        .arg(font.family())
+        .arg(font.pointSize())
+        .arg(QColor(87, 118, 118).name(), text.toHtmlEscaped());
+}
+
+QString trimmedFolder(QString path)
+{
+    if (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    if (path.endsWith(QLatin1Char('\\')))
+        path.chop(1);
+    return path;
+}
+
+QSize iconSize() { return QSize(int(43 * IGSQUARERATE), int(60 * IGSQUARERATE)); }
+
+} // namespace
 
 IFolderListFrame::IFolderListFrame(IApplication *app, QWidget *parent)
     : IBaseFrame(parent)
 {
     m_app = app;
+    CreateUI();
+    setBackgroundColor(QColor(69, 70, 75));
 }
 
-void IFolderListFrame::loadFiles(const QString &folder)
+void IFolderListFrame::CreateUI()
 {
+    m_pathLabel = IILabel(QStringLiteral("F盘 > 书刊 > 书籍"), QColor(221, 221, 221), IIFont(12, QFont::Normal), this);
+    m_pathLabel->setFixedWidth(int(180 * IGSQUARERATE));
+    m_pathLabel->setMargin(int(10 * IGSQUARERATE));
+
+    m_listWidget = new QListWidget(this);
+    m_listWidget->setStyleSheet(QStringLiteral(
+        "QListWidget{border:none;color:rgb(80,80,80);outline:0px;}"
+        "QListWidget::Item:hover{color:white;background:rgba(0,0,0,100);}"
+        "QListWidget::Item:selected{border:1px solid rgb(237,132,15);color:white;background:rgba(0,0,0,150);}"));
+    m_listWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listWidget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listWidget->setViewMode(QListView::IconMode);
+    m_listWidget->setIconSize(iconSize());
+    m_listWidget->setSpacing(int(10 * IGSQUARERATE));
+    m_listWidget->setMovement(QListView::Static);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_pathLabel);
+    // The list slides up under the label.
+    layout->addSpacing(int(-8 * IGSQUARERATE));
+    layout->addWidget(m_listWidget);
+
+    connect(m_listWidget, &QListWidget::itemClicked, this, &IFolderListFrame::slItemClicked);
+}
+
+QString IFolderListFrame::breadcrumb(const QString &root)
+{
+    return QDir::fromNativeSeparators(root).split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QStringLiteral(" > "));
+}
+
+QString IFolderListFrame::folderName(const QString &path)
+{
+    return trimmedFolder(path).split(QLatin1Char('/')).last();
+}
+
+void IFolderListFrame::loadFiles(const QString &root)
+{
+    m_listWidget->clear();
+    m_loadedItem = nullptr;
+    m_root = root;
+    const QString text = breadcrumb(root);
+    m_pathLabel->setText(text);
+    m_pathLabel->setToolTip(richTooltip(text));
     MainFrame *frame = m_app ? m_app->mainFrame() : nullptr;
     if (frame && frame->imageThread())
-        frame->imageThread()->loadFolderList(folder);
+        frame->imageThread()->loadFolderList(root);
+}
+
+void IFolderListFrame::insertItemx(const QImage &image, const QString &path, const bool &isSelect)
+{
+    const QString folder = trimmedFolder(path);
+    const QString name = folder.split(QLatin1Char('/')).last();
+    auto *entry = new QListWidgetItem;
+    entry->setFont(IIFont(10, QFont::Normal));
+    entry->setText(name);
+    entry->setIcon(QIcon(QPixmap::fromImage(image)));
+    entry->setSizeHint(QSize(int(45 * IGSQUARERATE), int(75 * IGSQUARERATE)));
+    entry->setToolTip(richTooltip(name));
+    entry->setData(Qt::WhatsThisRole, folder);
+    m_listWidget->addItem(entry);
+    if (isSelect) {
+        m_listWidget->setCurrentItem(entry);
+        m_loadedItem = entry;
+    }
+    QScrollBar *bar = m_listWidget->verticalScrollBar();
+    bar->setValue(bar->maximum() + 100);
+}
+
+void IFolderListFrame::insertItemx(const QString &path)
+{
+    QDir dir(path);
+    dir.setNameFilters({QStringLiteral("*.png"), QStringLiteral("*.jpeg"), QStringLiteral("*.jpg"),
+                        QStringLiteral("*.tiff"), QStringLiteral("*.bmp")});
+    dir.setFilter(QDir::Files | QDir::Dirs | QDir::Drives | QDir::NoDotAndDotDot);
+    dir.setSorting(QDir::Name | QDir::IgnoreCase);
+    const QStringList pictures = dir.entryList();
+    if (pictures.isEmpty())
+        return;
+    QImage first = IPictureFile::readThumbnail(dir.filePath(pictures.first()), iconSize(), Qt::IgnoreAspectRatio);
+    if (!first.isNull())
+        first = first.scaled(iconSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    insertItemx(first, path, false);
+}
+
+bool IFolderListFrame::isListed(const QString &folder) const
+{
+    for (int i = 0; i < m_listWidget->count(); ++i)
+        if (QFileInfo(m_listWidget->item(i)->data(Qt::WhatsThisRole).toString()) == QFileInfo(folder))
+            return true;
+    return false;
+}
+
+void IFolderListFrame::addFolderOf(const QString &picturePath)
+{
+    if (m_root.isEmpty() || picturePath.isEmpty())
+        return;
+    const QString folder = QFileInfo(picturePath).absolutePath();
+    if (QFileInfo(folder).dir() != QDir(m_root) || isListed(folder))
+        return;
+    insertItemx(folder);
+}
+
+void IFolderListFrame::slItemClicked(QListWidgetItem *item)
+{
+    if (!item || item == m_loadedItem)
+        return;
+    const int answer = IDocument::hooks().ask(tr("缓存数据将被清空,确认导入新文件夹?"), this);
+    if (answer != QMessageBox::Yes) {
+        if (m_loadedItem)
+            m_listWidget->setCurrentItem(m_loadedItem);
+        return;
+    }
+    m_loadedItem = item;
+    MainFrame *frame = m_app ? m_app->mainFrame() : nullptr;
+    IDocument *page = frame ? frame->document() : nullptr;
+    if (page) {
+        page->listWidget()->clear();
+        page->listKindBox()->setCurrentIndex(0);
+    }
+    if (frame && frame->imageThread())
+        frame->imageThread()->addDocumentImages(item->data(Qt::WhatsThisRole).toString());
 }

@@ -1,19 +1,51 @@
 #ifndef IFOLDERLISTFRAME_H
 #define IFOLDERLISTFRAME_H
 
+#include <QImage>
+
 #include "customui/ibaseframe.h"
 
-class IApplication;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
 
-// The document workspace's folder list. So far only the loading the main window asks for.
+// The folders of the photo folder under the document page's right column, each shown with its
+// first picture. A confirmed click loads that folder's pictures into the thumbnail list. It only
+// lists and loads: no folder is ever removed or moved from here.
 class IFolderListFrame : public IBaseFrame
 {
     Q_OBJECT
 public:
     IFolderListFrame(IApplication *app, QWidget *parent = nullptr);
 
-    // Lists the sub-folders of the folder through the image worker.
-    void loadFiles(const QString &folder);
+    // Shows the folders of root, listed by the image worker.
+    void loadFiles(const QString &root);
+    void insertItemx(const QImage &image, const QString &path, const bool &isSelect);
+    // The folder with its first picture as icon; a folder without pictures gets no entry.
+    void insertItemx(const QString &path);
+    // Lists the folder of a page that has just appeared in the thumbnail list when it is a
+    // folder of the shown root and not listed yet (a scan that made today's folder).
+    void addFolderOf(const QString &picturePath);
+
+    // "home > user > photo" for "/home/user/photo/".
+    static QString breadcrumb(const QString &root);
+    // The folder's name, also for a path ending in a separator.
+    static QString folderName(const QString &path);
+
+    QLabel *pathLabel() const { return m_pathLabel; }
+    QListWidget *listWidget() const { return m_listWidget; }
+    QListWidgetItem *loadedItem() const { return m_loadedItem; }
+    QString root() const { return m_root; }
+
+private:
+    void CreateUI();
+    void slItemClicked(QListWidgetItem *item);
+    bool isListed(const QString &folder) const;
+
+    QLabel *m_pathLabel = nullptr;
+    QListWidget *m_listWidget = nullptr;
+    QListWidgetItem *m_loadedItem = nullptr;
+    QString m_root;
 };
 
 #endif // IFOLDERLISTFRAME_H

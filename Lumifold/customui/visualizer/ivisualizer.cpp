@@ -1,24 +1,259 @@
 #include "ivisualizer.h"
 
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QTimer>
+
+#include "board/iboard.h"
+#include "board/islide.h"
+#include "board/item/icommonelementframe.h"
+#include "board/item/ipixmapitem.h"
+#include "camera/icamera.h"
+#include "customui/itexticonbutton.h"
+#include "customui/itimemsgbox.h"
+#include "customui/visualizer/iboardtoolbar.h"
 #include "customui/visualizer/ivideorecordframe.h"
+#include "iapplication.h"
+#include "iglobals.h"
+#include "iimagetansformthread.h"
+#include "ilinuxusbdevice.h"
+#include "mainframe.h"
+#include "service/iboardservice.h"
+#include "service/iconfigureservice.h"
 
 IVisualizer::IVisualizer(ITOKEN token, IApplication *app, QWidget *parent)
     : IBaseFrame(parent)
 {
     m_token = token;
     m_app = app;
-    m_videoRecordFrame = new IVideoRecordFrame(this);
-    m_videoRecordFrame->hide();
+    qRegisterMetaType<IResult>("IResult");
+
+    // One timer: a retry asked for while one waits replaces it instead of adding another.
+    m_retryTimer = new QTimer(this);
+    m_retryTimer->setSingleShot(true);
+    m_retryTimer->setInterval(kRetryMs);
+    connect(m_retryTimer, &QTimer::timeout, this, &IVisualizer::openCamera);
+
+    InitBoard();
+    CreateUI();
+
+    ICamera *camera = ICamera::instance();
+    connect(camera, &ICamera::sgResult, this, &IVisualizer::slResult);
+    connect(camera, &ICamera::sgPreviewImage, this, &IVisualizer::slPreviewImage);
+    // Runs in the closing thread, before the camera's buffers go.
+    connect(camera, &ICamera::sgRunCopyImage, this, [this] {
+        if (onView())
+            m_board->runCopyImage();
+    }, Qt::DirectConnection);
 }
 
-void IVisualizer::openCamera() {}
+IVisualizer::~IVisualizer()
+{
+    stopRecording();
+    qDebug() << "delete IVisualizer--->";
+}
 
-void IVisualizer::ResetBoard() {}
+void IVisualizer::InitBoard()
+{
+    m_board = new IBoard(IBOARD_ENUM::SCENE_DISPLAY_VISUALIZER, this);
+    m_board->setStyleSheet(QStringLiteral("background-color:rgb(105,105,105)"));
+    m_board->setSceneRect(-1073741824, -1073741824, 2147483647, 2147483647);
+    auto *frame = new ICommonElementFrame(m_board);
+    frame->showFrame(false);
+    m_board->setElementFrame(frame);
 
-void IVisualizer::hideFrames(const QVariant &) {}
+    // The board never destroys its pages: the slide goes with the board.
+    m_board->insert(new ISlide(m_board), true);
+    m_board->setCameraResolution(QSizeF(g_camera_info.resolution.width, g_camera_info.resolution.height));
+    m_board->setCameraPadingMargin(0, 0, 0, 0, 0);
 
-void IVisualizer::closeVisualizer() {}
+    auto *video = new IPixmapItem(m_board->size());
+    video->setZValue(-9999999);
+    m_board->setVideoElement(video);
+    m_board->setMode(IBOARD_ENUM::MODE_PATH_SELECTOR);
+    // Every press on the board closes the panels before the tool gets it.
+    connect(m_board, &IBoard::sgClickOnBoard, this, [this] { hideFrames(0); });
+}
 
-void IVisualizer::slVisualizerImage(QImage, QString) {}
+void IVisualizer::CreateUI()
+{
+    m_toolBar = new IBoardToolBar(m_app, this);
 
-void IVisualizer::slBoardToolBarClick(bool, QVariant) {}
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_board);
+    layout->addWidget(m_toolBar);
+    adjustSize();
+
+    connect(m_toolBar, &IBaseFrame::sgButtonClick, this, &IVisualizer::slBoardToolBarClick);
+}
+
+void IVisualizer::showEvent(QShowEvent *event)
+{
+    if (onView())
+        openCamera();
+    IBaseFrame::showEvent(event);
+}
+
+bool IVisualizer::onView() const
+{
+    return g_page_token == int(m_token);
+}
+
+bool IVisualizer::windowMinimized() const
+{
+    const QWidget *window = (m_app && m_app->mainFrame()) ? static_cast<QWidget *>(m_app->mainFrame()) : this->window();
+    return window->windowState() & Qt::WindowMinimized;
+}
+
+void IVisualizer::showMessage(const QString &text)
+{
+    if (ITimeMsgBox *toast = ITimeMsgBox::instance())
+        toast->showMessageBox(text, 1000, ITimeMsgBox::kCentre);
+}
+
+IImageTansformThread *IVisualizer::worker() const
+{
+    MainFrame *frame = m_app ? m_app->mainFrame() : nullptr;
+    return frame ? frame->imageThread() : nullptr;
+}
+
+void IVisualizer::openCamera()
+{
+    // A minimised window or a hidden page looks no further; showing the page again opens.
+    if (windowMinimized() || !isVisible() || !m_board || ICamera::instance()->isRuning())
+        return;
+    if (ICamera::instance()->startVisualizer(QSize(1920, 1080))) {
+        m_retryTimer->stop();
+        m_toolBar->setEnabled(true);
+        m_board->resetTransformx();
+        qDebug() << "--->打开展台设备";
+        return;
+    }
+    m_toolBar->setEnabled(false);
+    showMessage(tr("未发现设备，请检查设备连接..."));
+    qDebug() << "--->未找到展台设备";
+    m_retryTimer->start();
+}
+
+void IVisualizer::slResult(IResult const &result)
+{
+    if (!onView())
+        return;
+    switch (result) {
+    case IRESULT_OPENED:
+        g_camera_info.resolutions = ICamera::instance()->resolutions();
+        ResetBoard();
+        qDebug() << "--->打开展台设备--->成功";
+        ILinuxUsbDevice::instance()->start(g_camera_info.productId.toInt(nullptr, 16),
+                                           g_camera_info.vendorId.toInt(nullptr, 16));
+        break;
+    case IRESULT_OPEN_FAILED:
+        qDebug() << "--->打开展台设备--->失败";
+        showMessage(tr("打开设备失败，请检查设备..."));
+        break;
+    case IRESULT_PARAM_FAILED:
+        qDebug() << "--->打开展台设备--->参数错误";
+        // Cameras without the wide mode get one more try at the 4:3 one.
+        if (g_camera_info.resolution.width == 1920 && g_camera_info.resolution.height == 1080)
+            ICamera::instance()->startVisualizer(QSize(1600, 1200));
+        else
+            showMessage(tr("设备参数设置失败，请检查设备..."));
+        break;
+    case IRESULT_PREVIEW_FAILED:
+        qDebug() << "--->打开展台设备--->开启预览失败";
+        showMessage(tr("设备开启预览失败，请检查设备..."));
+        break;
+    default:
+        break;
+    }
+}
+
+void IVisualizer::slPreviewImage(QImage const &image)
+{
+    if (onView())
+        m_board->setVideoImage(image);
+}
+
+void IVisualizer::hideFrames(const QVariant &)
+{
+    // The tool panels (thickness 2, colour 3, transparency 4, figure 6, eraser 7, photo choice 13)
+    // are not built yet: there is nothing to hide.
+}
+
+void IVisualizer::slBoardToolBarClick(bool checked, QVariant flag)
+{
+    hideFrames(flag);
+    IBoardService *board = IBoardService::instance();
+    IConfigureService *settings = IConfigureService::instance();
+    switch (flag.toInt()) {
+    case 0:
+        board->switchSelect(IBOARD_ENUM::SceneDisplayMode(0));
+        break;
+    case 1:
+        board->switchPencil(settings->pencilColor(), double(settings->pencilThickness()),
+                            double(settings->pencilTransparent()), IBOARD_ENUM::SceneDisplayMode(0));
+        break;
+    case 5:
+        board->switchTextEdit(IBOARD_ENUM::SceneDisplayMode(0));
+        break;
+    case 7:
+        board->switchEraserPoint(100, IBOARD_ENUM::SceneDisplayMode(0));
+        break;
+    case 8:
+        board->clearCurrentSlidePathItems();
+        break;
+    case 10:
+        board->setPencilFlashMode(checked);
+        break;
+    case 12:
+        // Until the photo-or-recording choice exists the button always takes a photo.
+        doCaptureImage();
+        break;
+    default:
+        // Panels (2, 3, 4, 6, 13), screenshot (9), reading assist (11), spotlight (14) and area
+        // preview (15) are not built yet.
+        break;
+    }
+}
+
+void IVisualizer::ResetBoard()
+{
+    IBoardService *board = IBoardService::instance();
+    board->switchSelect(IBOARD_ENUM::SceneDisplayMode(0));
+    board->setPencilFlashMode(false);
+    board->clearCurrentSlidePathItems();
+    m_board->setCameraResolution(QSizeF(g_camera_info.resolution.width, g_camera_info.resolution.height));
+    if (m_toolBar) {
+        if (auto *photo = qobject_cast<ITextIconButton *>(m_toolBar->button(12)))
+            photo->setTextx(tr("拍照"));
+        m_toolBar->setButtonChecked(0, true);
+        for (int id : {10, 11, 15})
+            m_toolBar->setButtonChecked(id, false);
+    }
+}
+
+void IVisualizer::stopRecording()
+{
+    // The recording frame is made on first use: a page that never recorded has none.
+    if (m_videoRecordFrame && m_videoRecordFrame->isVisible())
+        m_videoRecordFrame->stopVideoRecord();
+}
+
+void IVisualizer::closeVisualizer()
+{
+    stopRecording();
+    m_retryTimer->stop();
+    if (!m_app || !m_app->mainFrame())
+        return;
+    hideFrames(0);
+    if (IImageTansformThread *thread = worker()) {
+        thread->addDocumentImages(m_photoPaths, m_photoImages);
+        m_photoPaths.clear();
+        m_photoImages.clear();
+        thread->stopThread();
+    }
+    ICamera::instance()->closeCamera();
+}

@@ -2,37 +2,81 @@
 #define IVISUALIZER_H
 
 #include <QImage>
+#include <QList>
+#include <QStringList>
 #include <QVariant>
 
+#include "camera/icamerainfo.h"
 #include "customui/ibaseframe.h"
 
 class IApplication;
 class IBoard;
+class IBoardToolBar;
+class IImageTansformThread;
 class IVideoRecordFrame;
+class QTimer;
+struct VisualizerData;
 
-// The visualizer page (token 2). So far only the surface the main window and the services use.
+// The visualizer page (token 2): the live picture of the document camera on an annotation
+// board with the tool bar at its right edge. It opens the camera when it comes on view and looks
+// again every few seconds while none answers, turns tool-bar clicks into board tools, takes
+// photos of the annotated picture and hands them to the document workspace when it is left.
 class IVisualizer : public IBaseFrame
 {
     Q_OBJECT
 public:
-    IVisualizer(ITOKEN token, IApplication *app, QWidget *parent = nullptr);
+    // How long a page without camera waits before it looks again.
+    static constexpr int kRetryMs = 3000;
 
-    // The board the board service drives; null while the page has none.
+    IVisualizer(ITOKEN token, IApplication *app, QWidget *parent = nullptr);
+    ~IVisualizer() override;
+
+    // The board the board service drives and the main window's zoom keys reach.
     IBoard *board() const { return m_board; }
+    IBoardToolBar *toolBar() const { return m_toolBar; }
+    // Null until first used.
     IVideoRecordFrame *videoRecordFrame() const { return m_videoRecordFrame; }
+    QTimer *retryTimer() const { return m_retryTimer; }
+    QStringList photoPaths() const { return m_photoPaths; }
+    QList<QImage> photoImages() const { return m_photoImages; }
 
     void openCamera();
-    void ResetBoard();
-    void hideFrames(const QVariant &flag);
+    // Hands the photos to the document workspace, empties the list and closes the camera.
     void closeVisualizer();
+    // Select tool, flash mode off, an empty page and the tool bar's checks back to their start.
+    void ResetBoard();
+    // Hides the tool panels, except when the click is on the button of the one that is open.
+    void hideFrames(const QVariant &flag);
+    // Takes the camera's last frame and queues it as a photo; nothing without a camera.
+    void doCaptureImage();
+    void convertCaptureImage(QImage image);
+    // The record a photo of this picture is queued with (the picture must not be null).
+    VisualizerData captureData(const QImage &image);
 
 public slots:
-    void slVisualizerImage(QImage image, QString path);
+    void slResult(IResult const &result);
+    void slPreviewImage(QImage const &image);
     void slBoardToolBarClick(bool checked, QVariant flag);
+    void slVisualizerImage(QImage image, QString path);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void InitBoard();
+    void CreateUI();
+    bool onView() const;
+    bool windowMinimized() const;
+    void showMessage(const QString &text);
+    IImageTansformThread *worker() const;
+    void stopRecording();
+
+    QStringList m_photoPaths;
+    QList<QImage> m_photoImages;
     IBoard *m_board = nullptr;
+    IBoardToolBar *m_toolBar = nullptr;
     IVideoRecordFrame *m_videoRecordFrame = nullptr;
+    QTimer *m_retryTimer = nullptr;
 };
 
 #endif // IVISUALIZER_H

@@ -1,0 +1,363 @@
+// The document page in the running program with its real worker thread and files in the photo
+// folder of this run: start-up with the folder list and today's pages, loading another folder,
+// the image-list buttons, checking, the book-list filter, the board following the current
+// thumbnail and scans handed over.
+#include <QtTest>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QRadioButton>
+
+#include "apptestmain.h"
+#include "customui/document/idocument.h"
+#include "customui/document/idocumentboard.h"
+#include "customui/document/idocumentitem.h"
+#include "customui/document/idocumenttopbar.h"
+#include "customui/document/ifolderlistframe.h"
+#include "customui/iimglist.h"
+#include "customui/iimglistitem.h"
+#include "customui/itimemsgbox.h"
+#include "iapplication.h"
+#include "iglobals.h"
+#include "iimagetansformthread.h"
+#include "mainframe.h"
+
+namespace {
+
+void writePicture(const QString &path, QColor colour, QSize size = QSize(400, 300))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY(image.save(path, "JPEG"));
+}
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+} // namespace
+
+class TestIDocument : public QObject
+{
+    Q_OBJECT
+public:
+    // The photo folder is filled before the main window is built, as a user's would be.
+    explicit TestIDocument(IApplication *app) : m_app(app)
+    {
+        m_photo = IDataPath(QStringLiteral("photo/"));
+        const QString day = m_photo + today() + "/";
+        writePicture(day + "IMG-2604.jpg", Qt::red);
+        writePicture(day + "IMG-2605-l.jpg", Qt::green);
+        writePicture(day + "IMG-2605-r.jpg", Qt::blue);
+        writePicture(day + QStringLiteral("扫描-2606.jpg"), Qt::yellow);
+        writePicture(m_photo + "2026-01-02/IMG-1.jpg", Qt::cyan);
+        writePicture(m_photo + "2026-01-02/IMG-2.jpg", Qt::magenta);
+        QDir().mkpath(m_photo + "empty");
+    }
+
+private:
+    IApplication *m_app;
+    QString m_photo;
+    QStringList m_asked;
+    int m_answer = QMessageBox::No;
+
+    IDocument *page() const { return m_app->mainFrame()->document(); }
+    IImgList *list() const { return page()->listWidget(); }
+    IFolderListFrame *folders() const { return page()->folderListFrame(); }
+    IDocumentItem *boardItem() const { return page()->documentBoard()->documentItem(); }
+
+    QStringList listedNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < list()->count(); ++i) {
+            IImgListItem *w = list()->listItem(i);
+            names << QFileInfo(w->filePath()).fileName()
+                         + (w->filePath2().isEmpty() ? QString() : "+" + QFileInfo(w->filePath2()).fileName());
+        }
+        return names;
+    }
+
+    int folderRow(const QString &name) const
+    {
+        for (int i = 0; i < folders()->listWidget()->count(); ++i)
+            if (folders()->listWidget()->item(i)->text() == name)
+                return i;
+        return -1;
+    }
+
+    void clickFolder(const QString &name)
+    {
+        QListWidget *view = folders()->listWidget();
+        const int row = folderRow(name);
+        QVERIFY(row >= 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->item(row)).center());
+    }
+
+    void clickListButton(int id) { page()->button(id)->click(); }
+
+    void checkRow(int row) { list()->listItem(row)->indicator()->click(); }
+
+    const QStringList kToday{"IMG-2604.jpg", "IMG-2605-l.jpg+IMG-2605-r.jpg", QStringLiteral("扫描-2606.jpg")};
+
+private slots:
+    void initTestCase()
+    {
+        IDocument::hooks().ask = [this](const QString &message, QWidget *) {
+            m_asked << message;
+            return m_answer;
+        };
+        QTRY_VERIFY(m_app->mainFrame());
+        QTRY_VERIFY(m_app->mainFrame()->isVisible());
+    }
+
+    void cleanupTestCase() { IDocument::resetHooks(); }
+
+    void breadcrumbAndFolderNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("breadcrumb");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("trailing_slash") << "/home/user/photo/" << "home > user > photo" << "photo";
+        QTest::newRow("no_slash") << "/home/user/photo" << "home > user > photo" << "photo";
+        QTest::newRow("doubled_slash") << "/home//user/照片/" << QStringLiteral("home > user > 照片")
+                                       << QStringLiteral("照片");
+    }
+
+    void breadcrumbAndFolderNames()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, breadcrumb);
+        QFETCH(QString, name);
+        QCOMPARE(IFolderListFrame::breadcrumb(path), breadcrumb);
+        QCOMPARE(IFolderListFrame::folderName(path), name);
+    }
+
+    void startUpShowsThePhotoFolder()
+    {
+        QTRY_COMPARE(listedNames(), kToday);
+        QListWidget *view = folders()->listWidget();
+        QCOMPARE(view->count(), 2); // the empty folder is not listed
+        QVERIFY(folderRow("2026-01-02") >= 0);
+        const int todayRow = folderRow(today());
+        QVERIFY(todayRow >= 0);
+        QCOMPARE(folders()->loadedItem(), view->item(todayRow));
+        QCOMPARE(view->currentItem(), view->item(todayRow));
+        QCOMPARE(view->item(todayRow)->data(Qt::WhatsThisRole).toString(), m_photo + today());
+        QVERIFY(!view->item(todayRow)->icon().isNull());
+        QCOMPARE(folders()->pathLabel()->text(), IFolderListFrame::breadcrumb(m_photo));
+
+        // The first page is current and on the board.
+        QCOMPARE(list()->currentRow(), 0);
+        QVERIFY(!boardItem()->image().isNull());
+        QVERIFY(!boardItem()->isSpread());
+
+        IDocumentTopBar *bar = page()->topBar();
+        QVERIFY(!bar->isEnabled());
+        const QList<int> order = IDocumentTopBar::buttonOrder();
+        QCOMPARE(order, (QList<int>{12, 1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+        for (int id : order)
+            QVERIFY(bar->button(id));
+        QVERIFY(bar->button(0)->isChecked());
+        QVERIFY(!bar->button(12)->isVisibleTo(bar));
+        QVERIFY(!bar->button(10)->isEnabled());
+        QVERIFY(!bar->button(11)->isEnabled());
+        QCOMPARE(bar->button(0)->toolTip().contains(QStringLiteral("文件调整")), true);
+    }
+
+    void clickedThumbnailIsShownOnTheBoard()
+    {
+        QTRY_COMPARE(list()->count(), 3);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(1)).center());
+        QCOMPARE(list()->currentRow(), 1);
+        QVERIFY(boardItem()->isSpread());
+        QVERIFY(!boardItem()->image().isNull() && !boardItem()->image2().isNull());
+        IDocumentBoard *board = page()->documentBoard();
+        QVERIFY(board->transform().isIdentity());
+        const QSize fitted = boardItem()->boundingRect().size().toSize();
+        QVERIFY(fitted.width() == board->width() || fitted.height() == board->height());
+        // Side by side: green left page, blue right page, the gap between them.
+        QImage canvas(fitted, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        boardItem()->paint(&painter, nullptr, nullptr);
+        painter.end();
+        const int half = (fitted.width() - IDocumentItem::spreadGap()) / 2;
+        QVERIFY(canvas.pixelColor(half / 2, fitted.height() / 2).green() > 200);
+        QVERIFY(canvas.pixelColor(half + IDocumentItem::spreadGap() + half / 2, fitted.height() / 2).blue() > 200);
+    }
+
+    void checkingEnablesTheTopBar()
+    {
+        QTRY_COMPARE(list()->count(), 3);
+        checkRow(0);
+        QVERIFY(page()->topBar()->isEnabled());
+        // A checked indicator stays checked; the select-all button unchecks them together.
+        // Until the batch pages exist a batch button leaves the page in browse mode.
+        for (int id : {3, 9}) {
+            page()->topBar()->button(id)->click();
+            QVERIFY(page()->topBar()->button(0)->isChecked());
+            QVERIFY(!page()->topBar()->button(id)->isChecked());
+        }
+        QCOMPARE(page()->batchPageIndex(), 0);
+        clickListButton(3);
+        QCOMPARE(list()->selectCount(), 3);
+        clickListButton(3);
+        QCOMPARE(list()->selectCount(), 0);
+        QVERIFY(!page()->topBar()->isEnabled());
+
+        // Without a current row the board empties.
+        list()->setCurrentRow(-1);
+        QVERIFY(boardItem()->boundingRect().isEmpty());
+        list()->setCurrentRow(0);
+        QVERIFY(!boardItem()->boundingRect().isEmpty());
+    }
+
+    void selectButtons()
+    {
+        clickListButton(3);
+        QCOMPARE(list()->selectCount(), 3);
+        QVERIFY(page()->topBar()->isEnabled());
+        clickListButton(3);
+        QCOMPARE(list()->selectCount(), 0);
+        QVERIFY(!page()->topBar()->isEnabled());
+
+        clickListButton(4); // the left pages: only the spread has one
+        QCOMPARE(list()->getAllPath(true), (QList<QStringList>{{m_photo + today() + "/IMG-2605-l.jpg", ""}}));
+        clickListButton(5);
+        QCOMPARE(list()->getAllPath(true), (QList<QStringList>{{m_photo + today() + "/IMG-2605-r.jpg", ""}}));
+        clickListButton(5);
+        QCOMPARE(list()->selectCount(), 0);
+    }
+
+    void bookListHidesSinglePages()
+    {
+        page()->listKindBox()->setCurrentIndex(1);
+        QCOMPARE(page()->listKindBox()->currentText(), QStringLiteral("书籍列表"));
+        QVERIFY(list()->item(0)->isHidden());
+        QVERIFY(!list()->item(1)->isHidden());
+        QVERIFY(list()->item(2)->isHidden());
+        page()->listKindBox()->setCurrentIndex(0);
+        QCOMPARE(page()->listKindBox()->currentText(), QStringLiteral("文档列表"));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!list()->item(i)->isHidden());
+    }
+
+    void deleteTakesOnlyTheCheckedPagesAfterYes()
+    {
+        QCOMPARE(listedNames(), kToday);
+        const QString first = m_photo + today() + "/IMG-2604.jpg";
+        m_asked.clear();
+        clickListButton(2);
+        QVERIFY(m_asked.isEmpty());
+        QCOMPARE(ITimeMsgBox::instance()->label()->text(), QStringLiteral("请先选择文件"));
+
+        checkRow(0);
+        m_answer = QMessageBox::No;
+        clickListButton(2);
+        QCOMPARE(m_asked, QStringList{QStringLiteral("确认删除选择文件？")});
+        QCOMPARE(listedNames(), kToday);
+        QVERIFY(QFile::exists(first));
+
+        m_answer = QMessageBox::Yes;
+        clickListButton(2);
+        QCOMPARE(listedNames(), kToday.mid(1));
+        QVERIFY(!QFile::exists(first));
+        for (const QString &name : {"IMG-2605-l.jpg", "IMG-2605-r.jpg"})
+            QVERIFY(QFile::exists(m_photo + today() + "/" + name));
+        QVERIFY(QFile::exists(m_photo + today() + QStringLiteral("/扫描-2606.jpg")));
+        QVERIFY(!page()->topBar()->isEnabled());
+    }
+
+    void importAddsOneEntryPerFile()
+    {
+        QTemporaryDir elsewhere;
+        const QStringList files{elsewhere.filePath(QStringLiteral("导入 1.png")), elsewhere.filePath("b.jpg")};
+        for (const QString &f : files)
+            writePicture(f, Qt::gray);
+        const int before = list()->count();
+        IDocument::hooks().chooseFiles = [files] { return files; };
+        clickListButton(0);
+        QTRY_COMPARE(list()->count(), before + 2);
+        QCOMPARE(list()->listItem(before)->filePath(), files.at(0));
+        QCOMPARE(list()->listItem(before + 1)->filePath(), files.at(1));
+        QVERIFY(!list()->listItem(before)->thumbnail().isNull());
+        // A cancelled chooser changes nothing; imported files add no folder.
+        IDocument::hooks().chooseFiles = [] { return QStringList(); };
+        clickListButton(0);
+        QTest::qWait(100);
+        QCOMPARE(list()->count(), before + 2);
+        QCOMPARE(folders()->listWidget()->count(), 2);
+    }
+
+    void openFolderOpensThePhotoFolder()
+    {
+        QStringList opened;
+        IDocument::hooks().openFolder = [&opened](const QString &folder) {
+            opened << folder;
+            return true;
+        };
+        clickListButton(1);
+        QCOMPARE(opened, QStringList{g_photo_savepath});
+        QCOMPARE(g_photo_savepath, m_photo);
+    }
+
+    void clickingAFolderAsksAndLoads()
+    {
+        QListWidget *view = folders()->listWidget();
+        const QStringList shown = listedNames();
+        m_asked.clear();
+        clickFolder(today());
+        QVERIFY(m_asked.isEmpty()); // the loaded folder asks nothing
+
+        m_answer = QMessageBox::No;
+        clickFolder("2026-01-02");
+        QCOMPARE(m_asked, QStringList{QStringLiteral("缓存数据将被清空,确认导入新文件夹?")});
+        QCOMPARE(view->currentItem(), view->item(folderRow(today())));
+        QTest::qWait(100);
+        QCOMPARE(listedNames(), shown);
+
+        page()->listKindBox()->setCurrentIndex(1);
+        m_answer = QMessageBox::Yes;
+        clickFolder("2026-01-02");
+        QTRY_COMPARE(listedNames(), (QStringList{"IMG-1.jpg", "IMG-2.jpg"}));
+        QCOMPARE(page()->listKindBox()->currentIndex(), 0);
+        QCOMPARE(folders()->loadedItem(), view->item(folderRow("2026-01-02")));
+        // Loading only reads: every folder and file is still there.
+        QVERIFY(QFile::exists(m_photo + today() + "/IMG-2605-l.jpg"));
+        QVERIFY(QFile::exists(m_photo + "2026-01-02/IMG-1.jpg"));
+    }
+
+    void handedOverScansAppear()
+    {
+        // As the scanner page hands its scans over when it is left.
+        const QString listed = m_photo + "2026-01-02/IMG-3.jpg";
+        const QString fresh = m_photo + "2099-01-01/IMG-1.jpg";
+        writePicture(listed, Qt::gray);
+        writePicture(fresh, Qt::gray);
+        const QImage thumb(40, 30, QImage::Format_RGB32);
+        const int before = list()->count();
+        m_app->mainFrame()->imageThread()->addDocumentImages(QStringList{listed, fresh}, QList<QImage>{thumb, thumb});
+        QTRY_COMPARE(list()->count(), before + 2);
+        QCOMPARE(list()->listItem(before + 1)->filePath(), fresh);
+        // Only the folder the scan made is added, not selected.
+        QCOMPARE(folders()->listWidget()->count(), 3);
+        QCOMPARE(folders()->listWidget()->item(2)->text(), QStringLiteral("2099-01-01"));
+        QCOMPARE(folders()->loadedItem()->text(), QStringLiteral("2026-01-02"));
+    }
+
+    // The settings dialog's reload after the photo folder changed.
+    void reloadingThePhotoFolder()
+    {
+        m_app->mainFrame()->loadFolderList(m_photo);
+        QTRY_COMPARE(listedNames(), kToday.mid(1));
+        QCOMPARE(folders()->listWidget()->count(), 3);
+        QCOMPARE(folders()->loadedItem()->text(), today());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return runInApplication(argc, argv, [](IApplication *app) { return std::make_unique<TestIDocument>(app); });
+}
+
+#include "tst_idocument.moc"

@@ -1,0 +1,160 @@
+// test-label: xvfb
+// The document page as launched on a 1920 x 1080 screen at 96 dpi (scale factors 1), with dated
+// folders of drawn pages, saved beside the program for a look: "document.png" (a spread on the
+// board), "document_topbar.png" (a page checked), "document_booklist.png" and
+// "document_delete.png" (the delete question over the page).
+#include <QtTest>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "apptestmain.h"
+#include "customui/document/idocument.h"
+#include "customui/document/idocumentboard.h"
+#include "customui/document/idocumentitem.h"
+#include "customui/document/idocumentrightbar.h"
+#include "customui/document/idocumenttopbar.h"
+#include "customui/document/ifolderlistframe.h"
+#include "customui/iimglist.h"
+#include "customui/iimglistitem.h"
+#include "customui/imsgbox.h"
+#include "iapplication.h"
+#include "iglobals.h"
+#include "mainframe.h"
+
+namespace {
+
+// A page of grey text lines under a dark title bar, with a page number.
+void writePage(const QString &path, int number, QColor tint)
+{
+    QImage page(1240, 1754, QImage::Format_RGB32);
+    page.fill(QColor(250, 248, 240));
+    QPainter p(&page);
+    p.fillRect(120, 140, 1000, 70, tint);
+    for (int y = 300; y < 1550; y += 48)
+        p.fillRect(120, y, y % 5 == 0 ? 700 : 1000, 18, QColor(150, 150, 150));
+    p.setPen(Qt::black);
+    p.setFont(QFont(QStringLiteral("Arial"), 40));
+    p.drawText(QRect(0, 1600, 1240, 100), Qt::AlignCenter, QString::number(number));
+    p.end();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    page.save(path, "JPEG", 90);
+}
+
+QString shotPath(const QString &name)
+{
+    return QStringLiteral(LUMIFOLD_BIN_DIR "/../") + name;
+}
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+} // namespace
+
+class TestIDocumentLook : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestIDocumentLook(IApplication *app) : m_app(app)
+    {
+        const QString photo = IDataPath(QStringLiteral("photo/"));
+        const QString day = photo + today() + "/";
+        writePage(day + "IMG-2604.jpg", 1, QColor(60, 90, 140));
+        writePage(day + "IMG-2605-l.jpg", 2, QColor(140, 60, 60));
+        writePage(day + "IMG-2605-r.jpg", 3, QColor(140, 60, 60));
+        writePage(day + QStringLiteral("扫描-2606.jpg"), 4, QColor(60, 120, 60));
+        writePage(photo + "2026-11-30/IMG-1.jpg", 5, QColor(120, 100, 40));
+        writePage(photo + QStringLiteral("书籍/IMG-1.jpg"), 6, QColor(90, 60, 120));
+    }
+
+private:
+    IApplication *m_app;
+    MainFrame *frame() const { return m_app->mainFrame(); }
+    IDocument *page() const { return frame()->document(); }
+    IImgList *list() const { return page()->listWidget(); }
+
+    QImage shoot(const QString &name)
+    {
+        QTest::qWait(300);
+        const QImage shot = frame()->grab().toImage();
+        shot.save(shotPath(name));
+        return shot;
+    }
+
+private slots:
+    void launchedPage()
+    {
+        QTRY_VERIFY(frame() && frame()->isVisible());
+        QTRY_COMPARE(frame()->size(), QSize(1920, 1080));
+        QCOMPARE(IGSQUARERATE, 1.0);
+        QTRY_COMPARE(list()->count(), 3);
+        QTRY_COMPARE(page()->folderListFrame()->listWidget()->count(), 3);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(1)).center());
+        QVERIFY(page()->documentBoard()->documentItem()->isSpread());
+        const QImage shot = shoot("document.png");
+
+        // Columns of 220 on both sides, the top bar 46 high over the board.
+        QCOMPARE(page()->leftColumn()->width(), 220);
+        QCOMPARE(page()->rightBar()->width(), 220);
+        QCOMPARE(page()->topBar()->height(), 46);
+        const QRect board(page()->documentBoard()->mapTo(page(), QPoint(0, 0)), page()->documentBoard()->size());
+        QCOMPARE(board.left(), 220);
+        QCOMPARE(board.right(), page()->width() - 220 - 1);
+        QCOMPARE(board.top(), 46);
+        QCOMPARE(board.bottom(), page()->height() - 20 - 1);
+        for (int id : IDocumentTopBar::buttonOrder())
+            QCOMPARE(page()->topBar()->button(id)->size(), QSize(34, 34));
+        QCOMPARE(page()->button(0)->size(), QSize(24, 24));
+        QCOMPARE(page()->button(3)->size(), QSize(30, 30));
+
+        // The spread's two pages with the board's light ground in the gap.
+        IDocumentItem *item = page()->documentBoard()->documentItem();
+        const QRectF inPage = page()->documentBoard()->mapFromScene(item->boundingRect()).boundingRect();
+        const QPoint gap = page()->mapTo(frame(), board.topLeft() + inPage.center().toPoint());
+        QCOMPARE(shot.pixelColor(gap), QColor(241, 241, 243));
+        QVERIFY(shot.pixelColor(gap + QPoint(-60, 0)) != QColor(241, 241, 243));
+        QVERIFY(shot.pixelColor(gap + QPoint(60, 0)) != QColor(241, 241, 243));
+    }
+
+    void enabledTopBar()
+    {
+        list()->listItem(0)->indicator()->click();
+        QVERIFY(page()->topBar()->isEnabled());
+        shoot("document_topbar.png");
+    }
+
+    void bookList()
+    {
+        page()->listKindBox()->setCurrentIndex(1);
+        shoot("document_booklist.png");
+        page()->listKindBox()->setCurrentIndex(0);
+    }
+
+    void deleteQuestion()
+    {
+        bool asked = false;
+        IDocument::hooks().ask = [&](const QString &message, QWidget *parent) {
+            IMsgBox box(message, IMsgBox::YES_NO, QObject::tr("Lumifold"), parent);
+            box.show();
+            QTest::qWait(400);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(shotPath("document_delete.png"));
+            asked = true;
+            return int(QMessageBox::No);
+        };
+        page()->button(2)->click();
+        QVERIFY(asked);
+        QCOMPARE(list()->count(), 3);
+        IDocument::resetHooks();
+    }
+
+    void cleanupTestCase() { frame()->close(); }
+};
+
+int main(int argc, char **argv)
+{
+    return runInApplication(argc, argv, [](IApplication *app) { return std::make_unique<TestIDocumentLook>(app); });
+}
+
+#include "tst_idocument_look.moc"
