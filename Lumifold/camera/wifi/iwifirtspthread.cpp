@@ -11,7 +11,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
@@ -336,8 +335,6 @@ void IWifiRtspThread::freeConverter()
     sws_freeContext(m_scaler);
     m_scaler = nullptr;
     m_scalerFormat = -1;
-    av_freep(&m_bgraBuffer);
-    av_frame_free(&m_outFrame);
 }
 
 void IWifiRtspThread::initconvertctx(int const &width, int const &height)
@@ -353,16 +350,6 @@ void IWifiRtspThread::initconvertctx(int const &width, int const &height)
         av_packet_unref(m_packet);
     if (width <= 0 || height <= 0)
         return; // the size comes with the first decoded frame
-    const int size = av_image_get_buffer_size(AV_PIX_FMT_BGRA, width, height, 1);
-    m_bgraBuffer = static_cast<uint8_t *>(av_malloc(size_t(size)));
-    m_outFrame = av_frame_alloc();
-    if (!m_bgraBuffer || !m_outFrame) {
-        freeConverter();
-        return;
-    }
-    av_image_fill_arrays(m_outFrame->data, m_outFrame->linesize, m_bgraBuffer, AV_PIX_FMT_BGRA, width, height, 1);
-    m_outFrame->width = width;
-    m_outFrame->height = height;
     if (m_codecContext && m_codecContext->pix_fmt != AV_PIX_FMT_NONE) {
         m_scaler = makeScaler(width, height, m_codecContext->pix_fmt, m_codecContext->color_range);
         m_scalerFormat = m_codecContext->pix_fmt;
@@ -383,7 +370,7 @@ bool IWifiRtspThread::reopenrtsp()
 
 void IWifiRtspThread::handleFrame(AVFrame *frame)
 {
-    if (frame->width != m_scalerWidth || frame->height != m_scalerHeight || !m_outFrame) {
+    if (frame->width != m_scalerWidth || frame->height != m_scalerHeight || m_scalerWidth <= 0) {
         qDebug() << "切换分辨率之后 frame大小还是原来分辨率大小,跳过该帧." << frame->width << frame->height
                  << m_scalerWidth << m_scalerHeight;
         return;
@@ -396,11 +383,14 @@ void IWifiRtspThread::handleFrame(AVFrame *frame)
     }
     if (!m_scaler)
         return;
-    sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, m_outFrame->data, m_outFrame->linesize);
 
-    // The buffer is reused for the next frame: the latest frame owns a copy.
-    cv::Mat mat = cv::Mat(m_scalerHeight, m_scalerWidth, CV_8UC4, m_bgraBuffer, size_t(m_outFrame->linesize[0]))
-                      .clone();
+    // Each frame is converted into pixels of its own, which nothing writes once it is out: the
+    // latest frame and the emitted picture share them without a copy.
+    cv::Mat mat(m_scalerHeight, m_scalerWidth, CV_8UC4);
+    uint8_t *planes[4] = {mat.data, nullptr, nullptr, nullptr};
+    int strides[4] = {int(mat.step), 0, 0, 0};
+    sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+
     bool autoEdge = false;
     {
         QMutexLocker locker(&m_mutex);
@@ -418,7 +408,10 @@ void IWifiRtspThread::handleFrame(AVFrame *frame)
         QMutexLocker locker(&m_mutex);
         m_autoEdge = outline;
     }
-    const QImage picture = IOpencvApi::cvMat2Image(mat).copy();
+    // Read-only pixels: a receiver that paints on its picture gets a copy of its own.
+    auto *owner = new cv::Mat(mat);
+    const QImage picture(static_cast<const uchar *>(mat.data), mat.cols, mat.rows, qsizetype(mat.step),
+                         QImage::Format_RGB32, [](void *p) { delete static_cast<cv::Mat *>(p); }, owner);
     {
         QMutexLocker locker(&m_mutex);
         m_latestFrame = mat;

@@ -149,8 +149,6 @@ private:
     AVCodecContext *m_codecContext = nullptr;
     AVFormatContext *m_formatContext = nullptr;
     SwsContext *m_scaler = nullptr;
-    uint8_t *m_bgraBuffer = nullptr;
-    AVFrame *m_outFrame = nullptr;
     AVPacket *m_packet = nullptr;
     bool m_bindPending = false;
     QByteArray m_clientId;
