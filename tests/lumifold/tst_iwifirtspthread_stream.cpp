@@ -68,6 +68,17 @@ private:
     QTemporaryDir m_dir;
     QString clip(const QString &name) const { return m_dir.filePath(name); }
 
+    // An even loopback UDP port whose odd neighbour is free too (RTP and RTCP).
+    static int freePortPair()
+    {
+        for (int port = 46000 + 2 * (QCoreApplication::applicationPid() % 1000); port < 60000; port += 2) {
+            QUdpSocket a, b;
+            if (a.bind(QHostAddress::LocalHost, quint16(port)) && b.bind(QHostAddress::LocalHost, quint16(port + 1)))
+                return port;
+        }
+        return 0;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -79,6 +90,9 @@ private slots:
         QVERIFY(ClipFixture::makeClip(clip("h264.mp4"), pattern, 25,
                                       {"-c:v", "libx264", "-bf", "0", "-pix_fmt", "yuv420p"}));
         QVERIFY(ClipFixture::makeClip(clip("mjpeg.avi"), pattern, 25, {"-c:v", "mjpeg", "-pix_fmt", "yuvj420p"}));
+        QVERIFY(ClipFixture::ffmpeg({"-f", "lavfi", "-i", pattern, "-f", "lavfi", "-i", "sine=frequency=440",
+                                     "-frames:v", "25", "-t", "1", "-c:v", "libx264", "-bf", "0", "-pix_fmt",
+                                     "yuv420p", "-c:a", "aac", clip("sound.mkv")}));
         QVERIFY(ClipFixture::makeClip(clip("page.avi"),
                                       "color=c=0x141414:size=320x240:rate=25,drawbox=x=80:y=60:w=160:h=120:color=white:t=fill",
                                       10, {"-c:v", "mjpeg", "-pix_fmt", "yuvj420p"}));
@@ -118,18 +132,23 @@ private slots:
     void clipStreamsEveryFrame_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("h264") << "h264.mp4";
-        QTest::newRow("mjpeg") << "mjpeg.avi";
+        QTest::addColumn<bool>("withSound");
+        QTest::newRow("h264") << "h264.mp4" << false;
+        QTest::newRow("mjpeg") << "mjpeg.avi" << false;
+        QTest::newRow("h264_with_sound") << "sound.mkv" << true;
     }
     void clipStreamsEveryFrame()
     {
         QFETCH(QString, name);
+        QFETCH(bool, withSound);
         Link l(clip(name));
         QSignalSpy errors(&l.link, &IWifiRtspThread::sgError);
         QVERIFY(l.link.captureImage(IMAGE_TYPE_NONE).isNull());
+        // A flush asked for before the start happens at the first key frame and loses nothing.
+        l.link.slTimeOut();
         l.link.openCamera();
         QVERIFY(l.frames.waitFor(25));
-        QVERIFY(errors.wait(2000));
+        QVERIFY(QTest::qWaitFor([&] { return errors.count() > 0; }, 2000));
         QCOMPARE(errors.first().first().toInt(), 0);
         // The control link binds like with the real camera.
         QVERIFY(l.camera.waitForConnections(1));
@@ -138,6 +157,8 @@ private slots:
         QVERIFY(std::all_of(l.frames.sizes.begin(), l.frames.sizes.end(),
                             [](const QSize &s) { return s == QSize(320, 240); }));
         QCOMPARE(l.frames.last.format(), QImage::Format_RGB32);
+        QCOMPARE(Log::count("I frame avformat_flush cache."), 1);
+        QCOMPARE(Log::contains("packet->stream_index not video stream"), withSound);
 
         // Pictures from the stream: filters 1 to 6, null for any other type.
         for (int type : {0, 7})
@@ -235,6 +256,22 @@ private slots:
         l.link.closeCamera();
     }
 
+    void failedReopenStopsTheLink()
+    {
+        const QString path = clip("vanishing.avi");
+        QVERIFY(QFile::copy(clip("mjpeg.avi"), path));
+        Link l(path);
+        QSignalSpy errors(&l.link, &IWifiRtspThread::sgError);
+        l.link.openCamera();
+        QVERIFY(l.frames.waitFor(25));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QTest::qWaitFor([&] { return l.link.isFinished(); }, 9000));
+        QVERIFY(Log::contains("reopen rtsp error,exit application"));
+        QCOMPARE(errors.last().first().toInt(), 1);
+        QVERIFY(Log::contains("exit rtsp stream"));
+        l.link.closeCamera(); // stopped already: returns at once
+    }
+
     void restartedLinkStreamsAgain()
     {
         Link l(clip("mjpeg.avi"));
@@ -255,19 +292,32 @@ private slots:
             QCOMPARE(e.first().toInt(), 0);
     }
 
+    // A camera that sends nothing: closing the link ends the blocked read instead of hanging.
+    void closingInterruptsASilentStream()
+    {
+        const int port = freePortPair();
+        QVERIFY(port > 0);
+        const QString sdp = clip("silent.sdp");
+        QFile file(sdp);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QString("v=0\r\no=- 0 0 IN IP4 127.0.0.1\r\ns=silent\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                           "m=video %1 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\n").arg(port).toLatin1());
+        file.close();
+        Link l(sdp);
+        QSignalSpy errors(&l.link, &IWifiRtspThread::sgError);
+        l.link.openCamera();
+        QTest::qWait(1000);
+        QVERIFY(l.link.isRunning());
+        l.link.closeCamera();
+        QVERIFY(l.link.isFinished());
+        QTest::qWait(100);
+        QCOMPARE(errors.count(), 0);
+    }
+
     // H.264 over RTP on loopback, from FFmpeg's RTP muxer, opened through its session file.
     void rtpStreamOnLoopback()
     {
-        // An even port pair that is free now.
-        int port = 0;
-        for (int candidate = 46000 + 2 * (QCoreApplication::applicationPid() % 1000); candidate < 60000;
-             candidate += 2) {
-            QUdpSocket a, b;
-            if (a.bind(QHostAddress::LocalHost, quint16(candidate)) && b.bind(QHostAddress::LocalHost, quint16(candidate + 1))) {
-                port = candidate;
-                break;
-            }
-        }
+        const int port = freePortPair();
         QVERIFY(port > 0);
         const QString sdp = clip("stream.sdp");
         QProcess sender;
