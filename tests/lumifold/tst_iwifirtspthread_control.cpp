@@ -194,7 +194,7 @@ private slots:
         QSignalSpy changed(&b.link, &IWifiRtspThread::sgChangeResolutionFromOtherApp);
         QVERIFY(b.bind());
         b.camera.reply(encodeReply(0x05));
-        QVERIFY(changed.wait());
+        QVERIFY(QTest::qWaitFor([&] { return changed.count() == 1; }));
         QCOMPARE(changed.first().first().toSize(), QSize(1280, 720));
         QCOMPARE(g_camera_info.resolution.width, 1280);
         QCOMPARE(g_camera_info.resolution.height, 720);
@@ -211,7 +211,7 @@ private slots:
 
         // Another application moves the camera to 800 x 600.
         b.camera.reply(bytes({0x0f, 0x0f, 0x10, 0x00, 0x00, 0x01, 0x32, 0x19, 0x03}));
-        QVERIFY(changed.wait());
+        QVERIFY(QTest::qWaitFor([&] { return changed.count() == 2; }));
         QCOMPARE(changed.last().first().toSize(), QSize(800, 600));
         QCOMPARE(g_camera_info.resolution.width, 800);
         QVERIFY(Log::contains("other app chaneg resolution: "));
@@ -348,9 +348,9 @@ private slots:
 
         // Count 00 10 00 00: 4096 bytes, little-endian, then the raw bytes outside any frame.
         b.camera.reply(kId + bytes({0x09, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00}));
-        QTest::qWait(100);
+        QVERIFY(QTest::qWaitFor([] { return Log::contains("picture reply, reading bytes:  4096"); }));
         b.camera.sendRaw(jpegOfSize(4096));
-        QVERIFY(captured.wait());
+        QVERIFY(QTest::qWaitFor([&] { return captured.count() == 1; }));
         const QImage picture = captured.first().first().value<QImage>();
         QCOMPARE(picture.size(), QSize(40, 30));
         QVERIFY(picture.isGrayscale());
@@ -370,7 +370,7 @@ private slots:
         QVERIFY(b.link.setCaptureFalg(IMAGE_TYPE_NONE));
         QVERIFY(b.camera.waitForRequests(1));
         b.camera.reply(kId + bytes({0x09, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00}));
-        QTest::qWait(100);
+        QVERIFY(QTest::qWaitFor([] { return Log::contains("picture reply, reading bytes:  256"); }));
         b.camera.sendRaw(QByteArray(256, 'x')); // not a picture
         QVERIFY(b.camera.waitForRequests(2, 8000));
         QCOMPARE(b.camera.requests().at(1), kId + bytes({0x09, 0x00, 0x0b, 0xf5, 0xf4, 0x0a}));
@@ -383,7 +383,7 @@ private slots:
         QSignalSpy captured(&b.link, &IWifiRtspThread::sgCaptureImage);
         QVERIFY(b.bind());
         QVERIFY(b.link.setCaptureFalg(IMAGE_TYPE_NONE));
-        QVERIFY(captured.wait(12000));
+        QVERIFY(QTest::qWaitFor([&] { return captured.count() == 1; }, 12000));
         QVERIFY(captured.first().first().value<QImage>().isNull());
         QVERIFY(Log::contains("一次拍照失败，提示!"));
         QVERIFY(b.link.setCaptureFalg(IMAGE_TYPE_NONE));

@@ -111,7 +111,7 @@ private slots:
         Link l{QString()};
         QSignalSpy errors(&l.link, &IWifiRtspThread::sgError);
         l.link.openCamera();
-        QVERIFY(errors.wait());
+        QVERIFY(QTest::qWaitFor([&] { return errors.count() > 0; }));
         QCOMPARE(errors.first().first().toInt(), 1);
         QVERIFY(Log::contains("wifi rtsp url is null."));
         QTest::qWait(300);
@@ -124,7 +124,7 @@ private slots:
         Link l(clip("missing.mp4"));
         QSignalSpy errors(&l.link, &IWifiRtspThread::sgError);
         l.link.openCamera();
-        QVERIFY(errors.wait());
+        QVERIFY(QTest::qWaitFor([&] { return errors.count() > 0; }));
         QCOMPARE(errors.first().first().toInt(), 1);
         QVERIFY(Log::contains("can't open the rtsp url."));
     }

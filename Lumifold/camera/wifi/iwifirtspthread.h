@@ -126,7 +126,7 @@ private:
     void handleOtherAppResolution(const QByteArray &payload);
     void handleQualityReply(const QByteArray &payload);
     void handlePictureReply(const QByteArray &payload);
-    void setQualityValue(ParameterData CameraParameterData::*parameter, QByteArray ImageQuality::*field,
+    bool setQualityValue(ParameterData CameraParameterData::*parameter, QByteArray ImageQuality::*field,
                          QVariant const &value);
     static int interruptCallback(void *opaque);
 

@@ -242,13 +242,24 @@ void IWifiRtspThread::handleEncodeReply(const QByteArray &payload)
 {
     qDebug() << "image encod state: " << payload.mid(4, 1).toHex();
     const QByteArray resIndex = payload.mid(8, 1);
+    {
+        // Held before anyone hears of the reply, so a caller's next request carries them.
+        QMutexLocker locker(&m_mutex);
+        if (m_encode.bitRate.isEmpty()) {
+            m_encode.rateCtrl = payload.mid(5, 1);
+            m_encode.idr = payload.mid(6, 1);
+            m_encode.frameRate = QByteArray(1, '\x1e');
+            m_encode.resIndex = resolutionToCmd(m_resolution);
+            m_encode.bitRate = QByteArray(4, '\xff');
+        }
+    }
     if (byteValue(payload, 8) < m_resolutions.size()) {
         const QSize size = cmdToResolution(resIndex).toSizeF().toSize();
         if (size.width() != g_camera_info.resolution.width || size.height() != g_camera_info.resolution.height) {
             g_camera_info.resolution.width = size.width();
             g_camera_info.resolution.height = size.height();
-            emit sgChangeResolutionFromOtherApp(size);
             qDebug() << "start app sync resolution: " << size;
+            emit sgChangeResolutionFromOtherApp(size);
         }
     } else {
         qDebug() << "unknown resolution code: " << hex(resIndex);
@@ -256,15 +267,6 @@ void IWifiRtspThread::handleEncodeReply(const QByteArray &payload)
     qDebug() << "RateCtrl: " << hex(payload.mid(5, 1)) << "IDR: " << hex(payload.mid(6, 1))
              << "FrameRate: " << hex(payload.mid(7, 1)) << "ResIndex: " << hex(resIndex)
              << "BitRate: " << hex(payload.mid(9, 4));
-
-    QMutexLocker locker(&m_mutex);
-    if (m_encode.bitRate.isEmpty()) {
-        m_encode.rateCtrl = payload.mid(5, 1);
-        m_encode.idr = payload.mid(6, 1);
-        m_encode.frameRate = QByteArray(1, '\x1e');
-        m_encode.resIndex = resolutionToCmd(m_resolution);
-        m_encode.bitRate = QByteArray(4, '\xff');
-    }
 }
 
 void IWifiRtspThread::handleOtherAppResolution(const QByteArray &payload)
@@ -356,8 +358,10 @@ void IWifiRtspThread::handlePictureReply(const QByteArray &payload)
     }
     // The picture's bytes can only be read on the connection's own thread.
     QImage picture;
-    if (client && QThread::currentThread() == client)
+    if (client && QThread::currentThread() == client) {
+        qDebug() << "picture reply, reading bytes: " << count;
         picture = client->captureImage(count);
+    }
 
     if (picture.isNull()) {
         bool pending = false;
@@ -426,19 +430,20 @@ void IWifiRtspThread::captureTimeOut()
     m_captureTimer->stop();
 }
 
-void IWifiRtspThread::setQualityValue(ParameterData CameraParameterData::*parameter,
+bool IWifiRtspThread::setQualityValue(ParameterData CameraParameterData::*parameter,
                                       QByteArray ImageQuality::*field, QVariant const &value)
 {
     QByteArray payload;
     {
         QMutexLocker locker(&m_mutex);
         if (!m_client || m_bindPending)
-            return;
+            return false;
         (m_parameters.*parameter).currentValue = value;
         m_quality.*field = oneByte(value);
         payload = m_quality.bytes();
     }
     sendRequest(SET_QUALITY, payload);
+    return true;
 }
 
 void IWifiRtspThread::setBrightness(QVariant const &value)
@@ -460,8 +465,8 @@ void IWifiRtspThread::setAutoExposureFlag(QVariant const &value)
 {
     if (value.toInt() == -999)
         return;
-    setQualityValue(&CameraParameterData::exposure, &ImageQuality::exposure, value);
-    qDebug() << "exposure-->" << value;
+    if (setQualityValue(&CameraParameterData::exposure, &ImageQuality::exposure, value))
+        qDebug() << "exposure-->" << value;
 }
 
 void IWifiRtspThread::setAutoFocusFlag(QVariant const &value)
@@ -475,8 +480,8 @@ void IWifiRtspThread::setAutoFocusFlag(QVariant const &value)
         sendRequest(AUTO_FOCUS);
         return;
     }
-    setQualityValue(&CameraParameterData::focus, &ImageQuality::focus, value);
-    qDebug() << "focus-->" << value;
+    if (setQualityValue(&CameraParameterData::focus, &ImageQuality::focus, value))
+        qDebug() << "focus-->" << value;
 }
 
 void IWifiRtspThread::setResolution(QVariant const &size)
