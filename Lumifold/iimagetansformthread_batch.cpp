@@ -266,12 +266,16 @@ cv::Mat IImageTansformThread::turnPage(cv::Mat picture, int code)
 {
     cv::Mat out;
     switch (code) {
+    // Quarter and half turns move whole pixels, exactly.
     case 1:
-        return rotateImage(picture, 90);
+        cv::rotate(picture, out, cv::ROTATE_90_CLOCKWISE);
+        return out;
     case 2:
-        return rotateImage(picture, 270);
+        cv::rotate(picture, out, cv::ROTATE_90_COUNTERCLOCKWISE);
+        return out;
     case 3:
-        return rotateImage(picture, 180);
+        cv::rotate(picture, out, cv::ROTATE_180);
+        return out;
     case 4:
         cv::flip(picture, out, 0);
         return out;
