@@ -596,6 +596,70 @@ private slots:
         QVERIFY(panel->prefixEdit()->maxLength() == 6 && panel->numberEdit()->maxLength() == 4);
     }
 
+    void pairBarFolders_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("pairs"); // "a+b" for a spread
+        QTest::newRow("spread_and_single") << QStringList{"A-l.jpg", "A-r.jpg", "B.jpg"}
+                                           << QStringList{"A-l.jpg+A-r.jpg", "B.jpg"};
+        QTest::newRow("no_partner") << QStringList{"A-l.jpg", "A-x.jpg"} << QStringList{"A-l.jpg", "A-x.jpg"};
+        QTest::newRow("walk_order") << QStringList{"IMG-10.jpg", "IMG-2.jpg", "IMG-9-r.png", "IMG-9-l.png"}
+                                    << QStringList{"IMG-2.jpg", "IMG-9-l.png+IMG-9-r.png", "IMG-10.jpg"};
+    }
+
+    void pairBarFolders()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, pairs);
+        QTemporaryDir dir;
+        // A "-l" in the folder's own name does not stop its pages from pairing.
+        const QString folder = dir.filePath("my-lab");
+        for (const QString &f : files)
+            writePage(folder + "/" + f, Qt::gray);
+        QStringList got;
+        for (const QStringList &p : IDocumentBottomBar::folderPairs(folder))
+            got << QFileInfo(p.at(0)).fileName() + (p.at(1).isEmpty() ? QString() : "+" + QFileInfo(p.at(1)).fileName());
+        QCOMPARE(got, pairs);
+    }
+
+    void pairBarStepping()
+    {
+        IDocumentBottomBar bar(nullptr);
+        QSignalSpy shown(&bar, &IDocumentBottomBar::sgCurrentImgs);
+        bar.setImgPaths({});
+        QCOMPARE(bar.counterLabel()->text(), QStringLiteral("0/0"));
+        QCOMPARE(shown.count(), 0);
+        bar.setImgPaths({{"a", ""}, {"b", ""}, {"c", ""}, {"d", ""}, {"e", ""}});
+        bar.updateImg(true);
+        bar.updateImg(true);
+        QCOMPARE(bar.counterLabel()->text(), QStringLiteral("3/5"));
+        QTemporaryDir dir;
+        writePage(dir.filePath("x.png"), Qt::gray);
+        writePage(dir.filePath("y.png"), Qt::gray);
+        shown.clear();
+        bar.updateImgPath(dir.path());
+        QCOMPARE(bar.counterLabel()->text(), QStringLiteral("2/2"));
+        QCOMPARE(shown.takeLast().at(0).toString(), dir.filePath("y.png"));
+        // Stepping past the end shows the last pair again.
+        bar.updateImg(true);
+        QCOMPARE(bar.counterLabel()->text(), QStringLiteral("2/2"));
+        QCOMPARE(shown.count(), 1);
+        QVERIFY(!bar.isEnable(IDocumentBottomBar::NextButton));
+        bar.updateImgPath(dir.filePath("missing"));
+        QCOMPARE(bar.count(), 2);
+    }
+
+    void undoEntriesOutOfRange()
+    {
+        QCOMPARE(undo()->count(), 0);
+        QCOMPARE(undo()->at(-1), QString());
+        QCOMPARE(undo()->last(), QString());
+        undo()->push(IUndoStack::originalToken());
+        QCOMPARE(undo()->at(1), QString());
+        QCOMPARE(undo()->first(), IUndoStack::originalToken());
+        undo()->clear();
+    }
+
     void noJobOverNoPages()
     {
         checkRows({0});
