@@ -208,6 +208,8 @@ public:
     static cv::Mat BorderTrim(cv::Mat picture, const AutoEdgeData &outline, QSize size, double xScale,
                               double yScale);
     static cv::Mat rotateImage(cv::Mat mat, double angle);
+    // What cv::rotate gives for its code, moved tile by tile.
+    static cv::Mat rotateExact(const cv::Mat &mat, int code);
     static QRectF scaleRect(QRectF rect, double xScale, double yScale);
     static QPointF scalePoint(QPointF point, double xScale, double yScale);
     static QPoint limitMaxMin(QPointF point, int xMin, int xMax, int yMin, int yMax);

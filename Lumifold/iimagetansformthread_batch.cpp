@@ -268,14 +268,11 @@ cv::Mat IImageTansformThread::turnPage(cv::Mat picture, int code)
     switch (code) {
     // Quarter and half turns move whole pixels, exactly.
     case 1:
-        cv::rotate(picture, out, cv::ROTATE_90_CLOCKWISE);
-        return out;
+        return rotateExact(picture, cv::ROTATE_90_CLOCKWISE);
     case 2:
-        cv::rotate(picture, out, cv::ROTATE_90_COUNTERCLOCKWISE);
-        return out;
+        return rotateExact(picture, cv::ROTATE_90_COUNTERCLOCKWISE);
     case 3:
-        cv::rotate(picture, out, cv::ROTATE_180);
-        return out;
+        return rotateExact(picture, cv::ROTATE_180);
     case 4:
         cv::flip(picture, out, 0);
         return out;
