@@ -672,6 +672,20 @@ private slots:
         QVERIFY(frame()->filterWidget()->isEnable(5));
         leaveWithoutQuestion();
     }
+
+    // Last: the program closes with an unsaved result.
+    void closingDiscardsTheResults()
+    {
+        checkRows({0});
+        clickTop(3);
+        frame()->rotateWidget()->button(6)->click();
+        finishJob();
+        const QString cache = resultOnView();
+        QVERIFY(QDir(cache).exists());
+        m_app->mainFrame()->close();
+        QVERIFY(!QDir(cache).exists());
+        QVERIFY(!QDir(QFileInfo(cache).absolutePath()).exists());
+    }
 };
 
 int main(int argc, char **argv)
