@@ -40,6 +40,7 @@ void IPathRenderWidget::setFrameVisible(const bool &visible)
     }
     m_firstShow = false;
     m_region = QRegion();
+    m_pending.clear();
     setOpacity(m_board->state()->inkOpacity() / 255.0);
     update();
     show();
@@ -86,7 +87,31 @@ void IPathRenderWidget::drawPolygon(const QPointF &from, const QPointF &to)
         painter.drawPolygon(capsule.translated(-pos()), Qt::OddEvenFill);
     }
     update(capsule.boundingRect().adjusted(-1, -1, 1, 1));
-    m_region += QRegion(Q_LINE_TO_POLYGON(segment, w + 10).toPolygon(), Qt::OddEvenFill);
+    m_pending.append(Q_LINE_TO_POLYGON(segment, w + 10).toPolygon());
+}
+
+QRegion IPathRenderWidget::sourceRegion() const
+{
+    if (!m_pending.isEmpty()) {
+        // Pairwise merging keeps each union small.
+        QVector<QRegion> parts;
+        parts.reserve(m_pending.size() + 1);
+        parts.append(m_region);
+        for (const QPolygon &capsule : qAsConst(m_pending))
+            parts.append(QRegion(capsule, Qt::OddEvenFill));
+        m_pending.clear();
+        while (parts.size() > 1) {
+            QVector<QRegion> next;
+            next.reserve(parts.size() / 2 + 1);
+            for (int i = 0; i + 1 < parts.size(); i += 2)
+                next.append(parts.at(i).united(parts.at(i + 1)));
+            if (parts.size() % 2)
+                next.append(parts.last());
+            parts = next;
+        }
+        m_region = parts.first();
+    }
+    return m_region;
 }
 
 void IPathRenderWidget::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

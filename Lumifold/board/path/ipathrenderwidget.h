@@ -4,7 +4,9 @@
 #include <QGraphicsRectItem>
 #include <QImage>
 #include <QPointF>
+#include <QPolygon>
 #include <QRegion>
+#include <QVector>
 
 class IBoard;
 class IDeviceEventArgs;
@@ -22,7 +24,7 @@ public:
     virtual void addMousePressed(const IDeviceEventArgs *args);
     virtual void addMouseMove(const IDeviceEventArgs *args);
     virtual void addMouseRelease(const IDeviceEventArgs *args);
-    virtual QRegion sourceRegion() const { return m_region; }
+    virtual QRegion sourceRegion() const;
     virtual void drawPolygon(const QPointF &from, const QPointF &to);
 
     QImage raster() const { return m_raster; }
@@ -34,7 +36,10 @@ private:
     bool m_firstShow = true;
     QPointF m_lastPoint;
     QImage m_raster;
-    QRegion m_region;
+    // Capsules not yet merged into the region: merging on every move would grow with the
+    // stroke's length, so it waits until the region is asked for.
+    mutable QVector<QPolygon> m_pending;
+    mutable QRegion m_region;
 };
 
 #endif // IPATHRENDERWIDGET_H
