@@ -1,6 +1,7 @@
 #ifndef ICAVINPUTSTREAM_H
 #define ICAVINPUTSTREAM_H
 
+#include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QRect>
@@ -11,6 +12,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
 }
 
@@ -46,6 +48,10 @@ public:
     void SetVideoCaptureDevice(QString device);
     void SetAudioCaptureDevice(QString device);
     bool initData();
+    // Takes the microphone from the Qt audio input instead of ALSA; off unless a caller turns it on.
+    void setQtAudioEnabled(bool on) { m_qtAudio = on; }
+    // Grabs the whole primary screen and cuts the area out by filter; off unless turned on.
+    void setCropEnabled(bool on) { m_crop = on; }
 
     // Normalises the area (global screen coordinates, inclusive size) and opens the devices.
     bool OpenInputStream(const QRect &area);
@@ -67,7 +73,7 @@ public:
     static QString displayName();
 
     bool isStopped() const { return m_stop; }
-    bool hasAudio() const { return m_audioStreamIndex >= 0; }
+    bool hasAudio() const { return m_qtAudio ? !m_audioDevice.isEmpty() : m_audioStreamIndex >= 0; }
     bool isAudioReaderRunning() const { return m_audioThread != nullptr; }
     bool isVideoReaderRunning() const { return m_videoThread != nullptr; }
     // Waits for the encoder thread to end its last recording; true when it is idle.
@@ -88,12 +94,17 @@ signals:
 public slots:
     void slReadVideoPackets();
     void slReadAudioPackets();
+    void slReadAudioData(QByteArray data, int size, int channels, int sampleFormat, int sampleRate);
 
 private:
     bool openVideoInput();
     void openAudioInput();
     void dropAudio(const char *reason);
     void grabScreenFallback();
+    int InitFilters(AVRational aspect, AVPixelFormat pixelFormat, AVRational timeBase, int width, int height,
+                    const char *description);
+    // Feeds a decoded picture through the crop graph and throttles what comes out; false ends the loop.
+    bool cropVideoFrame(AVFrame *frame);
     static bool openDecoder(AVFormatContext *input, int streamIndex, AVCodecContext **decoder);
 
     QString m_videoDevice;
@@ -109,11 +120,17 @@ private:
     IStreamThread *m_videoThread = nullptr;
     IStreamThread *m_audioThread = nullptr;
     IStreamThread *m_encoderThread = nullptr;
+    bool m_qtAudio = false;
+    bool m_crop = false;
+    AVFilterGraph *m_filterGraph = nullptr;
+    AVFilterContext *m_filterSource = nullptr;
+    AVFilterContext *m_filterSink = nullptr;
     std::atomic<bool> m_stop{true};
     std::atomic<bool> m_pause{false};
     std::atomic<int64_t> m_pauseStartTime{0};
     std::atomic<int64_t> m_captureStartTime{0};
-    std::atomic<int64_t> m_lastVideoTimeStamp{0};
+    // Scheduled time of the last picture let through.
+    std::atomic<int64_t> m_videoSchedule{0};
     int m_left = 0;
     int m_top = 0;
     int m_width = -1;

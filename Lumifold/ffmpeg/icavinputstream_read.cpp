@@ -11,6 +11,11 @@
 
 #include "ffmpeg/icavoutputstream.h"
 
+extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+}
+
 namespace {
 
 struct PacketDeleter
@@ -61,12 +66,38 @@ int ICAVInputStream::ReadVideoPackets()
             return 0;
         }
         while (avcodec_receive_frame(m_videoDecoder, frame.get()) >= 0) {
-            if (!m_pause)
+            if (m_filterGraph) {
+                if (!cropVideoFrame(frame.get()))
+                    return 0;
+            } else if (!m_pause) {
                 throttleVideoFrame(frame.get());
+            }
             av_frame_unref(frame.get());
         }
     }
     return 0;
+}
+
+bool ICAVInputStream::cropVideoFrame(AVFrame *frame)
+{
+    frame->pts = frame->best_effort_timestamp;
+    if (av_buffersrc_add_frame_flags(m_filterSource, frame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0) {
+        av_log(nullptr, AV_LOG_ERROR, "Error while feeding the filtergraph\n");
+        return false;
+    }
+    std::unique_ptr<AVFrame, FrameDeleter> cut(av_frame_alloc());
+    if (!cut)
+        return false;
+    for (;;) {
+        const int result = av_buffersink_get_frame(m_filterSink, cut.get());
+        if (result == AVERROR(EAGAIN))
+            return true;
+        if (result < 0)
+            return false;
+        if (!m_pause)
+            throttleVideoFrame(cut.get());
+        av_frame_unref(cut.get());
+    }
 }
 
 void ICAVInputStream::grabScreenFallback()

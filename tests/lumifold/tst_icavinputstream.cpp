@@ -61,6 +61,8 @@ private slots:
     void normalisedArea_data();
     void normalisedArea();
     void throttleBoundary();
+    void throttleKeepsRate_data();
+    void throttleKeepsRate();
     void pauseExcludedFromStamps();
     void grabsOddAreaAtEvenSize();
     void stereoWhenMonoRefused();
@@ -118,13 +120,53 @@ void TestICAVInputStream::throttleBoundary()
     {
         int64_t at;
         bool passed;
-    } steps[] = {{100000, false}, {100001, true}, {200001, false}, {200002, true}, {250000, false}};
+    } steps[] = {// a quarter period of slack before each scheduled time (10 fps)
+                 {74999, false}, {75000, true}, {174999, false}, {175000, true},
+                 // a late picture: the schedule keeps its pace ...
+                 {330000, true}, {379999, false}, {380000, true},
+                 // ... but after a stall it trails the clock by no more than the slack
+                 {2000000, true}, {2049999, false}, {2050000, true}};
     for (const auto &step : steps) {
         m_clock = 5000000 + step.at;
         QCOMPARE(input.throttleVideoFrame(frame), step.passed);
     }
     av_frame_free(&frame);
-    QCOMPARE(receiver.stamps, (QList<qint64>{100001, 200002}));
+    QCOMPARE(receiver.stamps, (QList<qint64>{75000, 175000, 330000, 380000, 2000000, 2050000}));
+}
+
+void TestICAVInputStream::throttleKeepsRate_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<int>("jitter");
+    QTest::addColumn<int>("expected");
+    // Pictures over 3 s at 10 fps: a source paced at the very rate, a hair early or late,
+    // keeps all of them; a faster source is thinned to the rate.
+    QTest::newRow("paced, early") << 100000 << -10 << 30;
+    QTest::newRow("paced, alternating") << 100000 << 3000 << 30;
+    QTest::newRow("30 fps") << 33333 << 0 << 30;
+    QTest::newRow("25 fps") << 40000 << 0 << 30;
+}
+
+void TestICAVInputStream::throttleKeepsRate()
+{
+    QFETCH(int, period);
+    QFETCH(int, jitter);
+    QFETCH(int, expected);
+    ICAVInputStream::hooks().clock = [this] { return m_clock; };
+    ICAVInputStream input;
+    Receiver receiver;
+    receiver.attach(input);
+    AVFrame *frame = movingFrame(16, 16, 0);
+    m_clock = 0;
+    input.resetTimeBase();
+    int passed = 0;
+    for (int i = 1; int64_t(i) * period <= 3000000; ++i) {
+        // Alternating jitter when positive, a constant offset when negative.
+        m_clock = int64_t(i) * period + (jitter < 0 ? jitter : (i % 2 ? jitter : -jitter));
+        passed += input.throttleVideoFrame(frame) ? 1 : 0;
+    }
+    av_frame_free(&frame);
+    QVERIFY2(qAbs(passed - expected) <= 1, qPrintable(QString::number(passed)));
 }
 
 void TestICAVInputStream::pauseExcludedFromStamps()
@@ -175,9 +217,11 @@ void TestICAVInputStream::grabsOddAreaAtEvenSize()
     input.CloseInputStream();
     QMutexLocker lock(&receiver.mutex);
     QCOMPARE(receiver.sizes.first(), QSize(802, 602));
-    // At most the capture rate.
+    // The capture rate: a picture may come a little before its time, never two at once.
     for (int i = 1; i < receiver.stamps.size(); ++i)
-        QVERIFY(receiver.stamps[i] - receiver.stamps[i - 1] > 100000);
+        QVERIFY(receiver.stamps[i] - receiver.stamps[i - 1] >= 50000);
+    const double span = receiver.stamps.last() - receiver.stamps.first();
+    QVERIFY2(span >= (receiver.stamps.size() - 1) * 90000.0, qPrintable(QString::number(span)));
 }
 
 void TestICAVInputStream::stereoWhenMonoRefused()

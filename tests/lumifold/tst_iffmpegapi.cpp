@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include "ffmpeg/iaudioinputfromqt.h"
 #include "ffmpeg/iffmpegapi.h"
 #include "iglobals.h"
 #include "recorderfixture.h"
@@ -75,6 +76,8 @@ private slots:
     void destroyWhileRecordingLeavesPlayableFile();
     void startRightAfterStop();
     void captureErrorInterrupts();
+    void qtAudioSwitchRecordsItsSound();
+    void cropSwitchCutsArea();
 
 private:
     void useAlsa(const QString &hinted);
@@ -195,9 +198,11 @@ void TestIFFmpegApi::recordsScreenWithSound()
     QCOMPARE(video.value("height").toInt(), 480);
     const QList<double> pictures = file.times(0);
     QCOMPARE(video.value("r_frame_rate").toString(), QString("10/1"));
-    // At most 10 pictures a second over about 3 s: the grabber delivers at that very rate, so
-    // the throttle lets through only the pictures that come a little late.
-    QVERIFY2(pictures.size() >= 12 && pictures.size() <= 31, qPrintable(QString::number(pictures.size())));
+    // 10 pictures a second over about 3 s, as the file's rate says: the grabber delivers at that
+    // very rate and none of its pictures is dropped for coming a little early.
+    QVERIFY2(pictures.size() >= 26 && pictures.size() <= 31, qPrintable(QString::number(pictures.size())));
+    const double rate = (pictures.size() - 1) / (pictures.last() - pictures.first());
+    QVERIFY2(rate > 9.0 && rate < 10.5, qPrintable(QString::number(rate)));
     for (int i = 1; i < pictures.size(); ++i)
         QVERIFY(pictures[i] - pictures[i - 1] > 0.099);
     const QJsonObject sound = file.stream("audio");
@@ -352,6 +357,55 @@ void TestIFFmpegApi::captureErrorInterrupts()
     QTest::qWait(100);
     QCOMPARE(finished.count(), 0);
     QVERIFY(probe(api()->outputPath()).ok);
+}
+
+void TestIFFmpegApi::qtAudioSwitchRecordsItsSound()
+{
+    // Qt's default input must open: a null device stands behind ALSA's default.
+    const QString config = m_dir.filePath("asound-qt.conf");
+    QVERIFY(writeAlsaConfig(config, alsaConfig("ScanCam_Mic") + "pcm.!default { type null }\n"));
+    qputenv("ALSA_CONFIG_PATH", config.toLocal8Bit());
+    ICAVInputStream *input = api()->inputStream();
+    input->setQtAudioEnabled(true);
+    input->initData();
+    QVERIFY(IAudioInputFromQt::instance()->isInitialised());
+    QSignalSpy finished(api(), &IFFmpegApi::sgRecordVideo);
+    QVERIFY(api()->startRecordVideo(m_dir.filePath("qtaudio"), QRect(0, 0, 320, 240)));
+    QTest::qWait(1500);
+    QVERIFY(api()->stopRecordVideo());
+    QVERIFY(finished.wait(10000));
+    api()->destoryRecord();
+    input->setQtAudioEnabled(false);
+    // The reading thread has ended: the input is back on this thread.
+    QCOMPARE(IAudioInputFromQt::instance()->thread(), QThread::currentThread());
+
+    const Probe file = probe(finished.first().first().toString());
+    QVERIFY(file.ok);
+    const QJsonObject sound = file.stream("audio");
+    QCOMPARE(sound.value("codec_name").toString(), QString("aac"));
+    QCOMPARE(sound.value("sample_rate").toString(), QString("8000"));
+    QCOMPARE(sound.value("channels").toInt(), 1);
+    QVERIFY(!file.times(1).isEmpty());
+}
+
+void TestIFFmpegApi::cropSwitchCutsArea()
+{
+    ICAVInputStream *input = api()->inputStream();
+    input->setCropEnabled(true);
+    QSignalSpy finished(api(), &IFFmpegApi::sgRecordVideo);
+    const bool started = api()->startRecordVideo(m_dir.filePath("crop"), QRect(300, 200, 400, 300));
+    QTest::qWait(started ? 1200 : 0);
+    const bool stopped = api()->stopRecordVideo();
+    input->setCropEnabled(false);
+    QVERIFY(started && stopped);
+    QVERIFY(finished.wait(10000));
+
+    const Probe file = probe(finished.first().first().toString());
+    QVERIFY(file.ok);
+    const QJsonObject video = file.stream("video");
+    QCOMPARE(video.value("width").toInt(), 400);
+    QCOMPARE(video.value("height").toInt(), 300);
+    QVERIFY(file.times(0).size() >= 5);
 }
 
 QTEST_MAIN(TestIFFmpegApi)
