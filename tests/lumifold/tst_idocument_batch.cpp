@@ -270,6 +270,8 @@ private slots:
         for (int code : {1, 3}) {
             m_told.clear();
             const QStringList before = undo()->entries();
+            // A new result drops the undone ones and lands right after the one on view.
+            const int kept = undo()->cursor() + 1;
             const bool saveBefore = bar()->isEnable(IDocumentBottomBar::SaveButton);
             const bool treated = !IImageTansformThread::filterPage(
                                       IImageTansformThread::readPage(bar()->imgPaths().at(0).at(0)), code)
@@ -279,7 +281,8 @@ private slots:
             finishJob();
             if (treated) {
                 QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
-                QCOMPARE(undo()->count(), before.size() + 1);
+                QCOMPARE(undo()->count(), kept + 1);
+                QCOMPARE(undo()->entries().mid(0, kept), before.mid(0, kept));
                 undo()->undo();
             } else {
                 // Files nothing and says so; the worker's folder is the result on view again.

@@ -60,6 +60,7 @@ void IPencilPathMode::deviceDown(IDeviceEventArgs *args)
 
 void IPencilPathMode::deviceMove(IDeviceEventArgs *args)
 {
+    IMode::deviceMove(args);
     if (!args || !m_board || !m_strokePoints.contains(args->deviceId))
         return;
     m_board->state()->setTouchingBoard(true);
@@ -69,6 +70,7 @@ void IPencilPathMode::deviceMove(IDeviceEventArgs *args)
 
 void IPencilPathMode::deviceUp(IDeviceEventArgs *args)
 {
+    IMode::deviceUp(args);
     if (!args || !m_board || !m_strokePoints.contains(args->deviceId))
         return;
     m_strokePoints[args->deviceId].append(scenePoint(args));
