@@ -159,6 +159,8 @@ public:
     // name, vertical and horizontal alignment (0 start, 1 centre, 2 end), adjust mode (0 shrink
     // only when too large, 1 fit, 2 stretch). Null for an unreadable picture or an empty page.
     static QImage formatPage(const QImage &source, const QStringList &parameters);
+    // A page file as the batch jobs read it (BGR); empty when it cannot be read.
+    static cv::Mat readPage(const QString &path);
     // The operations of the filter, rotation and colour-balance jobs on one page (BGR).
     static cv::Mat filterPage(cv::Mat picture, int code);
     static cv::Mat turnPage(cv::Mat picture, int code);
@@ -207,6 +209,8 @@ public:
     static cv::Mat BorderTrim(cv::Mat picture, const AutoEdgeData &outline, QSize size, double xScale,
                               double yScale);
     static cv::Mat rotateImage(cv::Mat mat, double angle);
+    // What cv::rotate gives for its code, moved tile by tile.
+    static cv::Mat rotateExact(const cv::Mat &mat, int code);
     static QRectF scaleRect(QRectF rect, double xScale, double yScale);
     static QPointF scalePoint(QPointF point, double xScale, double yScale);
     static QPoint limitMaxMin(QPointF point, int xMin, int xMax, int yMin, int yMax);
@@ -276,7 +280,6 @@ protected:
     bool pagePass(QList<QStringList> &job, const std::function<cv::Mat(cv::Mat)> &operation);
     void abortBatch(bool removeCache);
     void clearBatchJobs(); // under the mutex
-    static cv::Mat readPage(const QString &path);
     static bool writePage(const cv::Mat &mat, const QString &path, const IPhotoSettings &settings, bool density);
     static QStringList claimTargets(QSet<QString> &used, const QStringList &paths);
     static QString keptNameTarget(const QString &cache, const QString &page);

@@ -266,12 +266,13 @@ cv::Mat IImageTansformThread::turnPage(cv::Mat picture, int code)
 {
     cv::Mat out;
     switch (code) {
+    // Quarter and half turns move whole pixels, exactly.
     case 1:
-        return rotateImage(picture, 90);
+        return rotateExact(picture, cv::ROTATE_90_CLOCKWISE);
     case 2:
-        return rotateImage(picture, 270);
+        return rotateExact(picture, cv::ROTATE_90_COUNTERCLOCKWISE);
     case 3:
-        return rotateImage(picture, 180);
+        return rotateExact(picture, cv::ROTATE_180);
     case 4:
         cv::flip(picture, out, 0);
         return out;

@@ -137,6 +137,16 @@ bool quarterTurn(const cv::Mat &src, const cv::Mat &forward, cv::Size size, cv::
 
 } // namespace
 
+cv::Mat IImageTansformThread::rotateExact(const cv::Mat &mat, int code)
+{
+    if (mat.empty())
+        return cv::Mat();
+    const bool quarter = code == cv::ROTATE_90_CLOCKWISE || code == cv::ROTATE_90_COUNTERCLOCKWISE;
+    cv::Mat out(quarter ? cv::Size(mat.rows, mat.cols) : mat.size(), mat.type());
+    rotateInto(mat, out, code);
+    return out;
+}
+
 cv::Mat IImageTansformThread::rotateImage(cv::Mat mat, double angle)
 {
     if (mat.empty())

@@ -75,6 +75,7 @@ void MainFrame::CreateUI()
     connect(m_imageThread, &IImageTansformThread::sgFolderList, m_document, &IDocument::slFolderList);
     connect(m_imageThread, &IImageTansformThread::sgDocumentImage, m_document, &IDocument::slDocumentImage);
     connect(m_imageThread, &IImageTansformThread::sgScheduleValue, m_document, &IDocument::slScheduleValue);
+    connect(m_imageThread, &IImageTansformThread::sgError, m_document, &IDocument::slBatchError);
     connect(m_imageThread, &IImageTansformThread::sgVisualizerImage, m_visualizer,
             &IVisualizer::slVisualizerImage);
 
@@ -309,10 +310,12 @@ void MainFrame::closeEvent(QCloseEvent *event)
     ITimeMsgBox *toast = ITimeMsgBox::instance();
     if (toast && toast->isVisible())
         toast->hide();
-    if (m_imageThread && m_imageThread->isRunning()) {
-        // A long batch stops first; queued scans are still saved before the worker ends.
+    if (m_imageThread) {
+        // The batch results go with the program (a running batch removes them when it stops);
+        // queued scans are still saved before the worker ends.
         m_imageThread->stopBatchDocument();
-        m_imageThread->deleteLater();
+        if (m_imageThread->isRunning())
+            m_imageThread->deleteLater();
     }
     if (g_twain_app) {
         // The bridge tells the driver, keeps serving events for a second, then quits.

@@ -1,5 +1,6 @@
 // Fifty A4 pages at 300 dpi (2480 x 3507) through the batch jobs that touch every pixel of every
-// page (colour balance, unified page format, PDF export), beside their floor: decoding and
+// page (grey colour mode, quarter turn, colour balance, unified page format, PDF export), beside
+// their floor: decoding and
 // encoding the same pages. Each job runs as the workspace starts it, on the worker's thread.
 
 #include <benchmark/benchmark.h>
@@ -84,6 +85,35 @@ void BM_ColourBalanceJob50(benchmark::State &state)
     }
 }
 
+// Colour mode 2 (grey) and rotation 1 (a quarter turn clockwise).
+void BM_GreyFilterJob50(benchmark::State &state)
+{
+    const Pages &p = pages();
+    g_mjpg_compress = 90;
+    for (auto _ : state) {
+        IImageTansformThread worker(nullptr);
+        worker.addFilterImage(2, p.entries);
+        worker.wait();
+        state.PauseTiming();
+        clearCache();
+        state.ResumeTiming();
+    }
+}
+
+void BM_RotationJob50(benchmark::State &state)
+{
+    const Pages &p = pages();
+    g_mjpg_compress = 90;
+    for (auto _ : state) {
+        IImageTansformThread worker(nullptr);
+        worker.addRotaeImage(1, p.entries);
+        worker.wait();
+        state.PauseTiming();
+        clearCache();
+        state.ResumeTiming();
+    }
+}
+
 void BM_FormatJob50(benchmark::State &state)
 {
     const Pages &p = pages();
@@ -112,6 +142,8 @@ void BM_PdfExport50(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_DecodeEncode50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_GreyFilterJob50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RotationJob50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ColourBalanceJob50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FormatJob50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PdfExport50)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -1,6 +1,7 @@
 #include "InterfaceFP.h"
 
 #include <atomic>
+#include <mutex>
 
 #include <opencv2/imgproc.hpp>
 
@@ -18,6 +19,10 @@ static std::atomic<int> gMachineType{0};
 RoughDetect gRoughDetect;
 ImagePattern gImagePattern;
 RedLineDell redLineDell;
+// The laser engine is one global whose runs write its members: one run at a time.
+static std::mutex gRedLineDellMutex;
+// Likewise for the engine without laser lines.
+static std::mutex gRoughDetectMutex;
 
 namespace {
 
@@ -26,6 +31,16 @@ cv::Mat toBgr(const cv::Mat &src)
 {
     if (src.channels() != 4)
         return src;
+    cv::Mat bgr;
+    cv::cvtColor(src, bgr, cv::COLOR_BGRA2BGR);
+    return bgr;
+}
+
+// A three-channel copy of the export's own: the laser engine refills and keeps its pictures.
+cv::Mat ownBgr(const cv::Mat &src)
+{
+    if (src.channels() != 4)
+        return src.clone();
     cv::Mat bgr;
     cv::cvtColor(src, bgr, cv::COLOR_BGRA2BGR);
     return bgr;
@@ -67,7 +82,10 @@ int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::Mat &right
     if (src.empty())
         return -1;
     try {
-        const cv::Mat bgr = toBgr(src);
+        const std::lock_guard<std::mutex> lock(gRoughDetectMutex);
+        // The engine paints fingers into its picture, turns it upright and holds it until the
+        // next run: it gets a copy of its own, so the caller's pixels stay as they were.
+        const cv::Mat bgr = ownBgr(src);
         // Outputs the engine does not fill must not pass for a result of this run.
         clearOutputs(whole, left, right);
         gRoughDetect.detect(bgr, whole, left, right, pageSplit, blankFlags, trim, removeBlank, 1,
@@ -84,15 +102,18 @@ int bookSpreadWithLaser(cv::Mat src, cv::Mat noLaser, cv::Mat laser, cv::Mat &wh
                         int removeBlank, int fingerCot)
 {
     try {
+        const std::lock_guard<std::mutex> lock(gRedLineDellMutex);
         const int machineType = gMachineType.load(std::memory_order_relaxed);
         if (machineType >= 0 && machineType <= 2)
             redLineDell.setMachineParam(machineType);
         if (src.empty() || noLaser.empty() || laser.empty())
             return -1;
 
-        const cv::Mat bgrSrc = toBgr(src);
-        const cv::Mat bgrNoLaser = toBgr(noLaser);
-        const cv::Mat bgrLaser = toBgr(laser);
+        // Own copies: the engine refills the photo and holds it until the next run, and the
+        // caller's pictures must stay as they were.
+        const cv::Mat bgrSrc = ownBgr(src);
+        const cv::Mat bgrNoLaser = ownBgr(noLaser);
+        const cv::Mat bgrLaser = ownBgr(laser);
         clearOutputs(whole, left, right);
         redLineDell.imageDell_N(bgrNoLaser, bgrLaser, bgrSrc, whole, left, right, pageSplit,
                                 blankFlags, trim, removeBlank, fingerCot == 1);

@@ -28,7 +28,8 @@ FP_EXPORT int setMachineType(int type);
 // src: still picture (3 or 4 channels). whole, left, right: outputs, cleared before the run.
 // pageSplit: 1 left and right pages, 0 the whole spread. blankFlags: int[2], left then right,
 // written when removeBlank is 1. trim: 2 cut to the book's edge, 0 no cut.
-// fingerCot: 1 when the fingers wear finger cots.
+// fingerCot: 1 when the fingers wear finger cots. src is copied, never written; calls from
+// several threads run one after the other.
 // Returns -1 for an empty src (outputs untouched) or a failed run, -2 when pageSplit 1 left a
 // page empty, -3 when pageSplit 0 left the spread empty, else 0.
 FP_EXPORT int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::Mat &right,
@@ -39,7 +40,8 @@ FP_EXPORT int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::
 // src: still picture; noLaser, laser: frames without and with the laser lines (3 or 4
 // channels each). The other arguments and the results are those of bookSpreadNoLaser; an
 // empty src, noLaser or laser gives -1. The parameter set of the stored machine type is
-// loaded first on every call.
+// loaded first on every call. The three pictures are copied, never written; calls from
+// several threads run one after the other.
 FP_EXPORT int bookSpreadWithLaser(cv::Mat src, cv::Mat noLaser, cv::Mat laser, cv::Mat &whole,
                                   cv::Mat &left, cv::Mat &right, int pageSplit, int *blankFlags,
                                   int trim, int removeBlank, int fingerCot);
@@ -53,10 +55,15 @@ FP_EXPORT cv::Mat inpainBorder(cv::Mat src);
 // The same for old book pages, whose paper may be dark red or green; the frame is 6 pixels.
 FP_EXPORT cv::Mat ancientBookinpain(cv::Mat src);
 
-// The black-and-white page of src (3 or 4 channels); empty for an empty src or on failure.
+// The black-and-white page of src (8-bit; 1 to 4 channels, B, G, R order) as a new
+// single-channel picture of src's size: illumination evened, paper white, writing dark, all
+// outside the page outline white. src is not written. Empty for an empty src or on failure.
 FP_EXPORT cv::Mat imagePattern_BlackWhite(cv::Mat src);
 
-// The page of src that keeps its red seals; empty for an empty src or on failure.
+// The page of src (8-bit BGR) on a white ground that keeps the colour of its marks, red seals
+// above all. Changes src's own pixels and returns src: the caller's picture holds the treated
+// page. A picture of 1, 2 or 4 channels is treated on a three-channel copy, which is returned
+// (src then stays as it was). Empty for an empty src or on failure.
 FP_EXPORT cv::Mat imagePattern_Seal(cv::Mat src);
 
 // The identity card of src (3 or 4 channels, B, G, R order) with its brightness evened out by

@@ -1,5 +1,19 @@
 #include "RedLineDell.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include <opencv2/imgproc.hpp>
+
+#include "BorderDetectFun.h"
+
+namespace {
+
+// Narrow photos are only deskewed and cropped; wider ones take the laser road.
+constexpr int kNarrowPhotoColumns = 2499;
+
+} // namespace
+
 RedLineDell::RedLineDell()
 {
     setMachineParam(0);
@@ -7,17 +21,290 @@ RedLineDell::RedLineDell()
 
 RedLineDell::~RedLineDell() = default;
 
-void RedLineDell::setMachineParam(int machineType)
+void RedLineDell::setMachineParam(int type)
 {
-    if (machineType >= 0 && machineType <= 2)
-        m_paramSet = machineType;
+    book.setMachineParam(type);
 }
 
-void RedLineDell::imageDell_N(cv::Mat /*noLaser*/, cv::Mat /*laser*/, cv::Mat photo,
-                              cv::Mat & /*whole*/, cv::Mat & /*left*/, cv::Mat & /*right*/,
-                              int /*pageSplit*/, int * /*blankFlags*/, int /*trim*/,
-                              int /*removeBlank*/, bool /*fingerCot*/)
+bool RedLineDell::deskewNarrowPhoto(cv::Mat photoIn, cv::Mat &spreadOut, cv::Mat &leftOut, cv::Mat &rightOut)
 {
-    // Held until the next run, as the engine does.
-    m_photo = photo;
+    cv::Mat grey;
+    cv::cvtColor(photoIn, grey, cv::COLOR_BGR2GRAY);
+    cv::GaussianBlur(grey, grey, cv::Size(3, 3), 3.0, 3.0);
+    cv::threshold(grey, grey, 70, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(grey, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    if (contours.empty())
+        return false;
+
+    size_t chosen = 0;
+    int bestArea = 0;
+    for (size_t i = 0; i < contours.size(); ++i) {
+        const cv::RotatedRect r = BorderDetectFun::toLegacyRect(cv::minAreaRect(contours[i]));
+        const int area = static_cast<int>(r.size.width * r.size.height);
+        if (area > bestArea) {
+            bestArea = area;
+            chosen = i;
+        }
+    }
+
+    const cv::RotatedRect box = BorderDetectFun::toLegacyRect(cv::minAreaRect(contours[chosen]));
+    float angle = box.angle;
+    float cropWidth = box.size.width;
+    float cropHeight = box.size.height;
+    if (box.angle < -45.0f) {
+        angle = box.angle + 90.0f;
+        cropWidth = box.size.height;
+        cropHeight = box.size.width;
+    }
+    const cv::Mat rotated = imageHelper.imageRotate(photoIn, angle, box.center);
+
+    const int x0 = MathFun1::dataRangeDetect(static_cast<int>(box.center.x - cropWidth / 2), 0, rotated.cols - 1);
+    const int x1 = MathFun1::dataRangeDetect(static_cast<int>(box.center.x + cropWidth / 2), 0, rotated.cols - 1);
+    const int y0 = MathFun1::dataRangeDetect(static_cast<int>(box.center.y - cropHeight / 2), 0, rotated.rows - 1);
+    const int y1 = MathFun1::dataRangeDetect(static_cast<int>(box.center.y + cropHeight / 2), 0, rotated.rows - 1);
+    if (x1 <= x0 || y1 <= y0)
+        throw BookRunAbort("empty page crop");
+
+    const cv::Mat spread = rotated(cv::Range(y0, y1), cv::Range(x0, x1));
+    const int half = spread.cols / 2;
+    spreadOut = spread;
+    leftOut = spread.colRange(0, half);
+    rightOut = spread.colRange(half, spread.cols);
+    return true;
+}
+
+void RedLineDell::matchBrightness(cv::Mat offFrame, cv::Mat onFrame)
+{
+    CV_Assert(offFrame.type() == CV_8UC3 && onFrame.type() == CV_8UC3 && offFrame.size() == onFrame.size());
+    cv::Mat offHsv;
+    cv::cvtColor(offFrame, offHsv, cv::COLOR_BGR2HSV);
+    // V of an 8-bit HSV pixel is its largest channel: the on frame needs no conversion.
+    cv::Mat onV(onFrame.size(), CV_8UC1);
+    for (int y = 0; y < onFrame.rows; ++y) {
+        const uchar *p = onFrame.ptr<uchar>(y);
+        uchar *v = onV.ptr<uchar>(y);
+        for (int x = 0; x < onFrame.cols; ++x)
+            v[x] = std::max({p[3 * x], p[3 * x + 1], p[3 * x + 2]});
+    }
+
+    // Single-precision sums taken column by column from the top, as the ratio was tuned.
+    float sumOn = 0.0f;
+    float sumOff = 0.0f;
+    for (int x = 0; x < offHsv.cols; ++x) {
+        for (int y = 0; y < offHsv.rows; ++y) {
+            const uchar on = onV.ptr<uchar>(y)[x];
+            const uchar off = offHsv.ptr<uchar>(y)[3 * x + 2];
+            if (on < off) {
+                sumOn += on;
+                sumOff += off;
+            }
+        }
+    }
+    // No pixel darkened by the lasers: nothing to match, V stays as it is.
+    if (sumOff <= 0.0f)
+        return;
+    const float ratio = sumOn / sumOff;
+    for (int y = 0; y < offHsv.rows; ++y) {
+        uchar *p = offHsv.ptr<uchar>(y);
+        for (int x = 0; x < offHsv.cols; ++x)
+            p[3 * x + 2] = cv::saturate_cast<uchar>(static_cast<int>(p[3 * x + 2] * ratio));
+    }
+    cv::cvtColor(offHsv, offFrame, cv::COLOR_HSV2BGR);
+}
+
+cv::Mat RedLineDell::calRedDiff(cv::Mat onFrame, cv::Mat offFrame)
+{
+    CV_Assert(onFrame.type() == CV_8UC3 && offFrame.type() == CV_8UC3 && onFrame.size() == offFrame.size());
+    const bool type2 = book.machineType == 2;
+    cv::Mat redDiff(onFrame.size(), CV_8UC3);
+    for (int y = 0; y < onFrame.rows; ++y) {
+        const uchar *on = onFrame.ptr<uchar>(y);
+        const uchar *off = offFrame.ptr<uchar>(y);
+        uchar *out = redDiff.ptr<uchar>(y);
+        for (int x = 0; x < onFrame.cols * 3; x += 3) {
+            out[x] = static_cast<uchar>(std::abs(on[x] - off[x]));
+            out[x + 1] = static_cast<uchar>(std::abs(on[x + 1] - off[x + 1]));
+            const int d = on[x + 2] - off[x + 2];
+            // Lit by the laser: the red rises and the lit pixel itself is redder than green and blue.
+            const bool lit = d > 4 && on[x + 2] - on[x + 1] > 5 && on[x + 2] - on[x] > 5;
+            int red;
+            if (!lit) {
+                red = std::abs(static_cast<int>(d * 0.01));
+            } else if (type2) {
+                red = static_cast<int>(d * 1.2);
+                if (red > 254)
+                    red = 255;
+            } else {
+                red = d;
+            }
+            out[x + 2] = static_cast<uchar>(red);
+        }
+    }
+    return redDiff;
+}
+
+cv::Mat RedLineDell::framsDiffDell(cv::Mat redDiff)
+{
+    CV_Assert(redDiff.type() == CV_8UC3);
+    cv::Mat grey;
+    cv::cvtColor(redDiff, grey, cv::COLOR_BGR2GRAY);
+    cv::Mat redMask = cv::Mat::zeros(redDiff.size(), CV_8UC1);
+    // No laser pixel lies below the lowest line's expected row plus a margin.
+    const int rowLimit =
+        static_cast<int>(book.laserRowRatio[3] * redDiff.rows + 80 * book.resolutionFactor);
+    const int rows = std::min(rowLimit, redDiff.rows);
+    for (int y = 0; y < rows; ++y) {
+        const uchar *d = redDiff.ptr<uchar>(y);
+        const uchar *g = grey.ptr<uchar>(y);
+        uchar *m = redMask.ptr<uchar>(y);
+        for (int x = 0; x < redDiff.cols; ++x) {
+            const int b = d[3 * x];
+            const int gr = d[3 * x + 1];
+            const int r = d[3 * x + 2];
+            if (r - gr > 45 || r - b > 45 || (g[x] > 70 && r - b > 20 && r - gr > 20))
+                m[x] = 255;
+        }
+    }
+    return redMask;
+}
+
+cv::Mat RedLineDell::fingerMaskToWorking(cv::Mat fingerMask, cv::RotatedRect bookBox)
+{
+    // The detectors mark fingers with the book turned upright about the box centre by the box
+    // angle folded into [-45, 45); turn the mask back before it meets the unturned pictures.
+    const float angleDeg = bookBox.angle >= -45.0f ? bookBox.angle : bookBox.angle + 90.0f;
+    if (angleDeg == 0.0f)
+        return fingerMask;
+    const cv::Mat back = cv::getRotationMatrix2D(bookBox.center, -angleDeg, 1.0);
+    cv::Mat turned;
+    cv::warpAffine(fingerMask, turned, back, fingerMask.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar(0));
+    return turned;
+}
+
+cv::Mat RedLineDell::laserLightStrength(cv::Mat onFrame, cv::Mat offFrame)
+{
+    CV_Assert(onFrame.type() == CV_8UC3 && offFrame.type() == CV_8UC3 && onFrame.size() == offFrame.size());
+    // The red rise as a share of the surface's own red: a line crossing a letter keeps its
+    // strength there, so the centring finds the line's middle across ink as across paper.
+    // Below a red of 24 (platform, deep shadow) the floor keeps noise from being magnified.
+    cv::Mat strength(onFrame.size(), CV_8UC1);
+    for (int y = 0; y < onFrame.rows; ++y) {
+        const uchar *on = onFrame.ptr<uchar>(y);
+        const uchar *off = offFrame.ptr<uchar>(y);
+        uchar *out = strength.ptr<uchar>(y);
+        for (int x = 0; x < onFrame.cols; ++x) {
+            const int rise = on[3 * x + 2] - off[3 * x + 2];
+            out[x] = rise <= 0 ? 0 : cv::saturate_cast<uchar>(rise * 128 / std::max<int>(off[3 * x + 2], 24));
+        }
+    }
+    return strength;
+}
+
+void RedLineDell::reachStage(Stage stage)
+{
+    if (stageProbe)
+        stageProbe(stage);
+}
+
+RedLineDell::LaserFrames RedLineDell::laserFrames(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn)
+{
+    const int H = static_cast<int>(book.workHeight);
+    const int W = static_cast<int>(offFrame.cols * (book.workHeight / offFrame.rows));
+    const cv::Size workSize(W, H);
+    cv::Mat off;
+    cv::Mat on;
+    cv::resize(offFrame, off, workSize, 0, 0, cv::INTER_LINEAR);
+    cv::resize(onFrame, on, workSize, 0, 0, cv::INTER_LINEAR);
+    const bool type2 = book.machineType == 2;
+    if (!type2)
+        matchBrightness(off, on);
+    LaserFrames frames;
+    cv::resize(photoIn, frames.workPhoto, workSize, 0, 0, cv::INTER_LINEAR);
+    // Smoothed into pictures of their own: a filter in place would copy its source first.
+    const int k = type2 ? 3 : 5;
+    cv::Mat offSmooth;
+    cv::Mat onSmooth;
+    cv::GaussianBlur(off, offSmooth, cv::Size(k, k), 0.0);
+    off.release();
+    cv::GaussianBlur(on, onSmooth, cv::Size(k, k), 0.0);
+    on.release();
+    reachStage(Stage::Frames);
+
+    frames.redDiff = calRedDiff(onSmooth, offSmooth);
+    frames.redMask = framsDiffDell(frames.redDiff);
+    frames.lineIntensity = laserLightStrength(onSmooth, offSmooth);
+    reachStage(Stage::RedMask);
+    return frames;
+}
+
+void RedLineDell::imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn, cv::Mat &spreadOut,
+                              cv::Mat &leftOut, cv::Mat &rightOut, int pageMode, int *blankFlags, int trim,
+                              int whiteTest, bool isCot)
+{
+    CV_Assert(!offFrame.empty() && !onFrame.empty() && !photoIn.empty());
+    if (photoIn.cols <= kNarrowPhotoColumns) {
+        cv::Mat spread;
+        cv::Mat left;
+        cv::Mat right;
+        if (deskewNarrowPhoto(photoIn, spread, left, right)) {
+            spreadOut = spread;
+            leftOut = left;
+            rightOut = right;
+            return;
+        }
+    }
+
+    photo = photoIn;
+    scale = static_cast<float>(book.workHeight / photoIn.rows);
+    LaserFrames frames = laserFrames(offFrame, onFrame, photoIn);
+    cv::Mat workPhoto = frames.workPhoto;
+    cv::Mat redMask = frames.redMask;
+    cv::Mat lineIntensity = frames.lineIntensity;
+    const cv::Mat redDiff = frames.redDiff;
+    const cv::Size workSize = workPhoto.size();
+
+    cv::Mat fingerMask = cv::Mat::zeros(workSize, CV_8UC1);
+    cv::RotatedRect bookBox = isCot ? book.detectFingerCot(photo, workPhoto, fingerMask, scale)
+                                    : book.detectFinger(photo, workPhoto, fingerMask, scale);
+    bookBox = BorderDetectFun::toLegacyRect(bookBox);
+    book.eraseBookFingerRegion(fingerMaskToWorking(fingerMask, bookBox), lineIntensity, redMask);
+    reachStage(Stage::Fingers);
+
+    int edgeCut[2] = {-1, -1};
+    if (trim == 2)
+        useBookBoderCutEdge(workPhoto, bookBox, edgeCut);
+    reachStage(Stage::EdgeCut);
+
+    BookHorizionLineInfo lineInfo[4];
+    const std::vector<std::vector<cv::Point>> curves = curveDetect(lineIntensity, redMask, bookBox, lineInfo, redDiff);
+    reachStage(Stage::Curves);
+    if (curves.empty())
+        return;
+
+    // The mapping fills headers of its own (never the caller's buffers); the caller's outputs
+    // change only once the whole run is through, and only those the mapping filled.
+    cv::Mat spread;
+    cv::Mat left;
+    cv::Mat right;
+    int blank[2] = {0, 0};
+    if (blankFlags) {
+        blank[0] = blankFlags[0];
+        blank[1] = blankFlags[1];
+    }
+    curveMapped(workPhoto, lineIntensity, curves, bookBox, lineInfo, spread, left, right, trim, whiteTest, blank,
+                pageMode, edgeCut);
+    reachStage(Stage::Mapping);
+    if (!spread.empty())
+        spreadOut = spread;
+    if (!left.empty())
+        leftOut = left;
+    if (!right.empty())
+        rightOut = right;
+    if (blankFlags) {
+        blankFlags[0] = blank[0];
+        blankFlags[1] = blank[1];
+    }
 }

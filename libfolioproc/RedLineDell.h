@@ -1,45 +1,121 @@
 #ifndef REDLINEDELL_H
 #define REDLINEDELL_H
 
+#include <functional>
+#include <vector>
+
 #include <opencv2/core.hpp>
 
+#include "BookDetectFun.h"
 #include "ImageDellFun1.h"
 #include "MathFun1.h"
 #include "PointFUN.h"
 
-// Book flattening with projected laser lines.
+// Book flattening with projected laser lines: from a frame without and a frame with the four
+// red laser lines and the photo of an open book, the laser curves are found and the pages laid
+// flat through the scanner model of `book`.
 //
-// For now this is a stand-in with the engine's interface: it keeps the machine parameter set
-// and its last still picture, and finds no laser curve, so its outputs stay as they were.
-// Not re-entrant: the interface unit holds one global instance.
+// One global instance (the interface unit's); a run writes photo and scale, so runs must not
+// overlap. Stages throw BookRunAbort (or let cv::Exception, std::bad_alloc through) to end a
+// run; the outputs are assigned only at a run's very end.
 class RedLineDell
 {
 public:
+    // The stages of a laser run, in order; the probe below is told each one as it is reached.
+    enum class Stage { Frames, RedMask, Fingers, EdgeCut, Curves, Mapping };
+
     RedLineDell();
     ~RedLineDell();
+    RedLineDell(const RedLineDell &) = delete;
+    RedLineDell &operator=(const RedLineDell &) = delete;
 
-    // Machine type 0, 1 or 2 loads that type's parameter set; any other value keeps the set
-    // loaded before (set 0 from construction).
-    void setMachineParam(int machineType);
+    // Forwards to the book model.
+    void setMachineParam(int type);
 
-    // noLaser, laser, photo: 8-bit BGR frames without and with the laser lines and the still
-    // picture. Fills whole (pageSplit 0) or left and right (pageSplit 1); writes blankFlags[2]
-    // when removeBlank is 1. Outputs it cannot fill stay as they were.
-    void imageDell_N(cv::Mat noLaser, cv::Mat laser, cv::Mat photo, cv::Mat &whole, cv::Mat &left,
-                     cv::Mat &right, int pageSplit, int *blankFlags, int trim, int removeBlank,
-                     bool fingerCot);
+    // offFrame, onFrame, photoIn: 8-bit BGR, not empty. A photo at most 2499 columns wide with a
+    // bright region is only deskewed and cropped into spreadOut (halves into leftOut, rightOut,
+    // views of it). Otherwise the laser road: pageMode 0 fills spreadOut, another value leftOut
+    // and rightOut; blankFlags[2] is written by the blank-page test (whiteTest); trim 2 also
+    // narrows the book box to its flat part. Outputs it does not reach stay untouched.
+    // The pictures' pixels may be written (the finger refill) and photo shares photoIn's.
+    void imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn, cv::Mat &spreadOut, cv::Mat &leftOut,
+                     cv::Mat &rightOut, int pageMode, int *blankFlags, int trim, int whiteTest, bool isCot);
 
-    // The machine type whose parameter set is loaded.
-    int machineParam() const { return m_paramSet; }
+    // --- stages (public so each can be run alone) ---
 
-    cv::Mat m_photo;
-    float m_scale = 1.0f;
+    // The working-size pictures of a laser run (workHeight rows, the off frame's aspect).
+    struct LaserFrames
+    {
+        cv::Mat workPhoto;     // BGR
+        cv::Mat redDiff;       // BGR frame difference, red only where the laser shows
+        cv::Mat redMask;       // 255 on laser-line pixels
+        cv::Mat lineIntensity; // the strength of the laser light (laserLightStrength)
+    };
+    // Frames resized, brightness-matched (types 0 and 1) and smoothed, then differenced.
+    LaserFrames laserFrames(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn);
+
+    // Scales V of offFrame (both BGR, one size) so that, over the pixels the lasers darken, its
+    // brightness matches onFrame's; nothing changes when no pixel is darker with the lasers on.
+    void matchBrightness(cv::Mat offFrame, cv::Mat onFrame);
+    // Per-channel difference of the frames; red kept (x 1.2, capped, on machine type 2) only
+    // where the laser lights the pixel, elsewhere |d x 0.01|.
+    cv::Mat calRedDiff(cv::Mat onFrame, cv::Mat offFrame);
+    // Red rise between the frames x 128 over the off frame's red (at least 24), capped at 255:
+    // the laser light's strength whatever the surface's brightness.
+    static cv::Mat laserLightStrength(cv::Mat onFrame, cv::Mat offFrame);
+    // 255 where the frame difference shows laser light, rows from the red-line row limit on 0.
+    cv::Mat framsDiffDell(cv::Mat redDiff);
+    // Narrows bookBox to the flat part of the spread; edgeCut[i] = 0 for a side cut by more than
+    // 15 columns. Returns 1. workPhoto is not changed. A box that gives an empty crop (no book,
+    // off the picture) leaves box and edgeCut as they were.
+    int useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox, int *edgeCut);
+    // Edge profile ends: the outer tenth takes the value just inside its last step of 4 rows.
+    static void repairProfileEnds(std::vector<int> &profile);
+    // The box shortened to columns [start, end) of its upright crop of `cols` columns (span the
+    // box's own extent across); edgeCut[i] = 0 for a side cut by more than 15 columns.
+    static void cutBookBox(cv::RotatedRect &bookBox, bool exchanged, int span, int cols, int start, int end,
+                           int *edgeCut);
+    // Column where the curl of the book's top and bottom edge ends, searched in the outer eighth
+    // from one end; result untouched when none is found.
+    void bookHorizionBorderCalByRake(const int *topProfile, const int *bottomProfile, int n, bool fromLeft,
+                                     int *result);
+    // Up to four laser curves, bottom line first; empty when the detection fails.
+    std::vector<std::vector<cv::Point>> curveDetect(cv::Mat lineIntensity, cv::Mat redMask, cv::RotatedRect bookBox,
+                                                    BookHorizionLineInfo *lineInfo, cv::Mat redDiff);
+    // Machine type 2: redMask's content replaced by thin lines at the peaks of the laser light
+    // (red channel of redDiff), found at 0.4 of the working size and enlarged back.
+    void redMaskPeakLines(cv::Mat redDiff, cv::Mat redMask);
+    // Traces laser line `line` (0 = top) column by column upwards from its search row into
+    // rowTable row 3 - line (maxSpan entries each; the rows below must be traced already).
+    // Gaps under 40 columns between kept segments are bridged and drawn into redMask.
+    void traceLaserLine(cv::Mat redMask, int line, const int *searchRows, const BookHorizionLineInfo *lineInfo,
+                        int **rowTable, int maxSpan);
+    // Curves in rowTable order (bottom line first): an empty one becomes the point-wise mean of
+    // the first two non-empty ones and its entry (3 - position) takes the mean of their sides;
+    // with fewer than two non-empty curves the empty ones are dropped.
+    static std::vector<std::vector<cv::Point>> rebuildMissingCurves(std::vector<std::vector<cv::Point>> curves,
+                                                                    BookHorizionLineInfo *lineInfo);
+    // The finger mask (marked with the book upright) turned back into the working frame.
+    static cv::Mat fingerMaskToWorking(cv::Mat fingerMask, cv::RotatedRect bookBox);
+    // Maps the curves into space and renders the pages into the outputs.
+    void curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, std::vector<std::vector<cv::Point>> curves,
+                     cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &spreadOut, cv::Mat &leftOut,
+                     cv::Mat &rightOut, int trim, int whiteTest, int *blankFlags, int pageMode, int *edgeCut);
+
+    cv::Mat photo;
+    float scale = 1.0f;
+    PointFUN pointHelper;
+    MathFun1 mathHelper;
+    ImageDellFun1 imageHelper;
+    BookDetectFun book;
+
+    // Called as each stage of a laser run is reached; empty in the product. Tests end a run here.
+    std::function<void(Stage)> stageProbe;
 
 private:
-    PointFUN m_pointFun;
-    MathFun1 m_mathFun;
-    ImageDellFun1 m_imageFun;
-    int m_paramSet = 0; // stands for the book model's loaded parameter set
+    // Deskew and crop of a narrow photo; false when its binary picture has no white region.
+    bool deskewNarrowPhoto(cv::Mat photoIn, cv::Mat &spreadOut, cv::Mat &leftOut, cv::Mat &rightOut);
+    void reachStage(Stage stage);
 };
 
 #endif // REDLINEDELL_H

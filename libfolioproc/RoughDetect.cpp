@@ -1,19 +1,146 @@
 #include "RoughDetect.h"
 
 #include <algorithm>
-#include <iterator>
+
+#include <opencv2/imgproc.hpp>
+
+#include "BookDetectFun.h"
+#include "BorderDetectFun.h"
+
+namespace {
+
+// Paper against the dark platform.
+cv::Mat bookMaskOf(const cv::Mat &working)
+{
+    cv::Mat grey;
+    cv::cvtColor(working, grey, cv::COLOR_BGR2GRAY);
+    // The legacy smoothing replicated the border.
+    cv::GaussianBlur(grey, grey, cv::Size(5, 5), 0.3, 0.3, cv::BORDER_REPLICATE);
+    cv::threshold(grey, grey, 50, 255, cv::THRESH_BINARY);
+    return grey;
+}
+
+} // namespace
 
 RoughDetect::RoughDetect() = default;
 
 RoughDetect::~RoughDetect() = default;
 
-int RoughDetect::detect(cv::Mat img, cv::Mat & /*whole*/, cv::Mat & /*left*/, cv::Mat & /*right*/,
-                        int /*pageSplit*/, int * /*blankFlags*/, int /*trim*/,
-                        int /*removeBlank*/, int /*refillFingers*/, bool /*fingerCot*/)
+void RoughDetect::resetFields()
 {
-    if (img.cols <= 1000)
+    m_centreX = m_centreY = m_width = m_height = m_angle = 0.0f;
+    m_offsetX = m_offsetY = m_angleCorrection = 0.0f;
+    m_reserved[0] = m_reserved[1] = 0.0f;
+}
+
+cv::Size RoughDetect::workingSize(cv::Size picture)
+{
+    const double s = 1000.0 / picture.width;
+    return cv::Size(static_cast<int>(picture.width * s), static_cast<int>(picture.height * s));
+}
+
+float RoughDetect::brightRatio(const cv::Mat &working)
+{
+    const int W = working.cols, H = working.rows;
+    const int denominator = static_cast<int>(static_cast<double>(W * H) * 0.7 * 0.7);
+    if (denominator <= 0)
+        return 0.0f;
+    int count = 0;
+    for (int y = static_cast<int>(0.15 * H); y < 0.85 * H; ++y) {
+        const cv::Vec3b *row = working.ptr<cv::Vec3b>(y);
+        for (int x = static_cast<int>(0.15 * W); x < 0.85 * W; ++x)
+            if (std::max({row[x][0], row[x][1], row[x][2]}) > 70)
+                ++count;
+    }
+    return static_cast<float>(count / static_cast<double>(denominator));
+}
+
+int RoughDetect::detect(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &right,
+                        int pageMode, int *blankFlags, int trim, int whiteTest, int fillFingers,
+                        bool fingerCot)
+{
+    resetFields();
+    m_src = picture;
+    if (picture.cols <= 1000)
         return 0;
-    m_src = img;
-    std::fill(std::begin(m_results), std::end(m_results), 0);
-    return -1;
+    if (picture.type() != CV_8UC3)
+        return -1;
+
+    const double s = 1000.0 / picture.cols;
+    cv::Mat working;
+    cv::resize(picture, working, workingSize(picture.size()), 0, 0, cv::INTER_LINEAR);
+    if (brightRatio(working) < 0.13f)
+        return -1;
+
+    const cv::Mat bookMask = bookMaskOf(working);
+    cv::Mat upright;
+    if (fingerCot) {
+        cv::Mat fingerMask = cv::Mat::zeros(working.size(), CV_8UC1);
+        cv::RotatedRect box;
+        {
+            BookDetectFun book;
+            box = book.detectFingerCot(picture, working, fingerMask, static_cast<float>(s));
+        }
+        if (box.size.width == 0.0f || box.size.height == 0.0f)
+            return -1;
+        box = BorderDetectFun::toLegacyRect(box);
+        float width = box.size.width, height = box.size.height, angle = box.angle;
+        if (angle < -45.0f) {
+            angle += 90.0f;
+            const float oldWidth = width;
+            width = static_cast<float>(static_cast<int>(height));
+            height = oldWidth;
+        }
+        height += 5.0f;
+        const cv::RotatedRect fullBox(cv::Point2f(static_cast<float>(box.center.x / s),
+                                                  static_cast<float>(box.center.y / s)),
+                                      cv::Size2f(static_cast<float>(width / s),
+                                                 static_cast<float>(height / s)),
+                                      angle);
+        cv::Rect fullRect(static_cast<int>((box.center.x - width * 0.5f) / s),
+                          static_cast<int>((box.center.y - height * 0.5f) / s),
+                          static_cast<int>(width / s), static_cast<int>(height / s));
+        // A book at the picture's edge or a tilted box reaches outside the picture.
+        fullRect &= cv::Rect(0, 0, picture.cols, picture.rows);
+        if (fullRect.empty())
+            return -1;
+        upright = imageCutandAdjustDirection(picture, fullBox, fullRect);
+    } else {
+        cv::Mat maskCopy = bookMask.clone();
+        int count = 0;
+        cv::Mat labels = fingerErase_TotalRigion(working, maskCopy, &count);
+        const cv::RotatedRect bookBox = counterDetect(maskCopy);
+        if (bookBox.size.width == 0.0f || bookBox.size.height == 0.0f)
+            return -1;
+        cv::RotatedRect cutBox(cv::Point2f(0.0f, 0.0f), cv::Size2f(0.0f, 0.0f), 0.0f);
+        cv::Rect cutRect;
+        const cv::Mat cut = imageCutandAdjust(working, bookMask, labels, bookBox, &cutBox, &cutRect);
+        const int c = cut.cols;
+        const cv::Mat leftStrip = fingerErase_RigionDetect(cut, labels, cutRect, count, 0, c / 8);
+        const cv::Mat rightStrip = fingerErase_RigionDetect(cut, labels, cutRect, count, c - c / 8, c);
+
+        const cv::RotatedRect fullBox(cv::Point2f(static_cast<float>(cutBox.center.x / s),
+                                                  static_cast<float>(cutBox.center.y / s)),
+                                      cutBox.size, cutBox.angle);
+        const cv::Rect fullRect(static_cast<int>(cutRect.x / s), static_cast<int>(cutRect.y / s),
+                                static_cast<int>(cutRect.width / s),
+                                static_cast<int>(cutRect.height / s));
+        upright = imageCutandAdjustDirection(picture, fullBox, fullRect);
+
+        // A cut under 8 columns has empty strips: nothing to paint.
+        if (fillFingers == 1 && !leftStrip.empty() && !upright.empty()) {
+            const cv::Size stripSize(static_cast<int>(leftStrip.cols / s),
+                                     static_cast<int>(leftStrip.rows / s));
+            if (stripSize.area() > 0) {
+                cv::Mat leftFull, rightFull;
+                cv::resize(leftStrip, leftFull, stripSize, 0, 0, cv::INTER_LINEAR);
+                cv::resize(rightStrip, rightFull, stripSize, 0, 0, cv::INTER_LINEAR);
+                fingerErase_RigionFill(upright, leftFull, 0, leftFull.cols);
+                fingerErase_RigionFill(upright, rightFull, upright.cols - rightFull.cols, upright.cols);
+            }
+        }
+    }
+
+    bookSpread(upright, full, left, right, pageMode, blankFlags, trim, whiteTest);
+    return 0;
 }

@@ -5,24 +5,75 @@
 
 #include "ImageDellFun1.h"
 
-// Colour page treatments: the black-and-white page and the page that keeps its red seals.
+// Whole-page colour treatments: the clean black-and-white page and the clean page on a white
+// ground that keeps its coloured marks (red seals above all). Both find the page outline on a
+// working copy whose longer side is 1500 pixels, even out the illumination at full size and
+// clear what lies outside the page.
 //
-// For now this is a stand-in with the class's interface: both treatments fail and return an
-// empty picture. Built per call.
+// Built per call on the stack: no state survives a call and nothing is shared, so several
+// threads may each run their own object at once.
 class SealPattern
 {
 public:
     SealPattern();
     ~SealPattern();
 
-    // img: 8-bit BGR page; text: unused by the exports (they pass an empty one).
-    // Returns the black-and-white page, or an empty picture on failure.
+    // img: 8-bit, B, G, R (one, two or four channels are reduced or widened to three first, on a
+    // copy); text: not read, may be null. Returns a new single-channel page of img's size: the
+    // writing dark, the paper and everything outside the page white. img's pixels are never
+    // written.
     cv::Mat detectN_WhiteBlack(cv::Mat img, char *text);
 
-    // Same arguments; returns the page that keeps its red seals, or an empty picture.
+    // Same arguments. Treats a three-channel img in place and returns it: the caller's pixels
+    // hold the page on a white ground with its colours kept and strengthened. Other channel
+    // counts are treated on a three-channel copy, which is returned.
     cv::Mat detectN(cv::Mat img, char *text);
 
+    // --- page outline (binary working copy: 8-bit, one channel, 0 and 255) ---
+
+    // The largest outline of the binary page by upright bounding rectangle (the first traced of
+    // equal ones). When one exists, *rect becomes its bounding rectangle, binary is redrawn as
+    // the outline filled with 255 on 0, and *flag tells whether the outline leaves part of its
+    // minimum-area rectangle empty (false for an exact upright rectangle of pixels). Returns the
+    // minimum-area rectangle (angle in [-90, 0)), all zero when there is no outline; then binary,
+    // *rect and *flag are left alone.
+    cv::RotatedRect counterDetect(cv::Mat binary, cv::Rect *rect, bool *flag);
+    // colour and binary of one size, neither changed. False when, once the strongly red pixels
+    // (red above blue and green by more than 15) are taken out of the page, the largest outline
+    // left covers no more than 0.93 of the page box: the page is then made large by a seal.
+    bool isClearOutRegion(cv::Mat colour, cv::Mat binary, cv::RotatedRect box);
+    // A mask of colour's size: 255 on the working-scale page box brought to full size by scale
+    // (working over full), 0 elsewhere. The other pictures are not read.
+    cv::Mat clearRectOutPiex(cv::Mat colour, cv::Mat second, cv::Mat third, cv::RotatedRect box,
+                             float scale, cv::Mat fourth);
+    // grey (8-bit, one channel, at least colour's size) takes each pixel's largest of B, G, R.
+    void getMaxThroughValue(cv::Mat colour, cv::Mat grey);
+
+    // --- illumination evening ---
+
+    // Evens the grey page (8-bit, one channel, read only) so that paper comes out white and
+    // writing dark. When *rect is larger than 500 pixels both ways, only *rect widened by 10
+    // pixels on each side (clipped to the page) is evened and *rect becomes that region; else the
+    // whole page is, and *rect stays. Returns a new picture of the evened region's size. The
+    // second and third pictures are not read.
+    cv::Mat mccann(cv::Mat grey, cv::Mat second, cv::Mat third, cv::Rect *rect);
+
+    // --- seal-keeping page ---
+
+    // Puts the colours of picture (8-bit BGR, written in place and returned) back onto the evened
+    // region: value max(V, evened), saturation scaled by (255 - evened) / 50, then a vibrance
+    // boost. evened lies at (0, 0) when it has picture's size, else at rect's corner; one that
+    // would reach past the picture leaves it unchanged. Where mask (picture's size) is 0, pixels
+    // outside the evened region or of grey 54 or less become white; an empty mask whitens nothing.
+    cv::Mat addColor(cv::Mat picture, cv::Mat grey, cv::Mat evened, cv::Rect *rect, cv::Mat mask);
+    // Pushes the lesser channels of each pixel away from its largest (amount > 0) or towards it
+    // (amount < 0), in proportion to how colourful it is; grey pixels stay. 8-bit BGR, in place.
+    void VibranceAlgorithm_FLOAT(cv::Mat picture, int amount);
+
 private:
+    struct PageOutline;
+    PageOutline findPageOutline(const cv::Mat &img);
+
     cv::Mat m_work;
     ImageDellFun1 m_imageFun;
 };

@@ -1,11 +1,238 @@
 #include "iffmpegapi.h"
 
+#include <QAudioDeviceInfo>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "customui/imsgbox.h"
+#include "iglobals.h"
+
+namespace {
+
+// The platform's audio inputs in its order. A sound plugin without its server lists a device
+// without a name, which no recording can use.
+QStringList audioInputNames()
+{
+    QStringList names;
+    const QList<QAudioDeviceInfo> devices = QAudioDeviceInfo::availableDevices(QAudio::AudioInput);
+    for (const QAudioDeviceInfo &device : devices)
+        if (!device.deviceName().isEmpty())
+            names << device.deviceName();
+    return names;
+}
+
+} // namespace
+
 IFFmpegApi *IFFmpegApi::instance()
 {
     static IFFmpegApi api;
     return &api;
 }
 
-void IFFmpegApi::destoryRecord() {}
+IFFmpegApi::IFFmpegApi()
+{
+    connect(&m_input, SIGNAL(sgWriteVideoFrame(AVFrame *, qint64)), this,
+            SLOT(slWriteVideoFrame(AVFrame *, qint64)), Qt::DirectConnection);
+    connect(&m_input, SIGNAL(sgWriteAudioFrame(AVFrame *, qint64)), this,
+            SLOT(slWriteAudioFrame(AVFrame *, qint64)), Qt::DirectConnection);
+    connect(&m_input, SIGNAL(sgAVEncode()), this, SLOT(slAVEncode()), Qt::DirectConnection);
+    // The end is announced on the GUI thread once the file is complete.
+    connect(&m_output, &ICAVOutputStream::sgOutputFinished, this, &IFFmpegApi::onOutputFinished, Qt::QueuedConnection);
+    connect(&m_output, &ICAVOutputStream::sgOutputFailed, this, &IFFmpegApi::sgRecordFailed, Qt::QueuedConnection);
+}
 
-bool IFFmpegApi::deviceDropped() const { return false; }
+IFFmpegApi::~IFFmpegApi()
+{
+    destoryRecord();
+}
+
+std::function<void(const QString &)> &IFFmpegApi::messageHook()
+{
+    static std::function<void(const QString &)> hook = [](const QString &text) {
+        IMsgBox::showMsg(text, IMsgBox::OK, QObject::tr("TAVI Scanner"), nullptr);
+    };
+    return hook;
+}
+
+bool IFFmpegApi::initData()
+{
+    if (m_initialised)
+        return true;
+    m_initialised = true;
+    m_input.initData();
+    connect(&m_input, &ICAVInputStream::sgAVError, this, &IFFmpegApi::onCaptureError, Qt::QueuedConnection);
+    return true;
+}
+
+void IFFmpegApi::onOutputFinished(const QString &path)
+{
+    // An interrupted recording was announced by recordMessage already.
+    if (path == m_interruptedPath)
+        return;
+    emit sgRecordVideo(path);
+}
+
+void IFFmpegApi::onCaptureError()
+{
+    if (!isRecording())
+        return;
+    m_interruptedPath = m_outputPath;
+    m_input.CloseInputStream();
+    m_output.stopEncode();
+    emit recordMessage(4);
+}
+
+bool IFFmpegApi::isUseExternalApp() const
+{
+    return m_useExternalApp;
+}
+
+void IFFmpegApi::setVideoCaptureDevice(const QString &device)
+{
+    m_input.SetVideoCaptureDevice(device);
+}
+
+void IFFmpegApi::setAudioCaptureDevice(const QString &device)
+{
+    m_input.SetAudioCaptureDevice(device);
+}
+
+bool IFFmpegApi::ffmpegcmdGetDeviceInfo()
+{
+    QString key = g_camera_info.productName;
+    if (key.contains(QLatin1Char(':')))
+        key = key.split(QLatin1Char(':')).last().trimmed();
+    const QStringList devices = audioInputNames();
+    for (const QString &name : devices) {
+        if (name.contains(key)) {
+            g_camera_info.audioDevice = name.split(QLatin1Char(':')).last();
+            break;
+        }
+        qDebug() << "skipped audio device" << name;
+    }
+    g_camera_info.videoDevice = QStringLiteral("desktop");
+    if (g_camera_info.audioDevice.isEmpty() && !devices.isEmpty())
+        g_camera_info.audioDevice = devices.first();
+    qDebug() << "linux record device:" << g_camera_info.videoDevice << g_camera_info.audioDevice;
+    return true;
+}
+
+QString IFFmpegApi::outputFilePath(const QString &folder, const QDateTime &when, const QString &format)
+{
+    static const QStringList containers{QStringLiteral("mp4"), QStringLiteral("flv"), QStringLiteral("avi"),
+                                        QStringLiteral("mov")};
+    // The extension picks the container and ends up in a path: only the four containers.
+    QString extension = format;
+    if (!containers.contains(format.toLower())) {
+        qDebug() << "unknown video format" << format << "recording as mp4";
+        extension = QStringLiteral("mp4");
+    }
+    const QDir dir(folder);
+    const QString stem = when.toString(QStringLiteral("yyyyMMddhhmmss"));
+    QString path = dir.filePath(stem + QLatin1Char('.') + extension);
+    // Never overwrite an earlier recording of the same second.
+    for (int clash = 1; QFileInfo::exists(path); ++clash)
+        path = dir.filePath(QStringLiteral("%1_%2.%3").arg(stem).arg(clash).arg(extension));
+    return path;
+}
+
+bool IFFmpegApi::startRecordVideo(const QString &folder, const QRect &area)
+{
+    if (isRecording())
+        return false;
+    // The previous file is still being finished on the encoder thread.
+    if (!m_input.waitForEncoder(kFinishWaitMs) || m_output.isOpen()) {
+        qDebug() << "the previous recording is still being written";
+        return false;
+    }
+    ffmpegcmdGetDeviceInfo();
+    setVideoCaptureDevice(g_camera_info.videoDevice);
+    setAudioCaptureDevice(g_camera_info.audioDevice);
+
+    m_interruptedPath.clear();
+    QDir().mkpath(folder);
+    m_outputPath = outputFilePath(folder, QDateTime::currentDateTime(), g_video_format);
+    if (!m_input.OpenInputStream(area)) {
+        m_input.CloseInputStream();
+        messageHook()(tr("Failed to open input stream device"));
+        return false;
+    }
+    int width = 0, height = 0, frameRate = 0;
+    AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
+    if (m_input.GetVideoInputInfo(width, height, frameRate, pixelFormat)) {
+        const int bitRate = width * height * (g_video_format == QLatin1String("avi") ? 2 : 1);
+        m_output.setVideoCodecProp(AV_CODEC_ID_H264, frameRate, bitRate, 100, width, height, AV_PIX_FMT_YUV420P);
+    }
+    AVSampleFormat sampleFormat = AV_SAMPLE_FMT_NONE;
+    int sampleRate = 0, channels = 0;
+    if (m_input.GetAudioInputInfo(sampleFormat, sampleRate, channels))
+        m_output.setAudioCodecProp(AV_CODEC_ID_AAC, sampleRate, channels, 64000);
+    else
+        m_output.setAudioCodecProp(AV_CODEC_ID_NONE, 0, 0, 0);
+    if (!m_output.openOutputStream(m_outputPath)) {
+        messageHook()(tr("Initialization output failed"));
+        m_input.CloseInputStream();
+        return false;
+    }
+    if (!m_input.StartCapture()) {
+        m_output.abandonOutputStream();
+        m_input.CloseInputStream();
+        return false;
+    }
+    return true;
+}
+
+bool IFFmpegApi::pauseRecordVideo(const bool &pause)
+{
+    m_input.PauseInputStream(pause);
+    return true;
+}
+
+bool IFFmpegApi::stopRecordVideo()
+{
+    if (!isRecording())
+        return true;
+    // Readers joined first, so the encoder's drain sees every captured frame.
+    m_input.CloseInputStream();
+    m_output.stopEncode();
+    return true;
+}
+
+void IFFmpegApi::destoryRecord()
+{
+    if (isRecording())
+        stopRecordVideo();
+    if (!m_input.waitForEncoder(kFinishWaitMs))
+        qDebug() << "the recording's file was not finished in time";
+    m_input.DestroyInputStream();
+}
+
+bool IFFmpegApi::deviceDropped()
+{
+    if (!isRecording())
+        return false;
+    const QStringList devices = audioInputNames();
+    for (const QString &name : devices) {
+        qDebug() << name << g_camera_info.audioDevice;
+        if (name == g_camera_info.audioDevice)
+            return false;
+    }
+    return true;
+}
+
+void IFFmpegApi::slWriteVideoFrame(AVFrame *frame, qint64 timeStamp)
+{
+    m_output.write_video_frame(frame, timeStamp);
+}
+
+void IFFmpegApi::slWriteAudioFrame(AVFrame *frame, qint64 timeStamp)
+{
+    m_output.write_audio_frame(frame, timeStamp);
+}
+
+void IFFmpegApi::slAVEncode()
+{
+    m_output.startEncode();
+}

@@ -1,22 +1,78 @@
 #ifndef IFFMPEGAPI_H
 #define IFFMPEGAPI_H
 
+#include <QDateTime>
 #include <QObject>
+#include <QRect>
+#include <QString>
 
-// The screen recorder's facade. So far it never records: nothing to tear down, nothing dropped.
+#include <functional>
+
+#include "ffmpeg/icavinputstream.h"
+#include "ffmpeg/icavoutputstream.h"
+
+// The screen recorder's single entry point: records a rectangle of the screen with the
+// microphone of the camera in use into one video file. Every operation runs on the GUI thread;
+// the data path runs on the capture side's three loop threads.
 class IFFmpegApi : public QObject
 {
     Q_OBJECT
 public:
     static IFFmpegApi *instance();
+    ~IFFmpegApi() override;
 
-    // Stops a running recording and releases the capture input; safe when nothing records.
-    void destoryRecord();
-    // While recording: whether the recording's audio input is gone.
-    bool deviceDropped() const;
+    // Shows a failure to the user; a test puts its own in place.
+    static std::function<void(const QString &text)> &messageHook();
+
+    // The file of a recording started at `when`: folder/yyyyMMddhhmmss.<format>, with a clash
+    // suffix when that name is taken. Unknown formats give "mp4".
+    static QString outputFilePath(const QString &folder, const QDateTime &when, const QString &format);
+
+    // Longest wait for the previous recording's file to be finished.
+    static constexpr int kFinishWaitMs = 10000;
+
+    ICAVInputStream *inputStream() { return &m_input; }
+    ICAVOutputStream *outputStream() { return &m_output; }
+    QString outputPath() const { return m_outputPath; }
+    bool isRecording() const { return !m_input.isStopped(); }
+
+public slots:
+    virtual bool initData();
+    // Stops a running recording and waits (bounded) until its file is complete.
+    virtual void destoryRecord();
+    // While recording: whether the recording's microphone has left the platform's list.
+    virtual bool deviceDropped();
+    virtual void setVideoCaptureDevice(const QString &device);
+    virtual void setAudioCaptureDevice(const QString &device);
+    virtual bool startRecordVideo(const QString &folder, const QRect &area);
+    virtual bool stopRecordVideo();
+    virtual bool pauseRecordVideo(const bool &pause);
+    virtual bool ffmpegcmdGetDeviceInfo();
+    virtual bool isUseExternalApp() const;
+
+    void slWriteVideoFrame(AVFrame *frame, qint64 timeStamp);
+    void slWriteAudioFrame(AVFrame *frame, qint64 timeStamp);
+    void slAVEncode();
+
+signals:
+    // A stopped recording's file is complete (after its trailer).
+    void sgRecordVideo(QString path);
+    // A stopped recording's file could not be written whole.
+    void sgRecordFailed(QString path);
+    // 4: the recording was interrupted.
+    void recordMessage(int code);
 
 private:
-    IFFmpegApi() = default;
+    IFFmpegApi();
+    void onCaptureError();
+    void onOutputFinished(const QString &path);
+
+    QString m_outputPath;
+    QString m_interruptedPath;
+    ICAVInputStream m_input;
+    ICAVOutputStream m_output;
+    bool m_useExternalApp = false;
+    bool m_initialised = false;
 };
 
 #endif // IFFMPEGAPI_H

@@ -24,7 +24,9 @@ public:
                                      cv::Mat &left, cv::Mat &right, int pageSplit,
                                      int *blankFlags, int trim, int removeBlank, int fingerCot);
 
+    // A new single-channel page; src is not written.
     static cv::Mat cvImagePattern_BlackWhite(cv::Mat src);
+    // Treats a three-channel src in its own pixels and returns it: pass a copy to keep the original.
     static cv::Mat cvImagePattern_Seal(cv::Mat src);
     static cv::Mat cvImagePattern_IDcardBG(cv::Mat src);
 

@@ -68,7 +68,8 @@ public:
     static cv::Mat cvMatRotate(cv::Mat mat, int const &angle);
 
     // Draws the minimum-area rectangle of the largest shape into the picture (red, 4 pixels
-    // wide) and returns the same matrix. The second form leaves its nine outputs untouched.
+    // wide) and returns the same matrix. The second form also writes the drawn rectangle: its angle
+    // (older box form) and its four corners in drawing order; with no shape found it writes nothing.
     static cv::Mat cvAutoEdge(cv::Mat mat);
     static cv::Mat cvAutoEdge(cv::Mat mat, float *angle, float *x1, float *y1, float *x2, float *y2,
                               float *x3, float *y3, float *x4, float *y4);

@@ -67,11 +67,15 @@ cv::Mat IOpencvApi::cvMatRotate(cv::Mat mat, int const &angle)
     }
 }
 
-cv::Mat IOpencvApi::cvAutoEdge(cv::Mat mat)
+namespace {
+
+// The minimum-area rectangle of the picture's largest shape, in the older box form, drawn into
+// its pixels (red, 4 pixels wide). False when the picture shows no shape.
+bool drawAutoEdge(cv::Mat &mat, float &angle, cv::Point2f corners[4])
 {
-    cv::Mat grey = cvGrayscaleImage(mat);
+    cv::Mat grey = IOpencvApi::cvGrayscaleImage(mat);
     if (grey.empty())
-        return mat;
+        return false;
 
     cv::Mat binary;
     cv::adaptiveThreshold(grey, binary, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY, 27, 0);
@@ -82,7 +86,7 @@ cv::Mat IOpencvApi::cvAutoEdge(cv::Mat mat)
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(binary, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
     if (contours.empty())
-        return mat;
+        return false;
 
     size_t largest = 0;
     int largestArea = -1;
@@ -94,9 +98,10 @@ cv::Mat IOpencvApi::cvAutoEdge(cv::Mat mat)
         }
     }
 
-    cv::Point2f corners[4];
     // Corner order and the one-pixel shift below follow the older box form, as the finders do.
-    BorderDetectFun::toLegacyRect(cv::minAreaRect(contours[largest])).points(corners);
+    const cv::RotatedRect box = BorderDetectFun::toLegacyRect(cv::minAreaRect(contours[largest]));
+    angle = box.angle;
+    box.points(corners);
     if (corners[1].y > corners[3].y)
         corners[1].y += 1;
     else
@@ -107,13 +112,38 @@ cv::Mat IOpencvApi::cvAutoEdge(cv::Mat mat)
         const cv::Point to(cvRound(corners[(i + 1) % 4].x), cvRound(corners[(i + 1) % 4].y));
         cv::line(mat, from, to, cv::Scalar(0, 0, 255), 4, cv::LINE_8);
     }
+    return true;
+}
+
+} // namespace
+
+cv::Mat IOpencvApi::cvAutoEdge(cv::Mat mat)
+{
+    float angle = 0;
+    cv::Point2f corners[4];
+    drawAutoEdge(mat, angle, corners);
     return mat;
 }
 
-cv::Mat IOpencvApi::cvAutoEdge(cv::Mat mat, float *, float *, float *, float *, float *, float *,
-                               float *, float *, float *)
+cv::Mat IOpencvApi::cvAutoEdge(cv::Mat mat, float *angle, float *x1, float *y1, float *x2, float *y2,
+                               float *x3, float *y3, float *x4, float *y4)
 {
-    return cvAutoEdge(mat);
+    float found = 0;
+    cv::Point2f corners[4];
+    if (!drawAutoEdge(mat, found, corners))
+        return mat;
+    // The rectangle as drawn: the box's angle and its corners in drawing order.
+    float *xs[4] = {x1, x2, x3, x4};
+    float *ys[4] = {y1, y2, y3, y4};
+    if (angle)
+        *angle = found;
+    for (int i = 0; i < 4; ++i) {
+        if (xs[i])
+            *xs[i] = corners[i].x;
+        if (ys[i])
+            *ys[i] = corners[i].y;
+    }
+    return mat;
 }
 
 bool IOpencvApi::cvShowImage(QString const &path)

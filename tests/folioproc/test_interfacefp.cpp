@@ -42,7 +42,10 @@ cv::Mat drawDocument(cv::Size size, int channels)
 cv::Mat noPicture() { return cv::Mat(); }
 cv::Mat bookPage() { return drawDocument({1200, 900}, 3); }    // wider than 1000
 cv::Mat narrowBookPage() { return drawDocument({800, 600}, 3); } // at most 1000 wide
+cv::Mat darkBookPage() { return cv::Mat(900, 1200, CV_8UC3, cv::Scalar::all(20)); }
 cv::Mat bookPageBgra() { return drawDocument({1200, 900}, 4); }
+cv::Mat wideBookPage() { return drawDocument({2600, 1950}, 3); }    // wider than 2499
+cv::Mat wideBookPageBgra() { return drawDocument({2600, 1950}, 4); }
 cv::Mat wideFrame() { return drawDocument({1920, 1080}, 3); }
 cv::Mat greyFrame() { return cv::Mat(480, 640, CV_8UC1, cv::Scalar(128)); }
 cv::Mat tinyFrame() { return cv::Mat(1, 1, CV_8UC3, cv::Scalar::all(200)); }
@@ -89,6 +92,9 @@ int sameForBgra(const cv::Mat &in, cv::Mat (*fn)(cv::Mat))
 enum class After {
     Untouched,   // outputs as the caller set them
     Cleared,     // picture outputs empty
+    Pages,       // the spread and its two halves
+    Spread,      // the spread alone
+    Halves,      // the two pages alone
     Findboard,   // the general finder's outline
     FindboardT2, // the outline of the finder for machine type 2
 };
@@ -128,26 +134,32 @@ const ExportCase kCases[] = {
     {"border_empty", 0, noPicture, border, 0, After::Untouched},
 
     // Page split: a run that filled nothing fails, whatever the caller left in the outputs.
-    {"noLaser_split1_nothing_found", 0, bookPage,
+    {"noLaser_split1_too_dark", 0, darkBookPage,
      [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 1); }, -2, After::Cleared},
-    {"noLaser_split0_nothing_found", 0, bookPage,
+    {"noLaser_split0_too_dark", 0, darkBookPage,
      [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 0); }, -3, After::Cleared},
+    {"noLaser_split1_pages", 0, bookPage,
+     [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 1); }, 0, After::Halves},
+    {"noLaser_split0_spread", 0, bookPage,
+     [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 0); }, 0, After::Spread},
     {"noLaser_split2", 0, bookPage,
-     [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 2); }, 0, After::Cleared},
+     [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 2); }, 0, After::Halves},
     {"noLaser_narrow_done_without_pages", 0, narrowBookPage,
      [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 1); }, -2, After::Cleared},
-    {"withLaser_split1_nothing_found", 0, bookPage,
+    {"withLaser_narrow_deskewed", 0, bookPage,
+     [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 1); }, 0, After::Pages},
+    {"withLaser_split1_nothing_found", 0, wideBookPage,
      [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 1); }, -2, After::Cleared},
-    {"withLaser_split0_nothing_found", 0, bookPage,
+    {"withLaser_split0_nothing_found", 0, wideBookPage,
      [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 0); }, -3, After::Cleared},
-    {"withLaser_split2", 0, bookPage,
+    {"withLaser_split2", 0, wideBookPage,
      [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 2); }, 0, After::Cleared},
 
     // Four channels are reduced on the export's own copy: the caller's pixels stay as they
     // were (checked for every row) and the answer is that of the three-channel picture.
     {"noLaser_bgra", 0, bookPageBgra,
-     [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 2); }, 0, After::Cleared},
-    {"withLaser_bgra", 0, bookPageBgra,
+     [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 2); }, 0, After::Halves},
+    {"withLaser_bgra", 0, wideBookPageBgra,
      [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 0); }, -3, After::Cleared},
     {"blackWhite_bgra", 0, bookPageBgra,
      [](const cv::Mat &in, Outputs &) { return sameForBgra(in, imagePattern_BlackWhite); }, 0, After::Untouched},
@@ -214,6 +226,17 @@ TEST_P(InterfaceFPResults, ResultCodeAndOutputs)
         break;
     case After::Cleared:
         EXPECT_TRUE(o.whole.empty() && o.left.empty() && o.right.empty());
+        break;
+    case After::Pages:
+        EXPECT_FALSE(o.whole.empty());
+        EXPECT_EQ(o.left.cols + o.right.cols, o.whole.cols);
+        EXPECT_EQ(o.left.rows, o.whole.rows);
+        break;
+    case After::Spread:
+        EXPECT_TRUE(!o.whole.empty() && o.left.empty() && o.right.empty());
+        break;
+    case After::Halves:
+        EXPECT_TRUE(o.whole.empty() && !o.left.empty() && !o.right.empty());
         break;
     case After::Findboard:
     case After::FindboardT2:

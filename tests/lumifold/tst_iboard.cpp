@@ -629,7 +629,17 @@ private slots:
         QVERIFY(page.video->isVisible());
 
         // An annotation shows; the visible text frame does not, and is shown again afterwards.
-        auto *path = new IPathElement();
+        // A path element paints with what its kind sets on the painter: here a plain fill.
+        struct FilledPath : IPathElement
+        {
+            void paint(QPainter *p, const QStyleOptionGraphicsItem *o, QWidget *w) override
+            {
+                p->setPen(Qt::NoPen);
+                p->setBrush(brush());
+                IPathElement::paint(p, o, w);
+            }
+        };
+        auto *path = new FilledPath();
         QPainterPath square;
         square.addRect(100, 100, 50, 50);
         path->setPath(square);

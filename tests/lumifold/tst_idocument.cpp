@@ -191,13 +191,10 @@ private slots:
         QTRY_COMPARE(list()->count(), 3);
         checkRow(0);
         QVERIFY(page()->topBar()->isEnabled());
-        // A checked indicator stays checked; the select-all button unchecks them together.
-        // Until the batch pages exist a batch button leaves the page in browse mode.
-        for (int id : {3, 9}) {
-            page()->topBar()->button(id)->click();
-            QVERIFY(page()->topBar()->button(0)->isChecked());
-            QVERIFY(!page()->topBar()->button(id)->isChecked());
-        }
+        // Printing keeps the page in browse mode with its button checked.
+        page()->topBar()->button(9)->click();
+        QVERIFY(page()->topBar()->button(0)->isChecked());
+        QVERIFY(!page()->topBar()->button(9)->isChecked());
         QCOMPARE(page()->batchPageIndex(), 0);
         clickListButton(3);
         QCOMPARE(list()->selectCount(), 3);

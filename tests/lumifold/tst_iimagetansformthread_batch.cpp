@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QPainter>
+
 #include <opencv2/core.hpp>
 
 #include "batchfixture.h"
@@ -166,18 +168,45 @@ private slots:
         QVERIFY(b.worker.batchAbortRequested());
     }
 
+    void filters_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("channels");
+        QTest::newRow("blackWhite") << 1 << 1;
+        QTest::newRow("grey") << 2 << 1;
+        QTest::newRow("seal") << 3 << 3;
+    }
+
+    // A light page on a dark desk: each colour mode writes the page at its size, the two page
+    // treatments with the desk around the page whitened.
     void filters()
     {
+        QFETCH(int, code);
+        QFETCH(int, channels);
         QTemporaryDir pages;
-        writePicture(pages.filePath("IMG-1.jpg"), 40, 30, QColor(200, 60, 30));
+        QImage page(300, 200, QImage::Format_RGB888);
+        page.fill(QColor(40, 40, 40));
+        {
+            // Skewed, so its outline leaves part of its box empty and clearing follows the outline.
+            QPainter painter(&page);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(235, 230, 225));
+            painter.drawPolygon(QPolygon({QPoint(30, 20), QPoint(265, 28), QPoint(272, 182), QPoint(25, 175)}));
+        }
+        QVERIFY(page.save(pages.filePath("IMG-1.png")));
+        QVERIFY(page.save(pages.filePath("IMG-2.jpg")));
         BatchRun b;
-        b.worker.m_filterCode = 2;
-        b.worker.m_filterFiles = {{pages.filePath("IMG-1.jpg")}};
+        b.worker.m_filterCode = code;
+        b.worker.m_filterFiles = {{pages.filePath("IMG-1.png")}, {pages.filePath("IMG-2.jpg")}};
         b.run();
-        QCOMPARE(b.progress, (QList<int>{1, 100}));
-        const QImage grey(b.cache + "/IMG-1.jpg");
-        QVERIFY(grey.isGrayscale());
-        QCOMPARE(grey.size(), QSize(40, 30));
+        QCOMPARE(b.progress, (QList<int>{1, 50, 100}));
+        QCOMPARE(fileNames(b.cache), (QStringList{"IMG-1.png", "IMG-2.jpg"}));
+        const QImage png(b.cache + "/IMG-1.png");
+        QCOMPARE(png.size(), QSize(300, 200));
+        QCOMPARE(png.isGrayscale(), channels == 1);
+        QCOMPARE(QImage(b.cache + "/IMG-2.jpg").size(), QSize(300, 200));
+        if (code != 2)
+            QCOMPARE(png.pixelColor(5, 5), QColor(Qt::white));
     }
 
     // A page that cannot be read gives no file and an error; the job never claims 100, so the

@@ -347,7 +347,8 @@ private slots:
         QTest::addColumn<int>("channels");
         QTest::newRow("original_colour") << 8 << 0 << QRectF() << QSize(120, 80) << 3;
         QTest::newRow("original_grey") << 8 << 3 << QRectF() << QSize(120, 80) << 1;
-        QTest::newRow("original_bw_engine_missing") << 8 << 2 << QRectF() << QSize() << 0;
+        QTest::newRow("original_bw") << 8 << 2 << QRectF() << QSize(120, 80) << 1;
+        QTest::newRow("original_seal") << 8 << 1 << QRectF() << QSize(120, 80) << 3;
         QTest::newRow("area_inside") << 6 << 0 << QRectF(10, 5, 20, 15) << QSize(40, 30) << 3;
         QTest::newRow("area_past_corner") << 6 << 0 << QRectF(50, 30, 40, 40) << QSize(20, 20) << 3;
         QTest::newRow("area_outside") << 6 << 0 << QRectF(70, 50, 10, 10) << QSize() << 0;
@@ -413,6 +414,81 @@ private slots:
         // Red ink is dark; the rest stays white.
         QVERIFY(cv::countNonZero(out < 100) > 30);
         QCOMPARE(cv::countNonZero(out(cv::Rect(0, 150, 300, 50)) < 250), 0);
+    }
+
+    // A dark ground with a light 480 x 320 page on it, the page's top left at (60, 40).
+    static cv::Mat pageOnADesk()
+    {
+        cv::Mat page(400, 600, CV_8UC3, cv::Scalar(40, 40, 40));
+        page(cv::Rect(60, 40, 480, 320)).setTo(cv::Scalar(225, 230, 235));
+        return page;
+    }
+
+    static WatermarkData mark()
+    {
+        WatermarkData w;
+        w.text = "MARK";
+        w.font.setPixelSize(40);
+        w.x = 20; // (120, 80): on the page
+        w.y = 20;
+        return w;
+    }
+
+    // The watermark goes onto the colour scan and is converted with the page: its red ink comes
+    // out dark on the white page.
+    void blackWhiteDrawsTheWatermarkBeforeConverting()
+    {
+        QTemporaryDir dir;
+        ScannerData scan;
+        scan.scannerMode = ISCANNER_MODE_ORIGINAL;
+        scan.colorMode = ICOLOR_MODE_BLACKWHITE;
+        scan.photoFormat = "png";
+        scan.photo = settingsIn(dir.path());
+        scan.watermark = mark();
+        IImageTansformThread worker(nullptr);
+        worker.processScan(scan, pageOnADesk());
+        scan.watermark.text.clear();
+        worker.processScan(scan, pageOnADesk());
+
+        const cv::Mat marked = cv::imread((scan.photo.photoFolder + "IMG-1.png").toStdString(), cv::IMREAD_UNCHANGED);
+        const cv::Mat plain = cv::imread((scan.photo.photoFolder + "IMG-2.png").toStdString(), cv::IMREAD_UNCHANGED);
+        QCOMPARE(marked.channels(), 1);
+        QCOMPARE(marked.size(), cv::Size(600, 400));
+        const cv::Rect text(110, 70, 220, 70);
+        QVERIFY(cv::countNonZero(marked(text) < 100) > 100);
+        QCOMPARE(cv::countNonZero(plain(text) < 250), 0);
+        // Elsewhere the page is white, and so is the desk around it.
+        QCOMPARE(cv::countNonZero(marked(cv::Rect(80, 200, 440, 140)) < 250), 0);
+        QCOMPARE(cv::countNonZero(marked(cv::Rect(0, 0, 600, 30)) < 255), 0);
+    }
+
+    // The seal page keeps colours, so the watermark goes onto the finished page, unchanged.
+    void sealDrawsTheWatermarkOnTheFinalPicture()
+    {
+        QTemporaryDir dir;
+        ScannerData scan;
+        scan.scannerMode = ISCANNER_MODE_ORIGINAL;
+        scan.colorMode = ICOLOR_MODE_SEAL;
+        scan.photoFormat = "png";
+        scan.photo = settingsIn(dir.path());
+        scan.watermark = mark();
+        cv::Mat desk = pageOnADesk();
+        cv::circle(desk, {400, 250}, 50, cv::Scalar(50, 40, 200), 8);
+        IImageTansformThread worker(nullptr);
+        worker.processScan(scan, desk.clone());
+
+        const cv::Mat saved = cv::imread((scan.photo.photoFolder + "IMG-1.png").toStdString(), cv::IMREAD_UNCHANGED);
+        const cv::Mat after = IImageTansformThread::addWatermark(IAlgorithmApi::cvImagePattern_Seal(desk.clone()),
+                                                                 scan.watermark, scan.photo.previewWidth);
+        const cv::Mat before = IAlgorithmApi::cvImagePattern_Seal(
+            IImageTansformThread::addWatermark(desk.clone(), scan.watermark, scan.photo.previewWidth));
+        QCOMPARE(saved.size(), cv::Size(600, 400));
+        QCOMPARE(cv::norm(saved, after, cv::NORM_INF), 0.0);
+        QVERIFY(cv::norm(saved, before, cv::NORM_INF) > 0);
+        // The seal stays red on a white page.
+        const cv::Vec3b ring = saved.at<cv::Vec3b>(250, 450);
+        QVERIFY2(ring[2] - std::max(ring[0], ring[1]) >= 100, "seal ring red");
+        QCOMPARE(saved.at<cv::Vec3b>(300, 200), cv::Vec3b(255, 255, 255));
     }
 
     // The worker thread reads no settings global: what it needs is taken when a record is handed over.

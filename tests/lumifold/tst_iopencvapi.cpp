@@ -430,7 +430,7 @@ private slots:
         QVERIFY(sameMat(source, original));
     }
 
-    void autoEdgeDrawsRectangleAndLeavesOutputs()
+    void autoEdgeDrawsRectangleAndWritesIt()
     {
         cv::Mat picture(120, 160, CV_8UC3, cv::Scalar::all(20));
         cv::rectangle(picture, cv::Rect(40, 30, 80, 60), cv::Scalar::all(220), cv::FILLED);
@@ -439,6 +439,22 @@ private slots:
         const cv::Mat result = IOpencvApi::cvAutoEdge(picture, &out[0], &out[1], &out[2], &out[3], &out[4],
                                                       &out[5], &out[6], &out[7], &out[8]);
         QCOMPARE(result.data, picture.data);
+        // The outputs are the rectangle drawn: an upright box on the shape's last pixels.
+        QCOMPARE(out[0], -90.0f);
+        const std::vector<cv::Point2f> corners{{out[1], out[2]}, {out[3], out[4]}, {out[5], out[6]}, {out[7], out[8]}};
+        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+        for (const cv::Point2f &p : corners) {
+            left = std::min(left, p.x);
+            top = std::min(top, p.y);
+            right = std::max(right, p.x);
+            bottom = std::max(bottom, p.y);
+        }
+        QVERIFY(std::abs(left - 40) <= 2 && std::abs(top - 30) <= 2);
+        QVERIFY2(std::abs(right - 119) <= 2 && std::abs(bottom - 89) <= 2, qPrintable(QString("%1 %2 %3 %4").arg(left).arg(top).arg(right).arg(bottom)));
+
+        cv::Mat none(20, 20, CV_8UC3, cv::Scalar::all(0));
+        std::fill(std::begin(out), std::end(out), 7.0f);
+        IOpencvApi::cvAutoEdge(none, &out[0], &out[1], &out[2], &out[3], &out[4], &out[5], &out[6], &out[7], &out[8]);
         for (float v : out)
             QCOMPARE(v, 7.0f);
 

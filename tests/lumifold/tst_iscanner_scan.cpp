@@ -26,7 +26,6 @@
 #include "iglobals.h"
 #include "iimagetansformthread.h"
 #include "mainframe.h"
-#include "opencv/ialgorithmapi.h"
 #include "service/iconfigureservice.h"
 
 using namespace CameraFixture;
@@ -155,18 +154,8 @@ private slots:
         QFETCH(int, colorMode);
         page()->rightBar()->button(colorMode)->click();
         selectMode(ISCANNER_MODE_DOCUMENT);
-        // Colour treatments the library does not have yet give no picture.
-        const cv::Mat probe(60, 80, CV_8UC3, cv::Scalar(200, 200, 200));
-        const bool treated = colorMode == 1 ? !IAlgorithmApi::cvImagePattern_Seal(probe).empty()
-                             : colorMode == 2 ? !IAlgorithmApi::cvImagePattern_BlackWhite(probe).empty()
-                                              : true;
         ITimeMsgBox::instance()->hide();
         scanOnce();
-        if (!treated) {
-            QCOMPARE(page()->imgList()->count(), 0);
-            QCOMPARE(ITimeMsgBox::instance()->label()->text(), QStringLiteral("处理后未生成图片..."));
-            return;
-        }
         QCOMPARE(page()->imgList()->count(), 1);
         const QString path = lastListedPath();
         QCOMPARE(path, photoFolder() + QStringLiteral("Scan-7.jpg"));
@@ -183,8 +172,7 @@ private slots:
                                   saved.width() - 2 * m, 20), QRect(m, m, 20, saved.height() - 2 * m),
                                   QRect(saved.width() - m - 20, m, 20, saved.height() - 2 * m)})
             QVERIFY2(meanGrey(saved, edge) > 150, qPrintable(QString("edge %1,%2").arg(edge.x()).arg(edge.y())));
-        if (colorMode == ICOLOR_MODE_GRAY)
-            QVERIFY(saved.isGrayscale());
+        QCOMPARE(saved.isGrayscale(), colorMode == ICOLOR_MODE_GRAY || colorMode == ICOLOR_MODE_BLACKWHITE);
     }
 
     void buttonSpaceAndHotKeyEachTakeOneScan()
@@ -399,9 +387,8 @@ private slots:
         const ScannerData data = page()->scannerData(QImage());
         QCOMPARE(data.noLaserImage.size(), g_camera_info.resolution.width ? kPreview : QSize());
         QCOMPARE(data.laserImage.size(), kPreview);
-        // No book flattening yet: the worker reports the failed book capture.
-        QCOMPARE(page()->imgList()->count(), 0);
-        QCOMPARE(ITimeMsgBox::instance()->label()->text(), QStringLiteral("本次拍书失败..."));
+        // A still at most 2499 pixels wide is only deskewed and cropped: the book scan is kept.
+        QTRY_COMPARE_WITH_TIMEOUT(page()->imgList()->count(), 1, 20000);
         openCamera(0);
     }
 

@@ -55,6 +55,7 @@ private slots:
     void reportsAFailedConnection();
     void sendAfterThePeerClosedIsReportedAsNotSent();
     void captureImageReadsRawBytes();
+    void captureImageTakesBytesThatCameWithTheReply();
 };
 
 void TestITcpSocket::frameLayout_data()
@@ -286,6 +287,37 @@ void TestITcpSocket::captureImageReadsRawBytes()
     QTRY_VERIFY(done);
     QCOMPARE(captured.size(), QSize(40, 30));
     QVERIFY(rec.received.isEmpty());
+}
+
+void TestITcpSocket::captureImageTakesBytesThatCameWithTheReply()
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&buffer, "JPG"));
+
+    FakeTwainDriver driver;
+    ITcpSocket client("127.0.0.1", driver.port());
+    Recorder rec;
+    rec.attach(&client);
+    QImage captured;
+    std::atomic<bool> done{false};
+    // The reply handler reads the picture it announces, in the client's thread.
+    connect(&client, &ITcpSocket::sgReceivePacket, &client, [&](const QByteArray &payload) {
+        if (payload == "picture") {
+            captured = client.captureImage(jpeg.size());
+            done = true;
+        }
+    }, Qt::DirectConnection);
+    client.start();
+    QVERIFY(driver.waitForClient());
+    // Reply, picture and the next reply all in one write.
+    driver.sendRaw(FakeTwainDriver::frame("picture") + jpeg + FakeTwainDriver::frame("next"));
+    QTRY_VERIFY(done);
+    QCOMPARE(captured.size(), QSize(40, 30));
+    QTRY_COMPARE(rec.received, (QList<QByteArray>{"picture", "next"}));
 }
 
 QTEST_GUILESS_MAIN(TestITcpSocket)

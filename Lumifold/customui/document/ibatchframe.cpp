@@ -1,12 +1,247 @@
 #include "ibatchframe.h"
 
+#include <QDebug>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "customui/document/ibookwidget.h"
+#include "customui/document/idocument.h"
+#include "customui/document/idocumentboard.h"
+#include "customui/document/idocumentbottombar.h"
+#include "customui/document/idocumenttopbar.h"
+#include "customui/document/ifileswidget.h"
+#include "customui/document/ifilterwidget.h"
+#include "customui/document/iocrwidget.h"
+#include "customui/document/iprintwidget.h"
+#include "customui/document/irenamewidget.h"
+#include "customui/document/irotatewidget.h"
+#include "customui/iitoolbutton.h"
+#include "customui/iwidgetfactory.h"
+#include "iapplication.h"
+#include "iglobals.h"
+#include "iimagetansformthread.h"
+#include "mainframe.h"
+
 IBatchFrame::IBatchFrame(IApplication *app, QWidget *parent)
     : IBaseFrame(parent)
 {
     m_app = app;
+    CreateUI();
+    setBackgroundColor(Qt::transparent);
 }
 
-// Without batch panels the frame stays on its resting page.
-void IBatchFrame::switchPage(int) { m_pageIndex = 0; }
+int IBatchFrame::applyIdentifier(int page)
+{
+    static const int ids[] = {-1, 5, 0, 6, 0, 7, 0, 4, 4, -1};
+    return page >= 0 && page < 10 ? ids[page] : -1;
+}
 
-void IBatchFrame::setScheduleValue(int) {}
+void IBatchFrame::CreateUI()
+{
+    const auto rate = [](double n) { return int(n * IGSQUARERATE); };
+    m_progressLabel = IILabel(QString(), QColor(221, 221, 221), IIFont(12, QFont::Normal), this);
+    m_titleButton = new IIToolButton(0, tr("文件调整"), QSize(180, 30), IIToolButton::RadiusType(1), true, this);
+    m_titleButton->setFont(IIFont(12, QFont::Bold));
+    m_titleButton->setChecked(true);
+    m_titleButton->setEnabled(false);
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setOrientation(Qt::Horizontal);
+    const int h = rate(8);
+    m_progressBar->setFixedHeight(h);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setStyleSheet(
+        QStringLiteral("QProgressBar {border:none;border-radius:%1px;background-color:rgb(221,221,221);}"
+                       "QProgressBar::chunk {border-radius:%1px;background-color:rgb(237,132,15);}")
+            .arg(h / 2));
+
+    m_ocrWidget = new IOcrWidget(this);
+    m_bookWidget = new IBookWidget(m_app, this);
+    m_filesWidget = new IFilesWidget(m_app, this);
+    m_printWidget = new IPrintWidget(m_app, this);
+    m_renameWidget = new IRenameWidget(m_app, this);
+    m_filterWidget = new IFilterWidget(m_app, this);
+    m_rotateWidget = new IRotateWidget(m_app, this);
+    m_captureWidget = new QWidget(this);
+    m_parameterWidget = new QWidget(this);
+    m_formatWidget = new QWidget(this);
+
+    m_stack = new QStackedLayout;
+    for (QWidget *w : {static_cast<QWidget *>(m_filesWidget), static_cast<QWidget *>(m_filterWidget),
+                       m_captureWidget, static_cast<QWidget *>(m_rotateWidget), m_parameterWidget,
+                       static_cast<QWidget *>(m_ocrWidget), m_formatWidget,
+                       static_cast<QWidget *>(m_renameWidget), static_cast<QWidget *>(m_bookWidget),
+                       m_printWidget})
+        m_stack->addWidget(w);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_titleButton);
+    layout->addSpacing(rate(10));
+    layout->addLayout(m_stack);
+    layout->addSpacing(rate(10));
+    layout->addWidget(m_progressLabel);
+    layout->addWidget(m_progressBar);
+    adjustSize();
+
+    connect(m_progressBar, &QProgressBar::valueChanged, this,
+            [this](int v) { m_progressLabel->setText(tr("进度") + QStringLiteral(":  ") + QString::number(v) + "%"); });
+    setScheduleValue(0);
+    m_progressBar->hide();
+    m_progressLabel->hide();
+
+    connect(m_filterWidget, &IBaseFrame::sgButtonClick, this, &IBatchFrame::slFilterButtonClick);
+    connect(m_rotateWidget, &IBaseFrame::sgButtonClick, this, &IBatchFrame::slRotateButtonClick);
+    connect(m_renameWidget, &IBaseFrame::sgButtonClick, this, &IBatchFrame::slRenameButtonClick);
+    connect(m_bookWidget, &IBaseFrame::sgButtonClick, this, &IBatchFrame::slBookButtonClick);
+}
+
+IDocument *IBatchFrame::document() const { return m_app && m_app->mainFrame() ? m_app->document() : nullptr; }
+
+int IBatchFrame::currentPageIndex() const { return m_stack->currentIndex(); }
+
+IBaseFrame *IBatchFrame::panel(int page) const
+{
+    switch (page) {
+    case 1:
+        return m_filterWidget;
+    case 3:
+        return m_rotateWidget;
+    case 7:
+        return m_renameWidget;
+    case 8:
+        return m_bookWidget;
+    default:
+        return nullptr;
+    }
+}
+
+void IBatchFrame::switchPage(const int &page)
+{
+    IDocument *doc = document();
+    if (IIToolButton *b = doc ? doc->topBar()->button(page) : nullptr) {
+        // The top bar's tooltip is the font-tag template: its text lies between ">" and "<".
+        m_titleButton->setText(b->toolTip().split(QLatin1Char('>')).value(1).split(QLatin1Char('<')).value(0));
+    }
+    m_stack->setCurrentIndex(page);
+    m_progressLabel->setVisible(page != 0);
+    m_progressBar->setVisible(page != 0);
+}
+
+void IBatchFrame::setScheduleValue(const int &value)
+{
+    m_progressBar->setValue(value);
+    IDocument *doc = document();
+    if (value == 100) {
+        IDocument::hooks().tell(tr("文件处理完成"), this);
+        setScheduleValue(0);
+        if (doc && currentPageIndex() != 5)
+            doc->documentBoard()->bottomBar()->setButtonEnable(IDocumentBottomBar::SaveButton, true);
+        return;
+    }
+    if (value == 0) {
+        m_jobRunning = false;
+        m_jobFailed = false;
+        const int page = currentPageIndex();
+        IBaseFrame *p = page == 5 ? nullptr : panel(page);
+        if (p)
+            p->setButtonEnable(applyIdentifier(page), true);
+        if (doc && page >= 1 && page <= 8)
+            doc->topBar()->setEnabled(true);
+    }
+}
+
+void IBatchFrame::noteJobError()
+{
+    if (m_jobRunning)
+        m_jobFailed = true;
+}
+
+void IBatchFrame::reportFailure()
+{
+    IDocument::hooks().tell(tr("文件处理失败"), this);
+    setScheduleValue(0);
+}
+
+bool IBatchFrame::startJob(const std::function<QString(const QList<QStringList> &)> &start)
+{
+    IDocument *doc = document();
+    MainFrame *frame = m_app ? m_app->mainFrame() : nullptr;
+    if (!doc || !frame || !frame->imageThread())
+        return false;
+    IDocumentBottomBar *bar = doc->documentBoard()->bottomBar();
+    const QList<QStringList> pages = bar->imgPaths();
+    // A job over no pages would never report: nothing starts.
+    if (pages.isEmpty())
+        return false;
+    const int page = currentPageIndex();
+    if (IBaseFrame *p = panel(page))
+        p->setButtonEnable(applyIdentifier(page), false);
+    doc->topBar()->setEnabled(false);
+    bar->setButtonEnable(IDocumentBottomBar::CancelButton, true);
+    m_jobRunning = true;
+    m_jobFailed = false;
+    // A refused job reports its 0 from the event loop, which gives the controls back.
+    start(pages);
+    return true;
+}
+
+void IBatchFrame::slFilterButtonClick(bool, QVariant flag)
+{
+    const int id = flag.toInt();
+    IDocument *doc = document();
+    if (!doc)
+        return;
+    if (id == 5) {
+        const int code = m_filterWidget->filterFlag();
+        if (startJob([&](const QList<QStringList> &pages) {
+                return m_app->mainFrame()->imageThread()->addFilterImage(code, pages);
+            }))
+            m_filterWidget->initData();
+        return;
+    }
+    QString path, path2;
+    doc->documentBoard()->bottomBar()->currentPath(path, path2);
+    doc->documentBoard()->setImageFilter(id, path, path2);
+}
+
+void IBatchFrame::slRotateButtonClick(bool, QVariant flag)
+{
+    const int id = flag.toInt();
+    IDocument *doc = document();
+    if (!doc)
+        return;
+    if (id == 6) {
+        const int code = m_rotateWidget->rotateFlag();
+        if (startJob([&](const QList<QStringList> &pages) {
+                return m_app->mainFrame()->imageThread()->addRotaeImage(code, pages);
+            }))
+            m_rotateWidget->initData();
+        return;
+    }
+    QString path, path2;
+    doc->documentBoard()->bottomBar()->currentPath(path, path2);
+    doc->documentBoard()->setImageRotate(id, path, path2);
+}
+
+void IBatchFrame::slRenameButtonClick(bool, QVariant flag)
+{
+    if (flag.toInt() != 4)
+        return;
+    const QStringList naming = m_renameWidget->nameData();
+    startJob([&](const QList<QStringList> &pages) {
+        return m_app->mainFrame()->imageThread()->addRenameImage(naming, pages);
+    });
+}
+
+void IBatchFrame::slBookButtonClick(bool, QVariant flag)
+{
+    if (flag.toInt() != 4)
+        return;
+    const int option = m_bookWidget->bookFlag();
+    startJob([&](const QList<QStringList> &pages) {
+        return m_app->mainFrame()->imageThread()->addBookPaging(option, pages);
+    });
+}

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDebug>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QListView>
@@ -10,10 +11,13 @@
 
 #include "customui/document/ibatchframe.h"
 #include "customui/document/idocumentboard.h"
+#include "customui/document/idocumentbottombar.h"
+#include "customui/document/iundostack.h"
 #include "customui/document/idocumentrightbar.h"
 #include "customui/document/idocumenttopbar.h"
 #include "customui/document/ifolderlistframe.h"
 #include "customui/document/iocrwidget.h"
+#include "customui/iedittitle.h"
 #include "customui/iimglist.h"
 #include "customui/imsgbox.h"
 #include "customui/itimemsgbox.h"
@@ -36,6 +40,11 @@ IDocumentHooks defaultHooks()
                                              QStringLiteral("*.png *.jpg *.jpeg *.bmp *.tiff"));
     };
     h.openFolder = [](const QString &folder) { return openUrl(folder); };
+    h.tell = [](const QString &message, QWidget *parent) {
+        IMsgBox::showMsg(message, IMsgBox::OK, QObject::tr("Lumifold"), parent);
+    };
+    // Printing is not built yet.
+    h.print = [] {};
     return h;
 }
 
@@ -152,8 +161,6 @@ void IDocument::CreateUI()
     m_documentBoard = new IDocumentBoard(m_app, this);
     m_topBar = new IDocumentTopBar(m_app, this);
     m_rightBar = new IDocumentRightBar(m_app, this);
-    m_ocrWidget = new IOcrWidget(this);
-    m_ocrWidget->hide();
 
     auto *boardColumn = new QVBoxLayout;
     boardColumn->setContentsMargins(0, 0, 0, rate(20));
@@ -185,7 +192,13 @@ void IDocument::CreateUI()
             qOverload<const QString &, const QString &>(&IDocumentBoard::setImage), Qt::DirectConnection);
     connect(m_listKindBox, &QComboBox::currentTextChanged, this,
             [this] { m_listWidget->hideNotBookImage(m_listKindBox->currentIndex() != 0); });
+    connect(IUndoStack::instance(), &IUndoStack::sgCanUndo, this,
+            [this](bool can) { m_topBar->setButtonEnable(10, can); });
+    connect(IUndoStack::instance(), &IUndoStack::sgCanRedo, this,
+            [this](bool can) { m_topBar->setButtonEnable(11, can); });
 }
+
+IOcrWidget *IDocument::ocrWidget() const { return m_rightBar->batchFrame()->ocrWidget(); }
 
 void IDocument::hideFrames() {}
 
@@ -202,8 +215,45 @@ void IDocument::slDocumentImage(QImage image, QString path, QImage image2, QStri
 
 void IDocument::slScheduleValue(int value)
 {
-    qDebug() << "batch page" << batchPageIndex();
-    m_rightBar->batchFrame()->setScheduleValue(value);
+    const int page = batchPageIndex();
+    qDebug() << "batch page" << page;
+    IBatchFrame *frame = m_rightBar->batchFrame();
+    MainFrame *main = m_app ? m_app->mainFrame() : nullptr;
+    IImageTansformThread *worker = main ? main->imageThread() : nullptr;
+    if (value == 100 && page != 5 && worker) {
+        const QString folder = worker->cacheDir();
+        // A job that failed a page never gets here with 100; one without a picture did no work.
+        if (!folder.isEmpty() && QDir(folder).exists() && (frame->jobFailed() || !fileResult(folder))) {
+            restoreCacheDir();
+            frame->reportFailure();
+            return;
+        }
+    } else if (value == 0 && frame->jobFailed()) {
+        restoreCacheDir();
+        frame->reportFailure();
+        return;
+    }
+    frame->setScheduleValue(value);
+}
+
+void IDocument::slBatchError() { m_rightBar->batchFrame()->noteJobError(); }
+
+bool IDocument::fileResult(const QString &folder)
+{
+    if (IDocumentBottomBar::folderPairs(folder).isEmpty())
+        return false;
+    m_documentBoard->bottomBar()->updateImgPath(folder);
+    IUndoStack::instance()->push(folder);
+    return true;
+}
+
+void IDocument::restoreCacheDir()
+{
+    MainFrame *main = m_app ? m_app->mainFrame() : nullptr;
+    IUndoStack *stack = IUndoStack::instance();
+    // With the unprocessed pages on view the worker keeps its folder, so leaving still removes it.
+    if (main && main->imageThread() && stack->cursor() > 0)
+        main->imageThread()->setCacheDir(stack->current());
 }
 
 void IDocument::addImages(const QStringList &paths)
@@ -218,13 +268,89 @@ int IDocument::batchPageIndex() const
     return m_rightBar ? m_rightBar->batchFrame()->currentPageIndex() : -1;
 }
 
+void IDocument::doPrintView() { hooks().print(); }
+
 void IDocument::switchBatchFrame(const int &id)
 {
     const int page = batchPageIndex();
+    IBatchFrame *frame = m_rightBar->batchFrame();
+    if (id == 9) {
+        doPrintView();
+        m_topBar->setButtonChecked(page, true);
+        return;
+    }
     if (id == page)
         return;
-    // Until the batch pages exist the bar stays on the resting page.
-    m_topBar->setButtonChecked(page, true);
+    if (page == 0) {
+        enterBatchMode(id);
+        return;
+    }
+    if (id == 0) {
+        leaveBatchMode(page);
+        return;
+    }
+    switch (id) {
+    case 12:
+        m_topBar->button(0)->click();
+        break;
+    case 10:
+        IUndoStack::instance()->undo();
+        break;
+    case 11:
+        IUndoStack::instance()->redo();
+        break;
+    default:
+        frame->switchPage(id);
+        m_documentBoard->resetImage();
+        break;
+    }
+}
+
+void IDocument::enterBatchMode(int id)
+{
+    if (id < 1 || id > 8) {
+        m_topBar->setButtonChecked(0, true);
+        return;
+    }
+    // The page first, so the pair bar's first pair is previewed with its panel.
+    m_rightBar->batchFrame()->switchPage(id);
+    IDocumentBottomBar *bar = m_documentBoard->bottomBar();
+    bar->show();
+    bar->raise();
+    m_topBar->button(0)->hide();
+    m_topBar->button(12)->show();
+    m_leftWidget->setEnabled(false);
+    if (m_app && m_app->mainFrame() && m_app->mainFrame()->editTitle())
+        m_app->mainFrame()->editTitle()->setButtonEnable(false);
+    folderListFrame()->setEnabled(false);
+    IUndoStack::instance()->push(IUndoStack::originalToken());
+    bar->setImgPaths(m_listWidget->getAllPath(true));
+}
+
+void IDocument::leaveBatchMode(int page)
+{
+    IDocumentBottomBar *bar = m_documentBoard->bottomBar();
+    if (bar->isEnable(IDocumentBottomBar::SaveButton)) {
+        if (hooks().ask(tr("有缓存数据未保存,将被清空,是否继续操作?"), this) != QMessageBox::Yes) {
+            m_topBar->setButtonChecked(page, true);
+            return;
+        }
+        m_documentBoard->clearCacheData();
+    }
+    // Results undo can no longer reach go with batch mode, saved or not.
+    if (m_app && m_app->mainFrame() && m_app->mainFrame()->imageThread())
+        m_app->mainFrame()->imageThread()->stopBatchDocument();
+    m_topBar->button(12)->hide();
+    m_topBar->button(0)->show();
+    bar->hide();
+    const QStringList current = m_listWidget->currentThumbnailPath();
+    m_documentBoard->setImage(current.value(0), current.value(1));
+    m_leftWidget->setEnabled(true);
+    if (m_app && m_app->mainFrame() && m_app->mainFrame()->editTitle())
+        m_app->mainFrame()->editTitle()->setButtonEnable(true);
+    folderListFrame()->setEnabled(true);
+    IUndoStack::instance()->clear();
+    m_rightBar->batchFrame()->switchPage(0);
 }
 
 void IDocument::slTopBarButtonClick(bool, QVariant flag) { switchBatchFrame(flag.toInt()); }

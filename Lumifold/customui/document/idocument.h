@@ -27,6 +27,10 @@ struct IDocumentHooks
     std::function<QStringList()> chooseFiles;
     // Opens a folder with the desktop's default handler.
     std::function<bool(const QString &folder)> openFolder;
+    // A message with an Ok button.
+    std::function<void(const QString &message, QWidget *parent)> tell;
+    // Batch printing of the checked pages.
+    std::function<void()> print;
 };
 
 // The document workspace page (token 0): the thumbnail list with its buttons on the left, the
@@ -50,12 +54,13 @@ public:
     IDocumentTopBar *topBar() const { return m_topBar; }
     IDocumentRightBar *rightBar() const { return m_rightBar; }
     IFolderListFrame *folderListFrame() const;
-    IOcrWidget *ocrWidget() const { return m_ocrWidget; }
+    IOcrWidget *ocrWidget() const;
 
     // Hands picture files to the image worker; each comes back as one thumbnail entry.
     void addImages(const QStringList &paths);
     int batchPageIndex() const;
     void switchBatchFrame(const int &id);
+    void doPrintView();
 
 public slots:
     void slImgListButtonClick(bool checked, QVariant flag);
@@ -64,11 +69,19 @@ public slots:
     void slFolderList(QImage image, QString path, bool today);
     void slScheduleValue(int value);
     void hideFrames();
+    // The worker's failures: a batch job that reports one ends without a result.
+    void slBatchError();
 
 private:
     void CreateUI();
     QWidget *createLeftColumn();
     void deleteChecked();
+    void enterBatchMode(int id);
+    void leaveBatchMode(int page);
+    // Files a finished job's folder; false when it holds no picture.
+    bool fileResult(const QString &folder);
+    // After a job without a result the worker's cache folder is the result on view again.
+    void restoreCacheDir();
 
     QWidget *m_leftWidget = nullptr;
     IImgList *m_listWidget = nullptr;
@@ -76,8 +89,6 @@ private:
     IDocumentBoard *m_documentBoard = nullptr;
     IDocumentTopBar *m_topBar = nullptr;
     IDocumentRightBar *m_rightBar = nullptr;
-    // Stays a stand-in until the document output panel is built.
-    IOcrWidget *m_ocrWidget = nullptr;
 };
 
 #endif // IDOCUMENT_H

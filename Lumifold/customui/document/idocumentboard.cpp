@@ -1,6 +1,10 @@
 #include "idocumentboard.h"
 
 #include <QCursor>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -8,7 +12,21 @@
 
 #include <cmath>
 
+#include "customui/document/ibatchframe.h"
+#include "customui/document/idocument.h"
+#include "customui/document/idocumentbottombar.h"
 #include "customui/document/idocumentitem.h"
+#include "customui/document/idocumentrightbar.h"
+#include "customui/document/ifilterwidget.h"
+#include "customui/document/ifolderlistframe.h"
+#include "customui/document/irotatewidget.h"
+#include "customui/document/iundostack.h"
+#include "customui/iimglist.h"
+#include "iapplication.h"
+#include "iglobals.h"
+#include "iimagetansformthread.h"
+#include "mainframe.h"
+#include "opencv/iopencvapi.h"
 
 IDocumentBoard::IDocumentBoard(IApplication *app, QWidget *parent)
     : QGraphicsView(parent)
@@ -30,6 +48,12 @@ IDocumentBoard::IDocumentBoard(IApplication *app, QWidget *parent)
     m_documentItem = new IDocumentItem(this, size());
     scene->addItem(m_documentItem);
     setScene(scene);
+
+    m_bottomBar = new IDocumentBottomBar(app, this);
+    m_bottomBar->hide();
+    connect(m_bottomBar, &IDocumentBottomBar::sgCurrentImgs, this, &IDocumentBoard::slCurrentImgs);
+    connect(m_bottomBar, &IDocumentBottomBar::sgSaveImgs, this, &IDocumentBoard::slSaveImgs);
+    connect(m_bottomBar, &IDocumentBottomBar::sgCancelImgs, this, &IDocumentBoard::slCancelImgs);
 }
 
 void IDocumentBoard::setFrameVisible(const bool &visible)
@@ -247,5 +271,185 @@ void IDocumentBoard::resizeEvent(QResizeEvent *event)
     if (scene())
         scene()->setSceneRect(0, 0, width(), height());
     m_documentItem->setSize(size());
+    m_bottomBar->setFixedWidth(width());
+    m_bottomBar->move(0, height() - m_bottomBar->height());
     QGraphicsView::resizeEvent(event);
+}
+
+void IDocumentBoard::resetImage()
+{
+    QString path, path2;
+    m_bottomBar->currentPath(path, path2);
+    setImage(path, path2);
+}
+
+namespace {
+
+// One page of a preview through the job's own reader and operation, so the preview shows what
+// the job writes.
+QImage filteredPage(const QString &path, int code)
+{
+    if (path.isEmpty())
+        return QImage();
+    const cv::Mat picture = IImageTansformThread::readPage(path);
+    if (picture.empty())
+        return QImage();
+    try {
+        return IOpencvApi::cvMat2Image(IImageTansformThread::filterPage(picture, code));
+    } catch (const cv::Exception &e) {
+        qDebug() << "preview failed" << path << e.what();
+        return QImage();
+    }
+}
+
+} // namespace
+
+void IDocumentBoard::setImageFilter(int code, const QString &path, const QString &path2)
+{
+    QImage image, image2;
+    if (code >= 0 && code <= 4) {
+        image = filteredPage(path, code);
+        image2 = filteredPage(path2, code);
+    }
+    m_documentItem->setImage(image, image2);
+}
+
+void IDocumentBoard::setImageRotate(int code, const QString &path, const QString &path2)
+{
+    if (!path.isEmpty())
+        m_documentItem->setImage(path, path2);
+    resetTransformx();
+    switch (code) {
+    case 1:
+        setRotatex(90);
+        break;
+    case 2:
+        setRotatex(270);
+        break;
+    case 3:
+        setRotatex(180);
+        break;
+    case 4:
+        verticallyFlip();
+        break;
+    case 5:
+        horizontalFlip();
+        break;
+    default:
+        break;
+    }
+}
+
+void IDocumentBoard::slCurrentImgs(QString path, QString path2)
+{
+    IDocument *doc = m_application && m_application->mainFrame() ? m_application->document() : nullptr;
+    if (!doc)
+        return;
+    IBatchFrame *frame = doc->rightBar()->batchFrame();
+    switch (doc->batchPageIndex()) {
+    case 0:
+        setImageFilter(0, path, path2);
+        resetTransformx();
+        break;
+    case 1:
+        setImageFilter(frame->filterWidget()->filterFlag(), path, path2);
+        resetTransformx();
+        break;
+    case 3:
+        setImageRotate(frame->rotateWidget()->rotateFlag(), path, path2);
+        break;
+    // Crop, colour balance and unified format show the pages as they are until their panels exist.
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+        setImage(path, path2);
+        break;
+    default:
+        break;
+    }
+}
+
+void IDocumentBoard::clearCacheData()
+{
+    IUndoStack::instance()->clear();
+    IUndoStack::instance()->push(IUndoStack::originalToken());
+    if (m_application && m_application->mainFrame() && m_application->mainFrame()->imageThread())
+        m_application->mainFrame()->imageThread()->stopBatchDocument();
+    m_bottomBar->setButtonEnable(IDocumentBottomBar::SaveButton, false);
+    m_bottomBar->setButtonEnable(IDocumentBottomBar::CancelButton, false);
+}
+
+void IDocumentBoard::slCancelImgs()
+{
+    clearCacheData();
+    if (IDocument *doc = m_application && m_application->mainFrame() ? m_application->document() : nullptr)
+        m_bottomBar->setImgPaths(doc->listWidget()->getAllPath(true));
+}
+
+QString IDocumentBoard::createSaveFolder(const QString &root, const QDate &day)
+{
+    const QString stem = QDir::cleanPath(root + QStringLiteral("/") + day.toString(QStringLiteral("yyyy-MM-dd")))
+                         + QStringLiteral("-batch");
+    if (!QDir().mkpath(QFileInfo(stem).absolutePath()))
+        return QString();
+    for (int n = 1; n <= 99; ++n) {
+        const QString dir = stem + QString::number(n);
+        // mkdir fails on a folder that exists, so an earlier result is never written into.
+        if (!QFileInfo::exists(dir) && QDir().mkdir(dir))
+            return dir;
+    }
+    return QString();
+}
+
+void IDocumentBoard::slSaveImgs()
+{
+    IDocument *doc = m_application && m_application->mainFrame() ? m_application->document() : nullptr;
+    if (!doc)
+        return;
+    // The result on view, whatever the worker last made.
+    const QString cache = IUndoStack::instance()->cursor() > 0 ? IUndoStack::instance()->current() : QString();
+    if (cache.isEmpty() || IDocumentBottomBar::folderPairs(cache).isEmpty())
+        return;
+    const QString target = createSaveFolder(g_photo_savepath, QDate::currentDate());
+    if (target.isEmpty()) {
+        IDocument::hooks().tell(tr("今天的保存文件夹已满,未保存"), this);
+        return;
+    }
+    if (!copyDirectoryFiles(cache, target, true)) {
+        // Nothing half-saved stays; the results are kept for another try.
+        QDir(target).removeRecursively();
+        IDocument::hooks().tell(tr("保存失败"), this);
+        return;
+    }
+    clearCacheData();
+    doc->folderListFrame()->insertItemx(target);
+    m_bottomBar->updateImgPath(target);
+    IDocument::hooks().tell(tr("保存成功"), this);
+}
+
+bool copyDirectoryFiles(const QString &from, const QString &to, bool overwrite)
+{
+    const QDir source(from);
+    QDir target(to);
+    if (!target.exists() && !target.mkdir(target.absolutePath()))
+        return false;
+    const QFileInfoList entries = source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QString dest = target.filePath(entry.fileName());
+        if (entry.isSymLink())
+            continue;
+        if (entry.isDir()) {
+            if (!copyDirectoryFiles(entry.absoluteFilePath(), dest, overwrite))
+                return false;
+            continue;
+        }
+        if (overwrite && QFileInfo::exists(dest))
+            QFile::remove(dest);
+        if (!QFile::copy(entry.absoluteFilePath(), dest) || QFileInfo(dest).size() != entry.size())
+            return false;
+    }
+    return true;
 }

@@ -4,7 +4,12 @@
 #include <QGraphicsView>
 #include <QImage>
 
+#include <QDate>
+#include <QList>
+#include <QRect>
+
 class IApplication;
+class IDocumentBottomBar;
 class IDocumentItem;
 
 // The document workspace's preview board: one page item holding a page or a spread. Zoom, pan,
@@ -45,13 +50,33 @@ public:
     // Empties the preview; the transform stays.
     void clear();
 
+    // The page-pair bar's pair on view, unprocessed.
+    void resetImage();
+    // Previews of the batch pages for a page or spread: the colour mode as the job writes it,
+    // or the view turned or mirrored (the pictures stay as they are).
+    void setImageFilter(int code, const QString &path, const QString &path2);
+    void setImageRotate(int code, const QString &path, const QString &path2);
+    // Discards every batch result: the undo list holds the unprocessed pages again.
+    void clearCacheData();
+
     IDocumentItem *documentItem() const { return m_documentItem; }
+    IDocumentBottomBar *bottomBar() const { return m_bottomBar; }
+
+    // Creates the first free dated result folder "<root>/yyyy-MM-dd-batchN" (N from 1 to 99)
+    // exclusively; "" when all are taken or it cannot be made.
+    static QString createSaveFolder(const QString &root, const QDate &day);
 
     static constexpr double kMinScale = 0.05;
     static constexpr double kMaxScale = 10.0;
 
 signals:
     void sgClickOnBoard();
+
+public slots:
+    // The page-pair bar's three signals.
+    void slCurrentImgs(QString path, QString path2);
+    void slSaveImgs();
+    void slCancelImgs();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -72,6 +97,11 @@ private:
     int m_lastY = 0;
     double m_rotate = 0;
     IApplication *m_application = nullptr;
+    IDocumentBottomBar *m_bottomBar = nullptr;
 };
+
+// Copies a folder with its sub-folders; with overwrite a file already at the target is replaced.
+// False at the first entry that cannot be copied.
+bool copyDirectoryFiles(const QString &from, const QString &to, bool overwrite);
 
 #endif // IDOCUMENTBOARD_H

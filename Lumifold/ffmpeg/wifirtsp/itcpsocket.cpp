@@ -94,7 +94,7 @@ QByteArray ITcpSocket::frame(const QByteArray &payload)
     return out;
 }
 
-QList<QByteArray> ITcpSocket::cutFrames(QByteArray &buffer)
+QList<QByteArray> ITcpSocket::cutFrames(QByteArray &buffer, int maxFrames)
 {
     QList<QByteArray> payloads;
     int pos = 0;       // the bytes before it are used up
@@ -132,6 +132,8 @@ QList<QByteArray> ITcpSocket::cutFrames(QByteArray &buffer)
         }
         payloads.append(buffer.mid(pos + kHeaderSize, total - kHeaderSize - kEnd.size()));
         pos += total;
+        if (maxFrames > 0 && payloads.size() >= maxFrames)
+            break;
     }
     if (dropped > 0)
         qDebug() << "tcp frame: dropped" << dropped << "bytes that were not a whole frame";
@@ -181,9 +183,14 @@ void ITcpSocket::slReadMessageSlot()
     if (!m_socket)
         return;
     m_leftover.append(m_socket->readAll());
-    const QList<QByteArray> payloads = cutFrames(m_leftover);
-    for (const QByteArray &payload : payloads)
-        emit sgReceivePacket(payload);
+    // One frame at a time: a reply may be followed in the same read by the raw bytes it
+    // announces, which a handler takes through captureImage before the next frame is cut.
+    for (;;) {
+        const QList<QByteArray> payloads = cutFrames(m_leftover, 1);
+        if (payloads.isEmpty())
+            break;
+        emit sgReceivePacket(payloads.first());
+    }
 }
 
 void ITcpSocket::slConnectedSlot()
@@ -237,7 +244,8 @@ QImage ITcpSocket::captureImage(const int &size)
 {
     if (!m_socket || size <= 0)
         return QImage();
-    QByteArray data;
+    QByteArray data = m_leftover.left(size);
+    m_leftover.remove(0, data.size());
     data.reserve(size);
     // Keep the frame reader off these bytes: they are raw picture data, not frames.
     const bool wasBlocked = m_socket->blockSignals(true);

@@ -31,15 +31,16 @@ public:
     virtual void sendMessageToServer(const QByteArray &payload);
 
     // Reads raw, unframed bytes until exactly `size` arrived or 4000 ms pass without data,
-    // and decodes them as a picture. Call only in the client's thread.
+    // and decodes them as a picture. Bytes that came in the same read as the frame being
+    // handled are taken first. Call only in the client's thread.
     virtual QImage captureImage(const int &size);
 
     // The frame of a payload; empty when the payload is too long for the length field.
     static QByteArray frame(const QByteArray &payload);
-    // Cuts the complete frames off the front of `buffer` and returns their payloads in order.
-    // An incomplete frame stays in `buffer` for the next read; bytes that do not start a valid
-    // frame are skipped up to the next "KLVO".
-    static QList<QByteArray> cutFrames(QByteArray &buffer);
+    // Cuts the complete frames off the front of `buffer` and returns their payloads in order,
+    // at most `maxFrames` of them when it is positive. An incomplete frame stays in `buffer` for
+    // the next read; bytes that do not start a valid frame are skipped up to the next "KLVO".
+    static QList<QByteArray> cutFrames(QByteArray &buffer, int maxFrames = -1);
 
 signals:
     void sgError(QString text);

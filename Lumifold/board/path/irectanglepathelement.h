@@ -1,0 +1,32 @@
+#ifndef IRECTANGLEPATHELEMENT_H
+#define IRECTANGLEPATHELEMENT_H
+
+#include "board/path/ipathelement.h"
+
+// A rectangle of the path layer.
+class IRectanglePathElement : public IPathElement
+{
+public:
+    explicit IRectanglePathElement(QGraphicsItem *parent = nullptr);
+    IRectanglePathElement(const QPointF &first, const QPointF &second, QGraphicsItem *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void copyItemParameters(IElement *target) const override;
+    IElement *deepCopy() const override;
+
+    virtual void setTopLeftPos(const QPointF &point) { m_topLeft = point; }
+    virtual QPointF topLeftPos() const { return m_topLeft; }
+    virtual void setBottomRightPos(const QPointF &point);
+    virtual QPointF bottomRightPos() const { return m_bottomRight; }
+    virtual void setRect(const QRectF &rect);
+    virtual void setRect(const QPointF &topLeft, const QPointF &bottomRight);
+    virtual QRectF rect() const;
+
+private:
+    void initialize();
+
+    QPointF m_topLeft;
+    QPointF m_bottomRight;
+};
+
+#endif // IRECTANGLEPATHELEMENT_H

@@ -1,0 +1,235 @@
+// The laser book road on a rendered type-2 scene (2592x1944 photo, 1600x1200 frames): frames to
+// working size, frame difference and red-line mask, finger erasing, the edge cut and the laser
+// curve tracing, beside the floor of decoding and encoding that photo's JPEG. The stages after
+// the tracing join this bench as they land. Type 0 is timed too for the brightness match it adds.
+// On a shared machine: --benchmark_enable_random_interleaving=true --benchmark_repetitions=6.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "BorderDetectFun.h"
+#include "RedLineDell.h"
+
+namespace {
+
+const std::string kScenes = std::string(FIXTURES_DIR) + "/synthetic-books/";
+
+struct Scene
+{
+    std::vector<uchar> photoJpeg;
+    cv::Mat photo, off, on;
+    cv::RotatedRect bookBox; // the pages' outline with 6 pixels of platform, OpenCV 4.1's form
+};
+
+std::vector<uchar> readFile(const std::string &path)
+{
+    std::vector<uchar> bytes;
+    if (FILE *f = std::fopen(path.c_str(), "rb")) {
+        uchar buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+const Scene &scene(const std::string &name)
+{
+    static std::map<std::string, Scene> scenes;
+    auto it = scenes.find(name);
+    if (it == scenes.end()) {
+        Scene s;
+        s.photoJpeg = readFile(kScenes + name + "/photo.jpg");
+        s.photo = cv::imdecode(s.photoJpeg, cv::IMREAD_COLOR);
+        s.off = cv::imread(kScenes + name + "/off.jpg", cv::IMREAD_COLOR);
+        s.on = cv::imread(kScenes + name + "/on.jpg", cv::IMREAD_COLOR);
+        std::ifstream in(kScenes + name + "/truth.json");
+        if (in) {
+            const auto b = nlohmann::json::parse(in)["laser"]["row_search_estimate"]["book_box"];
+            s.bookBox = BorderDetectFun::toLegacyRect(
+                cv::RotatedRect(cv::Point2f(b[0].get<float>(), b[1].get<float>()),
+                                cv::Size2f(b[2].get<float>() + 12, b[3].get<float>() + 12), b[4].get<float>()));
+        }
+        it = scenes.emplace(name, std::move(s)).first;
+    }
+    return it->second;
+}
+
+bool ready(benchmark::State &state, const Scene &s)
+{
+    if (s.photo.empty() || s.off.empty() || s.on.empty()) {
+        state.SkipWithError("scene fixtures missing");
+        return false;
+    }
+    return true;
+}
+
+void BM_PhotoJpegFloor(benchmark::State &state)
+{
+    const Scene &s = scene("m2-curl");
+    if (!ready(state, s))
+        return;
+    const std::vector<int> params = {cv::IMWRITE_JPEG_QUALITY, 90};
+    for (auto _ : state) {
+        const cv::Mat photo = cv::imdecode(s.photoJpeg, cv::IMREAD_COLOR);
+        std::vector<uchar> out;
+        cv::imencode(".jpg", photo, out, params);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_PhotoJpegFloor)->Unit(benchmark::kMillisecond);
+
+// Resize, brightness match (types 0 and 1), smoothing, difference, red-line mask.
+void BM_LaserFrames(benchmark::State &state)
+{
+    const int type = static_cast<int>(state.range(0));
+    const Scene &s = scene(type == 2 ? "m2-curl" : "m0-curl-bare");
+    if (!ready(state, s))
+        return;
+    RedLineDell engine;
+    engine.setMachineParam(type);
+    for (auto _ : state) {
+        const RedLineDell::LaserFrames frames = engine.laserFrames(s.off, s.on, s.photo);
+        benchmark::DoNotOptimize(frames.redMask.data);
+    }
+}
+BENCHMARK(BM_LaserFrames)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_BookEdgeCut(benchmark::State &state)
+{
+    const Scene &s = scene("m2-curl");
+    if (!ready(state, s))
+        return;
+    RedLineDell engine;
+    engine.setMachineParam(2);
+    cv::Mat workPhoto;
+    cv::resize(s.photo, workPhoto, cv::Size(2592, 1944), 0, 0, cv::INTER_LINEAR);
+    for (auto _ : state) {
+        cv::RotatedRect cut = s.bookBox;
+        int edgeCut[2] = {-1, -1};
+        engine.useBookBoderCutEdge(workPhoto, cut, edgeCut);
+        benchmark::DoNotOptimize(cut);
+    }
+}
+BENCHMARK(BM_BookEdgeCut)->Unit(benchmark::kMillisecond);
+
+// Finger detection and refill as the laser road calls them: the photo, the photo at the working
+// size and an empty finger mask of that size. Detection works at 800 x 600; the refills touch
+// only the finger columns of both pictures. Fresh copies each time (the refill writes them).
+void BM_FingerDetect(benchmark::State &state)
+{
+    const bool cot = state.range(1) != 0;
+    const int type = static_cast<int>(state.range(0));
+    const std::string name = std::string(type == 2 ? "m2" : "m0") + (cot ? "-curl-cot" : "-curl-bare");
+    const Scene &s = scene(name);
+    if (!ready(state, s))
+        return;
+    RedLineDell engine;
+    engine.setMachineParam(type);
+    const cv::Size workSize(static_cast<int>(s.off.cols * (engine.book.workHeight / s.off.rows)),
+                            static_cast<int>(engine.book.workHeight));
+    cv::Mat workPhoto;
+    cv::resize(s.photo, workPhoto, workSize, 0, 0, cv::INTER_LINEAR);
+    const float scale = static_cast<float>(engine.book.workHeight / s.photo.rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        cv::Mat photo = s.photo.clone();
+        cv::Mat small = workPhoto.clone();
+        cv::Mat fingerMask = cv::Mat::zeros(workSize, CV_8UC1);
+        state.ResumeTiming();
+        const cv::RotatedRect box = cot ? engine.book.detectFingerCot(photo, small, fingerMask, scale)
+                                        : engine.book.detectFinger(photo, small, fingerMask, scale);
+        benchmark::DoNotOptimize(box);
+    }
+    state.SetLabel(name);
+}
+BENCHMARK(BM_FingerDetect)->Args({2, 0})->Args({2, 1})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
+
+// The tracing as the laser road calls it: the front end's pictures and the finger detector's box
+// (fingers erased) made once; each run gets fresh copies of the mask the tracing writes into.
+// Arg: machine type (2 takes the peak-line road first).
+void BM_CurveDetect(benchmark::State &state)
+{
+    const int type = static_cast<int>(state.range(0));
+    const Scene &s = scene(type == 2 ? "m2-curl-bare" : "m0-curl-bare");
+    if (!ready(state, s))
+        return;
+    RedLineDell engine;
+    engine.setMachineParam(type);
+    cv::Mat photo = s.photo.clone();
+    const RedLineDell::LaserFrames frames = engine.laserFrames(s.off, s.on, photo);
+    cv::Mat fingerMask = cv::Mat::zeros(frames.workPhoto.size(), CV_8UC1);
+    const cv::RotatedRect box = BorderDetectFun::toLegacyRect(
+        engine.book.detectFinger(photo, frames.workPhoto.clone(), fingerMask, engine.book.workHeight / photo.rows));
+    engine.book.eraseBookFingerRegion(RedLineDell::fingerMaskToWorking(fingerMask, box), frames.lineIntensity,
+                                      frames.redMask);
+    size_t curves = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cv::Mat mask = frames.redMask.clone();
+        state.ResumeTiming();
+        BookHorizionLineInfo info[4];
+        curves = engine.curveDetect(frames.lineIntensity, mask, box, info, frames.redDiff).size();
+        benchmark::DoNotOptimize(curves);
+    }
+    state.SetLabel(std::to_string(curves) + " curves");
+}
+BENCHMARK(BM_CurveDetect)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The line centring alone, on the four curves' worth of points of a type-0 scene.
+void BM_LineCentring(benchmark::State &state)
+{
+    const Scene &s = scene("m0-curl-bare");
+    if (!ready(state, s))
+        return;
+    RedLineDell engine;
+    engine.setMachineParam(0);
+    const RedLineDell::LaserFrames frames = engine.laserFrames(s.off, s.on, s.photo);
+    cv::Mat mask = frames.redMask.clone();
+    engine.imageHelper.erodeOperal(mask, 10, 5);
+    std::vector<cv::Point> points;
+    for (const int row : {330, 615, 910, 1215})
+        for (int x = 250; x < 2100; ++x)
+            points.emplace_back(x, row);
+    for (auto _ : state) {
+        const std::vector<cv::Point> centred = engine.book.redLineCenterDetect(frames.lineIntensity, mask, points, {}, 0);
+        benchmark::DoNotOptimize(centred.data());
+    }
+}
+BENCHMARK(BM_LineCentring)->Unit(benchmark::kMillisecond);
+
+// The whole run as far as it goes today (up to the tracing; the curve mapping still renders
+// nothing), from copies as the export makes them.
+void BM_LaserRunFrontEnd(benchmark::State &state)
+{
+    const bool cot = state.range(0) != 0;
+    const Scene &s = scene(cot ? "m2-curl-cot" : "m2-curl-bare");
+    if (!ready(state, s))
+        return;
+    RedLineDell engine;
+    engine.setMachineParam(2);
+    for (auto _ : state) {
+        cv::Mat spread, left, right;
+        int blank[2] = {0, 0};
+        engine.imageDell_N(s.off.clone(), s.on.clone(), s.photo.clone(), spread, left, right, 1, blank, 2, 0,
+                           cot);
+        benchmark::DoNotOptimize(spread.data);
+    }
+}
+// On the finger scenes, so that the finger stage's share of a run shows beside BM_FingerDetect.
+BENCHMARK(BM_LaserRunFrontEnd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

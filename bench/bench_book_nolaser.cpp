@@ -1,0 +1,81 @@
+// The book road without laser lines on a 4000x3000 photo (a rendered scene enlarged): the front
+// end (working copy, dark test, fingers, book box, upright cut and finger fill) beside the floor
+// of decoding and encoding that photo's JPEG. The page stages join this bench as they land.
+// On a shared machine: --benchmark_enable_random_interleaving=true --benchmark_repetitions=6.
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "RoughDetect.h"
+
+namespace {
+
+const std::string kScenes = std::string(FIXTURES_DIR) + "/synthetic-books/";
+
+struct Photo
+{
+    cv::Mat picture;
+    std::vector<uchar> jpeg;
+};
+
+const Photo &photo(const std::string &name)
+{
+    static std::map<std::string, Photo> photos;
+    auto it = photos.find(name);
+    if (it == photos.end()) {
+        Photo p;
+        const cv::Mat scene = cv::imread(kScenes + name + "/photo.jpg", cv::IMREAD_COLOR);
+        if (!scene.empty()) {
+            cv::resize(scene, p.picture, cv::Size(4000, 3000), 0, 0, cv::INTER_LINEAR);
+            cv::imencode(".jpg", p.picture, p.jpeg, {cv::IMWRITE_JPEG_QUALITY, 90});
+        }
+        it = photos.emplace(name, std::move(p)).first;
+    }
+    return it->second;
+}
+
+void BM_JpegFloor(benchmark::State &state)
+{
+    const Photo &p = photo("nolaser-m0-bare");
+    if (p.jpeg.empty()) {
+        state.SkipWithError("scene missing");
+        return;
+    }
+    std::vector<uchar> out;
+    for (auto _ : state) {
+        const cv::Mat decoded = cv::imdecode(p.jpeg, cv::IMREAD_COLOR);
+        cv::imencode(".jpg", decoded, out, {cv::IMWRITE_JPEG_QUALITY, 90});
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_JpegFloor)->Unit(benchmark::kMillisecond);
+
+// The export's copy of the photo is part of the run.
+void frontEnd(benchmark::State &state, const char *scene, bool cot)
+{
+    const Photo &p = photo(scene);
+    if (p.picture.empty()) {
+        state.SkipWithError("scene missing");
+        return;
+    }
+    RoughDetect engine;
+    for (auto _ : state) {
+        cv::Mat picture = p.picture.clone(), full, left, right;
+        int blank[2] = {0, 0};
+        benchmark::DoNotOptimize(engine.detect(picture, full, left, right, 0, blank, 2, 1, 1, cot));
+        benchmark::DoNotOptimize(full.data);
+    }
+}
+BENCHMARK_CAPTURE(frontEnd, bare_fingers, "nolaser-m0-bare", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frontEnd, two_fingers, "nolaser-m1-two-fingers", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frontEnd, finger_cots, "nolaser-m1-cot", true)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

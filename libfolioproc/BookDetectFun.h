@@ -1,0 +1,205 @@
+#ifndef BOOKDETECTFUN_H
+#define BOOKDETECTFUN_H
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "ImageDellFun1.h"
+#include "MathFun1.h"
+#include "PointFUN.h"
+
+// Records and the scanner model of the laser-line book flattening.
+//
+// Coordinates are x = column, y = row of the working image unless stated. Book boxes are
+// cv::RotatedRect in OpenCV 4.1's form (angle in [-90, 0), see BorderDetectFun::toLegacyRect):
+// every box a stage makes goes through that conversion, since the "below -45" rules rest on it.
+
+using SpaceCurve = std::vector<SPACEPoint>;
+using SpaceCurves = std::vector<SpaceCurve>;
+
+// Ends a laser run: a failed bounds-checked lookup, an empty crop, a depth that is not finite
+// and positive. The export turns it (like cv::Exception and std::bad_alloc) into its failure
+// code; the run's outputs are written only at its very end, so they stay untouched.
+class BookRunAbort : public std::runtime_error
+{
+public:
+    explicit BookRunAbort(const char *what) : std::runtime_error(what) {}
+};
+
+// The laser curves of one book while the pages are spread. Each curve list holds one curve per
+// laser line, bottom line first. Copies are deep (every list is a value).
+struct CurveLinePostion
+{
+    SpaceCurves leftImageCurves;  // x = column, y = row, z = depth; after the spread also borders
+    SpaceCurves rightImageCurves;
+    SpaceCurves leftSpareCurves;  // read by nothing
+    SpaceCurves rightSpareCurves;
+    SpaceCurves leftFlatCurves;   // x = flat column, y = flat row, z = referenceDepth
+    SpaceCurves rightFlatCurves;
+    SpaceCurves leftSpaceCurves;  // in the scanner's space
+    SpaceCurves rightSpaceCurves;
+    SpaceCurves leftSpareSpaceCurves; // used by nothing
+    SpaceCurves rightSpareSpaceCurves;
+    std::vector<float> leftDepths; // per column: mean depth of the page's curves, smoothed
+    std::vector<float> rightDepths;
+    // Rows to take off the border curves; applied only when above -1000.
+    float leftTopShift = -2000.0f;
+    float leftBottomShift = -2000.0f;
+    float rightTopShift = -2000.0f;
+    float rightBottomShift = -2000.0f;
+};
+
+// The book's spine and page tilts.
+struct CenterLineInfo
+{
+    cv::Point centre;
+    int spineIndex[4] = {0, 0, 0, 0};       // spine index inside curve k (curve 0 = bottom line)
+    cv::Point2f altCentre{-1.0f, 0.0f};     // spine point from the outline; x <= 0: none
+    float bookDeg = 0.0f;
+    float leftDeg = 0.0f;
+    float rightDeg = 0.0f;
+    float bookRad = 0.0f;                   // the three angles negated, in radians
+    float leftRad = 0.0f;
+    float rightRad = 0.0f;
+    float leftEdgeDeg = 0.0f;
+    float rightEdgeDeg = 0.0f;
+};
+
+// Where laser row k (entry 0 = top line) meets the book outline.
+struct BookHorizionLineInfo
+{
+    bool valid = false;      // usable: on the book, 100 rows or more below its top edge
+    bool withinBook = false; // between the outline's top and bottom
+    int xLeft = 0;
+    int xRight = 10;
+    bool longGaps = false;   // repaired gaps add up to more than 200 columns
+};
+
+// The book rectangle in its upright frame, for finger erasing.
+struct BookRectInfo
+{
+    float angleDeg = 0.0f; // box angle folded into [-45, 45)
+    int spanX = 0;
+    int spanY = 0;
+    int left = 0;
+    int leftInner = 0;
+    int rightInner = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+    float centreX = 0.0f;
+    float centreY = 0.0f;
+};
+
+// One patch of the page surface.
+struct QuadrangleSPoint
+{
+    SPACEPoint corners[4];
+};
+
+// The scanner model (a pinhole camera and four laser planes per machine type) and the book,
+// finger and laser-line operations that work on it. Finger operations use only local images,
+// so separate objects may run them at once.
+class BookDetectFun
+{
+public:
+    BookDetectFun();
+    ~BookDetectFun();
+    BookDetectFun(const BookDetectFun &) = delete;
+    BookDetectFun &operator=(const BookDetectFun &) = delete;
+
+    // --- machine model ---
+
+    // Stores the value; 0, 1 or 2 load that parameter set, any other value keeps the loaded one.
+    // Refreshes planesF in every case.
+    void setMachineParam(int type);
+    // planesF = planes in single precision.
+    void calScreenToSpaceParam();
+
+    // --- finger and book outline (pictures BGR, masks one channel) ---
+
+    // Book box in the finger mask's frame; fingers marked (> 100) into fingerMask in the book's
+    // upright frame; finger regions refilled in source and maskSizeImage (shared pixels).
+    cv::RotatedRect detectFinger(cv::Mat source, cv::Mat maskSizeImage, cv::Mat fingerMask, float scale);
+    cv::RotatedRect detectFingerCot(cv::Mat source, cv::Mat maskSizeImage, cv::Mat fingerMask, float scale);
+    // Minimum-area box of the contour with the largest bounding rectangle; works on the mask.
+    cv::RotatedRect counterDetect(cv::Mat mask);
+    cv::Mat fingerErase_TotalRigion(cv::Mat colour, cv::Mat bookMask);
+    void fingerErase_TotalRigionIn(cv::Mat colour, cv::Mat outlineMask, cv::Mat fingerMask, int *topProfile,
+                                   int *bottomProfile, int columns, int outerEdge, int bookEdge, int inset,
+                                   bool leftSide);
+    float fingerErase_TotalRigionRedRatio(cv::Mat colour, cv::Mat mask);
+    cv::Mat fingerErase_RigionDetect(cv::Mat colour, cv::Mat candidateMask, cv::RotatedRect box,
+                                     BookRectInfo *record, bool *fingerSideFlags);
+    int getFingerContourIndex(cv::Mat labels, std::vector<cv::Point> points, int dx, int dy, int n);
+    void fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
+                                bool *fingerSideFlags);
+    void interpolationY(cv::Mat image, int length, int x, int startRow, int endRow, BookRectInfo record,
+                        std::vector<cv::Point> *points);
+    void finderBoderSmooth(cv::Mat image, std::vector<cv::Point> points, bool leftSide);
+    void getFingerTBBorder(cv::Mat image, std::vector<cv::Point> contour, cv::Rect box, int column,
+                           bool fromTop, bool leftSide, int *row);
+    cv::Mat getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colourCot, bool leftSide);
+
+    // Every pixel where fingerMask is above 100 becomes 0 in lineIntensity and redMask, position
+    // by position: the mask must already be in the pictures' frame. All three of one size.
+    void eraseBookFingerRegion(cv::Mat fingerMask, cv::Mat lineIntensity, cv::Mat redMask);
+
+private:
+    // The detectors' common end: region location, finger mask, both refills, box to the mask's frame.
+    cv::RotatedRect finishFingerRegions(cv::Mat source, cv::Mat maskSizeImage, cv::Mat fingerMask, float scale,
+                                        cv::Mat workColour, cv::Mat candidates, cv::RotatedRect box);
+
+public:
+
+    // --- laser rows and lines ---
+
+    // searchRows (4, -1 on entry): rows just below each laser band in the book's middle stripe.
+    // Returns 4 or 3 (lines found) or -1 (searchRows untouched).
+    int calRedLineVerticalSearchPs(cv::Mat redMask, cv::RotatedRect bookBox, int *searchRows);
+    void calBookLineHorizionBorder(cv::Mat image, int *searchRows, BookHorizionLineInfo *lineInfo,
+                                   cv::RotatedRect bookBox);
+
+    // Fills the gaps of rowTable (4 rows of maxSpan entries, row k = line 3 - k, -1 = none) in
+    // place from the neighbouring line's shape or linearly; returns the gaps found per row, as
+    // they were before any repair. Nothing at or past maxSpan is read (reads as -1) or written.
+    std::vector<std::vector<cv::Point>> redLineHugeDefectCompation(cv::Mat redMask, int **rowTable, int maxSpan,
+                                                                   cv::RotatedRect bookBox,
+                                                                   BookHorizionLineInfo *lineInfo);
+    // Direction of the box's shorter side, pointing up.
+    cv::Point2f getBoxshortLineVec(cv::RotatedRect box);
+    // Index into refRow where the neighbour line found from start along d begins, or -1.
+    int calEffectInterval(cv::Mat canvas, int *refRow, int refStart, int refCount, std::vector<int> profile,
+                          cv::Point start, int steps, cv::Point2f d, cv::Point2f n, float factor);
+
+    // Moves each traced point up onto the middle of the laser light, ramps the gaps, smooths.
+    std::vector<cv::Point> redLineCenterDetect(cv::Mat lineIntensity, cv::Mat redMask, std::vector<cv::Point> points,
+                                               std::vector<cv::Point> gaps, int xLeft);
+
+    // --- model (named as the scanner model is written) ---
+
+    int machineType = 0;
+    cv::Mat heldImage;
+    // tanTable[i][j] = j x tan(i tenths of a degree), truncated; on the heap (40,000 ints).
+    std::unique_ptr<int[][2000]> tanTable;
+    float planesF[4][4] = {};
+    ImageDellFun1 imageHelper;
+    MathFun1 mathHelper;
+    PointFUN pointHelper;
+    double laserRowRatio[4] = {};
+    double referenceDepth = 0.0;
+    double focalX = 0.0;
+    double focalY = 0.0;
+    double principalX = 0.0;
+    double principalY = 0.0;
+    double workHeight = 0.0;
+    double workHeightSpare = 0.0;
+    double curveScale = 0.0;
+    double resolutionFactor = 0.0;
+    double planes[4][4] = {};
+};
+
+#endif // BOOKDETECTFUN_H

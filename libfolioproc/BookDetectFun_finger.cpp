@@ -1,0 +1,300 @@
+// BookDetectFun: the book and the bare fingers holding it, found on the dark platform.
+#include "BookDetectFun.h"
+#include "BookDetectFun_finger.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+
+using bookfinger::rectElement;
+
+namespace {
+
+using Contours = std::vector<std::vector<cv::Point>>;
+
+inline bool isSkin(const cv::Vec3b &p)
+{
+    const int b = p[0], g = p[1], r = p[2];
+    return r - b > 17 && r - g > 17 && r > 30;
+}
+
+// Per column of a mask: first and last row above 200 (0 when none) and how many rows are.
+struct ColumnProfiles
+{
+    explicit ColumnProfiles(const cv::Mat &mask)
+        : top(mask.cols, 0), bottom(mask.cols, 0), height(mask.cols, 0)
+    {
+        std::vector<bool> seen(mask.cols, false);
+        for (int y = 0; y < mask.rows; ++y) {
+            const uchar *row = mask.ptr<uchar>(y);
+            for (int x = 0; x < mask.cols; ++x) {
+                if (row[x] <= 200)
+                    continue;
+                if (!seen[x]) {
+                    top[x] = y;
+                    seen[x] = true;
+                }
+                bottom[x] = y;
+                ++height[x];
+            }
+        }
+    }
+    std::vector<int> top, bottom, height;
+};
+
+// First column of the walk that stands above `high` once more than 20 columns so far were
+// below `low`; `fallback` when none does.
+int findBookEdge(const std::vector<int> &height, int from, int to, int step, int low, int high, int fallback)
+{
+    int lowColumns = 0;
+    for (int x = from; x != to; x += step) {
+        if (height[x] < low)
+            ++lowColumns;
+        else if (lowColumns > 20 && height[x] > high)
+            return x;
+    }
+    return fallback;
+}
+
+} // namespace
+
+cv::RotatedRect BookDetectFun::detectFinger(cv::Mat source, cv::Mat maskImage, cv::Mat fingerMask, float scale)
+{
+    const bookfinger::WorkFrame frame = bookfinger::workFrameFor(fingerMask);
+    cv::Mat work;
+    cv::resize(source, work, frame.size, 0, 0, cv::INTER_LINEAR);
+    cv::Mat grey;
+    cv::cvtColor(work, grey, cv::COLOR_BGR2GRAY);
+
+    // Book and hands against the dark, neutral platform.
+    cv::Mat bookMask(work.size(), CV_8UC1);
+    for (int y = 0; y < work.rows; ++y) {
+        const cv::Vec3b *colour = work.ptr<cv::Vec3b>(y);
+        const uchar *g = grey.ptr<uchar>(y);
+        uchar *out = bookMask.ptr<uchar>(y);
+        for (int x = 0; x < work.cols; ++x) {
+            const int b = colour[x][0], gr = colour[x][1], r = colour[x][2];
+            const bool neutral = std::abs(b - gr) <= 21 && std::abs(r - gr) <= 21 && std::abs(r - b) <= 21;
+            out[x] = g[x] > 55 ? 255 : g[x] < 15 ? 0 : neutral ? 0 : 255;
+        }
+    }
+    cv::medianBlur(bookMask, bookMask, 3);
+    cv::erode(bookMask, bookMask, cv::Mat());
+    cv::dilate(bookMask, bookMask, rectElement(6, 4), cv::Point(3, 2));
+
+    const cv::Mat candidates = fingerErase_TotalRigion(work, bookMask);
+    const cv::RotatedRect box = counterDetect(bookMask);
+    return finishFingerRegions(source, maskImage, fingerMask, scale, work, candidates, box);
+}
+
+cv::RotatedRect BookDetectFun::finishFingerRegions(cv::Mat source, cv::Mat maskImage, cv::Mat fingerMask, float scale,
+                                           cv::Mat workColour, cv::Mat candidates, cv::RotatedRect box)
+{
+    const bookfinger::WorkFrame frame = bookfinger::workFrameFor(fingerMask);
+    BookRectInfo record{};
+    bool fingerSideFlags[2] = {false, false};
+    cv::Mat regionMask = fingerErase_RigionDetect(workColour, candidates, box, &record, fingerSideFlags);
+    cv::resize(regionMask, regionMask, fingerMask.size(), 0, 0, cv::INTER_LINEAR);
+    regionMask.copyTo(fingerMask);
+
+    const BookRectInfo converted = bookfinger::recordToMaskFrame(record, frame);
+    fingerErase_RigionFill(maskImage, regionMask, converted, 1.0f, fingerSideFlags);
+    fingerErase_RigionFill(source, regionMask, converted, scale, fingerSideFlags);
+    return bookfinger::boxToMaskFrame(box, frame);
+}
+
+cv::RotatedRect BookDetectFun::counterDetect(cv::Mat mask)
+{
+    Contours contours;
+    cv::findContours(mask.clone(), contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+    int best = -1;
+    int bestArea = 0;
+    for (int i = 0; i < static_cast<int>(contours.size()); ++i) {
+        const int area = cv::boundingRect(contours[i]).area();
+        if (best < 0 || area > bestArea) {
+            best = i;
+            bestArea = area;
+        }
+    }
+    if (best < 0)
+        return cv::RotatedRect();
+    return bookfinger::legacyMinAreaRect(contours[best]);
+}
+
+cv::Mat BookDetectFun::fingerErase_TotalRigion(cv::Mat colour, cv::Mat bookMask)
+{
+    cv::Mat fingers = cv::Mat::zeros(colour.size(), CV_8UC1);
+    cv::Mat outline = bookMask.clone();
+    Contours contours;
+    cv::findContours(outline.clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    outline.setTo(0);
+    int most = -1;
+    for (int i = 0; i < static_cast<int>(contours.size()); ++i)
+        if (most < 0 || contours[i].size() > contours[most].size())
+            most = i;
+    if (most >= 0)
+        cv::drawContours(outline, contours, most, cv::Scalar(255), cv::FILLED, cv::LINE_8);
+
+    ColumnProfiles profile(outline);
+    const int columns = outline.cols;
+    int oL = 0, oR = columns - 1;
+    const auto tall = [&](int x) { return profile.height[x] > 30; };
+    for (int x = 0; x < columns; ++x)
+        if (tall(x)) {
+            oL = x;
+            break;
+        }
+    for (int x = columns - 1; x >= 0; --x)
+        if (tall(x)) {
+            oR = x;
+            break;
+        }
+    if (oR - oL <= 29)
+        return outline;
+
+    // Reference height: the mean of the tallest tenth of the outline's columns.
+    const int n = static_cast<int>((oR - oL) * 0.1);
+    std::vector<int> heights = profile.height;
+    double sum = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto first = heights.begin() + oL + n, last = heights.begin() + oR;
+        const auto tallest = std::max_element(first, last);
+        sum += *tallest;
+        *tallest = heights[i];
+    }
+    const int avg = static_cast<int>(sum / n);
+    const int hi = static_cast<int>(0.75 * avg);
+    const int lo = static_cast<int>(avg * 0.42);
+
+    int eL = findBookEdge(profile.height, oL, oR, 1, lo, hi, oL);
+    int eR = findBookEdge(profile.height, oR, oL, -1, lo, hi, oR);
+
+    const int w = oR - oL;
+    int cL;
+    if (eL > 0.6 * w) {
+        eL = oL;
+        cL = oL + 1;
+    } else {
+        cL = static_cast<int>((eL - oL) * 0.9 + oL + 1.0);
+    }
+    if (eR < 0.4 * w)
+        eR = oR;
+    const int cR = static_cast<int>((oR - eR) * 0.1 + eR);
+
+    // A side whose book edge was not found has no strip: no hand there, so no finger on either
+    // side (an empty strip counted as skin would let a single-sided blob through).
+    auto stripRatio = [&](int from, int to) {
+        if (to <= from)
+            return 0.0f;
+        const cv::Range cols(from, to);
+        return fingerErase_TotalRigionRedRatio(colour.colRange(cols), outline.colRange(cols));
+    };
+    const float leftRatio = stripRatio(oL, cL);
+    const float rightRatio = stripRatio(cR, oR);
+    if (std::abs(eL - eR) < 200 || static_cast<double>(leftRatio) < 0.65 || static_cast<double>(rightRatio) < 0.65)
+        return fingers;
+
+    const int inset = static_cast<int>((eR - eL) * 0.15);
+    fingerErase_TotalRigionIn(colour, outline, fingers, profile.top.data(), profile.bottom.data(), columns, oL, eL,
+                              inset, true);
+    fingerErase_TotalRigionIn(colour, outline, fingers, profile.top.data(), profile.bottom.data(), columns, oR, eR,
+                              inset, false);
+
+    const cv::Mat square = rectElement(7, 7);
+    cv::erode(fingers, fingers, square, cv::Point(3, 3));
+    cv::dilate(fingers, fingers, square, cv::Point(3, 3), 2);
+    bookMask.setTo(0, fingers > 200);
+    return fingers;
+}
+
+void BookDetectFun::fingerErase_TotalRigionIn(cv::Mat colour, cv::Mat outline, cv::Mat fingerMask, int *top,
+                                              int *bottom, int /*columns*/, int outerEdge, int bookEdge, int inset,
+                                              bool leftSide)
+{
+    const int d = leftSide ? -1 : 1;
+    const int cols = outline.cols, rows = outline.rows;
+    auto inRange = [cols](int x) { return x >= 0 && x < cols; };
+    // Columns between x and the book edge, on the strip's side of the edge.
+    auto towardsEdge = [&](int x) { return leftSide ? cv::Range(x, bookEdge) : cv::Range(bookEdge, x); };
+    auto clearRows = [&](cv::Range columnRange, int y0, int y1) {
+        const cv::Rect area = cv::Rect(columnRange.start, y0, columnRange.end - columnRange.start, y1 - y0)
+                              & cv::Rect(0, 0, cols, rows);
+        if (area.area() > 0)
+            outline(area).setTo(0);
+    };
+    // First column, walking k columns outwards from the book edge, at which the profile jumps by
+    // more than 50 rows within five columns; -1 for none.
+    auto jump = [&](const int *profile, int k) {
+        for (int j = 0; j < k; ++j) {
+            const int x = bookEdge + j * d;
+            if (!inRange(x) || !inRange(x + 5 * d))
+                break;
+            if (std::abs(profile[x] - profile[x + 5 * d]) > 50)
+                return x + 5 * d;
+        }
+        return -1;
+    };
+
+    const int k = static_cast<int>(std::abs(bookEdge - outerEdge) * 0.3);
+    int bandTop, bandBottom;
+    if (k > 20) {
+        // Cut the book's corners out of a wide strip.
+        const int xt = jump(top, k);
+        if (xt < 0)
+            return;
+        clearRows(towardsEdge(xt), 0, top[xt]);
+        if (top[xt] == 0)
+            return;
+        int xb = jump(bottom, k);
+        if (xb < 0)
+            xb = bookEdge;
+        clearRows(towardsEdge(xb), bottom[xb], rows);
+        bandTop = top[xt];
+        bandBottom = bottom[xb];
+    } else {
+        if (!inRange(bookEdge))
+            return;
+        bandTop = top[bookEdge];
+        bandBottom = bottom[bookEdge];
+    }
+
+    const cv::Range strip = leftSide ? cv::Range(outerEdge, bookEdge) : cv::Range(bookEdge, outerEdge);
+    const cv::Rect stripArea =
+        cv::Rect(strip.start, 0, strip.end - strip.start, rows) & cv::Rect(0, 0, cols, rows);
+    if (stripArea.area() > 0)
+        outline(stripArea).copyTo(fingerMask(stripArea));
+
+    // Skin just inside the book edge; an inverted band or inset marks nothing.
+    const cv::Range inner = leftSide ? cv::Range(bookEdge, bookEdge + inset) : cv::Range(bookEdge - inset, bookEdge);
+    const cv::Rect band = cv::Rect(inner.start, bandTop, inner.end - inner.start, bandBottom - bandTop);
+    if (band.width <= 0 || band.height <= 0)
+        return;
+    const cv::Rect clipped = band & cv::Rect(0, 0, cols, rows);
+    for (int y = clipped.y; y < clipped.y + clipped.height; ++y) {
+        const cv::Vec3b *c = colour.ptr<cv::Vec3b>(y);
+        uchar *out = fingerMask.ptr<uchar>(y);
+        for (int x = clipped.x; x < clipped.x + clipped.width; ++x)
+            out[x] = isSkin(c[x]) ? 255 : 0;
+    }
+}
+
+float BookDetectFun::fingerErase_TotalRigionRedRatio(cv::Mat colour, cv::Mat mask)
+{
+    if (colour.cols == 0)
+        return 1.0f;
+    long counted = 0, skin = 0;
+    for (int y = 0; y < mask.rows; ++y) {
+        const uchar *m = mask.ptr<uchar>(y);
+        const cv::Vec3b *c = colour.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < mask.cols; ++x) {
+            if (m[x] <= 200)
+                continue;
+            ++counted;
+            skin += isSkin(c[x]);
+        }
+    }
+    if (counted < 300)
+        return 1.0f;
+    return static_cast<float>(static_cast<double>(skin) / counted);
+}

@@ -1,0 +1,86 @@
+#ifndef BOOKDETECTFUN_FINGER_H
+#define BOOKDETECTFUN_FINGER_H
+
+// Shared by the two finger detectors: the frame they work in and the way back to the caller's.
+
+#include <opencv2/core.hpp>
+
+#include "BookDetectFun.h"
+
+namespace bookfinger {
+
+// A finger mask taller than 1000 rows is worked at 800 x 600. Each axis has its own factor back,
+// so a 16:9 preview maps back as exactly as a 4:3 one.
+struct WorkFrame
+{
+    cv::Size size;
+    float sx = 1.0f;
+    float sy = 1.0f;
+};
+
+inline WorkFrame workFrameFor(const cv::Mat &fingerMask)
+{
+    WorkFrame frame;
+    frame.size = fingerMask.size();
+    if (fingerMask.rows > 1000) {
+        frame.size = cv::Size(800, 600);
+        frame.sx = static_cast<float>(1.0 / (800.0 / fingerMask.cols));
+        frame.sy = static_cast<float>(1.0 / (600.0 / fingerMask.rows));
+    }
+    return frame;
+}
+
+// Record fields from the working frame to the finger mask's; angleDeg stays.
+inline BookRectInfo recordToMaskFrame(BookRectInfo r, const WorkFrame &f)
+{
+    r.spanX = static_cast<int>(r.spanX * f.sx);
+    r.left = static_cast<int>(r.left * f.sx);
+    r.leftInner = static_cast<int>(r.leftInner * f.sx);
+    r.rightInner = static_cast<int>(r.rightInner * f.sx);
+    r.right = static_cast<int>(r.right * f.sx);
+    r.spanY = static_cast<int>(r.spanY * f.sy);
+    r.top = static_cast<int>(r.top * f.sy);
+    r.bottom = static_cast<int>(r.bottom * f.sy);
+    r.centreX *= f.sx;
+    r.centreY *= f.sy;
+    return r;
+}
+
+// A box with a zero side comes back as it is. With equal factors the box is simply scaled;
+// otherwise each side is stretched along its own direction and the angle follows.
+cv::RotatedRect boxToMaskFrame(cv::RotatedRect box, const WorkFrame &f);
+
+// Minimum-area rectangle in the [-90, 0) angle form the book rules are written for.
+cv::RotatedRect legacyMinAreaRect(const std::vector<cv::Point> &points);
+
+cv::Mat rectElement(int width, int height);
+
+// Finger cots: the background regions of the band (the book's middle rows) that reach in from
+// above or below beside a finger, one per corner of the book, in band coordinates. column: the
+// region's edge facing the book; row: how far it reaches towards the band's middle.
+struct CotSides
+{
+    struct Corner
+    {
+        int column;
+        int row;
+    };
+    Corner leftTop, leftBottom, rightTop, rightBottom;
+};
+CotSides findCotSides(BookDetectFun &book, const cv::Mat &band, int W);
+
+// The zone beside the gaps of one side in which the finger is shaped, the taller zone searched for
+// the finger's tip and the columns beyond it that are cut away, in the working frame. A zone that
+// would start left of column 0 starts at 0.
+struct CotZone
+{
+    bool cut = false;
+    cv::Rect zone;
+    cv::Rect tall;
+    cv::Range outside;
+};
+CotZone cotZone(const CotSides &sides, bool leftSide, cv::Size work, int bandTop, int bandRows);
+
+} // namespace bookfinger
+
+#endif // BOOKDETECTFUN_FINGER_H

@@ -1,0 +1,223 @@
+#include "RedLineDell.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "BorderDetectFun.h"
+
+// Book edge cut: the outer ends of an open book's top and bottom edges curl towards the page;
+// the box keeps only the span between the two kinks where the straight edge begins.
+
+namespace {
+
+// The outer k columns of one end of an edge profile: steps of 4 rows or more there are the
+// torn or curled page corner, so the end takes the value just inside the last such step.
+void repairEnd(std::vector<int> &profile, int k, bool leftEnd)
+{
+    const int cols = static_cast<int>(profile.size());
+    bool recorded = false;
+    int column = 0;
+    int value = 0;
+    for (int i = 0; i < k; ++i) {
+        const int inner = leftEnd ? i + 1 : cols - 2 - i;
+        const int outer = leftEnd ? inner - 1 : inner + 1;
+        if (inner < 0 || inner >= cols || outer < 0 || outer >= cols)
+            break;
+        if (!recorded) {
+            if (profile[outer] <= 0)
+                continue;
+            recorded = true;
+            column = outer;
+            value = profile[outer];
+        }
+        if (std::abs(profile[outer] - profile[inner]) >= 4) {
+            column = inner;
+            value = profile[inner];
+        }
+    }
+    if (!recorded)
+        return;
+    if (leftEnd) {
+        for (int x = 0; x < column; ++x)
+            profile[x] = value;
+    } else {
+        for (int x = column + 1; x < cols; ++x)
+            profile[x] = value;
+    }
+}
+
+} // namespace
+
+int RedLineDell::useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox, int *edgeCut)
+{
+    const cv::RotatedRect box = BorderDetectFun::toLegacyRect(bookBox);
+    const int w = static_cast<int>(box.size.width);
+    const int h = static_cast<int>(box.size.height);
+    const bool exchanged = !(box.angle > -45.0f);
+    const float rotation = exchanged ? box.angle + 90.0f : box.angle;
+    const int span = exchanged ? h : w;
+    const int depth = exchanged ? w : h;
+
+    // Crop bounds first: a box that gives no crop (no book, or off the picture) is left alone.
+    const int halfSpan = span / 2;
+    const int halfDepth = depth / 2;
+    const int x0 = std::max(0, static_cast<int>(box.center.x - halfSpan));
+    int x1 = static_cast<int>(box.center.x + halfSpan);
+    if (x1 >= workPhoto.cols)
+        x1 = workPhoto.cols - 1;
+    const int y0 = std::max(0, static_cast<int>(box.center.y - halfDepth));
+    int y1 = static_cast<int>(box.center.y + halfDepth);
+    if (y1 >= workPhoto.rows)
+        y1 = workPhoto.rows - 1;
+    if (x1 <= x0 || y1 <= y0)
+        return 1;
+
+    // Only the crop of the turned picture is made: the turn shifted by the crop's corner.
+    cv::Mat turn = cv::getRotationMatrix2D(box.center, rotation, 1.0);
+    turn.at<double>(0, 2) -= x0;
+    turn.at<double>(1, 2) -= y0;
+    cv::Mat crop;
+    cv::warpAffine(workPhoto, crop, turn, cv::Size(x1 - x0, y1 - y0), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar::all(0));
+    cv::Mat binary;
+    cv::cvtColor(crop, binary, cv::COLOR_BGR2GRAY);
+    cv::medianBlur(binary, binary, 3);
+    cv::erode(binary, binary, cv::Mat(), cv::Point(-1, -1), 2);
+    const cv::Mat wide = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 3), cv::Point(3, 2));
+    cv::dilate(binary, binary, wide, cv::Point(3, 2), 2);
+    cv::threshold(binary, binary, 30, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+
+    const int rows = binary.rows;
+    const int cols = binary.cols;
+    const int limit = static_cast<int>(rows * 0.15);
+    std::vector<int> top(cols);
+    std::vector<int> bottom(cols);
+    int lastTop = -1;
+    int lastBottom = -1;
+    for (int x = 0; x < cols; ++x) {
+        for (int y = 0; y <= limit && y < rows; ++y) {
+            if (binary.at<uchar>(y, x) == 255) {
+                lastTop = y;
+                break;
+            }
+        }
+        for (int y = rows - 1; y >= rows - limit && y >= 0; --y) {
+            if (binary.at<uchar>(y, x) == 255) {
+                lastBottom = y;
+                break;
+            }
+        }
+        top[x] = lastTop;
+        bottom[x] = lastBottom;
+    }
+
+    repairProfileEnds(top);
+    repairProfileEnds(bottom);
+
+    int start = -1;
+    bookHorizionBorderCalByRake(top.data(), bottom.data(), cols, true, &start);
+    if (start < 0)
+        start = 0;
+    int end = -1;
+    bookHorizionBorderCalByRake(top.data(), bottom.data(), cols, false, &end);
+    if (end < 1)
+        end = cols;
+
+    cutBookBox(bookBox, exchanged, span, cols, start, end, edgeCut);
+    return 1;
+}
+
+void RedLineDell::repairProfileEnds(std::vector<int> &profile)
+{
+    const int k = static_cast<int>(profile.size() * 0.1);
+    repairEnd(profile, k, true);
+    repairEnd(profile, k, false);
+}
+
+void RedLineDell::cutBookBox(cv::RotatedRect &bookBox, bool exchanged, int span, int cols, int start, int end,
+                             int *edgeCut)
+{
+    const cv::RotatedRect box = BorderDetectFun::toLegacyRect(bookBox);
+    cv::Point2f corners[4];
+    box.points(corners);
+    cv::Point c[4];
+    for (int i = 0; i < 4; ++i)
+        c[i] = cv::Point(static_cast<int>(corners[i].x), static_cast<int>(corners[i].y));
+    cv::RotatedRect cut = box;
+    cv::Point d;
+    if (exchanged) {
+        cut.size.height = static_cast<float>(end - start);
+        d = c[0] - c[1];
+    } else {
+        cut.size.width = static_cast<float>(end - start);
+        d = c[3] - c[0];
+    }
+    const float len = std::sqrt(static_cast<float>(d.x) * d.x + static_cast<float>(d.y) * d.y);
+    if (!(len > 0.0f))
+        throw BookRunAbort("degenerate book box");
+    // The kept span's middle, measured from the crop's middle along the box side.
+    const float f = (start - (span - end)) / (2 * len);
+    cut.center.x += d.x * f;
+    cut.center.y += d.y * f;
+    bookBox = cut;
+
+    if (start > 15)
+        edgeCut[0] = 0;
+    if (cols - end > 15)
+        edgeCut[1] = 0;
+}
+
+void RedLineDell::bookHorizionBorderCalByRake(const int *topProfile, const int *bottomProfile, int n,
+                                              bool fromLeft, int *result)
+{
+    const int m = static_cast<int>(n * 0.125);
+    if (m <= 40)
+        return;
+    std::vector<int> a(m);
+    std::vector<int> b(m);
+    for (int j = 0; j < m; ++j) {
+        const int src = fromLeft ? j : n - 1 - j;
+        a[j] = topProfile[src];
+        b[j] = bottomProfile[src];
+    }
+
+    float bestTop = 1.7f;
+    float bestBottom = 1.7f;
+    int jTop = -1;
+    int jBottom = -1;
+    for (int j = 20; j <= m - 21; ++j) {
+        float riseTop = 0.0f;
+        float flatTop = 0.0f;
+        float riseBottom = 0.0f;
+        float flatBottom = 0.0f;
+        for (int t = 0; t < 20; ++t) {
+            riseTop += a[j - t] - a[j];
+            flatTop += a[j] - a[j + t];
+            riseBottom += b[j] - b[j - t];
+            flatBottom += b[j + t] - b[j];
+        }
+        riseTop /= 20;
+        flatTop /= 20;
+        riseBottom /= 20;
+        flatBottom /= 20;
+        if (flatTop < 2.0f && riseTop - flatTop > bestTop) {
+            bestTop = riseTop - flatTop;
+            jTop = j;
+        }
+        if (flatBottom < 2.0f && riseBottom - flatBottom > bestBottom) {
+            bestBottom = riseBottom - flatBottom;
+            jBottom = j;
+        }
+    }
+
+    const auto column = [&](int j) { return fromLeft ? j : n - 1 - j; };
+    if (jTop >= 0 && jBottom >= 0)
+        *result = (column(jTop) + column(jBottom)) / 2;
+    else if (jTop >= 0)
+        *result = column(jTop);
+    else if (jBottom >= 0)
+        *result = column(jBottom);
+}

@@ -1,0 +1,283 @@
+#include "RoughDetect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "BorderDetectFun.h"
+#include "IntTable.h"
+
+namespace {
+
+// 255 where red leads blue by more than a, green by more than b, and exceeds m.
+cv::Mat redMask(const cv::Mat &bgr, int a, int b, int m, int *passing = nullptr)
+{
+    cv::Mat mask = cv::Mat::zeros(bgr.size(), CV_8UC1);
+    int count = 0;
+    for (int y = 0; y < bgr.rows; ++y) {
+        const cv::Vec3b *p = bgr.ptr<cv::Vec3b>(y);
+        uchar *out = mask.ptr<uchar>(y);
+        for (int x = 0; x < bgr.cols; ++x) {
+            const int blue = p[x][0], green = p[x][1], red = p[x][2];
+            if (red - blue > a && red - green > b && red > m) {
+                out[x] = 255;
+                ++count;
+            }
+        }
+    }
+    if (passing)
+        *passing = count;
+    return mask;
+}
+
+std::vector<std::vector<cv::Point>> outerContours(const cv::Mat &mask)
+{
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(mask.clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    return contours;
+}
+
+} // namespace
+
+cv::Mat RoughDetect::fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, int *count)
+{
+    cv::Mat red = redMask(working, 35, 35, 30);
+    cv::medianBlur(red, red, 3);
+    cv::dilate(red, red, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(7, 7), cv::Point(3, 3)),
+               cv::Point(3, 3), 2);
+
+    std::vector<int> columns(bookMask.cols, 0);
+    for (int y = 0; y < bookMask.rows; ++y) {
+        const uchar *row = bookMask.ptr<uchar>(y);
+        for (int x = 0; x < bookMask.cols; ++x)
+            if (row[x])
+                ++columns[x];
+    }
+    const int most = columns.empty() ? 0 : *std::max_element(columns.begin(), columns.end());
+    const int t = static_cast<int>(0.7 * most);
+    const int cols = bookMask.cols;
+    int left = 0, right = cols;
+    for (int x = 1; x < cols; ++x)
+        if (columns[x] > t) {
+            left = x;
+            break;
+        }
+    for (int x = cols - 2; x >= 2; --x)
+        if (columns[x] > t) {
+            right = x;
+            break;
+        }
+    const int width = right - left;
+    const bool wide = width > 299;
+    const int centre = (left + right) / 2;
+    const int d = static_cast<int>(0.2 * std::abs(width));
+
+    const std::vector<std::vector<cv::Point>> contours = outerContours(red);
+    red.setTo(0);
+    int found = 0;
+    for (size_t i = 0; i < contours.size(); ++i) {
+        const cv::RotatedRect box = BorderDetectFun::toLegacyRect(cv::minAreaRect(contours[i]));
+        const int x0 = static_cast<int>(box.center.x - 0.5f * box.size.width);
+        const int x1 = static_cast<int>(box.center.x + 0.5f * box.size.width);
+        // Red print in the middle band of a wide book is page content (a seal), not a finger.
+        if (wide && x0 > 9 && x1 < red.cols - 9 && x1 >= centre - d && x0 <= centre + d)
+            continue;
+        ++found;
+        cv::drawContours(bookMask, contours, static_cast<int>(i), cv::Scalar(0), cv::FILLED, cv::LINE_8);
+        cv::drawContours(red, contours, static_cast<int>(i), cv::Scalar(found), cv::FILLED, cv::LINE_8);
+        ++*count;
+    }
+    return red;
+}
+
+int RoughDetect::getFingerContourIndex(cv::Mat labels, const std::vector<cv::Point> &points,
+                                       int dx, int dy, int m)
+{
+    if (m < 1)
+        return 0;
+    std::vector<int> hist(m, 0);
+    for (const cv::Point &p : points) {
+        const int x = p.x + dx, y = p.y + dy;
+        if (x < 0 || y < 0 || x >= labels.cols || y >= labels.rows)
+            continue;
+        const int v = labels.at<uchar>(y, x);
+        if (v > 0 && v < m)
+            ++hist[v];
+    }
+    int best = 0, most = 0;
+    for (int i = 1; i < m; ++i)
+        if (hist[i] > most) {
+            most = hist[i];
+            best = i;
+        }
+    return points.size() * 0.1 > most ? 0 : best;
+}
+
+cv::Mat RoughDetect::fingerErase_RigionDetect(cv::Mat cut, cv::Mat labels, cv::Rect cutRect,
+                                              int count, int s, int e)
+{
+    if (e <= s || s < 0 || e > cut.cols || cut.rows == 0)
+        return cv::Mat();
+    const cv::Mat strip = cut.colRange(s, e);
+    int passing = 0;
+    cv::Mat mask = redMask(strip, 12, 12, 25, &passing);
+    // Warm paper passes the loose test everywhere: only strong red counts then.
+    if (static_cast<float>(passing) / static_cast<float>(strip.total()) > 0.2f)
+        mask = redMask(strip, 35, 35, 45);
+    cv::medianBlur(mask, mask, 3);
+    cv::erode(mask, mask, cv::Mat(), cv::Point(-1, -1), 2);
+    cv::dilate(mask, mask, cv::Mat(), cv::Point(-1, -1), 2);
+
+    // Rows of each finger region per column of the label mask.
+    const int regions = std::max(count, 0) + 1;
+    IntTable table(regions, labels.cols, 0);
+    for (int y = 0; y < labels.rows; ++y) {
+        const uchar *row = labels.ptr<uchar>(y);
+        for (int x = 0; x < labels.cols; ++x)
+            if (row[x] != 0 && row[x] < regions)
+                ++table[row[x]][x];
+    }
+
+    const bool leftStrip = s <= 0;
+    const int stripWidth = e - s;
+    const int dx = leftStrip ? cutRect.x : cutRect.x + cutRect.width - stripWidth;
+    const int outsideFirst = leftStrip ? 0 : cutRect.x + cutRect.width;
+    const int outsideEnd = leftStrip ? cutRect.x : labels.cols;
+    const std::vector<std::vector<cv::Point>> contours = outerContours(mask);
+    for (const std::vector<cv::Point> &contour : contours) {
+        const cv::RotatedRect box = BorderDetectFun::toLegacyRect(cv::minAreaRect(contour));
+        const float w = box.size.width, h = box.size.height;
+        cv::Point2f corners[4];
+        box.points(corners);
+        std::vector<cv::Point> polygon;
+        for (const cv::Point2f &c : corners)
+            polygon.emplace_back(cvRound(c.x), cvRound(c.y)); // halves to even
+        int minX = polygon[0].x, maxX = minX, minY = polygon[0].y, maxY = minY;
+        for (const cv::Point &p : polygon) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+
+        bool keep = false;
+        if (static_cast<int>(w * h) > 59
+            && (leftStrip ? minX <= 10 : maxX >= stripWidth - 10)) {
+            const bool middleBand = minY >= 0.15 * mask.rows && maxY <= 0.75 * mask.rows
+                                    && static_cast<int>(std::max(w, h)) <= 0.45 * mask.rows;
+            const int idx = getFingerContourIndex(labels, contour, dx, cutRect.y, regions);
+            if (idx == 0) {
+                keep = middleBand;
+            } else {
+                // A finger reaches out of the cut towards the hand: many outside columns hold it.
+                int reaching = 0;
+                for (int c = std::max(0, outsideFirst); c < std::min(outsideEnd, labels.cols); ++c)
+                    if (table[idx][c] > 15 && table[idx][c] < 0.65 * cutRect.height)
+                        ++reaching;
+                keep = reaching > 25;
+            }
+        }
+        if (!keep)
+            cv::fillPoly(mask, std::vector<std::vector<cv::Point>>{polygon}, cv::Scalar(0), cv::LINE_8);
+    }
+    mask.col(leftStrip ? mask.cols - 1 : 0).setTo(0);
+    return mask;
+}
+
+RoughDetect::FillLimits RoughDetect::fillLimits(int rows)
+{
+    const int q = rows / 1000 + 1;
+    const int margin = 80 * q > 0.15 * rows ? 80 * q : static_cast<int>(0.15 * rows);
+    return {70 * q, 80 * q, margin};
+}
+
+void RoughDetect::fingerErase_RigionFill(cv::Mat upright, cv::Mat stripMask, int s, int e)
+{
+    if (upright.empty() || stripMask.empty())
+        return;
+    const int rows = upright.rows;
+    const FillLimits limits = fillLimits(rows);
+    const int maskRows = std::min(rows, stripMask.rows);
+    const bool leftForm = s == 0;
+
+    const auto paint = [&](int c, int len, int top, int bottom) {
+        if (c >= 0 && c < upright.cols && len != 0 && top < upright.rows)
+            interpolationY(upright, len, c, top, bottom);
+    };
+    bool open = false;
+    int openLen = 0, openTop = 0, openBottom = 0;
+    const int first = leftForm ? 0 : e - 1;
+    const int last = leftForm ? e - 2 : s;
+    const int step = leftForm ? 1 : -1;
+    for (int c = first; leftForm ? c <= last : c >= last; c += step) {
+        const int mc = leftForm ? c : c - s;
+        if (mc < 0 || mc >= stripMask.cols)
+            continue;
+        int top = 0, bottom = 0;
+        for (int y = limits.margin; y <= rows - limits.margin - 1 && y < maskRows; ++y)
+            if (stripMask.at<uchar>(y, mc) > 180) {
+                top = y - limits.above < 0 ? 1 : y - limits.above;
+                break;
+            }
+        for (int y = std::min(rows - limits.margin, maskRows - 1); y >= limits.margin + 1; --y)
+            if (stripMask.at<uchar>(y, mc) > 180) {
+                bottom = std::min(y + limits.below, rows - 1);
+                break;
+            }
+        const int len = bottom - top;
+        if (len - limits.above - limits.below > 1) {
+            paint(c, len, top, bottom);
+            open = true;
+            openLen = len;
+            openTop = top;
+            openBottom = bottom;
+        } else if (open) {
+            // Carry the last finger column a little further: the mask stops short of its edge.
+            for (int i = 0; i < 20; ++i)
+                paint(c + step * i, openLen, openTop, openBottom);
+            open = false;
+        }
+    }
+}
+
+void RoughDetect::interpolationY(cv::Mat picture, int n, int x, int y0, int y1)
+{
+    if (x < 0 || x >= picture.cols || n == 0 || y0 < 0 || y0 >= picture.rows || n < 1)
+        return;
+    if (y1 < 0 || y1 >= picture.rows)
+        return;
+    const cv::Vec3b c0 = picture.at<cv::Vec3b>(y0, x);
+    const cv::Vec3b c1 = picture.at<cv::Vec3b>(y1, x);
+    float step[3];
+    for (int ch = 0; ch < 3; ++ch)
+        step[ch] = static_cast<float>((static_cast<double>(c1[ch]) - c0[ch]) / n);
+
+    const int hw = static_cast<int>(0.5f * m_width);
+    const int hh = static_cast<int>(0.5f * m_height);
+    const int ox = static_cast<int>(m_centreX - hw);
+    const int oy = static_cast<int>(m_centreY - hh);
+    const double theta = m_angle * 3.1416 / 180;
+    const double cosT = std::cos(theta), sinT = std::sin(theta);
+    const bool held = !m_src.empty() && m_src.type() == CV_8UC3;
+
+    for (int i = 0; i < n && y0 + i < picture.rows; ++i) {
+        cv::Vec3b colour;
+        for (int ch = 0; ch < 3; ++ch) {
+            const int v = static_cast<int>(static_cast<float>(c0[ch]) + step[ch] * static_cast<float>(i));
+            colour[ch] = static_cast<uchar>(std::min(255, std::max(0, v)));
+        }
+        const int y = y0 + i;
+        picture.at<cv::Vec3b>(y, x) = colour;
+        if (!held)
+            continue;
+        const int X = static_cast<int>((x - hw) * cosT - (y - hh) * sinT + hw + ox);
+        const int Y = static_cast<int>((y - hh) * cosT + (x - hw) * sinT + hh + oy);
+        if (X >= 0 && X < m_src.cols && Y >= 1 && Y <= m_src.rows - 2) {
+            m_src.at<cv::Vec3b>(Y - 1, X) = colour;
+            m_src.at<cv::Vec3b>(Y, X) = colour;
+            m_src.at<cv::Vec3b>(Y + 1, X) = colour;
+        }
+    }
+}

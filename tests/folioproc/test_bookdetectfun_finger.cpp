@@ -1,0 +1,267 @@
+// Book and bare-finger detection on drawn pictures and hand-made masks.
+#include "BookDetectFun.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+
+namespace {
+
+const cv::Scalar kPaper(200, 205, 210);
+const cv::Scalar kSkin(120, 145, 200);
+
+struct Detected
+{
+    cv::RotatedRect box;
+    cv::Mat source, sourceBefore, maskImage, maskImageBefore, fingerMask;
+};
+
+Detected detect(const cv::Mat &picture, cv::Size maskSize, bool cot = false)
+{
+    Detected d;
+    d.sourceBefore = picture.clone();
+    d.source = picture.clone();
+    cv::resize(picture, d.maskImage, maskSize, 0, 0, cv::INTER_LINEAR);
+    d.maskImageBefore = d.maskImage.clone();
+    d.fingerMask = cv::Mat::zeros(maskSize, CV_8UC1);
+    const float scale = static_cast<float>(maskSize.height / static_cast<double>(picture.rows));
+    BookDetectFun book;
+    d.box = cot ? book.detectFingerCot(d.source, d.maskImage, d.fingerMask, scale)
+                : book.detectFinger(d.source, d.maskImage, d.fingerMask, scale);
+    return d;
+}
+
+bool same(const cv::Mat &a, const cv::Mat &b)
+{
+    return cv::norm(a, b, cv::NORM_INF) == 0;
+}
+
+// Sides of a box whatever its angle form, longer first.
+std::pair<float, float> sides(const cv::RotatedRect &box)
+{
+    return {std::max(box.size.width, box.size.height), std::min(box.size.width, box.size.height)};
+}
+
+TEST(BookFingerTest, bookMaskRules)
+{
+    struct Case
+    {
+        const char *name;
+        cv::Scalar bgr;
+        bool book;
+    };
+    for (const Case &c : {Case{"grey56", {56, 56, 56}, true}, Case{"grey55_differences21", {39, 55, 60}, false},
+                         Case{"grey55_difference22", {36, 57, 58}, true}, Case{"grey14_red", {0, 0, 47}, false}}) {
+        cv::Mat picture = cv::Mat::zeros(400, 400, CV_8UC3);
+        cv::rectangle(picture, cv::Rect(100, 80, 200, 250), c.bgr, cv::FILLED);
+        const Detected d = detect(picture, picture.size());
+        EXPECT_EQ(d.box.size.area() > 0, c.book) << c.name;
+    }
+}
+
+TEST(BookFingerTest, workingFrameFrom1001Rows)
+{
+    // A book split by a 5-pixel gap: at its own size the gap stays open and the box is the wider
+    // half's; at 800 x 600 it closes and the box is the whole book's.
+    for (const int rows : {1000, 1001}) {
+        cv::Mat picture = cv::Mat::zeros(rows, 1333, CV_8UC3);
+        cv::rectangle(picture, cv::Rect(300, 200, 700, 500), kPaper, cv::FILLED);
+        picture.colRange(700, 705).setTo(0);
+        const Detected d = detect(picture, picture.size());
+        EXPECT_NEAR(d.box.boundingRect().width, rows == 1000 ? 400 : 700, 8) << rows;
+    }
+}
+
+TEST(BookFingerTest, wideFrameScalesEachAxisByItself)
+{
+    // 1920 x 1080: x back by 2.4, y by 1.8; one factor for both would put y 33 % off.
+    cv::Mat picture = cv::Mat::zeros(1080, 1920, CV_8UC3);
+    cv::rectangle(picture, cv::Rect(460, 140, 1000, 800), kPaper, cv::FILLED);
+    for (const bool cot : {false, true}) {
+        const Detected d = detect(picture, picture.size(), cot);
+        EXPECT_NEAR(d.box.center.x, 960, 6) << cot;
+        EXPECT_NEAR(d.box.center.y, 540, 6) << cot;
+        const auto [longer, shorter] = sides(d.box);
+        EXPECT_NEAR(longer, 1000, 10) << cot;
+        EXPECT_NEAR(shorter, 800, 10) << cot;
+    }
+}
+
+TEST(BookFingerTest, noBookGivesTheZeroBoxAndTouchesNothing)
+{
+    const cv::Mat black = cv::Mat::zeros(1200, 1600, CV_8UC3);
+    for (const bool cot : {false, true}) {
+        for (const cv::Size maskSize : {cv::Size(1600, 1200), cv::Size(400, 300)}) {
+            Detected d;
+            ASSERT_NO_THROW(d = detect(black, maskSize, cot));
+            EXPECT_EQ(d.box.size.area(), 0.0f);
+            EXPECT_EQ(d.box.center, cv::Point2f(0, 0));
+            EXPECT_EQ(cv::countNonZero(d.fingerMask), 0);
+            EXPECT_TRUE(same(d.source, d.sourceBefore));
+            EXPECT_TRUE(same(d.maskImage, d.maskImageBefore));
+        }
+    }
+}
+
+TEST(BookFingerTest, counterDetectKeepsTheFirstOfEqualOutlines)
+{
+    BookDetectFun book;
+    EXPECT_EQ(book.counterDetect(cv::Mat::zeros(100, 100, CV_8UC1)).size.area(), 0.0f);
+
+    cv::Mat mask = cv::Mat::zeros(200, 200, CV_8UC1);
+    mask(cv::Rect(20, 20, 41, 21)).setTo(255);  // 40 x 20 between its outer pixels
+    mask(cv::Rect(120, 120, 21, 41)).setTo(255); // 20 x 40
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(mask.clone(), contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+    ASSERT_EQ(contours.size(), 2u);
+    const cv::Point2f first = cv::minAreaRect(contours[0]).center;
+    const cv::RotatedRect box = book.counterDetect(mask);
+    EXPECT_EQ(box.center, first);
+    EXPECT_GE(box.angle, -90.0f);
+    EXPECT_LT(box.angle, 0.0f);
+}
+
+TEST(BookFingerTest, outlineSpanOf29ColumnsIsTheCandidateMask)
+{
+    BookDetectFun book;
+    for (const int span : {29, 30}) {
+        cv::Mat bookMask = cv::Mat::zeros(100, 200, CV_8UC1);
+        bookMask(cv::Rect(50, 20, span + 1, 40)).setTo(255);
+        const cv::Mat before = bookMask.clone();
+        const cv::Mat candidates = book.fingerErase_TotalRigion(cv::Mat::zeros(100, 200, CV_8UC3), bookMask);
+        EXPECT_EQ(cv::countNonZero(candidates) > 0, span == 29) << span;
+        EXPECT_TRUE(same(bookMask, before)) << span;
+    }
+}
+
+TEST(BookFingerTest, skinRatioOfAStrip)
+{
+    BookDetectFun book;
+    cv::Mat colour(1, 400, CV_8UC3, kPaper);
+    cv::Mat mask = cv::Mat::zeros(1, 400, CV_8UC1);
+    mask.colRange(0, 299).setTo(255);
+    EXPECT_EQ(book.fingerErase_TotalRigionRedRatio(colour, mask), 1.0f) << "299 pixels";
+
+    mask.colRange(0, 300).setTo(255);
+    colour.colRange(0, 195).setTo(kSkin);
+    const float r195 = book.fingerErase_TotalRigionRedRatio(colour, mask);
+    EXPECT_LT(static_cast<double>(r195), 0.65) << "195 / 300 kept as a float";
+    colour.colRange(0, 196).setTo(kSkin);
+    EXPECT_GE(static_cast<double>(book.fingerErase_TotalRigionRedRatio(colour, mask)), 0.65);
+}
+
+// A paper book `width` columns wide with a hand 40 columns wide and 60 rows tall on each side.
+struct HandsScene
+{
+    cv::Mat colour, mask;
+};
+
+HandsScene handsScene(int width)
+{
+    HandsScene s;
+    const int left = 50;
+    s.colour = cv::Mat::zeros(400, left + width + 60, CV_8UC3);
+    cv::rectangle(s.colour, cv::Rect(left, 50, width, 300), kPaper, cv::FILLED);
+    cv::rectangle(s.colour, cv::Rect(10, 150, 40, 60), kSkin, cv::FILLED);
+    cv::rectangle(s.colour, cv::Rect(left + width, 170, 40, 60), kSkin, cv::FILLED);
+    cv::Mat grey;
+    cv::cvtColor(s.colour, grey, cv::COLOR_BGR2GRAY);
+    s.mask = grey > 55;
+    return s;
+}
+
+TEST(BookFingerTest, bookEdges199ColumnsApartMarkNothing)
+{
+    BookDetectFun book;
+    for (const int apart : {199, 200}) {
+        HandsScene s = handsScene(apart + 1);
+        const cv::Mat before = s.mask.clone();
+        const cv::Mat fingers = book.fingerErase_TotalRigion(s.colour, s.mask);
+        const bool marked = apart == 200;
+        EXPECT_EQ(cv::countNonZero(fingers.colRange(0, 50)) > 0, marked) << apart;
+        EXPECT_EQ(cv::countNonZero(fingers.colRange(fingers.cols - 60, fingers.cols)) > 0, marked) << apart;
+        EXPECT_EQ(same(s.mask, before), !marked) << apart;
+        if (marked) {
+            EXPECT_EQ(cv::countNonZero(s.mask.colRange(0, 45)), 0) << "hands cleared from the book mask";
+        }
+    }
+
+    // Through the detector the box is then the whole blob, hands and book.
+    // (The detector's cleaning widens the book by 3 columns.)
+    const Detected d = detect(handsScene(190).colour, cv::Size(300, 400));
+    EXPECT_EQ(cv::countNonZero(d.fingerMask), 0);
+    EXPECT_TRUE(same(d.source, d.sourceBefore));
+    EXPECT_NEAR(d.box.boundingRect().width, 272, 6);
+}
+
+TEST(BookFingerTest, fingerOnOneSideOnlyMarksNothing)
+{
+    cv::Mat picture = cv::Mat::zeros(600, 800, CV_8UC3);
+    cv::rectangle(picture, cv::Rect(200, 100, 500, 400), kPaper, cv::FILLED);
+    cv::rectangle(picture, cv::Rect(0, 260, 200, 70), kSkin, cv::FILLED);
+    cv::rectangle(picture, cv::Rect(200, 280, 60, 30), kSkin, cv::FILLED);
+    const Detected d = detect(picture, picture.size());
+    EXPECT_EQ(cv::countNonZero(d.fingerMask), 0);
+    EXPECT_TRUE(same(d.source, d.sourceBefore));
+    EXPECT_TRUE(same(d.maskImage, d.maskImageBefore));
+    const cv::Rect blob = d.box.boundingRect();
+    EXPECT_LE(blob.x, 2) << "the hand is inside the box";
+    EXPECT_NEAR(blob.x + blob.width, 703, 4);
+}
+
+// The strip between an outline's edge and a book edge, hand-made profiles: the outline mask is
+// full, tops at row 10 and bottoms at row 90, the colour all skin.
+struct StripCall
+{
+    cv::Mat outline = cv::Mat(100, 200, CV_8UC1, cv::Scalar(255));
+    cv::Mat fingers = cv::Mat::zeros(100, 200, CV_8UC1);
+    cv::Mat colour = cv::Mat(100, 200, CV_8UC3, kSkin);
+    std::vector<int> top = std::vector<int>(200, 10);
+    std::vector<int> bottom = std::vector<int>(200, 90);
+
+    void run(int outerEdge, int bookEdge, int inset, bool leftSide)
+    {
+        BookDetectFun().fingerErase_TotalRigionIn(colour, outline, fingers, top.data(), bottom.data(), 200,
+                                                  outerEdge, bookEdge, inset, leftSide);
+    }
+};
+
+TEST(BookFingerTest, wideStripNeedsATopJump)
+{
+    // k = 20 (67 columns): the whole strip is copied and the book edge's rows make the band.
+    StripCall narrow;
+    narrow.run(0, 67, 10, true);
+    EXPECT_EQ(cv::countNonZero(narrow.fingers.colRange(0, 67)), 67 * 100);
+    EXPECT_EQ(cv::countNonZero(narrow.fingers.colRange(67, 77)), 10 * 80);
+
+    // k = 21 (70 columns) without a jump of more than 50 rows: nothing for that side, even
+    // though the other side is marked.
+    StripCall wide;
+    wide.run(0, 70, 10, true);
+    wide.run(199, 150, 10, false);
+    EXPECT_EQ(cv::countNonZero(wide.fingers.colRange(0, 100)), 0);
+    EXPECT_GT(cv::countNonZero(wide.fingers.colRange(150, 199)), 0);
+}
+
+TEST(BookFingerTest, invertedBandsAndInsetsMarkNoInnerBand)
+{
+    // Top jump at column 94 to row 80, bottom jump there to row 20: band rows [80, 20).
+    StripCall inverted;
+    for (int x = 0; x < 95; ++x) {
+        inverted.top[x] = 80;
+        inverted.bottom[x] = 20;
+    }
+    ASSERT_NO_THROW(inverted.run(0, 100, 30, true));
+    EXPECT_EQ(cv::countNonZero(inverted.fingers.colRange(100, 200)), 0);
+    EXPECT_GT(cv::countNonZero(inverted.fingers.colRange(0, 100)), 0);
+
+    // Book edges crossed (eL right of eR): the inset is negative.
+    for (const bool leftSide : {true, false}) {
+        StripCall crossed;
+        ASSERT_NO_THROW(crossed.run(leftSide ? 90 : 110, 100, -30, leftSide));
+        EXPECT_EQ(cv::countNonZero(crossed.fingers.colRange(70, 130)), 10 * 100) << "the strip only";
+    }
+}
+
+} // namespace

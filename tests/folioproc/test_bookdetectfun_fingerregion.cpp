@@ -1,0 +1,278 @@
+// Which finger candidates are kept at the book's sides, and the refill over them, on hand-made
+// masks.
+#include "BookDetectFun.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include <functional>
+
+namespace {
+
+// An upright 200 x 200 book in a 300 x 300 frame: left 50, leftInner 80, rightInner 220,
+// right 250, rows 70 to 230.
+const cv::RotatedRect kBook(cv::Point2f(150, 150), cv::Size2f(200, 200), 0);
+
+struct Located
+{
+    cv::Mat regions;
+    BookRectInfo record;
+    bool flags[2] = {false, false};
+};
+
+Located locate(cv::Mat candidates, cv::RotatedRect box = kBook)
+{
+    BookDetectFun book;
+    Located l;
+    l.regions = book.fingerErase_RigionDetect(cv::Mat(), candidates, box, &l.record, l.flags);
+    return l;
+}
+
+cv::Mat emptyFrame()
+{
+    return cv::Mat::zeros(300, 300, CV_8UC1);
+}
+
+void fill(cv::Mat &m, std::vector<cv::Point> polygon)
+{
+    cv::fillConvexPoly(m, polygon, cv::Scalar(255));
+}
+
+void bar(cv::Mat &m, int x0, int x1, int y0, int rows)
+{
+    m(cv::Rect(x0, y0, x1 - x0, rows)).setTo(255);
+}
+
+TEST(BookFingerRegionTest, boxAngleFoldsAtMinus45)
+{
+    struct Case
+    {
+        float angle, angleDeg;
+        int spanX, spanY;
+    };
+    for (const Case c : {Case{-45.0f, -45.0f, 80, 60}, Case{-45.5f, 44.5f, 60, 80}}) {
+        const Located l = locate(emptyFrame(), cv::RotatedRect(cv::Point2f(150, 150), cv::Size2f(80, 60), c.angle));
+        EXPECT_FLOAT_EQ(l.record.angleDeg, c.angleDeg) << c.angle;
+        EXPECT_EQ(l.record.spanX, c.spanX) << c.angle;
+        EXPECT_EQ(l.record.spanY, c.spanY) << c.angle;
+    }
+    const Located l = locate(emptyFrame());
+    EXPECT_EQ(l.record.left, 50);
+    EXPECT_EQ(l.record.leftInner, 80);
+    EXPECT_EQ(l.record.rightInner, 220);
+    EXPECT_EQ(l.record.right, 250);
+    EXPECT_EQ(l.record.top, 70);
+    EXPECT_EQ(l.record.bottom, 230);
+}
+
+struct RegionCase
+{
+    const char *name;
+    std::function<void(cv::Mat &)> draw;
+    bool kept;
+};
+
+void PrintTo(const RegionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BookFingerRegionCase : public ::testing::TestWithParam<RegionCase>
+{
+};
+
+TEST_P(BookFingerRegionCase, leftRegionKeptOrErased)
+{
+    cv::Mat candidates = emptyFrame();
+    GetParam().draw(candidates);
+    const Located l = locate(candidates);
+    EXPECT_EQ(l.flags[0], GetParam().kept);
+    EXPECT_FALSE(l.flags[1]);
+    EXPECT_EQ(cv::countNonZero(l.regions) > 0, GetParam().kept);
+}
+
+// A hand beyond the left side (40 columns of 40 rows) and a thin bar from it into the side band,
+// which alone makes the region inside the band.
+std::function<void(cv::Mat &)> handAndBar(std::vector<cv::Point> barCorners)
+{
+    return [barCorners](cv::Mat &m) {
+        bar(m, 5, 45, 120, 40);
+        fill(m, barCorners);
+    };
+}
+
+// A hand above the band's rows, 40 columns beyond the side, and a leg down into the band whose
+// left edge is at `column`.
+std::function<void(cv::Mat &)> hook(int column)
+{
+    return [column](cv::Mat &m) {
+        bar(m, 10, column + 20, 40, 20);
+        bar(m, column, column + 20, 40, 160);
+    };
+}
+
+std::function<void(cv::Mat &)> finger(int x0, int rows)
+{
+    return [x0, rows](cv::Mat &m) { bar(m, x0, 70, 90, rows); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, BookFingerRegionCase,
+    ::testing::Values(
+        // Rotated rectangles of the region in the band: 8.73 x 22.84 and 10 x 20.
+        RegionCase{"area199_erased", handAndBar({{5, 140}, {71, 126}, {71, 134}, {5, 148}}), false},
+        RegionCase{"area200_tested", handAndBar({{5, 140}, {70, 132}, {70, 141}, {5, 149}}), true},
+        RegionCase{"cornerAtLeftPlus10_tested", hook(60), true},
+        RegionCase{"cornerAtLeftPlus11_erased", hook(61), false},
+        RegionCase{"columnsBeyond25_erased", finger(25, 20), false},
+        RegionCase{"columnsBeyond26_kept", finger(24, 20), true},
+        RegionCase{"thickness15_erased", finger(10, 15), false},
+        RegionCase{"thickness16_kept", finger(10, 16), true},
+        // 65 % of spanY 200 is 130.
+        RegionCase{"thickness130_erased", finger(10, 130), false},
+        RegionCase{"thickness129_kept", finger(10, 129), true}),
+    [](const ::testing::TestParamInfo<RegionCase> &info) { return std::string(info.param.name); });
+
+TEST(BookFingerRegionTest, rightFingerSetsTheRightFlagOnly)
+{
+    cv::Mat candidates = emptyFrame();
+    bar(candidates, 230, 295, 140, 20);
+    const Located l = locate(candidates);
+    EXPECT_FALSE(l.flags[0]);
+    EXPECT_TRUE(l.flags[1]);
+    EXPECT_GT(cv::countNonZero(l.regions.colRange(220, 250)), 0);
+    EXPECT_EQ(cv::countNonZero(l.regions.colRange(0, 220)), 0);
+}
+
+TEST(BookFingerRegionTest, zeroBoxMarksNothing)
+{
+    cv::Mat candidates = emptyFrame();
+    bar(candidates, 0, 100, 100, 40);
+    const Located l = locate(candidates, cv::RotatedRect());
+    EXPECT_EQ(cv::countNonZero(l.regions), 0);
+    EXPECT_FALSE(l.flags[0]);
+    EXPECT_FALSE(l.flags[1]);
+}
+
+TEST(BookFingerRegionTest, contourIndexNeedsATenthOfThePoints)
+{
+    cv::Mat labels = cv::Mat::zeros(10, 100, CV_8UC1);
+    labels.row(0).colRange(0, 10).setTo(3);
+    labels.row(1).colRange(0, 9).setTo(2);
+    std::vector<cv::Point> points;
+    for (int i = 0; i < 100; ++i)
+        points.emplace_back(i, i < 10 ? 0 : 5);
+    BookDetectFun book;
+    EXPECT_EQ(book.getFingerContourIndex(labels, points, 0, 0, 5), 3);
+    for (auto &p : points)
+        p.y = p.y == 0 ? 1 : p.y;
+    EXPECT_EQ(book.getFingerContourIndex(labels, points, 0, 0, 5), 0) << "9 of 100 on label 2";
+    EXPECT_EQ(book.getFingerContourIndex(labels, points, 0, 0, 0), 0);
+}
+
+// Refill on a 300 x 400 noise picture, the finger mask at the same size (s = 1).
+struct Refill
+{
+    cv::Mat before;
+    cv::Mat after;
+};
+
+BookRectInfo refillRecord()
+{
+    BookRectInfo r;
+    r.centreX = 150;
+    r.centreY = 200;
+    r.left = 20;
+    r.leftInner = 60;
+    r.rightInner = 240;
+    r.right = 280;
+    r.top = 0;
+    r.bottom = 400;
+    return r;
+}
+
+Refill refill(int column, int firstRow, int lastRow)
+{
+    Refill r;
+    r.before = cv::Mat(400, 300, CV_8UC3);
+    cv::randu(r.before, 0, 256);
+    r.after = r.before.clone();
+    cv::Mat region = cv::Mat::zeros(400, 300, CV_8UC1);
+    region.col(column).rowRange(firstRow, lastRow + 1).setTo(255);
+    bool flags[2] = {true, false};
+    BookDetectFun().fingerErase_RigionFill(r.after, region, refillRecord(), 1.0f, flags);
+    return r;
+}
+
+cv::Rect changedArea(const Refill &r)
+{
+    cv::Mat diff;
+    cv::absdiff(r.before, r.after, diff);
+    cv::cvtColor(diff, diff, cv::COLOR_BGR2GRAY);
+    std::vector<cv::Point> changed;
+    cv::findNonZero(diff, changed);
+    return changed.empty() ? cv::Rect() : cv::boundingRect(changed);
+}
+
+TEST(BookFingerRefillTest, aColumnPassesWithThreeFingerRows)
+{
+    // Rows 200 to 202: start 125 (75 above), end 287 (85 below), 162 rows painted; then the 25
+    // columns of the extension, past leftInner (60).
+    const cv::Rect changed = changedArea(refill(57, 200, 202));
+    EXPECT_EQ(changed.y, 125);
+    EXPECT_EQ(changed.y + changed.height, 287);
+    EXPECT_EQ(changed.x, 57);
+    EXPECT_EQ(changed.x + changed.width, 58 + 25);
+
+    EXPECT_EQ(changedArea(refill(57, 200, 201)), cv::Rect()) << "length 161 does not pass";
+}
+
+TEST(BookFingerRefillTest, refillNeedsTheSideFlag)
+{
+    Refill r;
+    r.before = cv::Mat(400, 300, CV_8UC3);
+    cv::randu(r.before, 0, 256);
+    r.after = r.before.clone();
+    cv::Mat region = cv::Mat::zeros(400, 300, CV_8UC1);
+    region.col(30).rowRange(180, 220).setTo(255);
+    bool flags[2] = {false, true};
+    BookDetectFun().fingerErase_RigionFill(r.after, region, refillRecord(), 1.0f, flags);
+    EXPECT_EQ(changedArea(r), cv::Rect());
+}
+
+TEST(BookFingerRefillTest, refillLineEdges)
+{
+    cv::Mat picture(50, 50, CV_8UC3);
+    cv::randu(picture, 0, 256);
+    const cv::Mat before = picture.clone();
+    BookRectInfo record;
+    record.centreX = 25;
+    record.centreY = 25;
+    std::vector<cv::Point> points;
+    BookDetectFun book;
+
+    book.interpolationY(picture, 0, 20, 10, 10, record, &points);
+    EXPECT_TRUE(points.empty());
+    EXPECT_EQ(cv::norm(picture, before, cv::NORM_INF), 0);
+
+    // Column 48 reaches the last two columns: the line is held at column 47.
+    book.interpolationY(picture, 20, 48, 10, 30, record, &points);
+    ASSERT_EQ(points.size(), 20u);
+    for (const cv::Point &p : points)
+        EXPECT_EQ(p.x, 47);
+    EXPECT_EQ(cv::norm(picture.col(48), before.col(48), cv::NORM_INF), 0);
+    EXPECT_GT(cv::norm(picture.col(47), before.col(47), cv::NORM_INF), 0);
+}
+
+TEST(BookFingerRefillTest, softeningSkipsAreasWiderThan2000Columns)
+{
+    for (const int width : {2000, 2001}) {
+        cv::Mat picture(20, 2100, CV_8UC3);
+        cv::randu(picture, 0, 256);
+        const cv::Mat before = picture.clone();
+        BookDetectFun().finderBoderSmooth(picture, {{5, 2}, {5 + width, 12}}, true);
+        EXPECT_EQ(cv::norm(picture, before, cv::NORM_INF) > 0, width == 2000) << width;
+    }
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "BookDetectFun.h"
+
+// Laser row search and line centring on hand-made masks and drawn light.
+
+namespace {
+
+// --- row search: an upright book box centred at (500, 400), 800 across, 700 along the spine ---
+// Stripe columns 404 to 595, rows 60 to 739; a band's search row is its first empty row.
+
+const cv::RotatedRect kUpright(cv::Point2f(500, 400), cv::Size2f(800, 700), 0.0f);
+
+struct Band
+{
+    int row;
+    int rows;
+    int pixels = 20;
+};
+
+cv::Mat maskWith(const std::vector<Band> &bands)
+{
+    cv::Mat mask = cv::Mat::zeros(800, 1000, CV_8UC1);
+    for (const Band &b : bands)
+        mask(cv::Rect(404, b.row, b.pixels, b.rows)).setTo(255);
+    return mask;
+}
+
+struct Search
+{
+    int result;
+    std::vector<int> rows;
+};
+
+Search search(const cv::Mat &mask, cv::RotatedRect box = kUpright)
+{
+    BookDetectFun book;
+    int rows[4] = {-1, -1, -1, -1};
+    const int result = book.calRedLineVerticalSearchPs(mask, box, rows);
+    return {result, std::vector<int>(rows, rows + 4)};
+}
+
+TEST(LaserRowSearch, BandsOfTheStripe)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<Band> bands;
+        Search expected;
+    };
+    const std::vector<Case> cases = {
+        {"four bands", {{200, 10}, {300, 10}, {450, 10}, {600, 10}}, {4, {210, 310, 460, 610}}},
+        {"rows of 6 pixels count", {{200, 10}, {300, 10, 6}, {450, 10}, {600, 10}}, {4, {210, 310, 460, 610}}},
+        {"rows of 5 pixels are empty", {{200, 10}, {300, 10, 5}, {450, 10}, {600, 10}}, {3, {-1, 210, 460, 610}}},
+        {"a band of 6 rows is kept", {{200, 10}, {300, 6}, {450, 10}, {600, 10}}, {4, {210, 306, 460, 610}}},
+        {"a band of 5 rows is dropped", {{200, 10}, {300, 5}, {450, 10}, {600, 10}}, {3, {-1, 210, 460, 610}}},
+        {"15 empty rows join two bands", {{200, 10}, {225, 10}, {450, 10}}, {-1, {-1, -1, -1, -1}}},
+        {"16 empty rows part them", {{200, 10}, {226, 10}, {450, 10}}, {3, {-1, 210, 236, 460}}},
+        {"five bands: the closest two merge", {{100, 10}, {200, 10}, {300, 10}, {330, 10}, {500, 10}},
+         {4, {110, 210, 340, 510}}},
+        {"two bands are too few", {{200, 10}, {450, 10}}, {-1, {-1, -1, -1, -1}}},
+        {"a band still open at the end is not counted", {{200, 10}, {300, 10}, {450, 10}, {720, 10}},
+         {3, {-1, 210, 310, 460}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Search s = search(maskWith(c.bands));
+        EXPECT_EQ(s.result, c.expected.result);
+        EXPECT_EQ(s.rows, c.expected.rows);
+    }
+}
+
+TEST(LaserRowSearch, ShortRowRangeFindsNothing)
+{
+    const cv::Mat mask = maskWith({{380, 6}, {392, 6}, {404, 6}});
+    // Height 36: rows 392 to 407, 16 rows, too few.
+    EXPECT_EQ(search(mask, cv::RotatedRect(cv::Point2f(500, 400), cv::Size2f(800, 36), 0.0f)).result, -1);
+    EXPECT_EQ(search(mask, cv::RotatedRect(cv::Point2f(500, 400), cv::Size2f(800, 10), 0.0f)).result, -1);
+}
+
+// The mask is drawn upright and turned into the picture by the book's angle: at -45 the box is
+// read as turned by 45 with its sides exchanged, at -44.9 as it stands. Each box finds the bands
+// only in the mask turned its own way.
+TEST(LaserRowSearch, BoxAngleOfMinus45IsReadAsPlus45)
+{
+    const cv::Point2f centre(600, 600);
+    cv::Mat upright = cv::Mat::zeros(1200, 1200, CV_8UC1);
+    for (const int row : {300, 450, 600, 750})
+        upright(cv::Rect(400, row, 400, 10)).setTo(255);
+    struct Case
+    {
+        cv::RotatedRect box;
+        double turn; // the upright angle the search should use
+    };
+    const Case minus45{cv::RotatedRect(centre, cv::Size2f(800, 900), -45.0f), 45.0};
+    const Case minus449{cv::RotatedRect(centre, cv::Size2f(900, 800), -44.9f), -44.9};
+    const auto turnedInto = [&](double angle) {
+        cv::Mat mask;
+        cv::warpAffine(upright, mask, cv::getRotationMatrix2D(centre, -angle, 1.0), upright.size(), cv::INTER_NEAREST);
+        return mask;
+    };
+    for (const Case &c : {minus45, minus449}) {
+        SCOPED_TRACE(c.box.angle);
+        const Search s = search(turnedInto(c.turn), c.box);
+        ASSERT_EQ(s.result, 4);
+        const std::vector<int> uprightEnds = {310, 460, 610, 760};
+        for (int t = 0; t < 4; ++t) {
+            // The band's end on the centre column, turned back into the picture.
+            const double expected = centre.y + (uprightEnds[t] - centre.y) * std::cos(c.turn * CV_PI / 180);
+            EXPECT_NEAR(s.rows[t], expected, 2.0) << t;
+        }
+    }
+    // Turned the other way the bands stand upright in the stripe: one long band, nothing found.
+    EXPECT_EQ(search(turnedInto(minus45.turn), minus449.box).result, -1);
+    EXPECT_EQ(search(turnedInto(minus449.turn), minus45.box).result, -1);
+}
+
+// --- row borders ---
+
+TEST(LaserRowBorders, UsableRowsAndSides)
+{
+    BookDetectFun book;
+    // Corners (100, 50), (900, 50), (900, 750), (100, 750): topMid 50, bottom-left 750.
+    int rows[4] = {149, 150, 770, 771};
+    BookHorizionLineInfo info[4];
+    book.calBookLineHorizionBorder(cv::Mat(), rows, info, kUpright);
+    const bool valid[4] = {false, true, true, false};
+    const bool within[4] = {true, true, false, false};
+    for (int e = 0; e < 4; ++e) {
+        SCOPED_TRACE(e);
+        EXPECT_EQ(info[e].valid, valid[e]);
+        EXPECT_EQ(info[e].withinBook, within[e]);
+        EXPECT_NEAR(info[e].xLeft, 100, 1);
+        EXPECT_NEAR(info[e].xRight, 900, 1);
+    }
+
+    // A line not found: {false, withinBook unchanged, 0, 10}.
+    int missing[4] = {-1, -5, 300, 300};
+    BookHorizionLineInfo kept[4];
+    kept[0].withinBook = true;
+    kept[0].valid = true;
+    kept[1].xLeft = 77;
+    book.calBookLineHorizionBorder(cv::Mat(), missing, kept, kUpright);
+    EXPECT_FALSE(kept[0].valid);
+    EXPECT_TRUE(kept[0].withinBook);
+    EXPECT_FALSE(kept[1].withinBook);
+    for (int e : {0, 1}) {
+        EXPECT_EQ(kept[e].xLeft, 0);
+        EXPECT_EQ(kept[e].xRight, 10);
+    }
+}
+
+TEST(LaserRowBorders, TiltedBoxSidesFollowTheBox)
+{
+    BookDetectFun book;
+    const cv::RotatedRect box(cv::Point2f(1000, 800), cv::Size2f(1400, 1600), -87.0f);
+    cv::Point2f p[4];
+    box.points(p);
+    int rows[4] = {400, 700, 1000, 1300};
+    BookHorizionLineInfo info[4];
+    book.calBookLineHorizionBorder(cv::Mat(), rows, info, box);
+    for (int e = 0; e < 4; ++e) {
+        // Crossings of the row with the box's outline.
+        std::vector<double> xs;
+        for (int i = 0; i < 4; ++i) {
+            const cv::Point2f a = p[i], b = p[(i + 1) % 4];
+            if ((a.y - rows[e]) * (b.y - rows[e]) <= 0 && a.y != b.y)
+                xs.push_back(a.x + (rows[e] - a.y) * (b.x - a.x) / (b.y - a.y));
+        }
+        ASSERT_EQ(xs.size(), 2u);
+        EXPECT_NEAR(info[e].xLeft, std::min(xs[0], xs[1]), 2.0) << e;
+        EXPECT_NEAR(info[e].xRight, std::max(xs[0], xs[1]), 2.0) << e;
+    }
+}
+
+// A square box at 45 degrees: its top and bottom corners lie on the centre column (up to float
+// rounding), where the left and right sides are not the usual pairs. The two corners of the
+// smaller x form the left side (on a tie the upper one), so either way both sides are edges of
+// the box: parallel, 45 degrees, 566 columns apart on every row.
+TEST(LaserRowBorders, SquareBoxAt45DegreesSplitsIntoParallelSides)
+{
+    BookDetectFun book;
+    const cv::RotatedRect box(cv::Point2f(500, 500), cv::Size2f(400, 400), -45.0f);
+    int rows[4] = {300, 400, 500, 600};
+    BookHorizionLineInfo info[4];
+    book.calBookLineHorizionBorder(cv::Mat(), rows, info, box);
+    for (int e = 0; e < 4; ++e) {
+        SCOPED_TRACE(e);
+        EXPECT_NEAR(info[e].xRight - info[e].xLeft, 566, 2);
+        if (e > 0)
+            EXPECT_NEAR(std::abs(info[e].xLeft - info[e - 1].xLeft), 100, 2);
+    }
+}
+
+// --- centring ---
+
+struct Light
+{
+    cv::Mat intensity = cv::Mat::zeros(100, 60, CV_8UC1);
+    cv::Mat mask = cv::Mat(100, 60, CV_8UC1, cv::Scalar(255));
+
+    std::vector<cv::Point> centre(std::vector<cv::Point> points, std::vector<cv::Point> gaps = {}) const
+    {
+        BookDetectFun book;
+        return book.redLineCenterDetect(intensity, mask, points, gaps, 0);
+    }
+    int centreOne(int row) const { return centre({cv::Point(20, row)})[0].y; }
+};
+
+TEST(LaserLineCentring, PointMovesUpOntoTheLight)
+{
+    Light gauss;
+    for (int y = 0; y < 100; ++y)
+        gauss.intensity.row(y).setTo(static_cast<int>(200 * std::exp(-(y - 50) * (y - 50) / 18.0)));
+    EXPECT_NEAR(gauss.centreOne(53), 50, 1);
+    EXPECT_EQ(gauss.centreOne(50), 50);
+    // Never down.
+    EXPECT_EQ(gauss.centreOne(45), 45);
+
+    // Light only where the mask is: the same light outside it is not seen.
+    Light masked = gauss;
+    masked.mask.setTo(0);
+    EXPECT_EQ(masked.centreOne(53), 53);
+
+    // Even light: every candidate is symmetric and shift 0 wins the tie.
+    Light even;
+    even.intensity.setTo(40);
+    EXPECT_EQ(even.centreOne(53), 53);
+}
+
+TEST(LaserLineCentring, TooLittleLightKeepsTheRow)
+{
+    // A band of rows 40 to 60 at value v: the candidate at row 50 has 10 rows x 3 columns x v on
+    // either side, 240 at v = 8 and 210 at v = 7.
+    for (const int v : {7, 8}) {
+        Light band;
+        band.intensity.rowRange(40, 61).setTo(v);
+        EXPECT_EQ(band.centreOne(53), v == 8 ? 50 : 53) << v;
+    }
+}
+
+TEST(LaserLineCentring, RowsAboveTheImageReadAsRowZero)
+{
+    // Light on row 0 only: candidates above the image see it on every row above them; the first
+    // candidate that sees it on all 14 rows on both sides is row -14.
+    Light top;
+    top.intensity.row(0).setTo(100);
+    EXPECT_EQ(top.centreOne(2), -14);
+    // A row of -1 (nothing traced) is read the same way, without reading outside the picture.
+    Light none;
+    EXPECT_EQ(none.centreOne(-1), -1);
+}
+
+TEST(LaserLineCentring, GapRampAndOrderFilter)
+{
+    const Light dark; // all-zero intensity: every centred row is its own row
+    const auto rowsOf = [](const std::vector<cv::Point> &pts) {
+        std::vector<int> r;
+        for (const cv::Point &p : pts)
+            r.push_back(p.y);
+        return r;
+    };
+    const auto line = [](const std::vector<int> &rows) {
+        std::vector<cv::Point> pts;
+        for (size_t i = 0; i < rows.size(); ++i)
+            pts.emplace_back(static_cast<int>(i) + 5, rows[i]);
+        return pts;
+    };
+    const std::vector<int> rows = {10, 10, 10, 10, 10, 10, 10, 18};
+    // A gap ending at n - 2 gets the ramp (slope (18 - 10) / 4); at n - 1 or from 0 it does not.
+    EXPECT_EQ(rowsOf(dark.centre(line(rows), {{2, 6}})), (std::vector<int>{10, 10, 10, 12, 14, 16, 10, 18}));
+    EXPECT_EQ(rowsOf(dark.centre(line(rows), {{2, 7}})), rows);
+    EXPECT_EQ(rowsOf(dark.centre(line(rows), {{0, 6}})), rows);
+    // Eight points: no order filter, the outlier stays; nine: it goes.
+    const std::vector<int> eight = {30, 30, 30, 30, 90, 30, 30, 30};
+    EXPECT_EQ(rowsOf(dark.centre(line(eight))), eight);
+    std::vector<int> nine = eight;
+    nine.push_back(30);
+    EXPECT_EQ(rowsOf(dark.centre(line(nine))), std::vector<int>(9, 30));
+    // x values are kept; an empty list gives an empty result.
+    const std::vector<cv::Point> centred = dark.centre(line(nine));
+    for (size_t i = 0; i < centred.size(); ++i)
+        EXPECT_EQ(centred[i].x, static_cast<int>(i) + 5);
+    EXPECT_TRUE(dark.centre({}).empty());
+}
+
+} // namespace

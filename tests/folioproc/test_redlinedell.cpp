@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "InterfaceFP.h"
+#include "RedLineDell.h"
+
+namespace {
+
+bool same(const cv::Mat &a, const cv::Mat &b)
+{
+    return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0;
+}
+
+cv::Mat darkGround(cv::Size size)
+{
+    return cv::Mat(size, CV_8UC3, cv::Scalar(8, 9, 10));
+}
+
+cv::Mat frame()
+{
+    return cv::Mat(120, 160, CV_8UC3, cv::Scalar(100, 100, 100));
+}
+
+struct Outputs
+{
+    cv::Mat spread = cv::Mat(3, 3, CV_8UC3, cv::Scalar::all(7));
+    cv::Mat left = cv::Mat(3, 3, CV_8UC3, cv::Scalar::all(7));
+    cv::Mat right = cv::Mat(3, 3, CV_8UC3, cv::Scalar::all(7));
+    int blank[2] = {-7, -7};
+
+    bool untouched() const
+    {
+        for (const cv::Mat *m : {&spread, &left, &right})
+            if (!same(*m, cv::Mat(3, 3, CV_8UC3, cv::Scalar::all(7))))
+                return false;
+        return blank[0] == -7 && blank[1] == -7;
+    }
+};
+
+void run(RedLineDell &engine, cv::Mat photo, Outputs &out, int trim = 0)
+{
+    engine.imageDell_N(frame(), frame(), photo, out.spread, out.left, out.right, 0, out.blank, trim, 0, false);
+}
+
+// --- narrow photos ---
+
+TEST(RedLineDellNarrow, WidthDecidesTheRoad)
+{
+    for (const int width : {2499, 2500}) {
+        SCOPED_TRACE(width);
+        cv::Mat photo = darkGround({width, 1500});
+        cv::rectangle(photo, cv::Rect(400, 300, 1500, 900), cv::Scalar(220, 225, 230), cv::FILLED);
+        RedLineDell engine;
+        Outputs out;
+        run(engine, photo, out);
+        if (width == 2499) {
+            EXPECT_TRUE(engine.photo.empty());
+            EXPECT_NEAR(out.spread.cols, 1500, 3);
+            EXPECT_NEAR(out.spread.rows, 900, 3);
+        } else {
+            EXPECT_EQ(engine.photo.data, photo.data);
+            EXPECT_FLOAT_EQ(engine.scale, 1728.0f / 1500);
+            EXPECT_TRUE(out.untouched());
+        }
+    }
+}
+
+// A page turned by the angle comes out upright and cropped, its halves the left and right page.
+TEST(RedLineDellNarrow, TurnedPagesComeOutUpright)
+{
+    struct Case
+    {
+        float angle;
+        cv::Size expected;
+    };
+    // At -80 the page is turned back by +10 with its sides exchanged: a tall page.
+    for (const Case c : {Case{10, {1000, 700}}, Case{-30, {1000, 700}}, Case{-80, {700, 1000}}}) {
+        SCOPED_TRACE(c.angle);
+        cv::Mat photo = darkGround({2000, 1500});
+        const cv::RotatedRect page(cv::Point2f(1000, 760), cv::Size2f(1000, 700), c.angle);
+        cv::Point2f corners[4];
+        page.points(corners);
+        const std::vector<cv::Point> poly(corners, corners + 4);
+        cv::fillConvexPoly(photo, poly, cv::Scalar(220, 225, 230));
+
+        RedLineDell engine;
+        Outputs out;
+        run(engine, photo, out);
+        EXPECT_NEAR(out.spread.cols, c.expected.width, 4);
+        EXPECT_NEAR(out.spread.rows, c.expected.height, 4);
+        cv::Mat grey;
+        cv::cvtColor(out.spread, grey, cv::COLOR_BGR2GRAY);
+        // Upright: the page fills the crop up to its corners.
+        EXPECT_GT(cv::countNonZero(grey > 150), 0.985 * grey.total());
+        EXPECT_EQ(out.left.cols, out.spread.cols / 2);
+        EXPECT_EQ(out.left.cols + out.right.cols, out.spread.cols);
+        EXPECT_EQ(out.left.data, out.spread.data);
+        EXPECT_EQ(out.right.data, out.spread.data + out.left.cols * 3);
+        EXPECT_EQ(out.blank[0], -7);
+    }
+}
+
+TEST(RedLineDellNarrow, NoWhiteRegionTakesTheLaserRoad)
+{
+    const cv::Mat photo = cv::Mat::zeros(1500, 2000, CV_8UC3);
+    RedLineDell engine;
+    Outputs out;
+    run(engine, photo, out);
+    EXPECT_EQ(engine.photo.data, photo.data);
+    EXPECT_TRUE(out.untouched());
+}
+
+// --- laser road front end ---
+
+TEST(RedLineDellFrontEnd, RedDiffKeepsRedOnlyWhereTheLaserShows)
+{
+    struct Case
+    {
+        int type;
+        cv::Vec3b on, off;
+        cv::Vec3b expected;
+    };
+    const Case cases[] = {
+        {2, {10, 12, 230}, {14, 10, 10}, {4, 2, 255}}, // 220 x 1.2 capped
+        {0, {10, 12, 230}, {14, 10, 10}, {4, 2, 220}},
+        {1, {10, 12, 230}, {14, 10, 10}, {4, 2, 220}},
+        {2, {10, 10, 110}, {10, 10, 10}, {0, 0, 120}},  // 100 x 1.2
+        {0, {200, 200, 205}, {200, 200, 55}, {0, 0, 1}}, // not redder than green by more than 5
+        {0, {200, 200, 205}, {200, 200, 106}, {0, 0, 0}}, // a rise of 99
+        {0, {10, 10, 14}, {10, 10, 10}, {0, 0, 0}},       // a rise of 4 is no laser
+        {0, {10, 10, 10}, {10, 10, 210}, {0, 0, 2}},      // a fall of 200
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " on " << c.on << " off " << c.off);
+        RedLineDell engine;
+        engine.setMachineParam(c.type);
+        const cv::Mat diff = engine.calRedDiff(cv::Mat(1, 1, CV_8UC3, cv::Scalar(c.on)),
+                                               cv::Mat(1, 1, CV_8UC3, cv::Scalar(c.off)));
+        EXPECT_EQ(diff.at<cv::Vec3b>(0, 0), c.expected);
+    }
+}
+
+TEST(RedLineDellFrontEnd, RedMaskRules)
+{
+    struct Case
+    {
+        cv::Vec3b bgr;
+        bool marked;
+    };
+    const Case cases[] = {
+        {{0, 0, 46}, true},        // red above green by 46
+        {{0, 60, 46}, true},       // red above blue by 46
+        {{0, 0, 45}, false},
+        {{100, 100, 121}, true},   // bright and redder than both by 21
+        {{100, 100, 120}, false},
+        {{30, 30, 51}, false},     // redder by 21 but dark
+    };
+    RedLineDell engine;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bgr);
+        const cv::Mat mask = engine.framsDiffDell(cv::Mat(2, 2, CV_8UC3, cv::Scalar(c.bgr)));
+        EXPECT_EQ(cv::countNonZero(mask), c.marked ? 4 : 0);
+    }
+}
+
+TEST(RedLineDellFrontEnd, NothingMarkedBelowTheRowLimit)
+{
+    const int limits[] = {1230, 1312, 1658};
+    for (int type = 0; type < 3; ++type) {
+        SCOPED_TRACE(type);
+        RedLineDell engine;
+        engine.setMachineParam(type);
+        const int height = static_cast<int>(engine.book.workHeight);
+        const cv::Mat mask = engine.framsDiffDell(cv::Mat(height, 3, CV_8UC3, cv::Scalar(0, 0, 200)));
+        EXPECT_EQ(mask.at<uchar>(limits[type] - 1, 1), 255);
+        EXPECT_EQ(cv::countNonZero(mask.rowRange(limits[type], height)), 0);
+        EXPECT_EQ(cv::countNonZero(mask), limits[type] * 3);
+    }
+}
+
+// Over the pixels the lasers darken, the off frame's brightness is scaled to the on frame's.
+TEST(RedLineDellFrontEnd, BrightnessMatch)
+{
+    RedLineDell engine;
+    cv::Mat off(4, 6, CV_8UC3, cv::Scalar::all(200));
+    cv::Mat on(4, 6, CV_8UC3, cv::Scalar::all(150));
+    on.colRange(3, 6).setTo(cv::Scalar::all(250)); // brighter: not counted
+    engine.matchBrightness(off, on);
+    for (int y = 0; y < off.rows; ++y)
+        for (int x = 0; x < off.cols; ++x)
+            ASSERT_EQ(off.at<cv::Vec3b>(y, x), cv::Vec3b(150, 150, 150)) << x << "," << y;
+
+    // Nowhere darker with the lasers on: both sums 0, V unchanged.
+    cv::Mat off2(4, 6, CV_8UC3, cv::Scalar(40, 90, 200));
+    const cv::Mat before = off2.clone();
+    engine.matchBrightness(off2, cv::Mat(4, 6, CV_8UC3, cv::Scalar::all(250)));
+    EXPECT_TRUE(same(off2, before));
+}
+
+TEST(RedLineDellFrontEnd, WorkingSizeAndLineIntensity)
+{
+    RedLineDell engine;
+    engine.setMachineParam(1);
+    cv::Mat off(1200, 1600, CV_8UC3, cv::Scalar(120, 120, 120));
+    cv::Mat on = off.clone();
+    cv::line(on, cv::Point(0, 500), cv::Point(1599, 500), cv::Scalar(130, 135, 240), 3);
+    const RedLineDell::LaserFrames frames = engine.laserFrames(off, on, cv::Mat(2448, 3264, CV_8UC3, cv::Scalar::all(90)));
+    EXPECT_EQ(frames.workPhoto.size(), cv::Size(2048, 1536));
+    EXPECT_EQ(frames.redMask.size(), cv::Size(2048, 1536));
+    ASSERT_EQ(frames.lineIntensity.type(), CV_8UC1);
+    EXPECT_EQ(frames.lineIntensity.size(), cv::Size(2048, 1536));
+    // The line at frame row 500 lies at working row 640.
+    EXPECT_EQ(frames.redMask.at<uchar>(640, 1000), 255);
+    EXPECT_EQ(frames.redMask.at<uchar>(700, 1000), 0);
+    EXPECT_GT(frames.lineIntensity.at<uchar>(640, 1000), 50);
+    EXPECT_EQ(frames.lineIntensity.at<uchar>(700, 1000), 0);
+}
+
+// The laser light's strength is the red rise over the surface's own red, so a line keeps its
+// strength across a dark letter; dark surfaces are floored at a red of 24.
+TEST(RedLineDellFrontEnd, LaserLightStrengthIsRelativeToTheSurface)
+{
+    struct Case
+    {
+        int offRed, onRed, expected;
+    };
+    for (const Case c : {Case{160, 255, 95 * 128 / 160}, Case{160, 160, 0}, Case{160, 150, 0}, Case{40, 67, 27 * 128 / 40},
+                         Case{8, 20, 12 * 128 / 24}, Case{60, 255, 255}}) {
+        SCOPED_TRACE(c.offRed);
+        const cv::Mat off(2, 3, CV_8UC3, cv::Scalar(30, 30, c.offRed));
+        const cv::Mat on(2, 3, CV_8UC3, cv::Scalar(30, 30, c.onRed));
+        const cv::Mat strength = RedLineDell::laserLightStrength(on, off);
+        ASSERT_EQ(strength.type(), CV_8UC1);
+        EXPECT_EQ(strength.at<uchar>(1, 2), c.expected);
+    }
+}
+
+// --- one abort for the whole run ---
+
+TEST(RedLineDellAbort, LateStageAbortLeavesTheOutputs)
+{
+    for (const RedLineDell::Stage stage :
+         {RedLineDell::Stage::Fingers, RedLineDell::Stage::EdgeCut, RedLineDell::Stage::Curves}) {
+        RedLineDell engine;
+        std::vector<RedLineDell::Stage> reached;
+        engine.stageProbe = [&](RedLineDell::Stage s) {
+            reached.push_back(s);
+            if (s == stage)
+                throw BookRunAbort("injected");
+        };
+        Outputs out;
+        EXPECT_THROW(run(engine, cv::Mat(1944, 2592, CV_8UC3, cv::Scalar::all(60)), out, 2), BookRunAbort);
+        EXPECT_TRUE(out.untouched());
+        EXPECT_EQ(reached.back(), stage);
+    }
+}
+
+TEST(RedLineDellAbort, ExportReturnsFailureAndKeepsTheCallersPictures)
+{
+    setMachineType(0);
+    cv::Mat photo(2448, 3264, CV_8UC3, cv::Scalar::all(60));
+    cv::rectangle(photo, cv::Rect(600, 400, 2000, 1500), cv::Scalar(220, 220, 220), cv::FILLED);
+    cv::Mat off(1200, 1600, CV_8UC3, cv::Scalar::all(100));
+    cv::Mat on = off.clone();
+    cv::line(on, cv::Point(0, 300), cv::Point(1599, 300), cv::Scalar(110, 115, 220), 3);
+    const cv::Mat photoBefore = photo.clone();
+    const cv::Mat offBefore = off.clone();
+    const cv::Mat onBefore = on.clone();
+
+    Outputs out;
+    EXPECT_EQ(bookSpreadWithLaser(photo, off, on, out.spread, out.left, out.right, 0, out.blank, 2, 1, 0), -3);
+    EXPECT_TRUE(same(photo, photoBefore));
+    EXPECT_TRUE(same(off, offBefore));
+    EXPECT_TRUE(same(on, onBefore));
+    // The engine keeps its own copy, not the caller's buffers.
+    EXPECT_EQ(photo.u->refcount, 1);
+    EXPECT_EQ(off.u->refcount, 1);
+    EXPECT_EQ(on.u->refcount, 1);
+    EXPECT_EQ(out.blank[0], -7);
+
+    // A failure inside the run (a one-channel frame) is the failure code, outputs cleared.
+    Outputs failed;
+    const cv::Mat greyFrame(1200, 1600, CV_8UC1, cv::Scalar(100));
+    EXPECT_EQ(bookSpreadWithLaser(photo, greyFrame, on, failed.spread, failed.left, failed.right, 0, failed.blank, 2,
+                                  1, 0),
+              -1);
+    EXPECT_TRUE(failed.spread.empty() && failed.left.empty() && failed.right.empty());
+    EXPECT_EQ(photo.u->refcount, 1);
+}
+
+} // namespace

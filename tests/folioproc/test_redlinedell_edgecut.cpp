@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "RedLineDell.h"
+
+namespace {
+
+// An upright spread on a dark ground whose top edge droops and whose bottom edge rises over
+// the outer `curl` columns of each curled side (half a row per column).
+cv::Mat spread(cv::Rect page, int curlLeft, int curlRight)
+{
+    cv::Mat photo(1536, 2048, CV_8UC3, cv::Scalar(8, 9, 10));
+    std::vector<cv::Point> poly;
+    const auto droop = [&](int x) {
+        const int fromLeft = page.x + curlLeft - x;
+        const int fromRight = x - (page.x + page.width - 1 - curlRight);
+        return std::max({0, fromLeft, fromRight}) / 2;
+    };
+    for (int x = page.x; x < page.x + page.width; ++x)
+        poly.emplace_back(x, page.y + droop(x));
+    for (int x = page.x + page.width - 1; x >= page.x; --x)
+        poly.emplace_back(x, page.y + page.height - 1 - droop(x));
+    cv::fillPoly(photo, std::vector<std::vector<cv::Point>>{poly}, cv::Scalar(215, 220, 225));
+    return photo;
+}
+
+cv::RotatedRect legacyBox(cv::Rect page)
+{
+    // OpenCV 4.1's form of an upright box: angle -90, width and height exchanged.
+    return cv::RotatedRect(cv::Point2f(page.x + page.width / 2.0f, page.y + page.height / 2.0f),
+                           cv::Size2f(page.height, page.width), -90.0f);
+}
+
+TEST(BookEdgeCut, CurlEndsAreCut)
+{
+    struct Case
+    {
+        int curlLeft, curlRight;
+    };
+    const cv::Rect page(400, 300, 1200, 800);
+    for (const Case c : {Case{60, 60}, Case{60, 0}, Case{0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.curlLeft << " " << c.curlRight);
+        RedLineDell engine;
+        cv::RotatedRect box = legacyBox(page);
+        int edgeCut[2] = {-1, -1};
+        engine.useBookBoderCutEdge(spread(page, c.curlLeft, c.curlRight), box, edgeCut);
+        // Exchanged box: its height runs across the spread.
+        EXPECT_EQ(box.angle, -90.0f);
+        EXPECT_EQ(box.size.width, 800.0f);
+        // The page mask's morphology moves the kink a few columns.
+        EXPECT_NEAR(box.size.height, 1200 - c.curlLeft - c.curlRight, 12);
+        const float left = box.center.x - box.size.height / 2;
+        EXPECT_NEAR(left, page.x + c.curlLeft, 6);
+        EXPECT_NEAR(box.center.y, 700.0f, 0.5f);
+        EXPECT_EQ(edgeCut[0], c.curlLeft > 0 ? 0 : -1);
+        EXPECT_EQ(edgeCut[1], c.curlRight > 0 ? 0 : -1);
+    }
+}
+
+// -45 counts as exchanged: the crop is turned by +45 and the height runs across the spread.
+TEST(BookEdgeCut, MinusFortyFiveIsTurnedBackByFortyFive)
+{
+    cv::Mat photo(1536, 2048, CV_8UC3, cv::Scalar(8, 9, 10));
+    const cv::RotatedRect page(cv::Point2f(1000, 760), cv::Size2f(700, 500), -45.0f);
+    cv::Point2f corners[4];
+    page.points(corners);
+    cv::fillConvexPoly(photo, std::vector<cv::Point>(corners, corners + 4), cv::Scalar(215, 220, 225));
+    RedLineDell engine;
+    cv::RotatedRect box = page;
+    int edgeCut[2] = {-1, -1};
+    engine.useBookBoderCutEdge(photo, box, edgeCut);
+    EXPECT_EQ(box.angle, -45.0f);
+    EXPECT_EQ(box.size.width, 700.0f);
+    EXPECT_NEAR(box.size.height, 500.0f, 1.0f);
+    EXPECT_NEAR(box.center.x, 1000.0f, 1.0f);
+    EXPECT_NEAR(box.center.y, 760.0f, 1.0f);
+    EXPECT_EQ(edgeCut[0], -1);
+    EXPECT_EQ(edgeCut[1], -1);
+}
+
+// 300 columns, 100 of them past the picture's right edge: the crop has 199 columns, no kink is
+// searched, and the box keeps the crop, its centre moved by half the difference. Columns lost to
+// the picture's edge do not count as cut.
+TEST(BookEdgeCut, NarrowCropSearchesNoKink)
+{
+    const cv::Rect page(1848, 300, 300, 800);
+    RedLineDell engine;
+    cv::RotatedRect box = legacyBox(page);
+    int edgeCut[2] = {-1, -1};
+    engine.useBookBoderCutEdge(spread(page, 60, 60), box, edgeCut);
+    EXPECT_EQ(box.size.height, 199.0f);
+    EXPECT_NEAR(box.center.x, 1998.0f - 50.5f, 0.5f);
+    EXPECT_EQ(edgeCut[0], -1);
+    EXPECT_EQ(edgeCut[1], -1);
+}
+
+TEST(BookEdgeCut, NoCropLeavesTheBox)
+{
+    const cv::Mat photo = spread(cv::Rect(400, 300, 1200, 800), 60, 60);
+    for (const cv::RotatedRect start : {cv::RotatedRect(), cv::RotatedRect(cv::Point2f(-900, 700), cv::Size2f(800, 1200), -90),
+                                        cv::RotatedRect(cv::Point2f(5000, 700), cv::Size2f(800, 1200), -90)}) {
+        RedLineDell engine;
+        cv::RotatedRect box = start;
+        int edgeCut[2] = {-1, -1};
+        EXPECT_EQ(engine.useBookBoderCutEdge(photo, box, edgeCut), 1);
+        EXPECT_EQ(box.center, start.center);
+        EXPECT_EQ(box.size, start.size);
+        EXPECT_EQ(edgeCut[0], -1);
+        EXPECT_EQ(edgeCut[1], -1);
+    }
+}
+
+TEST(BookEdgeCut, ProfileEndsRepaired)
+{
+    struct Case
+    {
+        std::vector<int> head; // columns 0 .. 10; column 11 on is 44
+        int expectedHead;
+    };
+    const Case cases[] = {
+        {{50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50}, 44},  // a 6-row step between 10 and 11
+        {{-1, -1, 0, 50, 50, 50, 50, 50, 50, 50, 50}, 44},   // leading columns without edge
+        {{47, 47, 47, 47, 47, 47, 47, 47, 47, 47, 47}, 47},  // a step of 3 is no step
+    };
+    for (const Case &c : cases) {
+        std::vector<int> profile(200, 44);
+        std::copy(c.head.begin(), c.head.end(), profile.begin());
+        profile[199] = 80; // right end: a step of 36 at the last pair
+        RedLineDell::repairProfileEnds(profile);
+        for (int x = 0; x <= 10; ++x)
+            EXPECT_EQ(profile[x], c.expectedHead) << x;
+        EXPECT_EQ(profile[199], 44);
+        EXPECT_EQ(profile[150], 44);
+    }
+}
+
+// n = 328 columns leaves an outer eighth of 41 and a single candidate j = 20: its rise is read
+// over columns 1..20, its flatness over 20..39.
+TEST(BookEdgeCut, RakeScoresAndFlatness)
+{
+    struct Case
+    {
+        const char *name;
+        int n;
+        bool fromLeft;
+        int raisedTo; // a[1 .. raisedTo] = high, every other column base
+        int high;
+        int base;
+        int zeros;    // a[21 .. 20 + zeros] = 0
+        int extra;    // a[21 + zeros] when not -1
+        int expected;
+    };
+    const Case cases[] = {
+        {"score_1_7_is_no_kink", 328, true, 17, 2, 0, 0, -1, -1},
+        {"score_1_8_is_a_kink", 328, true, 18, 2, 0, 0, -1, 20},
+        {"flat_2_0_is_no_kink", 328, true, 19, 60, 10, 4, -1, -1},
+        {"flat_1_95_is_a_kink", 328, true, 19, 60, 10, 3, 1, 20},
+        {"outer_eighth_of_40_searches_nothing", 327, true, 18, 2, 0, 0, -1, -1},
+        {"top_only_from_the_right", 328, false, 18, 2, 0, 0, -1, 307},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> top(c.n, c.base);
+        for (int j = 1; j <= c.raisedTo; ++j)
+            top[j] = c.high;
+        for (int j = 21; j <= 20 + c.zeros; ++j)
+            top[j] = 0;
+        if (c.extra >= 0)
+            top[21 + c.zeros] = c.extra;
+        if (!c.fromLeft)
+            std::reverse(top.begin(), top.end());
+        const std::vector<int> bottom(c.n, 700);
+        int result = -1;
+        RedLineDell engine;
+        engine.bookHorizionBorderCalByRake(top.data(), bottom.data(), c.n, c.fromLeft, &result);
+        EXPECT_EQ(result, c.expected);
+    }
+}
+
+// Both edges kinked: the mean of the two columns, integer halved.
+TEST(BookEdgeCut, RakeAveragesTopAndBottom)
+{
+    std::vector<int> top(600, 100);
+    std::vector<int> bottom(600, 700);
+    for (int x = 0; x < 30; ++x)
+        top[x] = 100 + (30 - x);
+    for (int x = 0; x < 35; ++x)
+        bottom[x] = 700 - (35 - x);
+    int result = -1;
+    RedLineDell engine;
+    engine.bookHorizionBorderCalByRake(top.data(), bottom.data(), 600, true, &result);
+    EXPECT_EQ(result, (30 + 35) / 2);
+}
+
+TEST(BookEdgeCut, MoreThanFifteenColumnsMarkTheSide)
+{
+    struct Case
+    {
+        int start, end;
+        int left, right;
+    };
+    for (const Case c : {Case{16, 1000, 0, -1}, Case{15, 1000, -1, -1}, Case{0, 984, -1, 0}, Case{0, 985, -1, -1}}) {
+        SCOPED_TRACE(testing::Message() << c.start << " " << c.end);
+        cv::RotatedRect box(cv::Point2f(600, 500), cv::Size2f(1000, 700), -10.0f);
+        int edgeCut[2] = {-1, -1};
+        RedLineDell::cutBookBox(box, false, 1000, 1000, c.start, c.end, edgeCut);
+        EXPECT_EQ(edgeCut[0], c.left);
+        EXPECT_EQ(edgeCut[1], c.right);
+        EXPECT_EQ(box.size.width, static_cast<float>(c.end - c.start));
+        EXPECT_EQ(box.size.height, 700.0f);
+    }
+}
+
+} // namespace

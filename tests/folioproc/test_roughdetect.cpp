@@ -1,0 +1,163 @@
+// The front end without laser lines on drawn books: size and darkness, book box and upright cut,
+// page modes and independence of runs.
+#include "RoughDetect.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+// An open book on the dark platform: two pages of paper turned by angle degrees.
+cv::Mat drawBook(cv::Size size, float angle, cv::Scalar paper = cv::Scalar(215, 222, 228))
+{
+    cv::Mat img(size, CV_8UC3, cv::Scalar(8, 9, 10));
+    const cv::RotatedRect book(cv::Point2f(size.width * 0.5f, size.height * 0.5f),
+                               cv::Size2f(size.width * 0.7f, size.height * 0.6f), angle);
+    cv::Point2f corners[4];
+    book.points(corners);
+    const std::vector<cv::Point> polygon(corners, corners + 4);
+    cv::fillConvexPoly(img, polygon, paper);
+    // Some print so that two books differ.
+    for (int i = 0; i < 6; ++i)
+        cv::line(img, cv::Point(size.width / 4, size.height / 3 + 20 * i),
+                 cv::Point(size.width / 2 - 20, size.height / 3 + 20 * i), cv::Scalar(60, 60, 60), 3);
+    return img;
+}
+
+struct Outputs
+{
+    cv::Mat full = cv::Mat(2, 2, CV_8UC3, cv::Scalar::all(7));
+    cv::Mat left = cv::Mat(2, 2, CV_8UC3, cv::Scalar::all(7));
+    cv::Mat right = cv::Mat(2, 2, CV_8UC3, cv::Scalar::all(7));
+    int blank[2] = {-7, -7};
+};
+
+bool same(const cv::Mat &a, const cv::Mat &b)
+{
+    return a.size == b.size && a.type() == b.type() && (a.empty() || cv::norm(a, b, cv::NORM_INF) == 0);
+}
+
+bool untouched(const Outputs &o)
+{
+    const Outputs fresh;
+    return same(o.full, fresh.full) && same(o.left, fresh.left) && same(o.right, fresh.right) &&
+           o.blank[0] == -7 && o.blank[1] == -7;
+}
+
+int run(RoughDetect &engine, const cv::Mat &picture, Outputs &o, int pageMode = 0, int fill = 1)
+{
+    return engine.detect(picture, o.full, o.left, o.right, pageMode, o.blank, 2, 1, fill, false);
+}
+
+} // namespace
+
+TEST(RoughDetect, NarrowPictureIsLeftAloneWideOneIsProcessed)
+{
+    RoughDetect engine;
+    Outputs narrow, wide;
+    EXPECT_EQ(run(engine, drawBook({1000, 750}, 0.0f), narrow), 0);
+    EXPECT_TRUE(untouched(narrow));
+    EXPECT_EQ(run(engine, drawBook({1001, 750}, 0.0f), wide), 0);
+    EXPECT_FALSE(same(wide.full, Outputs().full));
+}
+
+TEST(RoughDetect, WorkingWidthFollowsTheDoubleProduct)
+{
+    EXPECT_EQ(RoughDetect::workingSize({3264, 2448}), cv::Size(1000, 750));
+    EXPECT_EQ(RoughDetect::workingSize({1062, 800}).width, 999);
+}
+
+TEST(RoughDetect, DarkSceneEndsTheRun)
+{
+    RoughDetect engine;
+    Outputs o;
+    EXPECT_EQ(run(engine, cv::Mat(1500, 2000, CV_8UC3, cv::Scalar::all(0)), o), -1);
+    EXPECT_TRUE(untouched(o));
+
+    // 1000 x 700 working picture: the middle window is 700 x 490 pixels; the share's base is
+    // trunc(700000 * 0.7 * 0.7) = 342999 in doubles.
+    const int base = static_cast<int>(1000 * 700 * 0.7 * 0.7);
+    for (const auto &[bright, passes] : {std::pair<int, bool>{(base * 13 + 99) / 100, true}, {(base * 13 + 99) / 100 - 1, false}}) {
+        cv::Mat working(700, 1000, CV_8UC3, cv::Scalar::all(70));
+        cv::Mat window = working(cv::Rect(150, 105, 700, 490));
+        for (int i = 0; i < bright; ++i)
+            window.at<cv::Vec3b>(i / 700, i % 700) = cv::Vec3b(0, 71, 0);
+        EXPECT_EQ(RoughDetect::brightRatio(working) >= 0.13f, passes) << bright;
+    }
+}
+
+TEST(RoughDetect, BookBoxFromTheLargestBoundingRectangleFirstOnTies)
+{
+    RoughDetect engine;
+    cv::Mat mask = cv::Mat::zeros(400, 600, CV_8UC1);
+    EXPECT_EQ(engine.counterDetect(mask).size.area(), 0.0f);
+    cv::rectangle(mask, cv::Rect(50, 50, 100, 60), cv::Scalar(255), cv::FILLED);
+    cv::rectangle(mask, cv::Rect(300, 250, 100, 60), cv::Scalar(255), cv::FILLED);
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(mask.clone(), contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+    ASSERT_EQ(contours.size(), 2u);
+    const cv::Point2f first = cv::minAreaRect(contours[0]).center;
+    EXPECT_EQ(engine.counterDetect(mask).center, first);
+
+    cv::rectangle(mask, cv::Rect(450, 20, 101, 60), cv::Scalar(255), cv::FILLED);
+    EXPECT_NEAR(engine.counterDetect(mask).center.x, 500.0f, 1.0f);
+}
+
+TEST(RoughDetect, CutTurnsByWholeDegreesOfTheLegacyAngle)
+{
+    struct Case
+    {
+        float angle;
+        float turn;
+    };
+    for (const Case c : {Case{-50.0f, 40.0f}, Case{-44.9f, -44.0f}, Case{-3.7f, -3.0f}}) {
+        RoughDetect engine;
+        const cv::Mat working(600, 1000, CV_8UC3, cv::Scalar::all(200));
+        cv::Mat mask(600, 1000, CV_8UC1, cv::Scalar(255)), labels = cv::Mat::zeros(600, 1000, CV_8UC1);
+        const cv::RotatedRect box(cv::Point2f(500.0f, 300.0f), cv::Size2f(300.0f, 150.0f), c.angle);
+        cv::RotatedRect cutBox(cv::Point2f(0.0f, 0.0f), cv::Size2f(0.0f, 0.0f), 0.0f);
+        cv::Rect cutRect;
+        const cv::Mat cut = engine.imageCutandAdjust(working, mask, labels, box, &cutBox, &cutRect);
+        EXPECT_EQ(cutBox.angle, c.turn) << c.angle;
+        // Below -45 the box's width is the vertical extent; the margin is 6 rows at each end.
+        const int vertical = c.angle < -45.0f ? 300 : 150;
+        EXPECT_EQ(cutRect.height, vertical + 12) << c.angle;
+        EXPECT_EQ(cut.size(), cutRect.size());
+    }
+}
+
+TEST(RoughDetect, PageModeChoosesTheOutputs)
+{
+    const cv::Mat book = drawBook({2000, 1500}, 2.0f);
+    RoughDetect engine;
+    Outputs spread, pages;
+    ASSERT_EQ(run(engine, book.clone(), spread, 0), 0);
+    EXPECT_TRUE(same(spread.left, Outputs().left) && same(spread.right, Outputs().right));
+    ASSERT_EQ(run(engine, book.clone(), pages, 1), 0);
+    EXPECT_TRUE(same(pages.full, Outputs().full));
+    EXPECT_EQ(pages.left.cols + pages.right.cols, spread.full.cols);
+    EXPECT_TRUE(same(pages.left, spread.full.colRange(0, pages.left.cols)));
+}
+
+TEST(RoughDetect, RunsAreIndependent)
+{
+    const cv::Mat first = drawBook({2400, 1800}, -2.0f, cv::Scalar(200, 210, 220));
+    const cv::Mat second = drawBook({2000, 1500}, 3.0f);
+    RoughDetect fresh, used;
+    Outputs alone, afterOther, other;
+    ASSERT_EQ(run(fresh, second.clone(), alone), 0);
+    ASSERT_EQ(run(used, first.clone(), other), 0);
+    ASSERT_EQ(run(used, second.clone(), afterOther), 0);
+    EXPECT_TRUE(same(alone.full, afterOther.full));
+    EXPECT_FALSE(same(alone.full, other.full));
+}
+
+TEST(RoughDetect, ACutRectangleOutsideThePictureIsClipped)
+{
+    RoughDetect engine;
+    const cv::Mat picture(300, 400, CV_8UC3, cv::Scalar::all(100));
+    const cv::RotatedRect box(cv::Point2f(380.0f, 150.0f), cv::Size2f(200.0f, 320.0f), 0.0f);
+    const cv::Mat cut = engine.imageCutandAdjustDirection(picture, box, cv::Rect(280, -10, 200, 320));
+    EXPECT_EQ(cut.size(), cv::Size(120, 300));
+    EXPECT_TRUE(engine.imageCutandAdjustDirection(picture, box, cv::Rect(500, 0, 50, 50)).empty());
+}

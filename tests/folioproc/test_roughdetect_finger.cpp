@@ -1,0 +1,189 @@
+// Finger routines of the road without finger cots on drawn pictures: the red regions of the whole
+// picture, the finger pixels at one outer edge and the painting over.
+#include "RoughDetect.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+const cv::Vec3b kSkin(40, 40, 200);  // passes every red test
+const cv::Vec3b kPink(170, 170, 190); // passes the loose test only
+
+} // namespace
+
+TEST(RoughDetectFinger, InterpolationPaintsFromTheFirstRowUpToTheEndRow)
+{
+    RoughDetect engine;
+    cv::Mat picture(10, 3, CV_8UC3, cv::Scalar::all(0));
+    picture.at<cv::Vec3b>(2, 1) = cv::Vec3b(100, 100, 100);
+    picture.at<cv::Vec3b>(6, 1) = cv::Vec3b(200, 0, 100);
+    engine.interpolationY(picture, 4, 1, 2, 6);
+    const int want[][3] = {{100, 100, 100}, {125, 75, 100}, {150, 50, 100}, {175, 25, 100}, {200, 0, 100}};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(picture.at<cv::Vec3b>(2 + i, 1), cv::Vec3b(want[i][0], want[i][1], want[i][2])) << i;
+    EXPECT_EQ(cv::countNonZero(picture.reshape(1).col(0)), 0);
+}
+
+TEST(RoughDetectFinger, HeldPictureGetsThreeRowsInsideItOnly)
+{
+    RoughDetect engine;
+    engine.m_src = cv::Mat(10, 10, CV_8UC3, cv::Scalar::all(0));
+    engine.m_centreX = 5.0f;
+    engine.m_centreY = 5.0f;
+    engine.m_width = 10.0f;
+    engine.m_height = 10.0f; // angle 0: cut and held picture share their coordinates
+    cv::Mat cut(12, 10, CV_8UC3, cv::Scalar::all(0));
+    cut.at<cv::Vec3b>(8, 3) = cv::Vec3b(10, 10, 10);
+    cut.at<cv::Vec3b>(10, 3) = cv::Vec3b(30, 30, 30);
+    engine.interpolationY(cut, 2, 3, 8, 10);
+    // Row 8 paints rows 7 to 9; row 9 is the held picture's last row and writes nothing.
+    for (int y = 7; y <= 9; ++y)
+        EXPECT_EQ(engine.m_src.at<cv::Vec3b>(y, 3), cv::Vec3b(10, 10, 10)) << y;
+    EXPECT_EQ(cut.at<cv::Vec3b>(9, 3), cv::Vec3b(20, 20, 20));
+}
+
+TEST(RoughDetectFinger, FillLimitsGrowWithTheCut)
+{
+    const RoughDetect::FillLimits tall = RoughDetect::fillLimits(1500);
+    EXPECT_EQ(tall.above, 140);
+    EXPECT_EQ(tall.below, 160);
+    EXPECT_EQ(tall.margin, 225);
+    const RoughDetect::FillLimits low = RoughDetect::fillLimits(700);
+    EXPECT_EQ(low.above, 70);
+    EXPECT_EQ(low.below, 80);
+    EXPECT_EQ(low.margin, 105);
+}
+
+TEST(RoughDetectFinger, FingerColumnsArePaintedAndCarriedTwentyColumnsOn)
+{
+    for (const bool leftSide : {true, false}) {
+        RoughDetect engine;
+        cv::Mat cut(700, 100, CV_8UC3, cv::Scalar::all(200));
+        cut.rowRange(250, 450).setTo(cv::Scalar(40, 40, 200));
+        cv::Mat mask = cv::Mat::zeros(700, 60, CV_8UC1);
+        // The finger covers the 38 outer columns of the strip.
+        mask(cv::Rect(leftSide ? 0 : 22, 300, 38, 101)).setTo(255);
+        engine.fingerErase_RigionFill(cut, mask, leftSide ? 0 : 40, leftSide ? 60 : 100);
+        for (int i = 0; i < 60; ++i) {
+            const int x = leftSide ? i : 99 - i;
+            const bool painted = i < 58; // 38 finger columns and 20 more
+            EXPECT_EQ(cut.at<cv::Vec3b>(350, x) == cv::Vec3b(200, 200, 200), painted) << leftSide << " " << x;
+        }
+        // Above the finger by 70 rows, below by 80 (plus the finger's last row).
+        const int x = leftSide ? 10 : 89;
+        EXPECT_EQ(cut.at<cv::Vec3b>(250, x), cv::Vec3b(200, 200, 200));
+        EXPECT_EQ(cut.at<cv::Vec3b>(229, x), cv::Vec3b(200, 200, 200));
+    }
+}
+
+TEST(RoughDetectFinger, ADominatingLabelNeedsATenthOfThePoints)
+{
+    RoughDetect engine;
+    cv::Mat labels = cv::Mat::zeros(1, 100, CV_8UC1);
+    std::vector<cv::Point> points;
+    for (int x = 0; x < 100; ++x)
+        points.emplace_back(x, 0);
+    labels.colRange(0, 9).setTo(2);
+    EXPECT_EQ(engine.getFingerContourIndex(labels, points, 0, 0, 4), 0);
+    labels.colRange(0, 10).setTo(2);
+    EXPECT_EQ(engine.getFingerContourIndex(labels, points, 0, 0, 4), 2);
+    labels.colRange(10, 20).setTo(3);
+    EXPECT_EQ(engine.getFingerContourIndex(labels, points, 0, 0, 4), 2);
+    EXPECT_EQ(engine.getFingerContourIndex(labels, points, 0, 0, 3), 2); // 3 is no label then
+    EXPECT_EQ(engine.getFingerContourIndex(labels, points, 0, 0, 0), 0);
+}
+
+TEST(RoughDetectFinger, RedBlobsInTheMiddleBandOfAWideBookAreSeals)
+{
+    struct Case
+    {
+        const char *name;
+        cv::Rect book;
+        cv::Rect blob;
+        bool finger;
+    };
+    // The red mask grows by 6 pixels a side before its boxes are measured.
+    const Case cases[] = {
+        {"seal_in_middle", {100, 100, 800, 400}, {460, 300, 80, 40}, false},
+        {"blob_at_outer_edge", {100, 100, 800, 400}, {120, 300, 40, 40}, true},
+        {"seal_in_narrow_book", {400, 100, 250, 400}, {500, 300, 40, 40}, true},
+    };
+    for (const Case &c : cases) {
+        RoughDetect engine;
+        cv::Mat working(600, 1000, CV_8UC3, cv::Scalar::all(10));
+        working(c.book).setTo(cv::Scalar(200, 200, 200));
+        working(c.blob).setTo(cv::Scalar(kSkin));
+        cv::Mat mask(600, 1000, CV_8UC1, cv::Scalar(0));
+        mask(c.book).setTo(255);
+        int count = 0;
+        const cv::Mat labels = engine.fingerErase_TotalRigion(working, mask, &count);
+        const cv::Point centre(c.blob.x + c.blob.width / 2, c.blob.y + c.blob.height / 2);
+        EXPECT_EQ(count, c.finger ? 1 : 0) << c.name;
+        EXPECT_EQ(labels.at<uchar>(centre), c.finger ? 1 : 0) << c.name;
+        EXPECT_EQ(mask.at<uchar>(centre), c.finger ? 0 : 255) << c.name;
+    }
+}
+
+TEST(RoughDetectFinger, SealBandEndsTenColumnsFromThePictureEdge)
+{
+    // An upright box in OpenCV 4.1's form has the angle -90 and its rows as its width: the span
+    // tested is the blob's centre column plus and minus half its (grown) height, here 170.
+    for (const auto &[centre, finger] : {std::pair<int, bool>{181, false}, {179, true}}) {
+        RoughDetect engine;
+        cv::Mat working(600, 1000, CV_8UC3, cv::Scalar::all(10));
+        working(cv::Rect(100, 100, 800, 400)).setTo(cv::Scalar(200, 200, 200));
+        working(cv::Rect(centre - 14, 136, 29, 329)).setTo(cv::Scalar(kSkin));
+        cv::Mat mask(600, 1000, CV_8UC1, cv::Scalar(0));
+        mask(cv::Rect(100, 100, 800, 400)).setTo(255);
+        int count = 0;
+        engine.fingerErase_TotalRigion(working, mask, &count);
+        EXPECT_EQ(count, finger ? 1 : 0) << centre;
+    }
+}
+
+TEST(RoughDetectFinger, EdgeStripKeepsLargeBlobsAtTheOuterEdge)
+{
+    struct Case
+    {
+        const char *name;
+        cv::Vec3b paper;
+        cv::Rect blob;
+        cv::Vec3b colour;
+        int extraLoose; // loose-only pixels away from the edge
+        bool kept;
+    };
+    // Strip of 100 rows and 50 columns; the middle band is rows 15 to 75. A w x h blob's
+    // rectangle has the area (w - 1)(h - 1).
+    const Case cases[] = {
+        {"area_60_kept", {200, 200, 200}, {0, 40, 11, 7}, kSkin, 0, true},
+        {"area_56_erased", {200, 200, 200}, {0, 40, 8, 9}, kSkin, 0, false},
+        {"off_the_outer_edge", {200, 200, 200}, {12, 40, 11, 7}, kSkin, 0, false},
+        {"below_the_middle_band", {200, 200, 200}, {0, 80, 11, 7}, kSkin, 0, false},
+        {"loose_at_a_fifth", {200, 200, 200}, {0, 40, 11, 7}, kPink, 1000 - 77, true},
+        {"loose_above_a_fifth", {200, 200, 200}, {0, 40, 11, 7}, kPink, 1000 - 76, false},
+        {"warm_paper_strict_blob", {150, 170, 190}, {0, 40, 11, 7}, kSkin, 0, true},
+    };
+    for (const Case &c : cases) {
+        RoughDetect engine;
+        cv::Mat cut(100, 50, CV_8UC3, cv::Scalar(c.paper[0], c.paper[1], c.paper[2]));
+        cut(c.blob).setTo(cv::Scalar(c.colour[0], c.colour[1], c.colour[2]));
+        for (int i = 0; i < c.extraLoose; ++i)
+            cut.at<cv::Vec3b>(55 + i / 30, 20 + i % 30) = kPink;
+        const cv::Mat labels = cv::Mat::zeros(200, 300, CV_8UC1);
+        const cv::Mat strip = engine.fingerErase_RigionDetect(cut, labels, cv::Rect(100, 50, 50, 100), 0, 0, 50);
+        ASSERT_EQ(strip.size(), cut.size()) << c.name;
+        const cv::Point centre(c.blob.x + c.blob.width / 2, c.blob.y + c.blob.height / 2);
+        EXPECT_EQ(strip.at<uchar>(centre) == 255, c.kept) << c.name;
+    }
+}
+
+TEST(RoughDetectFinger, NarrowCutHasNoStrips)
+{
+    RoughDetect engine;
+    const cv::Mat cut(100, 7, CV_8UC3, cv::Scalar::all(200));
+    EXPECT_TRUE(engine.fingerErase_RigionDetect(cut, cv::Mat::zeros(100, 7, CV_8UC1), cv::Rect(0, 0, 7, 100), 0, 0, 7 / 8).empty());
+    cv::Mat upright = cut.clone();
+    engine.fingerErase_RigionFill(upright, cv::Mat(), 0, 0);
+    EXPECT_EQ(cv::norm(upright, cut, cv::NORM_INF), 0.0);
+}
