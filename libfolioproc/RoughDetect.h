@@ -96,6 +96,9 @@ public:
     float m_reserved[2] = {0.0f, 0.0f};
     float m_angleCorrection = 0.0f;
 
+    // Degrees the page split turned the held picture by beyond the book box (0: no spine tilt).
+    double m_spineTurn = 0.0;
+
     // The last picture given (shared pixels), held until the next run.
     cv::Mat m_src;
 

@@ -155,6 +155,7 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     const bool turned = t > 0.2 && t <= 8.0;
     const double rot = turned ? (deg > 0 ? 90.0 - deg : 270.0 - deg) : 0.0;
     const double angle = m_angle + rot;
+    m_spineTurn = rot;
 
     const float cx = static_cast<float>(static_cast<int>(m_centreX));
     const float cy = static_cast<float>(static_cast<int>(m_centreY));
