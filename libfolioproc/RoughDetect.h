@@ -63,6 +63,18 @@ public:
     // Page split of the upright cut.
     void bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
                     int *blankFlags, int trim, int whiteTest);
+    // Turns the held picture by the spine's tilt, cuts the book again and splits it there.
+    void imageSplitTwo(int topSpine, int bottomSpine, const int *top, const int *bottom, cv::Mat &full,
+                       cv::Mat &left, cv::Mat &right, int pageMode, int *blankFlags, int trim,
+                       int whiteTest);
+    // Page flattening of one side (0 left, 1 right); for now the page as split.
+    cv::Mat bookspreadPiexMappedTest1(cv::Mat part, int side, int trim);
+    // Repairs jumps of the middle part of a border line of n entries in place.
+    static void adjustIllegalPoint(int *line, int n, float ratio);
+    // True when columns x0 .. x1-1 of the page hold at most 150 ink pixels.
+    static bool isWhitePaper(cv::Mat page, int x0, int x1);
+    // The two pages side by side on black, the shorter one centred.
+    static cv::Mat conbineLRImage(cv::Mat leftPage, cv::Mat rightPage);
 
     // Rows searched and painted round a finger in a cut of the given height.
     struct FillLimits
@@ -83,6 +95,9 @@ public:
     float m_offsetY = 0.0f;
     float m_reserved[2] = {0.0f, 0.0f};
     float m_angleCorrection = 0.0f;
+
+    // Degrees the page split turned the held picture by beyond the book box (0: no spine tilt).
+    double m_spineTurn = 0.0;
 
     // The last picture given (shared pixels), held until the next run.
     cv::Mat m_src;

@@ -1,16 +1,360 @@
 #include "RoughDetect.h"
 
-// For now the spread is handed out as cut: whole in page mode 0, else its two halves.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "ImageDellFun.h"
+#include "MathFun.h"
+
+namespace {
+
+// Top and bottom paper borders of the upright cut's mask.
+cv::Mat borderMaskOf(const cv::Mat &upright)
+{
+    cv::Mat grey;
+    cv::cvtColor(upright, grey, cv::COLOR_BGR2GRAY);
+    cv::GaussianBlur(grey, grey, cv::Size(9, 9), 1.2, 1.2, cv::BORDER_REPLICATE);
+    cv::threshold(grey, grey, 50, 255, cv::THRESH_BINARY);
+    cv::medianBlur(grey, grey, 3);
+    const cv::Mat element = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(4, 4), cv::Point(2, 2));
+    cv::erode(grey, grey, element, cv::Point(2, 2), 1);
+    cv::dilate(grey, grey, element, cv::Point(2, 2), 2);
+    return grey;
+}
+
+// Spine column on a border line: the deepest dip (top, falling = true) or highest rise.
+int spineColumn(const std::vector<int> &line, bool top)
+{
+    const int w = static_cast<int>(line.size());
+    const int reach = static_cast<int>(0.12 * w);
+    const int begin = w / 2 - reach;
+    const int end = w / 2 + reach;
+    auto falls = [&](int inner, int outer) { return top ? line[inner] >= line[outer] : line[inner] <= line[outer]; };
+    int best = -1;
+    for (int x = std::max(begin, 9); x < end && x + 9 < w; ++x) {
+        int count = 0;
+        for (int k = 1; k <= 9; ++k) {
+            count += falls(x - k + 1, x - k) ? 1 : 0;
+            count += falls(x + k - 1, x + k) ? 1 : 0;
+        }
+        if (static_cast<float>(count / 18.0) < 0.8f)
+            continue;
+        if (best < 0) {
+            best = x;
+            continue;
+        }
+        const int a = std::abs(line[x] - line[x - 9]);
+        const int b = std::abs(line[x] - line[x + 9]);
+        const int d = (a + b) - (std::abs(line[best] - line[best - 9]) + std::abs(line[best] - line[best + 9]));
+        if (d > 1) {
+            if (a <= 119 && b <= 119)
+                best = x;
+        } else if (d >= -1) {
+            if (top ? line[best] < line[x] : line[best] > line[x])
+                best = x;
+        }
+    }
+    if (best == end - 1)
+        best = w / 2;
+    return best < 0 ? 0 : best;
+}
+
+} // namespace
+
 void RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::Mat &right,
-                             int pageMode, int * /*blankFlags*/, int /*trim*/, int /*whiteTest*/)
+                             int pageMode, int *blankFlags, int trim, int whiteTest)
 {
     if (upright.empty())
         return;
-    if (pageMode == 0) {
-        upright.copyTo(full);
+    const int w = upright.cols;
+    const int h = upright.rows;
+    const cv::Mat mask = borderMaskOf(upright);
+    const int reach = static_cast<int>(0.2 * h);
+
+    std::vector<int> top(w), bottom(w);
+    int carried = static_cast<int>(0.1 * h);
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y <= reach && y < h; ++y) {
+            if (mask.ptr<uchar>(y)[x] > 30) {
+                carried = y;
+                break;
+            }
+        }
+        top[x] = carried;
+    }
+    carried = static_cast<int>(0.9 * h);
+    for (int x = 0; x < w; ++x) {
+        for (int y = h - 1; y >= h - reach && y >= 0; --y) {
+            if (mask.ptr<uchar>(y)[x] > 30) {
+                carried = y;
+                break;
+            }
+        }
+        bottom[x] = carried;
+    }
+    adjustIllegalPoint(bottom.data(), w, 0.25f);
+    adjustIllegalPoint(top.data(), w, 0.25f);
+
+    const int e = static_cast<int>(0.2 * w);
+    long sumTop = 0, sumBottom = 0;
+    for (int x = e; x < w - e; ++x) {
+        sumTop += top[x];
+        sumBottom += bottom[x];
+    }
+    const int inner = std::max(1, w - 2 * e);
+    const long meanTop = sumTop / inner;
+    const long meanBottom = sumBottom / inner;
+    if (meanTop + (h - meanBottom) <= 13) {
+        // Paper up to the picture's edges: no border to find a spine on.
+        if (blankFlags) {
+            blankFlags[0] = 0;
+            blankFlags[1] = 0;
+        }
+        if (pageMode == 0) {
+            upright.copyTo(full);
+        } else {
+            upright.colRange(0, w / 2).copyTo(left);
+            upright.colRange(w / 2, w).copyTo(right);
+        }
         return;
     }
-    const int half = upright.cols / 2;
-    upright.colRange(0, half).copyTo(left);
-    upright.colRange(half, upright.cols).copyTo(right);
+
+    int topSpine = spineColumn(top, true);
+    int bottomSpine = spineColumn(bottom, false);
+
+    const float a = m_angle;
+    if (std::fabs(a) < 0.5f || std::fabs(a) > 89.5f) {
+        const float cutLeft = m_centreX - 0.5f * m_width;
+        const float half = static_cast<float>(m_src.cols / 2);
+        if (std::fabs(half - (cutLeft + topSpine)) < 55 && std::fabs(half - (cutLeft + bottomSpine)) < 55) {
+            topSpine = static_cast<int>(half - cutLeft);
+            bottomSpine = topSpine;
+        }
+    }
+    topSpine = std::clamp(topSpine, 0, w - 1);
+    bottomSpine = std::clamp(bottomSpine, 0, w - 1);
+    imageSplitTwo(topSpine, bottomSpine, top.data(), bottom.data(), full, left, right, pageMode,
+                  blankFlags, trim, whiteTest);
+}
+
+void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, const int *bottom,
+                                cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
+                                int *blankFlags, int trim, int whiteTest)
+{
+    if (m_src.empty())
+        return;
+    const int yTop = top[topSpine];
+    const int yBottom = bottom[bottomSpine];
+    const double divisor = topSpine == bottomSpine ? 1.0 : static_cast<double>(topSpine - bottomSpine);
+    const double deg = std::atan(std::abs(yTop - yBottom) / divisor) * 180.0 / 3.1416;
+    const double t = 90.0 - std::fabs(deg);
+    const bool turned = t > 0.2 && t <= 8.0;
+    const double rot = turned ? (deg > 0 ? 90.0 - deg : 270.0 - deg) : 0.0;
+    const double angle = m_angle + rot;
+    m_spineTurn = rot;
+
+    const float cx = static_cast<float>(static_cast<int>(m_centreX));
+    const float cy = static_cast<float>(static_cast<int>(m_centreY));
+    const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(cx, cy), angle, 1.0);
+    cv::Mat upright;
+    cv::warpAffine(m_src, upright, turn, m_src.size(), cv::INTER_CUBIC, cv::BORDER_CONSTANT,
+                   cv::Scalar::all(0));
+    upright.copyTo(m_src); // in place: the caller's picture shares these pixels
+
+    const int r0 = std::max(0, static_cast<int>(cy - 0.5f * m_height));
+    const int r1 = static_cast<int>(std::min(cy + 0.5f * m_height, static_cast<float>(m_src.rows - 1)));
+    const int c0 = std::max(0, static_cast<int>(cx - 0.5f * m_width));
+    const int c1 = static_cast<int>(std::min(cx + 0.5f * m_width, static_cast<float>(m_src.cols - 1)));
+    if (r1 <= r0 || c1 <= c0)
+        return;
+    const cv::Mat book = m_src(cv::Range(r0, r1), cv::Range(c0, c1));
+
+    int spine = topSpine;
+    if (turned) {
+        const cv::Point2f p = MathFun::pointReverseRatito(
+            cv::Point2f(static_cast<float>(topSpine), static_cast<float>(yTop)),
+            cv::Point2f(static_cast<float>(book.cols / 2), static_cast<float>(book.rows / 2)),
+            static_cast<float>(-rot / 180.0 * 3.14156));
+        spine = static_cast<int>(p.x);
+    }
+    // A spine at or past an edge would leave a page without columns.
+    if (spine <= 0 || spine >= book.cols)
+        spine = book.cols / 2;
+    if (spine <= 0)
+        return;
+
+    const cv::Mat leftPage = bookspreadPiexMappedTest1(book.colRange(0, spine), 0, trim);
+    const cv::Mat rightPage = bookspreadPiexMappedTest1(book.colRange(spine, book.cols), 1, trim);
+    if (whiteTest == 1 && blankFlags) {
+        blankFlags[0] = isWhitePaper(leftPage, static_cast<int>(0.3 * leftPage.cols), leftPage.cols - 200) ? 1 : 0;
+        blankFlags[1] = isWhitePaper(rightPage, 200, static_cast<int>(0.7 * rightPage.cols)) ? 1 : 0;
+    }
+    if (pageMode == 0) {
+        conbineLRImage(leftPage, rightPage).copyTo(full);
+    } else {
+        leftPage.copyTo(left);
+        rightPage.copyTo(right);
+    }
+}
+
+cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int /*side*/, int /*trim*/)
+{
+    // Border mapping of the page is not built yet: the page goes out as split.
+    return part.clone();
+}
+
+void RoughDetect::adjustIllegalPoint(int *a, int n, float ratio)
+{
+    const int s = static_cast<int>(n / 2 - ratio * n);
+    const int e = static_cast<int>(ratio * n + n / 2);
+    const int len = e - s;
+    if (len <= 0 || e >= n)
+        return;
+
+    std::vector<int> d(len, 0);
+    int jumps = 0;
+    for (int k = 0; k < len; ++k) {
+        const int diff = a[s + k] - a[s + k + 1];
+        if (std::abs(diff) > 18) {
+            d[k] = diff;
+            ++jumps;
+        }
+    }
+    d[len - 1] = 1;
+    if (jumps == 0 || jumps > 40)
+        return;
+
+    struct Segment
+    {
+        int start = 0;
+        int end = 0;
+        int length = 0;
+        bool valid = true;
+        bool filled = false;
+    };
+    std::vector<Segment> seg(jumps + 1);
+    int c = 0;
+    bool open = true;
+    for (int k = 0; k < len && c <= jumps; ++k) {
+        const int i = s + k;
+        if (d[k] == 0 && open) {
+            seg[c].start = i;
+            seg[c].filled = true;
+            open = false;
+        } else if (d[k] != 0 && !open) {
+            seg[c].end = i;
+            ++c;
+            open = true;
+        } else if (d[k] != 0 && open && k > 0 && d[k - 1] != 0) {
+            seg[c].start = i;
+            seg[c].end = i;
+            seg[c].filled = true;
+            ++c;
+        }
+    }
+    for (int r = 0; r <= jumps; ++r) {
+        seg[r].length = seg[r].end - seg[r].start;
+        if (seg[r].length <= 49 && r != 0 && r != jumps)
+            seg[r].valid = false;
+    }
+    int longest = 0;
+    for (int r = 1; r <= jumps; ++r)
+        if (seg[r].length > seg[longest].length)
+            longest = r;
+
+    // Groups of records whose ends meet; one far from the longest record is dropped whole.
+    std::vector<int> group;
+    auto closeGroup = [&]() {
+        if (group.empty())
+            return;
+        const int first = group.front();
+        const int last = group.back();
+        if (longest < first || longest > last) {
+            const int diff = longest < first ? a[seg[longest].end] - a[seg[first].start]
+                                             : a[seg[longest].start] - a[seg[last].end];
+            if (std::abs(diff) > 200)
+                for (int r : group)
+                    seg[r].valid = false;
+        }
+        group.clear();
+    };
+    for (int r = 0; r < jumps; ++r) {
+        if (seg[r].valid)
+            group.push_back(r);
+        if (std::abs(a[seg[r].end] - a[seg[r + 1].start]) > 25)
+            closeGroup();
+    }
+    if (seg[jumps].valid)
+        group.push_back(jumps);
+    closeGroup();
+
+    long sound = 0;
+    for (const Segment &g : seg)
+        if (g.valid)
+            sound += g.length;
+    if (sound < 0.4 * len)
+        return;
+
+    // Records the walk never filled would mark column 0: they are skipped.
+    for (const Segment &g : seg)
+        if (!g.valid && g.filled && g.start <= g.end)
+            for (int i = g.start; i <= g.end; ++i)
+                a[i] = -2;
+
+    bool run = false;
+    int runStart = 0;
+    for (int i = s; i < e; ++i) {
+        if (a[i] == -2) {
+            if (!run) {
+                run = true;
+                runStart = i;
+            }
+        } else if (a[i] > 0 && run) {
+            std::fill(a + runStart, a + i + 1, a[i]);
+            run = false;
+        }
+        if (i == e - 1 && run && a[i] == -2) {
+            int v = runStart > 0 ? a[runStart - 1] : -1;
+            if (v < 0)
+                v = a[(seg[longest].start + seg[longest].end) / 2];
+            std::fill(a + runStart, a + e, v);
+        }
+    }
+}
+
+bool RoughDetect::isWhitePaper(cv::Mat page, int x0, int x1)
+{
+    if (page.rows <= 200 || x1 <= x0)
+        return true;
+    x0 = std::max(0, x0);
+    x1 = std::min(page.cols, x1);
+    if (x1 <= x0)
+        return true;
+    cv::Mat grey;
+    cv::cvtColor(page(cv::Range(100, page.rows - 100), cv::Range(x0, x1)), grey, cv::COLOR_BGR2GRAY);
+    ImageDellFun().localBinary(grey, grey, 5, 13, 13);
+    cv::dilate(grey, grey, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)), cv::Point(3, 3));
+    cv::erode(grey, grey, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(7, 7)), cv::Point(4, 4));
+    int ink = 0;
+    for (int y = 0; y < grey.rows; ++y) {
+        const uchar *row = grey.ptr<uchar>(y);
+        for (int x = 0; x < grey.cols; ++x)
+            ink += row[x] == 255 ? 1 : 0;
+    }
+    return ink <= 150;
+}
+
+cv::Mat RoughDetect::conbineLRImage(cv::Mat leftPage, cv::Mat rightPage)
+{
+    const int h = std::max(leftPage.rows, rightPage.rows);
+    cv::Mat joined(h, leftPage.cols + rightPage.cols, CV_8UC3, cv::Scalar::all(0));
+    if (!leftPage.empty())
+        leftPage.copyTo(joined(cv::Rect(0, (h - leftPage.rows) / 2, leftPage.cols, leftPage.rows)));
+    if (!rightPage.empty())
+        rightPage.copyTo(joined(cv::Rect(leftPage.cols, (h - rightPage.rows) / 2, rightPage.cols, rightPage.rows)));
+    return joined;
 }

@@ -1,0 +1,148 @@
+// The page split without laser lines: border repair, blank test, joining and the split itself.
+#include "RoughDetect.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+// A border line of n entries at 100 whose middle half carries pairs of jumps (up 60, back).
+std::vector<int> lineWithJumps(int n, int pairs, int width)
+{
+    std::vector<int> line(n, 100);
+    const int s = n / 2 - n / 4;
+    for (int p = 0; p < pairs; ++p)
+        for (int k = 0; k < width; ++k)
+            line[s + 60 + p * (width + 1) * 2 + k] = 160;
+    return line;
+}
+
+} // namespace
+
+TEST(RoughDetectSplit, RepairsUpToFortyJumpsOnly)
+{
+    // 20 pairs = 40 jumps are repaired; one more pair's first jump makes 41 (odd count: one more
+    // bump edge) and the line stays as it was.
+    auto forty = lineWithJumps(4000, 20, 3);
+    RoughDetect::adjustIllegalPoint(forty.data(), 4000, 0.25f);
+    for (int v : forty)
+        ASSERT_EQ(v, 100);
+
+    auto fortyOne = lineWithJumps(4000, 20, 3);
+    fortyOne[3000 - 30] = 160; // a step near the window's end: 41 jumps
+    for (int i = 3000 - 30; i < 4000; ++i)
+        fortyOne[i] = 160;
+    const auto before = fortyOne;
+    RoughDetect::adjustIllegalPoint(fortyOne.data(), 4000, 0.25f);
+    EXPECT_EQ(fortyOne, before);
+}
+
+TEST(RoughDetectSplit, FillsARunReachingTheWindowsLastColumn)
+{
+    // Long sound border, then a short jump of 250 rows just before the window's end.
+    std::vector<int> line(1000, 100);
+    const int e = 750;
+    for (int i = e - 10; i < 1000; ++i)
+        line[i] = 350;
+    RoughDetect::adjustIllegalPoint(line.data(), 1000, 0.25f);
+    for (int i = 250; i < e; ++i)
+        ASSERT_EQ(line[i], 100) << i;
+    EXPECT_EQ(line[0], 100); // no unfilled record marks column 0
+}
+
+TEST(RoughDetectSplit, NoJumpsOrTooShortLeavesTheLine)
+{
+    std::vector<int> flat(500, 40);
+    RoughDetect::adjustIllegalPoint(flat.data(), 500, 0.25f);
+    EXPECT_EQ(flat, std::vector<int>(500, 40));
+    int one = 7;
+    RoughDetect::adjustIllegalPoint(&one, 1, 0.25f);
+    EXPECT_EQ(one, 7);
+}
+
+TEST(RoughDetectSplit, BlankTestCountsInkAfterTheMorphology)
+{
+    const cv::Mat paper(400, 400, CV_8UC3, cv::Scalar::all(230));
+    EXPECT_TRUE(RoughDetect::isWhitePaper(paper, 0, 400));
+    cv::Mat printed = paper.clone();
+    for (int y = 120; y < 280; y += 20)
+        cv::line(printed, cv::Point(50, y), cv::Point(350, y), cv::Scalar::all(20), 2);
+    EXPECT_FALSE(RoughDetect::isWhitePaper(printed, 0, 400));
+    EXPECT_TRUE(RoughDetect::isWhitePaper(printed(cv::Rect(0, 0, 400, 200)), 0, 400)); // too short
+    EXPECT_TRUE(RoughDetect::isWhitePaper(printed, 300, 300));                      // no columns
+
+    // A threshold pinned at 150/151 ink pixels: a dark block survives the morphology as a
+    // rectangle of the same size, so its area is its ink.
+    auto withBlock = [&](int w, int h) {
+        cv::Mat p = paper.clone();
+        cv::rectangle(p, cv::Rect(180, 180, w, h), cv::Scalar::all(10), cv::FILLED);
+        return p;
+    };
+    int inkOf10x15 = -1;
+    {
+        cv::Mat grey;
+        cv::cvtColor(withBlock(10, 15)(cv::Range(100, 300), cv::Range::all()), grey, cv::COLOR_BGR2GRAY);
+        cv::GaussianBlur(grey, grey, cv::Size(5, 5), 0);
+        cv::adaptiveThreshold(grey, grey, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV, 13, 13);
+        cv::dilate(grey, grey, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)), cv::Point(3, 3));
+        cv::erode(grey, grey, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(7, 7)), cv::Point(4, 4));
+        inkOf10x15 = cv::countNonZero(grey == 255);
+    }
+    EXPECT_EQ(RoughDetect::isWhitePaper(withBlock(10, 15), 0, 400), inkOf10x15 <= 150);
+}
+
+TEST(RoughDetectSplit, JoiningCentresTheShorterPage)
+{
+    const cv::Mat l(1000, 30, CV_8UC3, cv::Scalar(1, 2, 3));
+    const cv::Mat r(980, 20, CV_8UC3, cv::Scalar(200, 201, 202));
+    const cv::Mat j = RoughDetect::conbineLRImage(l, r);
+    ASSERT_EQ(j.size(), cv::Size(50, 1000));
+    EXPECT_EQ(j.at<cv::Vec3b>(9, 40), cv::Vec3b(0, 0, 0));
+    EXPECT_EQ(j.at<cv::Vec3b>(10, 40), cv::Vec3b(200, 201, 202));
+    EXPECT_EQ(j.at<cv::Vec3b>(989, 40), cv::Vec3b(200, 201, 202));
+    EXPECT_EQ(j.at<cv::Vec3b>(990, 40), cv::Vec3b(0, 0, 0));
+    EXPECT_EQ(j.at<cv::Vec3b>(0, 0), cv::Vec3b(1, 2, 3));
+}
+
+TEST(RoughDetectSplit, PaperFillingTheCutGivesTheHalvesAndClearsTheFlags)
+{
+    const cv::Mat cut(300, 401, CV_8UC3, cv::Scalar::all(220));
+    RoughDetect engine;
+    cv::Mat full, left, right;
+    int blank[2] = {5, 5};
+    engine.bookSpread(cut, full, left, right, 1, blank, 0, 0);
+    EXPECT_EQ(blank[0], 0);
+    EXPECT_EQ(blank[1], 0);
+    EXPECT_EQ(left.cols, 200);
+    EXPECT_EQ(right.cols, 201);
+    EXPECT_TRUE(full.empty());
+    engine.bookSpread(cut, full, left, right, 0, blank, 0, 1);
+    EXPECT_EQ(full.size(), cut.size());
+}
+
+TEST(RoughDetectSplit, StraightCentredBookSplitsAtThePhotosMiddle)
+{
+    // Held picture 1200 x 800, book 800 x 600 upright in the middle, spine dip at 30 px off.
+    cv::Mat photo(800, 1200, CV_8UC3, cv::Scalar::all(5));
+    const cv::Rect book(200, 100, 800, 600);
+    photo(book).setTo(cv::Scalar(0, 0, 255));
+    cv::rectangle(photo, cv::Rect(200, 100, 430, 600), cv::Scalar(255, 0, 0), cv::FILLED);
+    // A dip in the top border just right of the middle.
+    cv::rectangle(photo, cv::Rect(620, 100, 20, 15), cv::Scalar::all(5), cv::FILLED);
+    RoughDetect engine;
+    engine.m_src = photo;
+    engine.m_centreX = 600.0f;
+    engine.m_centreY = 400.0f;
+    engine.m_width = 800.0f;
+    engine.m_height = 600.0f;
+    engine.m_angle = 0.0f;
+    cv::Mat full, left, right;
+    int blank[2] = {-3, -4};
+    engine.bookSpread(photo(book).clone(), full, left, right, 1, blank, 0, 0);
+    EXPECT_EQ(blank[0], -3); // white test off keeps the caller's flags
+    EXPECT_EQ(blank[1], -4);
+    EXPECT_EQ(left.cols, 400);
+    EXPECT_EQ(right.cols, 400);
+}
