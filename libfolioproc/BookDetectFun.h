@@ -179,6 +179,56 @@ public:
     std::vector<cv::Point> redLineCenterDetect(cv::Mat lineIntensity, cv::Mat redMask, std::vector<cv::Point> points,
                                                std::vector<cv::Point> gaps, int xLeft);
 
+
+    // --- curve conversion and spine ---
+
+    // Integer curves as float curves (one entry per curve, order kept).
+    static std::vector<std::vector<cv::Point2f>> vecsPt2Vecpt2f(std::vector<std::vector<cv::Point>> curves);
+    // Curve k (bottom line first) through plane 3 - first - k into space. A zero plane
+    // denominator or a curve without a plane ends the run (BookRunAbort).
+    SpaceCurves imageCoorToSpaceF(std::vector<std::vector<cv::Point2f>> curves, int first);
+    // The depths of imageCoorToSpaceF, one list per curve.
+    std::vector<std::vector<float>> calScreenCurveHeight(std::vector<std::vector<cv::Point2f>> curves, int first);
+    // x, y of every curve turned about centre: points before split by bookRad + leftRad, the rest
+    // by bookRad + rightRad; z kept. Negative split: every curve empty; split past a curve's end
+    // ends the run.
+    static void spaceCurveRotate(SpaceCurves *curves, cv::Point2f centre, int split, CenterLineInfo info);
+    // The turning shared with the image-curve form: xy and z of one shape.
+    static SpaceCurves turnCurves(const std::vector<std::vector<cv::Point2f>> &xy,
+                                  const std::vector<std::vector<float>> &z, cv::Point2f centre, int split,
+                                  const CenterLineInfo &info);
+    // 255 on the book of a BGR working image: the blobs over 300 pixels both ways, else the one
+    // with the longest boundary.
+    static cv::Mat calBookIMGBinary(cv::Mat image);
+
+    // Spine of four laser curves (bottom line first, 50 points or more each, else BookRunAbort)
+    // from their bends and the notches of bookMask, which gets a band closed across its middle.
+    CenterLineInfo centerLineDetect(std::vector<std::vector<cv::Point>> curves, cv::Mat bookMask, cv::Mat photo);
+    // Index of the sharpest bend in the middle 40 % of a curve (arms of 15 points); the first of
+    // that range when none is sharper than a straight line.
+    static int spineBendIndex(const std::vector<cv::Point> &curve);
+    // Spine indices more than 35 apart: each pulled to within 10 of the one nearest the middle
+    // of curve 0 (points follow).
+    static void spineAgreement(const std::vector<std::vector<cv::Point>> &curves, int *spineIndex,
+                               cv::Point *points);
+    // Notches of the two outer contours of the mask's strip around the spine, in profile columns;
+    // (-1000, -1000) without exactly two contours. Writes the closing band into bookMask.
+    static void spineContourNotches(cv::Mat bookMask, cv::Point p0, cv::Point p3, cv::Point *topNotch,
+                                    cv::Point *bottomNotch);
+    // 240 columns from firstColumn: first book row from the top, or last from the bottom (down
+    // to row 1); -1 for a column off the image or without book.
+    static std::vector<int> spineEdgeProfile(cv::Mat bookMask, int firstColumn, bool top);
+    // Sharpest bend of a profile; false when its flanks are not straight.
+    static bool spineProfileNotch(const std::vector<int> &profile, cv::Point *notch);
+    // lineDeg within 2.2 degrees of stepDeg: bookDeg = lineDeg and altCentre = bottom; else stepDeg.
+    static void spineDirectionChoice(float lineDeg, float stepDeg, cv::Point bottom, CenterLineInfo *info);
+
+private:
+    // Depth of p on laser plane `plane`; u and v (may be null) receive the normalised point.
+    float screenDepth(cv::Point2f p, int plane, float *u, float *v) const;
+
+public:
+
     // --- model (named as the scanner model is written) ---
 
     int machineType = 0;

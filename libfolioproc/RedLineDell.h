@@ -97,6 +97,10 @@ public:
                                                                     BookHorizionLineInfo *lineInfo);
     // The finger mask (marked with the book upright) turned back into the working frame.
     static cv::Mat fingerMaskToWorking(cv::Mat fingerMask, cv::RotatedRect bookBox);
+    // Integer image curves turned about the image spine point as BookDetectFun::spaceCurveRotate
+    // turns space curves; z = 0.
+    static SpaceCurves imageCurveRotate(std::vector<std::vector<cv::Point>> curves, cv::Point2f centre, int split,
+                                        CenterLineInfo info);
     // Maps the curves into space and renders the pages into the outputs.
     void curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, std::vector<std::vector<cv::Point>> curves,
                      cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &spreadOut, cv::Mat &leftOut,

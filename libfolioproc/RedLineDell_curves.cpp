@@ -8,3 +8,13 @@ void RedLineDell::curveMapped(cv::Mat, cv::Mat, std::vector<std::vector<cv::Poin
                               int *)
 {
 }
+
+SpaceCurves RedLineDell::imageCurveRotate(std::vector<std::vector<cv::Point>> curves, cv::Point2f centre, int split,
+                                          CenterLineInfo info)
+{
+    const std::vector<std::vector<cv::Point2f>> xy = BookDetectFun::vecsPt2Vecpt2f(curves);
+    std::vector<std::vector<float>> z(xy.size());
+    for (size_t k = 0; k < xy.size(); ++k)
+        z[k].assign(xy[k].size(), 0.0f);
+    return BookDetectFun::turnCurves(xy, z, centre, split, info);
+}
