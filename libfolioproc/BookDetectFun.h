@@ -223,6 +223,19 @@ public:
     // lineDeg within 2.2 degrees of stepDeg: bookDeg = lineDeg and altCentre = bottom; else stepDeg.
     static void spineDirectionChoice(float lineDeg, float stepDeg, cv::Point bottom, CenterLineInfo *info);
 
+    // Page tilts against the book (tenths of a degree in [-1.5, 1.4], 0 when not measured) from
+    // the text edges beside the spine of the BGR working image; writes the four page-tilt fields.
+    void calExactDegreeForPage(cv::Mat image, CenterLineInfo *record, cv::RotatedRect box);
+    // pair[0] (left page) and pair[1] (right page) for the sides whose text edge passes its tests;
+    // corners: the box's four corners in the upright frame.
+    void calExactDegreeForPage_Center(cv::Mat marks, cv::Mat dark, cv::Point2f spine, cv::Point2f *corners,
+                                      float *pair);
+    // The turn that makes the text edge at column `edge` most nearly upright over rows
+    // [firstRow, endRow); 0 when its first mark lies in the middle 80 % or the window leaves the image.
+    float calLRPageDegree_Center(cv::Mat marks, int edge, int firstRow, int endRow, bool leftPage);
+    // Blend of a centre and a border estimate; 0 means none (NaN is not 0).
+    static float combineDegreeCenterAndBorder(float centre, float border);
+
 private:
     // Depth of p on laser plane `plane`; u and v (may be null) receive the normalised point.
     float screenDepth(cv::Point2f p, int plane, float *u, float *v) const;
