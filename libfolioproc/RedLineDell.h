@@ -101,6 +101,20 @@ public:
     // turns space curves; z = 0.
     static SpaceCurves imageCurveRotate(std::vector<std::vector<cv::Point>> curves, cv::Point2f centre, int split,
                                         CenterLineInfo info);
+    // --- steps of the curve mapping ---
+
+    // The spine direction (about -90 upright) as the book's tilt: -45 or less gains 90.
+    static float foldBookDeg(float spineDeg);
+    // bookRad, leftRad, rightRad = -degrees / 180 x 3.141593 (turning curves as the photo turns).
+    static void setPageRadians(CenterLineInfo *info);
+    // The book rectangle of the spread: longer side across, 5 columns to the left, 5 rows more.
+    static cv::Rect bookRectangle(cv::RotatedRect bookBox);
+    // The bevel cut of the upright curves: a side whose edge cut took more than 15 columns
+    // (edgeCut 0) keeps its default bound (0, or n - 10 x resolutionFactor with n the length of
+    // curve 0); the curves keep points [begin, end) (BookRunAbort past a curve's end, empty when
+    // begin >= end) and the spine position drops by begin.
+    static void cutCurveEnds(SpaceCurves *upright, int *spinePosition, int begin, int end, const int *edgeCut,
+                             double resolutionFactor);
     // Maps the curves into space and renders the pages into the outputs.
     void curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, std::vector<std::vector<cv::Point>> curves,
                      cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &spreadOut, cv::Mat &leftOut,
