@@ -233,6 +233,9 @@ public:
     // The turn that makes the text edge at column `edge` most nearly upright over rows
     // [firstRow, endRow); 0 when its first mark lies in the middle 80 % or the window leaves the image.
     float calLRPageDegree_Center(cv::Mat marks, int edge, int firstRow, int endRow, bool leftPage);
+    // The values 30 before (leftSide) or after the centre index replaced by a parabola that leaves
+    // the outer side's slope and rises at most 24.6 to the centre; values c - 35 .. c + 35 read.
+    static void smoothLineCenterRegion(float *values, int count, int centre, bool leftSide);
     // Blend of a centre and a border estimate; 0 means none (NaN is not 0).
     static float combineDegreeCenterAndBorder(float centre, float border);
 

@@ -115,6 +115,24 @@ public:
     // begin >= end) and the spine position drops by begin.
     static void cutCurveEnds(SpaceCurves *upright, int *spinePosition, int begin, int end, const int *edgeCut,
                              double resolutionFactor);
+    // With a second spine point (altCentre.x > 0): each upright curve's spine index moves to the
+    // column of that point turned by `angle`; the spine points follow spine index 0.
+    static void reAdjustCenterInfo(SpaceCurves upright, SpaceCurves space, CenterLineInfo *info,
+                                   cv::Point2f *imageSpine, cv::Point2f *spaceSpine, float angle);
+    // Keeps the curves of valid laser rows, cut to one window around the spine; returns the spine
+    // index in every kept curve (100000 when none is kept). kept receives the curve numbers.
+    static int curveAdjust(SpaceCurves *space, SpaceCurves *upright, std::vector<int> *kept, CenterLineInfo info,
+                           const BookHorizionLineInfo *lineInfo);
+    // range = {begin, end}: where the bevelled ends of the page stack give way to the page, from
+    // the depth profiles of the kept curves on rows within the book.
+    void calBookBeveledge(std::vector<std::vector<float>> depths, int *range, std::vector<int> kept,
+                          const BookHorizionLineInfo *lineInfo);
+    // One end zone read from the outer end inwards: the index where an uneven outer side meets an
+    // even inner one; confident when clear and the edge lies 2.5 deeper.
+    static int bevelZoneFind(std::vector<float> buffer, int window, int medianWindow, double factor,
+                             bool *confident);
+    // Begin (start) or end bound from the finds of the four curves (-1: none).
+    static int combineBevelFinds(const int *confident, const int *raw, bool start, double factor, int fallback);
     // Maps the curves into space and renders the pages into the outputs.
     void curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, std::vector<std::vector<cv::Point>> curves,
                      cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &spreadOut, cv::Mat &leftOut,
