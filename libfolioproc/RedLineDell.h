@@ -133,6 +133,9 @@ public:
                              bool *confident);
     // Begin (start) or end bound from the finds of the four curves (-1: none).
     static int combineBevelFinds(const int *confident, const int *raw, bool start, double factor, int fallback);
+    // The photo with each page turned upright about the spine (imageSpine / scale): columns left
+    // of the spine turned by bookDeg + leftDeg, the rest by bookDeg + rightDeg.
+    cv::Mat uprightPhoto(cv::Point2f imageSpine, const CenterLineInfo &info);
     // Maps the curves into space and renders the pages into the outputs.
     void curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, std::vector<std::vector<cv::Point>> curves,
                      cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &spreadOut, cv::Mat &leftOut,

@@ -64,3 +64,13 @@ void RedLineDell::cutCurveEnds(SpaceCurves *upright, int *spinePosition, int beg
         curve = SpaceCurve(curve.begin() + begin, curve.begin() + end);
     }
 }
+
+cv::Mat RedLineDell::uprightPhoto(cv::Point2f imageSpine, const CenterLineInfo &info)
+{
+    const cv::Point2f pivot(imageSpine.x / scale, imageSpine.y / scale);
+    const cv::Mat left = imageHelper.imageRotate(photo, info.bookDeg + info.leftDeg, pivot);
+    cv::Mat upright = imageHelper.imageRotate(photo, info.bookDeg + info.rightDeg, pivot);
+    const int split = std::clamp(static_cast<int>(pivot.x), 0, upright.cols);
+    left.colRange(0, split).copyTo(upright.colRange(0, split));
+    return upright;
+}

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ImageDellFun1.h"
 #include "RedLineDell.h"
 
 namespace {
@@ -78,6 +79,32 @@ TEST(CurveMappingSteps, BevelCutOfTheCurveEnds)
     EXPECT_THROW(RedLineDell::cutCurveEnds(&shortOne, &spine, 12, 270, keep, 2.0), BookRunAbort);
     SpaceCurves none;
     EXPECT_THROW(RedLineDell::cutCurveEnds(&none, &spine, 0, 10, keep, 2.0), BookRunAbort);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CurveMappingSteps, UprightPhotoTurnsEachPageByItsAngle)
+{
+    RedLineDell engine;
+    engine.photo = cv::Mat(400, 600, CV_8UC3, cv::Scalar(0, 0, 0));
+    // Two bars, one each side of the spine column 300 (photo pixels; working = photo x 0.5).
+    engine.photo(cv::Rect(100, 100, 100, 200)).setTo(cv::Scalar(255, 255, 255));
+    engine.photo(cv::Rect(400, 100, 100, 200)).setTo(cv::Scalar(255, 255, 255));
+    engine.scale = 0.5f;
+    CenterLineInfo info;
+    info.bookDeg = 0.0f;
+    info.leftDeg = 90.0f;
+    info.rightDeg = 0.0f;
+    const cv::Mat up = engine.uprightPhoto(cv::Point2f(150.0f, 100.0f), info);
+    ASSERT_EQ(up.size(), engine.photo.size());
+    // Right page unturned; left page turned a quarter about (300, 200): its bar leaves the left half.
+    EXPECT_EQ(up.at<cv::Vec3b>(200, 450), cv::Vec3b(255, 255, 255));
+    EXPECT_EQ(up.at<cv::Vec3b>(200, 150), cv::Vec3b(0, 0, 0));
+    ImageDellFun1 helper;
+    const cv::Mat turned = helper.imageRotate(engine.photo, 90.0f, cv::Point2f(300, 200));
+    EXPECT_EQ(cv::norm(up.colRange(0, 300), turned.colRange(0, 300), cv::NORM_INF), 0.0);
 }
 
 } // namespace
