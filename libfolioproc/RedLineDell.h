@@ -136,6 +136,25 @@ public:
     // The photo with each page turned upright about the spine (imageSpine / scale): columns left
     // of the spine turned by bookDeg + leftDeg, the rest by bookDeg + rightDeg.
     cv::Mat uprightPhoto(cv::Point2f imageSpine, const CenterLineInfo &info);
+    // What the curve mapping holds between its steps.
+    struct MappedCurves
+    {
+        cv::Mat bookMask;
+        SpaceCurves space;       // in the scanner's space, then turned and aligned
+        SpaceCurves upright;     // image curves turned upright (z = 0), then aligned and cut
+        CenterLineInfo spine;
+        cv::Point2f imageSpine;
+        cv::Point2f spaceSpine;
+        std::vector<int> kept;   // input numbers of the curves the alignment kept
+        int spinePosition = 0;   // index of the spine in every aligned curve
+    };
+    // Book mask, curves into space, spine, book and page tilts, curves turned upright per page.
+    MappedCurves mapPrepare(cv::Mat workPhoto, const std::vector<std::vector<cv::Point>> &curves,
+                            cv::RotatedRect bookBox);
+    // Spine refinement (not on machine type 2) and alignment on the spine.
+    void mapAlign(MappedCurves *m, const BookHorizionLineInfo *lineInfo);
+    // With trim 2 the bevelled ends cut off; no curve left ends the run.
+    void mapCut(MappedCurves *m, const BookHorizionLineInfo *lineInfo, int trim, const int *edgeCut);
     // Maps the curves into space and renders the pages into the outputs.
     void curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, std::vector<std::vector<cv::Point>> curves,
                      cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &spreadOut, cv::Mat &leftOut,

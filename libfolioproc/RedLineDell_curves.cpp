@@ -2,13 +2,62 @@
 
 #include <algorithm>
 
-// Curve mapping: a stand-in until that stage lands. Nothing is rendered, so a run that reaches
-// it leaves its outputs untouched.
+// Curve mapping: the curves into space, the spine and page tilts, the curves turned upright,
+// aligned on the spine and cut at the bevels. The smoothing, spread and rendering that follow
+// are not built yet, so a run ends here with its outputs untouched.
 
-void RedLineDell::curveMapped(cv::Mat, cv::Mat, std::vector<std::vector<cv::Point>>, cv::RotatedRect,
-                              BookHorizionLineInfo *, cv::Mat &, cv::Mat &, cv::Mat &, int, int, int *, int,
-                              int *)
+RedLineDell::MappedCurves RedLineDell::mapPrepare(cv::Mat workPhoto, const std::vector<std::vector<cv::Point>> &curves,
+                                                  cv::RotatedRect bookBox)
 {
+    MappedCurves m;
+    m.bookMask = BookDetectFun::calBookIMGBinary(workPhoto);
+    m.space = book.imageCoorToSpaceF(BookDetectFun::vecsPt2Vecpt2f(curves), 0);
+    m.spine = book.centerLineDetect(curves, m.bookMask, photo);
+    m.spine.bookDeg = foldBookDeg(m.spine.bookDeg);
+    book.calExactDegreeForPage(workPhoto, &m.spine, bookBox);
+    const int i0 = m.spine.spineIndex[0];
+    if (curves.empty() || i0 < 0 || static_cast<size_t>(i0) >= curves[0].size() ||
+        static_cast<size_t>(i0) >= m.space[0].size())
+        throw BookRunAbort("curve 0 shorter than its spine index");
+    m.imageSpine = cv::Point2f(curves[0][static_cast<size_t>(i0)]);
+    m.spaceSpine = cv::Point2f(m.space[0][static_cast<size_t>(i0)].x, m.space[0][static_cast<size_t>(i0)].y);
+    setPageRadians(&m.spine);
+    BookDetectFun::spaceCurveRotate(&m.space, m.spaceSpine, i0, m.spine);
+    m.upright = imageCurveRotate(curves, m.imageSpine, i0, m.spine);
+    return m;
+}
+
+void RedLineDell::mapAlign(MappedCurves *m, const BookHorizionLineInfo *lineInfo)
+{
+    // Type 2 keeps the spine of the bends.
+    if (book.machineType != 2)
+        reAdjustCenterInfo(m->upright, m->space, &m->spine, &m->imageSpine, &m->spaceSpine, m->spine.bookRad);
+    m->kept.clear();
+    m->spinePosition = curveAdjust(&m->space, &m->upright, &m->kept, m->spine, lineInfo);
+}
+
+void RedLineDell::mapCut(MappedCurves *m, const BookHorizionLineInfo *lineInfo, int trim, const int *edgeCut)
+{
+    if (m->upright.empty())
+        throw BookRunAbort("no laser curve left after the alignment");
+    if (trim != 2)
+        return;
+    std::vector<std::vector<float>> depths(m->space.size());
+    for (size_t k = 0; k < m->space.size(); ++k)
+        for (const SPACEPoint &p : m->space[k])
+            depths[k].push_back(p.z);
+    int range[2] = {0, static_cast<int>(m->upright[0].size() - 10 * book.resolutionFactor)};
+    calBookBeveledge(depths, range, m->kept, lineInfo);
+    cutCurveEnds(&m->upright, &m->spinePosition, range[0], range[1], edgeCut, book.resolutionFactor);
+}
+
+void RedLineDell::curveMapped(cv::Mat workPhoto, cv::Mat, std::vector<std::vector<cv::Point>> curves,
+                              cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &, cv::Mat &, cv::Mat &,
+                              int trim, int, int *, int, int *edgeCut)
+{
+    MappedCurves m = mapPrepare(workPhoto, curves, bookBox);
+    mapAlign(&m, lineInfo);
+    mapCut(&m, lineInfo, trim, edgeCut);
 }
 
 SpaceCurves RedLineDell::imageCurveRotate(std::vector<std::vector<cv::Point>> curves, cv::Point2f centre, int split,

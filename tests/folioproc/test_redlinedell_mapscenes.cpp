@@ -159,6 +159,66 @@ TEST_P(MappedScene, DepthsAndSpineAgainstTheTruth)
     EXPECT_NEAR(info.bookDeg, spine.degrees(), 0.3);
 }
 
+TEST_P(MappedScene, MappingStepsOnTheTracedCurves)
+{
+    const Scene s = loadScene(GetParam());
+    ASSERT_FALSE(s.photo.empty() || s.off.empty() || s.on.empty());
+    RedLineDell engine;
+    const int machine = s.truth["machine"].get<int>();
+    engine.setMachineParam(machine);
+    engine.photo = s.photo;
+    engine.scale = static_cast<float>(engine.book.workHeight / s.photo.rows);
+    const Traced t = trace(engine, s);
+    ASSERT_EQ(t.curves.size(), 4u);
+    BookHorizionLineInfo lines[4];
+    for (auto &l : lines)
+        l.valid = l.withinBook = true;
+    const cv::RotatedRect box(cv::Point2f(t.workPhoto.cols / 2.0f, t.workPhoto.rows / 2.0f),
+                              cv::Size2f(t.workPhoto.cols * 0.8f, t.workPhoto.rows * 0.8f), 0);
+
+    RedLineDell::MappedCurves m = engine.mapPrepare(t.workPhoto, t.curves, box);
+    EXPECT_LT(std::fabs(m.spine.bookDeg), 45.0f);
+    EXPECT_EQ(m.upright.size(), 4u);
+    const CenterLineInfo before = m.spine;
+    const cv::Point2f imageSpine = m.imageSpine;
+    engine.mapAlign(&m, lines);
+    if (machine == 2) {
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(m.spine.spineIndex[k], before.spineIndex[k]);
+        EXPECT_EQ(m.imageSpine, imageSpine);
+    }
+    EXPECT_EQ(m.kept, (std::vector<int>{0, 1, 2, 3}));
+    for (const auto &curve : m.upright)
+        EXPECT_EQ(curve.size(), m.upright[0].size());
+
+    // trim 2 with both sides cut by the edge cut: points 0 .. N - 21, spine kept.
+    RedLineDell::MappedCurves cut = m;
+    const int both[2] = {0, 0};
+    engine.mapCut(&cut, lines, 2, both);
+    EXPECT_EQ(cut.upright[0].size(), m.upright[0].size() - 20);
+    EXPECT_EQ(cut.spinePosition, m.spinePosition);
+    // trim 0 leaves the ends alone.
+    RedLineDell::MappedCurves plain = m;
+    engine.mapCut(&plain, lines, 0, both);
+    EXPECT_EQ(plain.upright[0].size(), m.upright[0].size());
+
+    // No valid laser row: nothing is kept and the cut ends the run.
+    BookHorizionLineInfo noRows[4];
+    RedLineDell::MappedCurves invalid = engine.mapPrepare(t.workPhoto, t.curves, box);
+    engine.mapAlign(&invalid, noRows);
+    EXPECT_TRUE(invalid.upright.empty());
+    EXPECT_THROW(engine.mapCut(&invalid, noRows, 0, both), BookRunAbort);
+
+    // The whole mapping leaves the outputs untouched.
+    cv::Mat spread, left, right;
+    int blank[2] = {7, 7};
+    const int none[2] = {-1, -1};
+    engine.curveMapped(t.workPhoto, cv::Mat(), t.curves, box, lines, spread, left, right, 2, 1, blank, 0,
+                       const_cast<int *>(none));
+    EXPECT_TRUE(spread.empty() && left.empty() && right.empty());
+    EXPECT_EQ(blank[0], 7);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenes, MappedScene,
                          testing::Values("m0-curl-bare", "m0-curl-cot", "m1-flat-tilt", "m1-curl-bare", "m2-curl",
                                          "m2-curl-bare"),
