@@ -209,6 +209,56 @@ void BM_LineCentring(benchmark::State &state)
 }
 BENCHMARK(BM_LineCentring)->Unit(benchmark::kMillisecond);
 
+// The curve mapping steps that have landed, on the traced curves of a type-2 scene: book mask,
+// conversion into space, spine, page tilt, turning, alignment; and beside them the upright
+// photo (two full-size bicubic turns). Arg 0: the curve steps; 1: the upright photo.
+void BM_CurveMapping(benchmark::State &state)
+{
+    const Scene &s = scene("m2-curl-bare");
+    if (!ready(state, s))
+        return;
+    RedLineDell engine;
+    engine.setMachineParam(2);
+    cv::Mat photo = s.photo.clone();
+    const RedLineDell::LaserFrames frames = engine.laserFrames(s.off, s.on, photo);
+    engine.photo = photo;
+    engine.scale = static_cast<float>(engine.book.workHeight / photo.rows);
+    cv::Mat fingerMask = cv::Mat::zeros(frames.workPhoto.size(), CV_8UC1);
+    const cv::RotatedRect box = BorderDetectFun::toLegacyRect(
+        engine.book.detectFinger(photo, frames.workPhoto.clone(), fingerMask, engine.scale));
+    engine.book.eraseBookFingerRegion(RedLineDell::fingerMaskToWorking(fingerMask, box), frames.lineIntensity,
+                                      frames.redMask);
+    BookHorizionLineInfo info[4];
+    const auto curves = engine.curveDetect(frames.lineIntensity, frames.redMask.clone(), box, info, frames.redDiff);
+    if (curves.size() != 4) {
+        state.SkipWithError("no four curves");
+        return;
+    }
+    CenterLineInfo spine;
+    for (auto _ : state) {
+        if (state.range(0) == 1) {
+            const cv::Mat up = engine.uprightPhoto(cv::Point2f(curves[0][static_cast<size_t>(spine.spineIndex[0])]),
+                                                   spine);
+            benchmark::DoNotOptimize(up.data);
+            continue;
+        }
+        cv::Mat mask = BookDetectFun::calBookIMGBinary(frames.workPhoto);
+        SpaceCurves space = engine.book.imageCoorToSpaceF(BookDetectFun::vecsPt2Vecpt2f(curves), 0);
+        spine = engine.book.centerLineDetect(curves, mask, engine.photo);
+        spine.bookDeg = RedLineDell::foldBookDeg(spine.bookDeg);
+        engine.book.calExactDegreeForPage(frames.workPhoto, &spine, box);
+        RedLineDell::setPageRadians(&spine);
+        const int i0 = spine.spineIndex[0];
+        const cv::Point2f imageSpine(curves[0][static_cast<size_t>(i0)]);
+        const cv::Point2f spaceSpine(space[0][static_cast<size_t>(i0)].x, space[0][static_cast<size_t>(i0)].y);
+        BookDetectFun::spaceCurveRotate(&space, spaceSpine, i0, spine);
+        SpaceCurves upright = RedLineDell::imageCurveRotate(curves, imageSpine, i0, spine);
+        std::vector<int> kept;
+        benchmark::DoNotOptimize(RedLineDell::curveAdjust(&space, &upright, &kept, spine, info));
+    }
+}
+BENCHMARK(BM_CurveMapping)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The whole run as far as it goes today (up to the tracing; the curve mapping still renders
 // nothing), from copies as the export makes them.
 void BM_LaserRunFrontEnd(benchmark::State &state)

@@ -179,6 +179,72 @@ public:
     std::vector<cv::Point> redLineCenterDetect(cv::Mat lineIntensity, cv::Mat redMask, std::vector<cv::Point> points,
                                                std::vector<cv::Point> gaps, int xLeft);
 
+
+    // --- curve conversion and spine ---
+
+    // Integer curves as float curves (one entry per curve, order kept).
+    static std::vector<std::vector<cv::Point2f>> vecsPt2Vecpt2f(std::vector<std::vector<cv::Point>> curves);
+    // Curve k (bottom line first) through plane 3 - first - k into space. A zero plane
+    // denominator or a curve without a plane ends the run (BookRunAbort).
+    SpaceCurves imageCoorToSpaceF(std::vector<std::vector<cv::Point2f>> curves, int first);
+    // The depths of imageCoorToSpaceF, one list per curve.
+    std::vector<std::vector<float>> calScreenCurveHeight(std::vector<std::vector<cv::Point2f>> curves, int first);
+    // x, y of every curve turned about centre: points before split by bookRad + leftRad, the rest
+    // by bookRad + rightRad; z kept. Negative split: every curve empty; split past a curve's end
+    // ends the run.
+    static void spaceCurveRotate(SpaceCurves *curves, cv::Point2f centre, int split, CenterLineInfo info);
+    // The turning shared with the image-curve form: xy and z of one shape.
+    static SpaceCurves turnCurves(const std::vector<std::vector<cv::Point2f>> &xy,
+                                  const std::vector<std::vector<float>> &z, cv::Point2f centre, int split,
+                                  const CenterLineInfo &info);
+    // 255 on the book of a BGR working image: the blobs over 300 pixels both ways, else the one
+    // with the longest boundary.
+    static cv::Mat calBookIMGBinary(cv::Mat image);
+
+    // Spine of four laser curves (bottom line first, 50 points or more each, else BookRunAbort)
+    // from their bends and the notches of bookMask, which gets a band closed across its middle.
+    CenterLineInfo centerLineDetect(std::vector<std::vector<cv::Point>> curves, cv::Mat bookMask, cv::Mat photo);
+    // Index of the sharpest bend in the middle 40 % of a curve (arms of 15 points); the first of
+    // that range when none is sharper than a straight line.
+    static int spineBendIndex(const std::vector<cv::Point> &curve);
+    // Spine indices more than 35 apart: each pulled to within 10 of the one nearest the middle
+    // of curve 0 (points follow).
+    static void spineAgreement(const std::vector<std::vector<cv::Point>> &curves, int *spineIndex,
+                               cv::Point *points);
+    // Notches of the two outer contours of the mask's strip around the spine, in profile columns;
+    // (-1000, -1000) without exactly two contours. Writes the closing band into bookMask.
+    static void spineContourNotches(cv::Mat bookMask, cv::Point p0, cv::Point p3, cv::Point *topNotch,
+                                    cv::Point *bottomNotch);
+    // 240 columns from firstColumn: first book row from the top, or last from the bottom (down
+    // to row 1); -1 for a column off the image or without book.
+    static std::vector<int> spineEdgeProfile(cv::Mat bookMask, int firstColumn, bool top);
+    // Sharpest bend of a profile; false when its flanks are not straight.
+    static bool spineProfileNotch(const std::vector<int> &profile, cv::Point *notch);
+    // lineDeg within 2.2 degrees of stepDeg: bookDeg = lineDeg and altCentre = bottom; else stepDeg.
+    static void spineDirectionChoice(float lineDeg, float stepDeg, cv::Point bottom, CenterLineInfo *info);
+
+    // Page tilts against the book (tenths of a degree in [-1.5, 1.4], 0 when not measured) from
+    // the text edges beside the spine of the BGR working image; writes the four page-tilt fields.
+    void calExactDegreeForPage(cv::Mat image, CenterLineInfo *record, cv::RotatedRect box);
+    // pair[0] (left page) and pair[1] (right page) for the sides whose text edge passes its tests;
+    // corners: the box's four corners in the upright frame.
+    void calExactDegreeForPage_Center(cv::Mat marks, cv::Mat dark, cv::Point2f spine, cv::Point2f *corners,
+                                      float *pair);
+    // The turn that makes the text edge at column `edge` most nearly upright over rows
+    // [firstRow, endRow); 0 when its first mark lies in the middle 80 % or the window leaves the image.
+    float calLRPageDegree_Center(cv::Mat marks, int edge, int firstRow, int endRow, bool leftPage);
+    // The values 30 before (leftSide) or after the centre index replaced by a parabola that leaves
+    // the outer side's slope and rises at most 24.6 to the centre; values c - 35 .. c + 35 read.
+    static void smoothLineCenterRegion(float *values, int count, int centre, bool leftSide);
+    // Blend of a centre and a border estimate; 0 means none (NaN is not 0).
+    static float combineDegreeCenterAndBorder(float centre, float border);
+
+private:
+    // Depth of p on laser plane `plane`; u and v (may be null) receive the normalised point.
+    float screenDepth(cv::Point2f p, int plane, float *u, float *v) const;
+
+public:
+
     // --- model (named as the scanner model is written) ---
 
     int machineType = 0;

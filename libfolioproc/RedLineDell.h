@@ -97,6 +97,64 @@ public:
                                                                     BookHorizionLineInfo *lineInfo);
     // The finger mask (marked with the book upright) turned back into the working frame.
     static cv::Mat fingerMaskToWorking(cv::Mat fingerMask, cv::RotatedRect bookBox);
+    // Integer image curves turned about the image spine point as BookDetectFun::spaceCurveRotate
+    // turns space curves; z = 0.
+    static SpaceCurves imageCurveRotate(std::vector<std::vector<cv::Point>> curves, cv::Point2f centre, int split,
+                                        CenterLineInfo info);
+    // --- steps of the curve mapping ---
+
+    // The spine direction (about -90 upright) as the book's tilt: -45 or less gains 90.
+    static float foldBookDeg(float spineDeg);
+    // bookRad, leftRad, rightRad = -degrees / 180 x 3.141593 (turning curves as the photo turns).
+    static void setPageRadians(CenterLineInfo *info);
+    // The book rectangle of the spread: longer side across, 5 columns to the left, 5 rows more.
+    static cv::Rect bookRectangle(cv::RotatedRect bookBox);
+    // The bevel cut of the upright curves: a side whose edge cut took more than 15 columns
+    // (edgeCut 0) keeps its default bound (0, or n - 10 x resolutionFactor with n the length of
+    // curve 0); the curves keep points [begin, end) (BookRunAbort past a curve's end, empty when
+    // begin >= end) and the spine position drops by begin.
+    static void cutCurveEnds(SpaceCurves *upright, int *spinePosition, int begin, int end, const int *edgeCut,
+                             double resolutionFactor);
+    // With a second spine point (altCentre.x > 0): each upright curve's spine index moves to the
+    // column of that point turned by `angle`; the spine points follow spine index 0.
+    static void reAdjustCenterInfo(SpaceCurves upright, SpaceCurves space, CenterLineInfo *info,
+                                   cv::Point2f *imageSpine, cv::Point2f *spaceSpine, float angle);
+    // Keeps the curves of valid laser rows, cut to one window around the spine; returns the spine
+    // index in every kept curve (100000 when none is kept). kept receives the curve numbers.
+    static int curveAdjust(SpaceCurves *space, SpaceCurves *upright, std::vector<int> *kept, CenterLineInfo info,
+                           const BookHorizionLineInfo *lineInfo);
+    // range = {begin, end}: where the bevelled ends of the page stack give way to the page, from
+    // the depth profiles of the kept curves on rows within the book.
+    void calBookBeveledge(std::vector<std::vector<float>> depths, int *range, std::vector<int> kept,
+                          const BookHorizionLineInfo *lineInfo);
+    // One end zone read from the outer end inwards: the index where an uneven outer side meets an
+    // even inner one; confident when clear and the edge lies 2.5 deeper.
+    static int bevelZoneFind(std::vector<float> buffer, int window, int medianWindow, double factor,
+                             bool *confident);
+    // Begin (start) or end bound from the finds of the four curves (-1: none).
+    static int combineBevelFinds(const int *confident, const int *raw, bool start, double factor, int fallback);
+    // The photo with each page turned upright about the spine (imageSpine / scale): columns left
+    // of the spine turned by bookDeg + leftDeg, the rest by bookDeg + rightDeg.
+    cv::Mat uprightPhoto(cv::Point2f imageSpine, const CenterLineInfo &info);
+    // What the curve mapping holds between its steps.
+    struct MappedCurves
+    {
+        cv::Mat bookMask;
+        SpaceCurves space;       // in the scanner's space, then turned and aligned
+        SpaceCurves upright;     // image curves turned upright (z = 0), then aligned and cut
+        CenterLineInfo spine;
+        cv::Point2f imageSpine;
+        cv::Point2f spaceSpine;
+        std::vector<int> kept;   // input numbers of the curves the alignment kept
+        int spinePosition = 0;   // index of the spine in every aligned curve
+    };
+    // Book mask, curves into space, spine, book and page tilts, curves turned upright per page.
+    MappedCurves mapPrepare(cv::Mat workPhoto, const std::vector<std::vector<cv::Point>> &curves,
+                            cv::RotatedRect bookBox);
+    // Spine refinement (not on machine type 2) and alignment on the spine.
+    void mapAlign(MappedCurves *m, const BookHorizionLineInfo *lineInfo);
+    // With trim 2 the bevelled ends cut off; no curve left ends the run.
+    void mapCut(MappedCurves *m, const BookHorizionLineInfo *lineInfo, int trim, const int *edgeCut);
     // Maps the curves into space and renders the pages into the outputs.
     void curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, std::vector<std::vector<cv::Point>> curves,
                      cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &spreadOut, cv::Mat &leftOut,

@@ -1,10 +1,125 @@
 #include "RedLineDell.h"
 
-// Curve mapping: a stand-in until that stage lands. Nothing is rendered, so a run that reaches
-// it leaves its outputs untouched.
+#include <algorithm>
 
-void RedLineDell::curveMapped(cv::Mat, cv::Mat, std::vector<std::vector<cv::Point>>, cv::RotatedRect,
-                              BookHorizionLineInfo *, cv::Mat &, cv::Mat &, cv::Mat &, int, int, int *, int,
-                              int *)
+// Curve mapping: the curves into space, the spine and page tilts, the curves turned upright,
+// aligned on the spine and cut at the bevels. The smoothing, spread and rendering that follow
+// are not built yet, so a run ends here with its outputs untouched.
+
+RedLineDell::MappedCurves RedLineDell::mapPrepare(cv::Mat workPhoto, const std::vector<std::vector<cv::Point>> &curves,
+                                                  cv::RotatedRect bookBox)
 {
+    MappedCurves m;
+    m.bookMask = BookDetectFun::calBookIMGBinary(workPhoto);
+    m.space = book.imageCoorToSpaceF(BookDetectFun::vecsPt2Vecpt2f(curves), 0);
+    m.spine = book.centerLineDetect(curves, m.bookMask, photo);
+    m.spine.bookDeg = foldBookDeg(m.spine.bookDeg);
+    book.calExactDegreeForPage(workPhoto, &m.spine, bookBox);
+    const int i0 = m.spine.spineIndex[0];
+    if (curves.empty() || i0 < 0 || static_cast<size_t>(i0) >= curves[0].size() ||
+        static_cast<size_t>(i0) >= m.space[0].size())
+        throw BookRunAbort("curve 0 shorter than its spine index");
+    m.imageSpine = cv::Point2f(curves[0][static_cast<size_t>(i0)]);
+    m.spaceSpine = cv::Point2f(m.space[0][static_cast<size_t>(i0)].x, m.space[0][static_cast<size_t>(i0)].y);
+    setPageRadians(&m.spine);
+    BookDetectFun::spaceCurveRotate(&m.space, m.spaceSpine, i0, m.spine);
+    m.upright = imageCurveRotate(curves, m.imageSpine, i0, m.spine);
+    return m;
+}
+
+void RedLineDell::mapAlign(MappedCurves *m, const BookHorizionLineInfo *lineInfo)
+{
+    // Type 2 keeps the spine of the bends.
+    if (book.machineType != 2)
+        reAdjustCenterInfo(m->upright, m->space, &m->spine, &m->imageSpine, &m->spaceSpine, m->spine.bookRad);
+    m->kept.clear();
+    m->spinePosition = curveAdjust(&m->space, &m->upright, &m->kept, m->spine, lineInfo);
+}
+
+void RedLineDell::mapCut(MappedCurves *m, const BookHorizionLineInfo *lineInfo, int trim, const int *edgeCut)
+{
+    if (m->upright.empty())
+        throw BookRunAbort("no laser curve left after the alignment");
+    if (trim != 2)
+        return;
+    std::vector<std::vector<float>> depths(m->space.size());
+    for (size_t k = 0; k < m->space.size(); ++k)
+        for (const SPACEPoint &p : m->space[k])
+            depths[k].push_back(p.z);
+    int range[2] = {0, static_cast<int>(m->upright[0].size() - 10 * book.resolutionFactor)};
+    calBookBeveledge(depths, range, m->kept, lineInfo);
+    cutCurveEnds(&m->upright, &m->spinePosition, range[0], range[1], edgeCut, book.resolutionFactor);
+}
+
+void RedLineDell::curveMapped(cv::Mat workPhoto, cv::Mat, std::vector<std::vector<cv::Point>> curves,
+                              cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &, cv::Mat &, cv::Mat &,
+                              int trim, int, int *, int, int *edgeCut)
+{
+    MappedCurves m = mapPrepare(workPhoto, curves, bookBox);
+    mapAlign(&m, lineInfo);
+    mapCut(&m, lineInfo, trim, edgeCut);
+}
+
+SpaceCurves RedLineDell::imageCurveRotate(std::vector<std::vector<cv::Point>> curves, cv::Point2f centre, int split,
+                                          CenterLineInfo info)
+{
+    const std::vector<std::vector<cv::Point2f>> xy = BookDetectFun::vecsPt2Vecpt2f(curves);
+    std::vector<std::vector<float>> z(xy.size());
+    for (size_t k = 0; k < xy.size(); ++k)
+        z[k].assign(xy[k].size(), 0.0f);
+    return BookDetectFun::turnCurves(xy, z, centre, split, info);
+}
+
+float RedLineDell::foldBookDeg(float spineDeg)
+{
+    return spineDeg <= -45.0f ? spineDeg + 90.0f : spineDeg;
+}
+
+void RedLineDell::setPageRadians(CenterLineInfo *info)
+{
+    const auto radians = [](float deg) { return static_cast<float>(-deg / 180.0f * 3.141593); };
+    info->bookRad = radians(info->bookDeg);
+    info->leftRad = radians(info->leftDeg);
+    info->rightRad = radians(info->rightDeg);
+}
+
+cv::Rect RedLineDell::bookRectangle(cv::RotatedRect bookBox)
+{
+    const int longer = static_cast<int>(std::max(bookBox.size.width, bookBox.size.height));
+    const int shorter = static_cast<int>(std::min(bookBox.size.width, bookBox.size.height));
+    const int x = static_cast<int>(bookBox.center.x - static_cast<float>(longer / 2)) - 5;
+    const int y = static_cast<int>(bookBox.center.y - static_cast<float>(shorter / 2));
+    return cv::Rect(x, y, longer, shorter + 5);
+}
+
+void RedLineDell::cutCurveEnds(SpaceCurves *upright, int *spinePosition, int begin, int end, const int *edgeCut,
+                               double resolutionFactor)
+{
+    if (upright->empty())
+        throw BookRunAbort("no laser curve left to cut");
+    const int n = static_cast<int>(upright->front().size());
+    if (edgeCut[0] == 0)
+        begin = 0;
+    if (edgeCut[1] == 0)
+        end = static_cast<int>(n - 10 * resolutionFactor);
+    *spinePosition -= begin;
+    for (SpaceCurve &curve : *upright) {
+        if (begin >= end) {
+            curve.clear();
+            continue;
+        }
+        if (begin < 0 || end > static_cast<int>(curve.size()))
+            throw BookRunAbort("laser curve shorter than its cut");
+        curve = SpaceCurve(curve.begin() + begin, curve.begin() + end);
+    }
+}
+
+cv::Mat RedLineDell::uprightPhoto(cv::Point2f imageSpine, const CenterLineInfo &info)
+{
+    const cv::Point2f pivot(imageSpine.x / scale, imageSpine.y / scale);
+    const cv::Mat left = imageHelper.imageRotate(photo, info.bookDeg + info.leftDeg, pivot);
+    cv::Mat upright = imageHelper.imageRotate(photo, info.bookDeg + info.rightDeg, pivot);
+    const int split = std::clamp(static_cast<int>(pivot.x), 0, upright.cols);
+    left.colRange(0, split).copyTo(upright.colRange(0, split));
+    return upright;
 }

@@ -1,0 +1,259 @@
+#include "BookDetectFun.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include <opencv2/imgproc.hpp>
+
+// Spine detection: the sharpest bend of each laser curve, checked against the notches of the
+// book outline above and below the spine.
+
+namespace {
+
+constexpr int kProfileColumns = 240;
+const cv::Point kNoNotch(-1000, -1000);
+
+// Index of the sharpest bend (largest cosine between the arms 15 points either side).
+int sharpestBend(const std::vector<cv::Point> &curve, int from, int to)
+{
+    float best = -1.0f;
+    int bestIndex = from;
+    for (int i = from; i < to; ++i) {
+        const cv::Point &p = curve[static_cast<size_t>(i)];
+        const float c = MathFun1::calVecCos(MathFun1::getVectorByTwoPt(p, curve[static_cast<size_t>(i - 15)]),
+                                            MathFun1::getVectorByTwoPt(p, curve[static_cast<size_t>(i + 15)]));
+        if (c > best) {
+            best = c;
+            bestIndex = i;
+        }
+    }
+    return bestIndex;
+}
+
+cv::Point curvePoint(const std::vector<cv::Point> &curve, int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= curve.size())
+        throw BookRunAbort("spine index outside its curve");
+    return curve[static_cast<size_t>(index)];
+}
+
+} // namespace
+
+int BookDetectFun::spineBendIndex(const std::vector<cv::Point> &curve)
+{
+    const float n = static_cast<float>(curve.size());
+    const int i0 = static_cast<int>(0.3f * n);
+    const int i1 = static_cast<int>(0.7f * n);
+    if (i0 < 15 || (i1 > i0 && i1 - 1 + 15 >= static_cast<int>(curve.size())))
+        throw BookRunAbort("laser curve too short for the spine");
+    return sharpestBend(curve, i0, i1);
+}
+
+void BookDetectFun::spineAgreement(const std::vector<std::vector<cv::Point>> &curves, int *spineIndex,
+                                   cv::Point *points)
+{
+    if (std::abs(spineIndex[0] - spineIndex[1]) <= 35 && std::abs(spineIndex[1] - spineIndex[2]) <= 35 &&
+        std::abs(spineIndex[2] - spineIndex[3]) <= 35)
+        return;
+    const int half = static_cast<int>(curves[0].size()) / 2;
+    int anchor = 0;
+    int bestDistance = 100000;
+    for (int k = 0; k < 4; ++k) {
+        const int d = std::abs(spineIndex[k] - half);
+        if (d < bestDistance) {
+            bestDistance = d;
+            anchor = spineIndex[k];
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (spineIndex[k] > anchor + 10)
+            spineIndex[k] = anchor + 10;
+        else if (spineIndex[k] < anchor - 10)
+            spineIndex[k] = anchor - 10;
+        else
+            continue;
+        points[k] = curvePoint(curves[static_cast<size_t>(k)], spineIndex[k]);
+    }
+}
+
+void BookDetectFun::spineContourNotches(cv::Mat bookMask, cv::Point p0, cv::Point p3, cv::Point *topNotch,
+                                        cv::Point *bottomNotch)
+{
+    *topNotch = kNoNotch;
+    *bottomNotch = kNoNotch;
+    const int c0 = std::max(std::min(p0.x, p3.x) - 120, 0);
+    const int c1 = std::min(std::max(p0.x, p3.x) + 120, bookMask.cols);
+    if (c1 <= c0 || bookMask.rows == 0)
+        return;
+    cv::Mat strip = bookMask.colRange(c0, c1);
+    const int rows = strip.rows;
+    // Closes the book across its middle, in the caller's mask (the spread reads it later).
+    strip.rowRange(static_cast<int>(0.35 * rows), static_cast<int>(0.7 * rows)).setTo(255);
+
+    cv::Mat inv = 255 - strip;
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(inv, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    if (contours.size() != 2)
+        return;
+    const int cy0 = static_cast<int>(cv::minAreaRect(contours[0]).center.y);
+    const int cy1 = static_cast<int>(cv::minAreaRect(contours[1]).center.y);
+    const auto &upper = cy1 < cy0 ? contours[1] : contours[0];
+    const auto &lower = cy1 < cy0 ? contours[0] : contours[1];
+    int bestY = 0;
+    for (const cv::Point &p : upper)
+        if (p.y > bestY) {
+            bestY = p.y;
+            *topNotch = p;
+        }
+    bestY = rows;
+    for (const cv::Point &p : lower)
+        if (p.y < bestY) {
+            bestY = p.y;
+            *bottomNotch = p;
+        }
+    if (topNotch->x != kNoNotch.x)
+        topNotch->x += c0 - (p3.x - 120);
+    if (bottomNotch->x != kNoNotch.x)
+        bottomNotch->x += c0 - (p0.x - 120);
+}
+
+std::vector<int> BookDetectFun::spineEdgeProfile(cv::Mat bookMask, int firstColumn, bool top)
+{
+    // A column off the image or without a book pixel holds -1.
+    std::vector<int> profile(kProfileColumns, -1);
+    for (int c = 0; c < kProfileColumns; ++c) {
+        const int x = firstColumn + c;
+        if (x < 0 || x >= bookMask.cols)
+            continue;
+        if (top) {
+            for (int y = 0; y < bookMask.rows; ++y)
+                if (bookMask.at<uchar>(y, x) == 255) {
+                    profile[static_cast<size_t>(c)] = y;
+                    break;
+                }
+        } else {
+            for (int y = bookMask.rows - 1; y >= 1; --y)
+                if (bookMask.at<uchar>(y, x) == 255) {
+                    profile[static_cast<size_t>(c)] = y;
+                    break;
+                }
+        }
+    }
+    return profile;
+}
+
+bool BookDetectFun::spineProfileNotch(const std::vector<int> &profile, cv::Point *notch)
+{
+    float best = -1.0f;
+    int c = 15;
+    for (int i = 15; i <= 224; ++i) {
+        const cv::Point p(i, profile[static_cast<size_t>(i)]);
+        const float v = MathFun1::calVecCos(
+            MathFun1::getVectorByTwoPt(p, cv::Point(i - 15, profile[static_cast<size_t>(i - 15)])),
+            MathFun1::getVectorByTwoPt(p, cv::Point(i + 15, profile[static_cast<size_t>(i + 15)])));
+        if (v > best) {
+            best = v;
+            c = i;
+        }
+    }
+    *notch = cv::Point(c, profile[static_cast<size_t>(c)]);
+    // The flanks either side must be straight: no step of 3 rows or more.
+    const int lo = std::max(c - 40, 1);
+    const int hi = std::min(c + 40, kProfileColumns - 1);
+    for (int i = lo + 1; i <= c - 5; ++i)
+        if (std::abs(profile[static_cast<size_t>(i)] - profile[static_cast<size_t>(i + 1)]) >= 3)
+            return false;
+    for (int i = c + 5; i <= hi - 1; ++i)
+        if (std::abs(profile[static_cast<size_t>(i)] - profile[static_cast<size_t>(i + 1)]) >= 3)
+            return false;
+    return true;
+}
+
+void BookDetectFun::spineDirectionChoice(float lineDeg, float stepDeg, cv::Point bottom, CenterLineInfo *info)
+{
+    if (std::fabs(lineDeg - stepDeg) < 2.2f) {
+        info->altCentre = cv::Point2f(static_cast<float>(bottom.x), static_cast<float>(bottom.y));
+        info->bookDeg = lineDeg;
+    } else {
+        info->bookDeg = stepDeg;
+    }
+}
+
+CenterLineInfo BookDetectFun::centerLineDetect(std::vector<std::vector<cv::Point>> curves, cv::Mat bookMask,
+                                               cv::Mat /*photo*/)
+{
+    if (curves.size() < 4)
+        throw BookRunAbort("spine needs four laser curves");
+    for (size_t k = 0; k < 4; ++k)
+        if (curves[k].size() < 50)
+            throw BookRunAbort("laser curve too short for the spine");
+    CV_Assert(bookMask.type() == CV_8UC1);
+
+    CenterLineInfo info;
+    info.centre = cv::Point(0, 0);
+    info.altCentre = cv::Point2f(-1.0f, 0.0f);
+    info.leftDeg = info.rightDeg = 0.0f;
+
+    cv::Point p[4];
+    for (int k = 0; k < 4; ++k) {
+        info.spineIndex[k] = spineBendIndex(curves[static_cast<size_t>(k)]);
+        p[k] = curves[static_cast<size_t>(k)][static_cast<size_t>(info.spineIndex[k])];
+    }
+    spineAgreement(curves, info.spineIndex, p);
+
+    cv::Point topNotch, bottomNotch;
+    spineContourNotches(bookMask, p[0], p[3], &topNotch, &bottomNotch);
+    const std::vector<int> top = spineEdgeProfile(bookMask, p[3].x - 120, true);
+    const std::vector<int> bottom = spineEdgeProfile(bookMask, p[0].x - 120, false);
+    cv::Point vTop, vBottom;
+    const bool topOk = spineProfileNotch(top, &vTop);
+    const bool bottomOk = spineProfileNotch(bottom, &vBottom);
+
+    float lineDeg = 1000.0f;
+    cv::Point b;
+    if (topOk && bottomOk) {
+        if (std::abs(vTop.x - topNotch.x) <= 49 && std::abs(vBottom.x - bottomNotch.x) <= 49) {
+            vTop = topNotch;
+            vBottom = bottomNotch;
+        }
+        const cv::Point t(p[3].x - 120 + vTop.x, vTop.y);
+        b = cv::Point(p[0].x - 120 + vBottom.x, vBottom.y);
+        const float lb = static_cast<float>(t.x - b.x) /
+                         (static_cast<float>(b.x * t.y - b.y * t.x) + 1e-10f);
+        const float la = -(static_cast<float>(t.y) * lb + 1.0f) / (static_cast<float>(t.x) + 1e-10f);
+        const float norm = std::sqrt(la * la + lb * lb) + 1e-10f;
+        for (int k = 0; k < 4; ++k) {
+            const auto &curve = curves[static_cast<size_t>(k)];
+            const int n = static_cast<int>(curve.size());
+            const int from = std::max(info.spineIndex[k] - 30, 0);
+            const int to = std::min(info.spineIndex[k] + 30, n - 1);
+            int bestIndex = 0;
+            float best = 100000.0f;
+            for (int i = from; i < to; ++i) {
+                const cv::Point &q = curve[static_cast<size_t>(i)];
+                const float d = std::fabs(la * q.x + lb * q.y + 1.0f) / norm;
+                if (d < best) {
+                    best = d;
+                    bestIndex = i;
+                }
+            }
+            info.spineIndex[k] = bestIndex;
+            p[k] = curve[static_cast<size_t>(bestIndex)];
+        }
+        lineDeg = static_cast<float>(std::atan2(static_cast<double>(t.y - b.y), static_cast<double>(t.x - b.x)) /
+                                     3.141593 * 180);
+    }
+
+    float sx = 0.0f, sy = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const cv::Point v = MathFun1::getVectorByTwoPt(p[k], p[k + 1]);
+        if (v.y <= 0) {
+            sx += static_cast<float>(v.x);
+            sy += static_cast<float>(v.y);
+        }
+    }
+    const float stepDeg = static_cast<float>(std::atan2(sy / 3, sx / 3) / 3.141593 * 180);
+    spineDirectionChoice(lineDeg, stepDeg, b, &info);
+    info.centre = p[0];
+    return info;
+}

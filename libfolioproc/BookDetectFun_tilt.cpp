@@ -1,0 +1,175 @@
+#include "BookDetectFun.h"
+
+#include <cmath>
+#include <opencv2/imgproc.hpp>
+
+// Page tilt: the lean of each page against the book, from the edge of the text block next to
+// the spine; the border estimator and the blend feed nothing.
+
+namespace {
+
+// Marks of the text-mark image in column c over rows [r0, r1) clipped to the image; 0 off it.
+int columnMarks(const cv::Mat &marks, int c, int r0, int r1)
+{
+    if (c < 0 || c >= marks.cols)
+        return 0;
+    int n = 0;
+    for (int r = std::max(r0, 0); r < std::min(r1, marks.rows); ++r)
+        n += marks.at<uchar>(r, c) == 255;
+    return n;
+}
+
+int darkPixels(const cv::Mat &dark, int c0, int c1, int r0, int r1)
+{
+    int n = 0;
+    for (int c = std::max(c0, 0); c < std::min(c1, dark.cols); ++c)
+        for (int r = std::max(r0, 0); r < std::min(r1, dark.rows); ++r)
+            n += dark.at<uchar>(r, c) == 0;
+    return n;
+}
+
+} // namespace
+
+void BookDetectFun::calExactDegreeForPage(cv::Mat image, CenterLineInfo *record, cv::RotatedRect box)
+{
+    cv::Mat grey;
+    cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY);
+    const cv::Point2f spine(static_cast<float>(record->centre.x), static_cast<float>(record->centre.y));
+    const cv::Mat upright = imageHelper.imageRotate(grey, record->bookDeg, spine);
+
+    cv::Mat dark;
+    cv::threshold(upright, dark, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    cv::Mat smooth;
+    cv::GaussianBlur(upright, smooth, cv::Size(3, 3), 0);
+    cv::erode(smooth, smooth, cv::Mat());
+    cv::dilate(smooth, smooth, cv::Mat());
+    cv::Mat marks(smooth.size(), CV_8UC1);
+    imageHelper.localBinary(smooth, marks, 0, 11, 15);
+
+    cv::Point2f corners[4];
+    box.points(corners);
+    const float angle = static_cast<float>(-record->bookDeg * 3.141593 / 180);
+    for (cv::Point2f &c : corners)
+        c = MathFun1::pointReverseRatito(c, spine, angle);
+
+    float pair[2] = {0.0f, 0.0f};
+    calExactDegreeForPage_Center(marks, dark, spine, corners, pair);
+    record->leftDeg = pair[0];
+    record->rightDeg = pair[1];
+    record->leftEdgeDeg = static_cast<float>(0.0 - pair[0]);
+    record->rightEdgeDeg = static_cast<float>(0.0 - pair[1]);
+}
+
+void BookDetectFun::calExactDegreeForPage_Center(cv::Mat marks, cv::Mat dark, cv::Point2f spine, cv::Point2f *corners,
+                                                 float *pair)
+{
+    const float cx = spine.x;
+    const int first = static_cast<int>(cx - 90);
+    const int end = static_cast<int>(cx + 90);
+    int top = 100000, bottom = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (corners[i].y < top)
+            top = static_cast<int>(corners[i].y);
+        if (corners[i].y > bottom)
+            bottom = static_cast<int>(corners[i].y);
+    }
+    const int mid = (top + bottom) / 2;
+    const int half = static_cast<int>((bottom - top) * 0.35);
+    const int r0 = mid - half;
+    const int r1 = mid + half;
+    if (r1 <= r0 || end <= first)
+        return;
+
+    std::vector<int> count(static_cast<size_t>(end - first));
+    for (int c = first; c < end; ++c)
+        count[static_cast<size_t>(c - first)] = columnMarks(marks, c, r0, r1);
+    const auto n = [&](int c) { return count[static_cast<size_t>(c - first)]; };
+
+    int right = -1;
+    for (int c = static_cast<int>(cx + 7); c <= end - 21; ++c)
+        if (n(c) > 0 && n(c + 1) > 6 && n(c + 1) + n(c + 2) + n(c + 3) + n(c + 4) + n(c + 5) > 70) {
+            right = c;
+            break;
+        }
+    int left = -1;
+    if (static_cast<int>(cx - 7) > first + 20)
+        for (int c = static_cast<int>(cx - 7); c >= first + 21; --c)
+            if (n(c) > 0 && n(c - 1) > 6 && n(c - 1) + n(c - 2) + n(c - 3) + n(c - 4) + n(c - 5) > 70) {
+                left = c;
+                break;
+            }
+
+    const auto gutterMarks = [&](int c0, int c1) {
+        int sum = 0;
+        for (int c = c0; c < c1; ++c)
+            sum += n(c);
+        return sum;
+    };
+    if (left >= 1 && cx - left >= 14) {
+        const int g1 = static_cast<int>(cx - 7);
+        if (darkPixels(dark, left + 1, g1, r0, r1) <= 20 && gutterMarks(left + 1, g1) <= 20 &&
+            n(left - 1) + n(left - 2) + n(left - 3) + n(left - 4) + n(left - 5) >= 60)
+            pair[0] = calLRPageDegree_Center(marks, left, r0, r1, true);
+    }
+    if (right >= 1 && right - cx >= 14) {
+        const int g0 = static_cast<int>(cx + 7);
+        if (darkPixels(dark, g0, right, r0, r1) <= 20 && gutterMarks(g0, right) <= 20 &&
+            n(right + 1) + n(right + 2) + n(right + 3) + n(right + 4) + n(right + 5) >= 60)
+            pair[1] = calLRPageDegree_Center(marks, right, r0, r1, false);
+    }
+}
+
+float BookDetectFun::calLRPageDegree_Center(cv::Mat marks, int edge, int firstRow, int endRow, bool leftPage)
+{
+    int f = 0;
+    if (edge >= 0 && edge < marks.cols)
+        for (int r = std::max(firstRow, 0); r < std::min(endRow, marks.rows); ++r)
+            if (marks.at<uchar>(r, edge) == 255) {
+                f = r;
+                break;
+            }
+    const double d = (endRow - firstRow) * 0.1;
+    const int lo = static_cast<int>(firstRow + d);
+    const int hi = static_cast<int>(endRow - d);
+    if (lo < f && f < hi)
+        return 0.0f;
+
+    // A window off the image (or empty) leaves the page unmeasured.
+    const int c0 = leftPage ? edge - 30 : edge - 5;
+    const int c1 = c0 + 35;
+    if (lo < 0 || hi > marks.rows || hi <= lo || c0 < 0 || c1 > marks.cols)
+        return 0.0f;
+    const cv::Mat window = marks(cv::Range(lo, hi), cv::Range(c0, c1));
+    cv::Mat canvas = cv::Mat::zeros(window.rows + 30, 2 * window.cols, CV_8UC1);
+    window.copyTo(canvas(cv::Rect(window.cols / 2, 15, window.cols, window.rows)));
+
+    const cv::Point2f pivot(static_cast<float>(canvas.cols / 2), static_cast<float>(canvas.rows / 2));
+    int best = 10000;
+    int bestK = 0;
+    cv::Mat turned;
+    for (int k = -15; k <= 14; ++k) {
+        const cv::Mat m = cv::getRotationMatrix2D(pivot, static_cast<float>(k) * 0.1f, 1.0);
+        cv::warpAffine(canvas, turned, m, canvas.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+        std::vector<int> columns;
+        imageHelper.horizonProjectHV(turned, &columns, 180);
+        int score = 0;
+        for (int v : columns)
+            score += v > 4;
+        if (score < best) {
+            best = score;
+            bestK = k;
+        }
+    }
+    return static_cast<float>(bestK) * 0.1f;
+}
+
+float BookDetectFun::combineDegreeCenterAndBorder(float centre, float border)
+{
+    if (centre == 0.0f && border == 0.0f)
+        return 0.0f;
+    if (border == 0.0f)
+        return centre;
+    if (centre == 0.0f)
+        return static_cast<float>(0.8 * border);
+    return static_cast<float>(0.4 * centre + 0.6 * border);
+}

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "BookDetectFun.h"
+#include "RedLineDell.h"
+
+namespace {
+
+using Curves2f = std::vector<std::vector<cv::Point2f>>;
+
+TEST(CurveConversion, ImagePointsIntoSpace)
+{
+    BookDetectFun book;
+    book.setMachineParam(0);
+
+    const SpaceCurves s = book.imageCoorToSpaceF(Curves2f{{{1500.0f, 1000.0f}}}, 0);
+    ASSERT_EQ(s.size(), 1u);
+    ASSERT_EQ(s[0].size(), 1u);
+    EXPECT_NEAR(s[0][0].x, 40.553, 5e-4);
+    EXPECT_NEAR(s[0][0].y, 22.011, 5e-4);
+    EXPECT_NEAR(s[0][0].z, 263.102, 5e-4);
+
+    // The principal point looks straight down the axis: (0, 0, -D / C) of each curve's plane
+    // (as a float the point is a few millionths of a pixel off).
+    const cv::Point2f principal(static_cast<float>(book.principalX), static_cast<float>(book.principalY));
+    for (int first = 0; first <= 1; ++first) {
+        const Curves2f curves(4 - first, std::vector<cv::Point2f>{principal});
+        const SpaceCurves out = book.imageCoorToSpaceF(curves, first);
+        const auto depths = book.calScreenCurveHeight(curves, first);
+        ASSERT_EQ(out.size(), curves.size());
+        for (size_t k = 0; k < curves.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "first " << first << " curve " << k);
+            const float *plane = book.planesF[3 - first - k];
+            EXPECT_NEAR(out[k][0].x, 0.0f, 1e-4);
+            EXPECT_NEAR(out[k][0].y, 0.0f, 1e-4);
+            EXPECT_NEAR(out[k][0].z, -plane[3] / plane[2], 1e-3);
+            EXPECT_FLOAT_EQ(depths[k][0], out[k][0].z);
+        }
+    }
+}
+
+TEST(CurveConversion, EmptyCurvesStayInPlace)
+{
+    BookDetectFun book;
+    book.setMachineParam(1);
+    const std::vector<std::vector<cv::Point>> curves{{{900, 1000}, {901, 1001}}, {}, {{950, 700}}};
+    const Curves2f f = BookDetectFun::vecsPt2Vecpt2f(curves);
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(f[0][1], cv::Point2f(901.0f, 1001.0f));
+    EXPECT_TRUE(f[1].empty());
+    const SpaceCurves s = book.imageCoorToSpaceF(f, 0);
+    const auto d = book.calScreenCurveHeight(f, 0);
+    ASSERT_EQ(s.size(), 3u);
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(s[0].size(), 2u);
+    EXPECT_TRUE(s[1].empty());
+    EXPECT_TRUE(d[1].empty());
+    EXPECT_EQ(d[2].size(), 1u);
+    EXPECT_TRUE(BookDetectFun::vecsPt2Vecpt2f({}).empty());
+
+    CenterLineInfo info;
+    info.bookRad = 0.1f;
+    EXPECT_TRUE(RedLineDell::imageCurveRotate(curves, cv::Point2f(0, 0), 0, info)[1].empty());
+}
+
+TEST(CurveConversion, BadPlanesEndTheRun)
+{
+    BookDetectFun book;
+    book.setMachineParam(0);
+    // Five curves need a fifth plane; first 1 leaves only three.
+    EXPECT_THROW(book.imageCoorToSpaceF(Curves2f(5, {{1000.0f, 900.0f}}), 0), BookRunAbort);
+    EXPECT_THROW(book.imageCoorToSpaceF(Curves2f(4, {{1000.0f, 900.0f}}), 1), BookRunAbort);
+    // A point whose ray runs inside the plane would lie at infinite depth.
+    book.planesF[3][0] = 0.0f;
+    book.planesF[3][1] = 0.0f;
+    book.planesF[3][2] = 0.0f;
+    EXPECT_THROW(book.imageCoorToSpaceF(Curves2f{{{1000.0f, 900.0f}}}, 0), BookRunAbort);
+    EXPECT_THROW(book.calScreenCurveHeight(Curves2f{{{1000.0f, 900.0f}}}, 0), BookRunAbort);
+}
+
+TEST(CurveTurning, PagesTurnByTheirOwnAngle)
+{
+    CenterLineInfo info;
+    info.bookRad = 0.02f;
+    info.leftRad = 0.05f;
+    info.rightRad = -0.04f;
+    const cv::Point2f centre(100.0f, 200.0f);
+    const SpaceCurve curve{{50, 210, 300}, {100, 205, 301}, {150, 190, 302}};
+    const auto turned = [&](const SPACEPoint &p, float a) {
+        const cv::Point2f t = MathFun1::pointReverseRatito(cv::Point2f(p.x, p.y), centre, a);
+        return SPACEPoint{t.x, t.y, p.z};
+    };
+
+    struct Case
+    {
+        int split;
+        float angles[3];
+    };
+    const Case cases[] = {{0, {-0.02f, -0.02f, -0.02f}}, {2, {0.07f, 0.07f, -0.02f}}, {3, {0.07f, 0.07f, 0.07f}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.split);
+        SpaceCurves space{curve, curve};
+        BookDetectFun::spaceCurveRotate(&space, centre, c.split, info);
+        std::vector<std::vector<cv::Point>> image{{{50, 210}, {100, 205}, {150, 190}}};
+        const SpaceCurves img = RedLineDell::imageCurveRotate(image, centre, c.split, info);
+        ASSERT_EQ(space.size(), 2u);
+        ASSERT_EQ(space[1].size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            const SPACEPoint want = turned(curve[i], c.angles[i]);
+            EXPECT_FLOAT_EQ(space[1][i].x, want.x);
+            EXPECT_FLOAT_EQ(space[1][i].y, want.y);
+            EXPECT_FLOAT_EQ(space[1][i].z, curve[i].z);
+            EXPECT_FLOAT_EQ(img[0][i].x, want.x);
+            EXPECT_FLOAT_EQ(img[0][i].y, want.y);
+            EXPECT_FLOAT_EQ(img[0][i].z, 0.0f);
+        }
+    }
+
+    // A negative split turns nothing; a split past a curve's end ends the run.
+    SpaceCurves space{curve};
+    BookDetectFun::spaceCurveRotate(&space, centre, -1, info);
+    ASSERT_EQ(space.size(), 1u);
+    EXPECT_TRUE(space[0].empty());
+    SpaceCurves shortOne{curve, {}};
+    EXPECT_THROW(BookDetectFun::spaceCurveRotate(&shortOne, centre, 1, info), BookRunAbort);
+    EXPECT_THROW(RedLineDell::imageCurveRotate({{{1, 1}, {2, 2}}}, centre, 3, info), BookRunAbort);
+}
+
+TEST(BookMask, BlobsAndLongestBoundary)
+{
+    // One 400 x 350 blob: the mask is that blob.
+    cv::Mat one(900, 1200, CV_8UC3, cv::Scalar(10, 10, 10));
+    one(cv::Rect(200, 150, 400, 350)).setTo(cv::Scalar(200, 200, 200));
+    cv::Mat mask = BookDetectFun::calBookIMGBinary(one);
+    ASSERT_EQ(mask.type(), CV_8UC1);
+    EXPECT_EQ(cv::countNonZero(mask), 400 * 350);
+    EXPECT_EQ(mask.at<uchar>(150, 200), 255);
+    EXPECT_EQ(mask.at<uchar>(499, 599), 255);
+
+    // No blob is over 300 both ways: only the one with the longest boundary, the 400 x 250 one,
+    // not the 280 x 280 one with the larger area.
+    cv::Mat two(900, 1200, CV_8UC3, cv::Scalar(0, 0, 0));
+    two(cv::Rect(50, 50, 280, 280)).setTo(cv::Scalar(255, 255, 255));
+    two(cv::Rect(500, 400, 400, 250)).setTo(cv::Scalar(120, 120, 120));
+    mask = BookDetectFun::calBookIMGBinary(two);
+    EXPECT_EQ(cv::countNonZero(mask), 400 * 250);
+    EXPECT_EQ(mask.at<uchar>(100, 100), 0);
+    EXPECT_EQ(mask.at<uchar>(500, 700), 255);
+
+    // Two books over 300 both ways are both kept; the small blob is not.
+    cv::Mat three(900, 1600, CV_8UC3, cv::Scalar(0, 0, 0));
+    three(cv::Rect(10, 10, 400, 350)).setTo(cv::Scalar(90, 90, 90));
+    three(cv::Rect(600, 100, 320, 320)).setTo(cv::Scalar(90, 90, 90));
+    three(cv::Rect(1200, 600, 100, 100)).setTo(cv::Scalar(90, 90, 90));
+    EXPECT_EQ(cv::countNonZero(BookDetectFun::calBookIMGBinary(three)), 400 * 350 + 320 * 320);
+
+    // Grey 30 is not book; a black frame gives a black mask.
+    EXPECT_EQ(cv::countNonZero(BookDetectFun::calBookIMGBinary(cv::Mat(400, 400, CV_8UC3, cv::Scalar(30, 30, 30)))), 0);
+    EXPECT_EQ(cv::countNonZero(BookDetectFun::calBookIMGBinary(cv::Mat::zeros(400, 400, CV_8UC3))), 0);
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "BookDetectFun.h"
+
+namespace {
+
+using Curves = std::vector<std::vector<cv::Point>>;
+
+std::vector<cv::Point> straight(int from, int to, int row)
+{
+    std::vector<cv::Point> c;
+    for (int x = from; x < to; ++x)
+        c.emplace_back(x, row);
+    return c;
+}
+
+// A laser line dipping 40 rows into the spine at column apex, columns 400..1600.
+std::vector<cv::Point> vLine(int row, int apex)
+{
+    std::vector<cv::Point> c;
+    for (int x = 400; x <= 1600; ++x)
+        c.emplace_back(x, row + std::max(0, 40 - std::abs(x - apex)));
+    return c;
+}
+
+// A book mask whose top edge (row 200) and bottom edge (row 1200) have 30-row notches at the
+// columns topX and bottomX.
+cv::Mat notchedBook(int topX, int bottomX)
+{
+    cv::Mat mask = cv::Mat::zeros(1400, 2000, CV_8UC1);
+    std::vector<cv::Point> poly;
+    for (int x = 300; x <= 1700; ++x)
+        poly.emplace_back(x, 200 + std::max(0, 30 - std::abs(x - topX) * 3 / 4));
+    for (int x = 1700; x >= 300; --x)
+        poly.emplace_back(x, 1200 - std::max(0, 30 - std::abs(x - bottomX) * 3 / 4));
+    cv::fillPoly(mask, std::vector<std::vector<cv::Point>>{poly}, cv::Scalar(255));
+    return mask;
+}
+
+TEST(SpineDetection, BendsAndNotchesOfADrawnBook)
+{
+    struct Case
+    {
+        double lean; // apex columns per row upwards
+        int topX, bottomX;
+        float deg;
+    };
+    const Case cases[] = {{0.0, 1000, 1000, -90.0f}, {0.05, 1038, 992, -87.20f}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lean);
+        Curves curves;
+        int apex[4];
+        for (int k = 0; k < 4; ++k) {
+            const int row = 1000 - 200 * k;
+            apex[k] = static_cast<int>(std::lround(1000 + c.lean * (1000 - row)));
+            curves.push_back(vLine(row, apex[k]));
+        }
+        cv::Mat mask = notchedBook(c.topX, c.bottomX);
+        BookDetectFun book;
+        const CenterLineInfo info = book.centerLineDetect(curves, mask, cv::Mat());
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(info.spineIndex[k], apex[k] - 400, 3) << k;
+        EXPECT_EQ(info.centre, curves[0][static_cast<size_t>(info.spineIndex[0])]);
+        EXPECT_NEAR(info.bookDeg, c.deg, 0.1);
+        // The outline agreed: its bottom notch is the second spine point.
+        EXPECT_NEAR(info.altCentre.x, c.bottomX, 2);
+        EXPECT_NEAR(info.altCentre.y, 1171, 1);
+        EXPECT_EQ(info.leftDeg, 0.0f);
+        EXPECT_EQ(info.rightDeg, 0.0f);
+    }
+}
+
+TEST(SpineDetection, ShortOrMissingCurvesEndTheRun)
+{
+    BookDetectFun book;
+    const cv::Mat mask = notchedBook(1000, 1000);
+    EXPECT_THROW(book.centerLineDetect(Curves(3, straight(0, 300, 500)), mask, cv::Mat()), BookRunAbort);
+    Curves curves(4, straight(0, 300, 500));
+    curves[2] = straight(0, 49, 700);
+    EXPECT_THROW(book.centerLineDetect(curves, mask, cv::Mat()), BookRunAbort);
+    // An index pulled past the end of a shorter curve.
+    curves[2] = straight(0, 50, 700);
+    EXPECT_THROW(book.centerLineDetect(curves, mask.clone(), cv::Mat()), BookRunAbort);
+    EXPECT_NO_THROW(book.centerLineDetect(Curves(4, straight(900, 950, 700)), mask.clone(), cv::Mat()));
+}
+
+TEST(SpineDetection, StraightCurveGivesTheFirstMiddleIndex)
+{
+    EXPECT_EQ(BookDetectFun::spineBendIndex(straight(100, 300, 500)), 60);
+    EXPECT_EQ(BookDetectFun::spineBendIndex(straight(0, 50, 10)), 15);
+}
+
+TEST(SpineDetection, IndicesFarApartArePulledToTheMiddleOne)
+{
+    Curves curves;
+    for (int k = 0; k < 4; ++k)
+        curves.push_back(straight(200, 500, 900 - 100 * k));
+    struct Case
+    {
+        int in[4];
+        int out[4];
+    };
+    const Case cases[] = {{{100, 130, 160, 190}, {100, 130, 160, 190}},
+                          {{100, 136, 140, 150}, {140, 140, 140, 150}},
+                          {{150, 20, 290, 149}, {150, 140, 160, 149}}};
+    for (const Case &c : cases) {
+        int idx[4] = {c.in[0], c.in[1], c.in[2], c.in[3]};
+        cv::Point p[4];
+        for (int k = 0; k < 4; ++k)
+            p[k] = curves[k][static_cast<size_t>(idx[k])];
+        BookDetectFun::spineAgreement(curves, idx, p);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(idx[k], c.out[k]) << c.in[1] << " entry " << k;
+            EXPECT_EQ(p[k], curves[k][static_cast<size_t>(c.out[k])]);
+        }
+    }
+}
+
+TEST(SpineDetection, ContourNotchesNeedExactlyTwoContours)
+{
+    // Two contours: the notches of the drawn book, in profile columns (spine at 1000 -> 120).
+    cv::Mat mask = notchedBook(1000, 1000);
+    cv::Point top, bottom;
+    BookDetectFun::spineContourNotches(mask, cv::Point(1000, 1000), cv::Point(1000, 400), &top, &bottom);
+    EXPECT_NEAR(top.x, 120, 1);
+    EXPECT_EQ(top.y, 229);
+    EXPECT_NEAR(bottom.x, 120, 1);
+    EXPECT_EQ(bottom.y, 1171);
+
+    // A black mask gets the closing band in the strip's columns only.
+    cv::Mat black = cv::Mat::zeros(1000, 800, CV_8UC1);
+    BookDetectFun::spineContourNotches(black, cv::Point(400, 900), cv::Point(400, 300), &top, &bottom);
+    EXPECT_EQ(cv::countNonZero(black), 240 * (700 - 350));
+    EXPECT_EQ(black.at<uchar>(350, 280), 255);
+    EXPECT_EQ(black.at<uchar>(699, 519), 255);
+    EXPECT_EQ(black.at<uchar>(500, 520), 0);
+    EXPECT_EQ(top.y, 349);
+    EXPECT_EQ(bottom.y, 700);
+
+    // Three: the top edge cut by a page standing up; no contour notches.
+    mask = notchedBook(1000, 1000);
+    cv::line(mask, cv::Point(1000, 0), cv::Point(1000, 240), cv::Scalar(255), 3);
+    BookDetectFun::spineContourNotches(mask, cv::Point(1000, 1000), cv::Point(1000, 400), &top, &bottom);
+    EXPECT_EQ(top, cv::Point(-1000, -1000));
+    EXPECT_EQ(bottom, cv::Point(-1000, -1000));
+}
+
+TEST(SpineDetection, ProfilesHoldMinusOneWithoutBook)
+{
+    cv::Mat mask = cv::Mat::zeros(100, 300, CV_8UC1);
+    mask.rowRange(20, 81).setTo(255);
+    mask.col(50).setTo(0);
+    mask.at<uchar>(0, 70) = 0;
+    const std::vector<int> top = BookDetectFun::spineEdgeProfile(mask, -10, true);
+    const std::vector<int> bottom = BookDetectFun::spineEdgeProfile(mask, -10, false);
+    ASSERT_EQ(top.size(), 240u);
+    EXPECT_EQ(top[0], -1);   // off the image
+    EXPECT_EQ(top[9], -1);
+    EXPECT_EQ(top[10], 20);
+    EXPECT_EQ(bottom[10], 80);
+    EXPECT_EQ(top[60], -1);  // column 50: no book
+    EXPECT_EQ(bottom[60], -1);
+    EXPECT_EQ(top[239], 20);
+    EXPECT_EQ(BookDetectFun::spineEdgeProfile(mask, 200, true)[100], -1);
+    // Row 0 is not searched from the bottom.
+    cv::Mat onlyTop = cv::Mat::zeros(50, 300, CV_8UC1);
+    onlyTop.row(0).setTo(255);
+    EXPECT_EQ(BookDetectFun::spineEdgeProfile(onlyTop, 0, false)[5], -1);
+    EXPECT_EQ(BookDetectFun::spineEdgeProfile(onlyTop, 0, true)[5], 0);
+}
+
+TEST(SpineDetection, ProfileNotchAndStraightFlanks)
+{
+    std::vector<int> profile(240);
+    for (int c = 0; c < 240; ++c)
+        profile[c] = 200 + std::max(0, 30 - std::abs(c - 100));
+    cv::Point v;
+    EXPECT_TRUE(BookDetectFun::spineProfileNotch(profile, &v));
+    EXPECT_EQ(v, cv::Point(100, 230));
+    profile[130] += 3; // a step of 3 inside the right flank
+    EXPECT_FALSE(BookDetectFun::spineProfileNotch(profile, &v));
+    profile[130] -= 1; // 2 is still straight
+    EXPECT_TRUE(BookDetectFun::spineProfileNotch(profile, &v));
+}
+
+TEST(SpineDetection, DirectionFromTheOutlineOnlyWhenItAgrees)
+{
+    CenterLineInfo info;
+    BookDetectFun::spineDirectionChoice(-88.9f, -90.9f, cv::Point(990, 1171), &info);
+    EXPECT_FLOAT_EQ(info.bookDeg, -88.9f);
+    EXPECT_EQ(info.altCentre, cv::Point2f(990.0f, 1171.0f));
+
+    CenterLineInfo other;
+    BookDetectFun::spineDirectionChoice(-88.5f, -90.75f, cv::Point(990, 1171), &other);
+    EXPECT_FLOAT_EQ(other.bookDeg, -90.75f);
+    EXPECT_EQ(other.altCentre, cv::Point2f(-1.0f, 0.0f));
+    BookDetectFun::spineDirectionChoice(1000.0f, -90.75f, cv::Point(), &other);
+    EXPECT_FLOAT_EQ(other.bookDeg, -90.75f);
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "BookDetectFun.h"
+
+namespace {
+
+// Text strokes (2 columns wide, every 5 columns, 10 rows tall, lines every 20 rows) over the
+// columns [x0, x1) and rows 300..1100, turned by `deg` (counter-clockwise on screen) about the
+// block's centre: 255 on the strokes.
+cv::Mat textLayer(cv::Size size, int x0, int x1, float deg)
+{
+    cv::Mat layer = cv::Mat::zeros(size, CV_8UC1);
+    for (int y = 300; y < 1100; y += 20)
+        for (int x = x0; x < x1; x += 5)
+            layer(cv::Rect(x, y, 2, 10)).setTo(255);
+    const cv::Mat m = cv::getRotationMatrix2D(cv::Point2f((x0 + x1) / 2.0f, 700.0f), deg, 1.0);
+    cv::Mat turned;
+    cv::warpAffine(layer, turned, m, size, cv::INTER_NEAREST);
+    return turned;
+}
+
+// Solid text lines, 10 rows tall every 20 rows, shifting right by `deg` going down: the block's
+// first column is exactly x0 inside the band of the box below.
+cv::Mat shearedLayer(cv::Size size, int x0, int x1, float deg)
+{
+    cv::Mat layer = cv::Mat::zeros(size, CV_8UC1);
+    for (int y = 360; y < 1100; y += 20) {
+        const int shift = static_cast<int>(std::lround((y - 360) * std::tan(deg * CV_PI / 180)));
+        layer(cv::Rect(x0 + shift, y, x1 - x0, 10)).setTo(255);
+    }
+    return layer;
+}
+
+// A spread on a black ground, spine at column 1000, pages 300..1700 x 200..1200, text blocks
+// ending `gap` columns left of the spine and starting `gap` right of it.
+cv::Mat drawnSpread(float leftDeg, float rightDeg, int gap)
+{
+    const cv::Size size(2000, 1400);
+    cv::Mat photo(size, CV_8UC3, cv::Scalar(15, 15, 15));
+    photo(cv::Rect(300, 200, 1400, 1000)).setTo(cv::Scalar(230, 232, 235));
+    cv::Mat text = textLayer(size, 400, 1000 - gap, leftDeg) | textLayer(size, 1000 + gap, 1600, rightDeg);
+    photo.setTo(cv::Scalar(40, 40, 40), text);
+    return photo;
+}
+
+const cv::RotatedRect kBox(cv::Point2f(1000, 700), cv::Size2f(1400, 1000), 0);
+
+TEST(PageTilt, TurnedTextBlocksMeasureTheirTurn)
+{
+    struct Case
+    {
+        float left, right;
+    };
+    // Each page's tilt is the turn that sets its text block upright again.
+    const Case cases[] = {{0.8f, -0.8f}, {-0.5f, 0.0f}, {1.2f, 0.3f}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << " / " << c.right);
+        BookDetectFun book;
+        CenterLineInfo info;
+        info.centre = cv::Point(1000, 700);
+        info.bookDeg = 0.0f;
+        info.leftEdgeDeg = 5.0f;
+        book.calExactDegreeForPage(drawnSpread(c.left, c.right, 30), &info, kBox);
+        EXPECT_NEAR(info.leftDeg, -c.left, 0.101);
+        EXPECT_NEAR(info.rightDeg, -c.right, 0.101);
+        EXPECT_FLOAT_EQ(info.leftEdgeDeg, -info.leftDeg);
+        EXPECT_FLOAT_EQ(info.rightEdgeDeg, -info.rightDeg);
+        // Whole tenths inside the searched range.
+        for (float v : {info.leftDeg, info.rightDeg}) {
+            EXPECT_NEAR(v * 10, std::round(v * 10), 1e-3);
+            EXPECT_GE(v, -1.5f);
+            EXPECT_LE(v, 1.4f);
+        }
+    }
+}
+
+TEST(PageTilt, BookTurnIsTakenOutFirst)
+{
+    // The whole spread turned by 2 degrees with its right block leaning a further 0.8.
+    cv::Mat photo = drawnSpread(0.0f, 0.8f, 30);
+    const cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(1000, 700), 2.0, 1.0);
+    cv::Mat turned;
+    cv::warpAffine(photo, turned, m, photo.size(), cv::INTER_LINEAR);
+    BookDetectFun book;
+    CenterLineInfo info;
+    info.centre = cv::Point(1000, 700);
+    info.bookDeg = -2.0f;
+    book.calExactDegreeForPage(turned, &info, cv::RotatedRect(cv::Point2f(1000, 700), cv::Size2f(1400, 1000), -2));
+    EXPECT_NEAR(info.leftDeg, 0.0, 0.101);
+    EXPECT_NEAR(info.rightDeg, -0.8, 0.101);
+}
+
+// The text-mark and dark-pixel images as calExactDegreeForPage makes them, from a drawn spread.
+struct Pictures
+{
+    cv::Mat marks, dark;
+};
+Pictures pictures(const cv::Mat &photo)
+{
+    Pictures p;
+    cv::Mat grey;
+    cv::cvtColor(photo, grey, cv::COLOR_BGR2GRAY);
+    cv::threshold(grey, p.dark, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    p.marks = textLayer(photo.size(), 400, 990, 0.0f);
+    return p;
+}
+
+TEST(PageTilt, SidesPassTheirTestsOrStayAtZero)
+{
+    BookDetectFun book;
+    cv::Point2f corners[4];
+    kBox.points(corners);
+
+    // The edge 13 columns from the spine is too close, 14 is not; 20 dark pixels in the gutter
+    // (the dark-pixel image 0 on the text) still pass, 21 do not.
+    struct Case
+    {
+        int gap, darkCount;
+        bool measured;
+    };
+    const Case cases[] = {{13, 0, false}, {14, 0, true}, {30, 20, true}, {30, 21, false}};
+    for (const Case &c : cases) {
+        const cv::Mat marks = shearedLayer(cv::Size(2000, 1400), 1000 + c.gap, 1600, 0.7f);
+        cv::Mat dark = 255 - marks;
+        for (int i = 0; i < c.darkCount; ++i)
+            dark.at<uchar>(400 + 10 * i, 1010) = 0;
+        float pair[2] = {0, 0};
+        book.calExactDegreeForPage_Center(marks, dark, cv::Point2f(1000, 700), corners, pair);
+        EXPECT_EQ(pair[1] != 0.0f, c.measured) << c.gap << " " << c.darkCount << " " << pair[1];
+        EXPECT_EQ(pair[0], 0.0f);
+    }
+
+    // A band of no height: nothing measured.
+    cv::Point2f flat[4] = {{300, 700}, {1700, 700}, {1700, 700}, {300, 700}};
+    float pair[2] = {0, 0};
+    const cv::Mat photo = drawnSpread(0.7f, 0.7f, 30);
+    const Pictures p = pictures(photo);
+    book.calExactDegreeForPage_Center(p.marks, p.dark, cv::Point2f(1000, 700), flat, pair);
+    EXPECT_EQ(pair[0], 0.0f);
+    EXPECT_EQ(pair[1], 0.0f);
+}
+
+TEST(PageTilt, RotationSearchStartAndTies)
+{
+    BookDetectFun book;
+    cv::Mat marks = cv::Mat::zeros(1000, 400, CV_8UC1);
+    // Band 100..900: lo 180, hi 820. A first mark strictly inside gives 0 without a search.
+    marks.at<uchar>(500, 200) = 255;
+    EXPECT_EQ(book.calLRPageDegree_Center(marks, 200, 100, 900, false), 0.0f);
+    // On the 10 % line (row lo) the search runs: an empty window ties everywhere and the
+    // most negative turn wins.
+    cv::Mat onLine = cv::Mat::zeros(1000, 400, CV_8UC1);
+    onLine.at<uchar>(180, 200) = 255;
+    EXPECT_FLOAT_EQ(book.calLRPageDegree_Center(onLine, 200, 100, 900, false), -1.5f);
+    EXPECT_FLOAT_EQ(book.calLRPageDegree_Center(cv::Mat::zeros(1000, 400, CV_8UC1), 200, 100, 900, true), -1.5f);
+    // A window that leaves the image measures nothing.
+    EXPECT_EQ(book.calLRPageDegree_Center(onLine, 20, 100, 900, true), 0.0f);
+    EXPECT_EQ(book.calLRPageDegree_Center(onLine, 390, 100, 900, false), 0.0f);
+    EXPECT_EQ(book.calLRPageDegree_Center(onLine, 200, -200, 900, false), 0.0f);
+}
+
+TEST(PageTilt, CentreAndBorderBlend)
+{
+    EXPECT_EQ(BookDetectFun::combineDegreeCenterAndBorder(0.0f, 0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(BookDetectFun::combineDegreeCenterAndBorder(0.7f, 0.0f), 0.7f);
+    EXPECT_FLOAT_EQ(BookDetectFun::combineDegreeCenterAndBorder(0.0f, 1.0f), 0.8f);
+    EXPECT_FLOAT_EQ(BookDetectFun::combineDegreeCenterAndBorder(1.0f, 0.5f), 0.7f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(std::isnan(BookDetectFun::combineDegreeCenterAndBorder(nan, 0.0f)));
+    EXPECT_TRUE(std::isnan(BookDetectFun::combineDegreeCenterAndBorder(0.0f, nan)));
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "BorderDetectFun.h"
+#include "RedLineDell.h"
+
+// The curve conversion and the spine detection on the rendered scenes: depths along the true
+// and the traced laser rows against the pages' plateau heights, the spine against the true fold.
+
+namespace {
+
+const std::string kScenes = std::string(FIXTURES_DIR) + "/synthetic-books/";
+
+struct Scene
+{
+    nlohmann::json truth;
+    cv::Mat photo, off, on;
+};
+
+Scene loadScene(const std::string &name)
+{
+    Scene s;
+    std::ifstream in(kScenes + name + "/truth.json");
+    s.truth = nlohmann::json::parse(in);
+    s.photo = cv::imread(kScenes + name + "/photo.jpg", cv::IMREAD_COLOR);
+    s.off = cv::imread(kScenes + name + "/off.jpg", cv::IMREAD_COLOR);
+    s.on = cv::imread(kScenes + name + "/on.jpg", cv::IMREAD_COLOR);
+    return s;
+}
+
+struct Traced
+{
+    std::vector<std::vector<cv::Point>> curves;
+    cv::Mat workPhoto;
+    cv::Mat fingers; // in the working frame
+};
+
+// The laser road up to the tracing, as the pipeline runs it without the edge cut.
+Traced trace(RedLineDell &engine, const Scene &s)
+{
+    const bool cot = s.truth["options"]["fingers"].get<std::string>() == "cot";
+    cv::Mat photo = s.photo.clone();
+    RedLineDell::LaserFrames frames = engine.laserFrames(s.off.clone(), s.on.clone(), photo);
+    const float scale = static_cast<float>(engine.book.workHeight / photo.rows);
+    cv::Mat fingerMask = cv::Mat::zeros(frames.workPhoto.size(), CV_8UC1);
+    cv::RotatedRect box = cot ? engine.book.detectFingerCot(photo, frames.workPhoto, fingerMask, scale)
+                              : engine.book.detectFinger(photo, frames.workPhoto, fingerMask, scale);
+    box = BorderDetectFun::toLegacyRect(box);
+    Traced t;
+    t.fingers = RedLineDell::fingerMaskToWorking(fingerMask, box);
+    engine.book.eraseBookFingerRegion(t.fingers, frames.lineIntensity, frames.redMask);
+    BookHorizionLineInfo info[4];
+    t.curves = engine.curveDetect(frames.lineIntensity, frames.redMask, box, info, frames.redDiff);
+    t.workPhoto = frames.workPhoto;
+    return t;
+}
+
+// The true spine in working pixels (photo pixel centres scaled).
+struct Spine
+{
+    cv::Point2d head, tail;
+    double xAt(double row) const { return tail.x + (row - tail.y) * (head.x - tail.x) / (head.y - tail.y); }
+    double degrees() const { return std::atan2(head.y - tail.y, head.x - tail.x) * 180.0 / CV_PI; }
+};
+
+Spine trueSpine(const nlohmann::json &truth)
+{
+    const double s = truth["photo_to_working_scale"].get<double>();
+    const auto at = [&](const char *key) {
+        const auto &p = truth["spine_photo"][key];
+        return cv::Point2d((p[0].get<double>() + 0.5) * s - 0.5, (p[1].get<double>() + 0.5) * s - 0.5);
+    };
+    return Spine{at("head"), at("tail")};
+}
+
+// Smallest depth of each page (left, right) over curves in pipeline order (bottom line first).
+std::pair<double, double> pageMinDepths(BookDetectFun &book, const std::vector<std::vector<cv::Point2f>> &curves,
+                                        const Spine &spine)
+{
+    const auto depths = book.calScreenCurveHeight(curves, 0);
+    double left = 1e9, right = 1e9;
+    for (size_t k = 0; k < curves.size(); ++k)
+        for (size_t i = 0; i < curves[k].size(); ++i) {
+            double &side = curves[k][i].x < spine.xAt(curves[k][i].y) ? left : right;
+            side = std::min(side, static_cast<double>(depths[k][i]));
+        }
+    return {left, right};
+}
+
+class MappedScene : public testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(MappedScene, DepthsAndSpineAgainstTheTruth)
+{
+    const Scene s = loadScene(GetParam());
+    ASSERT_FALSE(s.photo.empty() || s.off.empty() || s.on.empty());
+    RedLineDell engine;
+    engine.setMachineParam(s.truth["machine"].get<int>());
+    const Spine spine = trueSpine(s.truth);
+    const auto &geometry = s.truth["geometry"];
+    const double platform = geometry["platform_depth"].get<double>();
+    const double leftWant = platform - geometry["pages"]["left"]["plateau"].get<double>();
+    const double rightWant = platform - geometry["pages"]["right"]["plateau"].get<double>();
+
+    std::vector<std::vector<cv::Point2f>> trueRows(4);
+    for (int line = 0; line < 4; ++line)
+        for (const auto &p : s.truth["laser"]["curves_working"][std::to_string(line)])
+            trueRows[3 - line].emplace_back(p[0].get<float>(), p[1].get<float>());
+    const auto onTruth = pageMinDepths(engine.book, trueRows, spine);
+
+    const Traced t = trace(engine, s);
+    ASSERT_EQ(t.curves.size(), 4u);
+    // The traced points inside the true line, less its two outermost true points (every 8th
+    // column) at each end and the points under the fingers, whose rows are repaired guesses.
+    std::vector<std::vector<cv::Point2f>> inner(4);
+    for (int k = 0; k < 4; ++k) {
+        const auto &truthLine = s.truth["laser"]["curves_working"][std::to_string(3 - k)];
+        const double x0 = truthLine[2][0].get<double>();
+        const double x1 = truthLine[truthLine.size() - 3][0].get<double>();
+        for (const cv::Point &p : t.curves[k])
+            if (p.x >= x0 && p.x <= x1 && p.y >= 0 && p.y < t.fingers.rows && t.fingers.at<uchar>(p) <= 100)
+                inner[k].emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
+    }
+    const auto onTraced = pageMinDepths(engine.book, inner, spine);
+
+    cv::Mat mask = BookDetectFun::calBookIMGBinary(t.workPhoto);
+    const CenterLineInfo info = engine.book.centerLineDetect(t.curves, mask, t.workPhoto);
+
+    std::cout << std::fixed << std::setprecision(3) << GetParam() << ": depth left " << onTruth.first << " / "
+              << onTraced.first << " want " << leftWant << ", right " << onTruth.second << " / " << onTraced.second
+              << " want " << rightWant << "; bookDeg " << info.bookDeg << " true " << spine.degrees() << ", altCentre "
+              << info.altCentre.x << "\n";
+    EXPECT_NEAR(onTruth.first, leftWant, 0.005 * leftWant);
+    EXPECT_NEAR(onTruth.second, rightWant, 0.005 * rightWant);
+    EXPECT_NEAR(onTraced.first, leftWant, 0.005 * leftWant);
+    EXPECT_NEAR(onTraced.second, rightWant, 0.005 * rightWant);
+
+    // A flat book has no fold for the lines to bend at.
+    if (s.truth["geometry"]["curl"].get<double>() == 0.0)
+        return;
+    for (int k = 0; k < 4; ++k) {
+        const cv::Point p = t.curves[k][static_cast<size_t>(info.spineIndex[k])];
+        std::cout << "  curve " << k << " spine x " << p.x << " true " << spine.xAt(p.y) << "\n";
+        EXPECT_NEAR(p.x, spine.xAt(p.y), 6.0) << "curve " << k;
+    }
+    EXPECT_EQ(info.centre, t.curves[0][static_cast<size_t>(info.spineIndex[0])]);
+    EXPECT_NEAR(info.bookDeg, spine.degrees(), 0.3);
+}
+
+TEST_P(MappedScene, MappingStepsOnTheTracedCurves)
+{
+    const Scene s = loadScene(GetParam());
+    ASSERT_FALSE(s.photo.empty() || s.off.empty() || s.on.empty());
+    RedLineDell engine;
+    const int machine = s.truth["machine"].get<int>();
+    engine.setMachineParam(machine);
+    engine.photo = s.photo;
+    engine.scale = static_cast<float>(engine.book.workHeight / s.photo.rows);
+    const Traced t = trace(engine, s);
+    ASSERT_EQ(t.curves.size(), 4u);
+    BookHorizionLineInfo lines[4];
+    for (auto &l : lines)
+        l.valid = l.withinBook = true;
+    const cv::RotatedRect box(cv::Point2f(t.workPhoto.cols / 2.0f, t.workPhoto.rows / 2.0f),
+                              cv::Size2f(t.workPhoto.cols * 0.8f, t.workPhoto.rows * 0.8f), 0);
+
+    RedLineDell::MappedCurves m = engine.mapPrepare(t.workPhoto, t.curves, box);
+    EXPECT_LT(std::fabs(m.spine.bookDeg), 45.0f);
+    EXPECT_EQ(m.upright.size(), 4u);
+    const CenterLineInfo before = m.spine;
+    const cv::Point2f imageSpine = m.imageSpine;
+    engine.mapAlign(&m, lines);
+    if (machine == 2) {
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(m.spine.spineIndex[k], before.spineIndex[k]);
+        EXPECT_EQ(m.imageSpine, imageSpine);
+    }
+    EXPECT_EQ(m.kept, (std::vector<int>{0, 1, 2, 3}));
+    for (const auto &curve : m.upright)
+        EXPECT_EQ(curve.size(), m.upright[0].size());
+
+    // trim 2 with both sides cut by the edge cut: points 0 .. N - 21, spine kept.
+    RedLineDell::MappedCurves cut = m;
+    const int both[2] = {0, 0};
+    engine.mapCut(&cut, lines, 2, both);
+    EXPECT_EQ(cut.upright[0].size(), m.upright[0].size() - 20);
+    EXPECT_EQ(cut.spinePosition, m.spinePosition);
+    // trim 0 leaves the ends alone.
+    RedLineDell::MappedCurves plain = m;
+    engine.mapCut(&plain, lines, 0, both);
+    EXPECT_EQ(plain.upright[0].size(), m.upright[0].size());
+
+    // No valid laser row: nothing is kept and the cut ends the run.
+    BookHorizionLineInfo noRows[4];
+    RedLineDell::MappedCurves invalid = engine.mapPrepare(t.workPhoto, t.curves, box);
+    engine.mapAlign(&invalid, noRows);
+    EXPECT_TRUE(invalid.upright.empty());
+    EXPECT_THROW(engine.mapCut(&invalid, noRows, 0, both), BookRunAbort);
+
+    // The whole mapping leaves the outputs untouched.
+    cv::Mat spread, left, right;
+    int blank[2] = {7, 7};
+    const int none[2] = {-1, -1};
+    engine.curveMapped(t.workPhoto, cv::Mat(), t.curves, box, lines, spread, left, right, 2, 1, blank, 0,
+                       const_cast<int *>(none));
+    EXPECT_TRUE(spread.empty() && left.empty() && right.empty());
+    EXPECT_EQ(blank[0], 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, MappedScene,
+                         testing::Values("m0-curl-bare", "m0-curl-cot", "m1-flat-tilt", "m1-curl-bare", "m2-curl",
+                                         "m2-curl-bare"),
+                         [](const testing::TestParamInfo<const char *> &i) {
+                             std::string n = i.param;
+                             std::replace(n.begin(), n.end(), '-', '_');
+                             return n;
+                         });
+
+} // namespace
