@@ -65,12 +65,12 @@ void ITextElementToolBar::CreateUI()
     firstRow->addWidget(m_sizeList);
 
     auto *secondRow = new QHBoxLayout();
-    const QList<QPair<QString, QString>> specs = {{"color", ":/ui/ui/txtcolor.svg"},
+    const QList<QPair<QString, QString>> buttonIcons = {{"color", ":/ui/ui/txtcolor.svg"},
                                                   {"bold", ":/ui/ui/txtbold.svg"},
                                                   {"italic", ":/ui/ui/txtitalic.svg"},
                                                   {"underline", ":/ui/ui/txtunderline.svg"}};
-    for (const auto &spec : specs) {
-        auto *b = new IToolButton(spec.first, spec.second, IToolButton::RADIUS_NONE, QSize(30, 30));
+    for (const auto &icon : buttonIcons) {
+        auto *b = new IToolButton(icon.first, icon.second, IToolButton::RADIUS_NONE, QSize(30, 30));
         m_buttons.append(b);
         secondRow->addWidget(b);
     }
