@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,6 +101,12 @@ std::pair<double, double> pageMinDepths(BookDetectFun &book, const std::vector<s
 
 class MappedScene : public testing::TestWithParam<const char *>
 {
+public:
+    // The rendered scenes are read in place; without them there is nothing to check.
+    void SetUp() override
+    {
+        if (!std::filesystem::is_directory(kScenes)) GTEST_SKIP() << "fixtures absent: " << kScenes;
+    }
 };
 
 TEST_P(MappedScene, DepthsAndSpineAgainstTheTruth)

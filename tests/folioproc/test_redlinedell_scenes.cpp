@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -53,6 +54,12 @@ Scene loadScene(const std::string &name)
 
 class LaserScene : public testing::TestWithParam<const char *>
 {
+public:
+    // The rendered scenes are read in place; without them there is nothing to check.
+    void SetUp() override
+    {
+        if (!std::filesystem::is_directory(kScenes)) GTEST_SKIP() << "fixtures absent: " << kScenes;
+    }
 };
 
 // Share of the true laser points on the pages that the red-line mask marks within 3 rows.

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,6 +157,12 @@ std::pair<double, double> truthSides(const nlohmann::json &b, double row)
 
 class TracedScene : public testing::TestWithParam<const char *>
 {
+public:
+    // The rendered scenes are read in place; without them there is nothing to check.
+    void SetUp() override
+    {
+        if (!std::filesystem::is_directory(kScenes)) GTEST_SKIP() << "fixtures absent: " << kScenes;
+    }
 };
 
 TEST_P(TracedScene, FourCurvesOnTheTrueLaserRows)
@@ -206,6 +213,7 @@ TEST_P(TracedScene, FourCurvesOnTheTrueLaserRows)
 // the top line rebuilt from lines 3 and 2.
 TEST(TracedSceneVariants, TopLineMissingIsRebuiltFromTheLinesBelow)
 {
+    if (!std::filesystem::is_directory(kScenes)) GTEST_SKIP() << "fixtures absent: " << kScenes;
     const Scene s = loadScene("m1-flat-tilt");
     ASSERT_FALSE(s.photo.empty() || s.off.empty() || s.on.empty());
     // Working rows of line 0 to frame rows, with a margin for the line's width.
@@ -279,6 +287,7 @@ TEST(TracedSceneVariants, RealFramesWithTwoLinesGiveNoCurve)
 // mapping and the export reports failure without touching the page flags.
 TEST(TracedSceneVariants, PlainFrameAsLaserFrameFindsNoCurve)
 {
+    if (!std::filesystem::is_directory(kScenes)) GTEST_SKIP() << "fixtures absent: " << kScenes;
     const Scene s = loadScene("m0-flat");
     ASSERT_FALSE(s.photo.empty() || s.off.empty());
     RedLineDell engine;

@@ -1,3 +1,4 @@
+#include <filesystem>
 // The front end without laser lines on rendered open-book captures: the upright cut against the
 // rendered page outlines, and the fingers left on the pages after painting them over.
 #include "RoughDetect.h"
@@ -86,6 +87,12 @@ cv::Mat cotTest(const cv::Mat &bgr)
 
 class RoughDetectScenes : public ::testing::TestWithParam<Scene>
 {
+public:
+    // The rendered scenes are read in place; without them there is nothing to check.
+    void SetUp() override
+    {
+        if (!std::filesystem::is_directory(kScenes)) GTEST_SKIP() << "fixtures absent: " << kScenes;
+    }
 };
 
 } // namespace
@@ -195,6 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Books, RoughDetectScenes, ::testing::ValuesIn(kScenesLi
 
 TEST(RoughDetectScenesFill, FingersStayWithoutTheFillSwitch)
 {
+    if (!std::filesystem::is_directory(kScenes)) GTEST_SKIP() << "fixtures absent: " << kScenes;
     const cv::Mat photo = cv::imread(kScenes + "nolaser-m0-bare/photo.jpg", cv::IMREAD_COLOR);
     ASSERT_FALSE(photo.empty());
     cv::Mat cuts[2];
