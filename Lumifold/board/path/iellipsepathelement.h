@@ -1,32 +1,20 @@
 #ifndef IELLIPSEPATHELEMENT_H
 #define IELLIPSEPATHELEMENT_H
 
-#include "board/path/ipathelement.h"
+#include "board/path/iboxpathelement.h"
 
 // An ellipse of the path layer inscribed in its box.
-class IEllipsePathElement : public IPathElement
+class IEllipsePathElement : public IBoxPathElement
 {
 public:
     explicit IEllipsePathElement(QGraphicsItem *parent = nullptr);
     IEllipsePathElement(const QPointF &first, const QPointF &second, QGraphicsItem *parent = nullptr);
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     void copyItemParameters(IElement *target) const override;
     IElement *deepCopy() const override;
 
-    virtual void setTopLeftPos(const QPointF &point) { m_topLeft = point; }
-    virtual QPointF topLeftPos() const { return m_topLeft; }
-    virtual void setBottomRightPos(const QPointF &point);
-    virtual QPointF bottomRightPos() const { return m_bottomRight; }
-    virtual void setRect(const QRectF &rect);
-    virtual void setRect(const QPointF &topLeft, const QPointF &bottomRight);
-    virtual QRectF rect() const;
-
-private:
-    void initialize();
-
-    QPointF m_topLeft;
-    QPointF m_bottomRight;
+    using IBoxPathElement::setRect;
+    void setRect(const QPointF &topLeft, const QPointF &bottomRight) override;
 };
 
 #endif // IELLIPSEPATHELEMENT_H
