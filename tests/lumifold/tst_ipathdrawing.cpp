@@ -227,16 +227,22 @@ private slots:
     void flashStrokesLeaveOnTheirOwnTimers()
     {
         DrawBoard b;
+        // Far enough apart that a busy machine still sees them leave one after the other.
+        b.pen->setFlashDelay(300);
         b.stroke(b.pen, {QPointF(10, 10), QPointF(60, 10), QPointF(90, 10)});
+        const QList<IPathElement *> kept = b.paths();
         g_pencil_flash_mode = true;
         b.stroke(b.pen, {QPointF(10, 50), QPointF(60, 50), QPointF(90, 50)});
-        QTest::qWait(30);
+        QTest::qWait(200);
         b.stroke(b.pen, {QPointF(10, 90), QPointF(60, 90), QPointF(90, 90)});
         QCOMPARE(b.paths().size(), 3);
-        QTRY_COMPARE_WITH_TIMEOUT(b.paths().size(), 2, 200);
-        QTRY_COMPARE_WITH_TIMEOUT(b.paths().size(), 1, 200);
-        QTest::qWait(100);
-        QCOMPARE(b.paths().size(), 1);
+        IPathElement *last = b.paths().last();
+        QTRY_VERIFY_WITH_TIMEOUT(b.paths().size() < 3, 2000);
+        QCOMPARE(b.paths().size(), 2);
+        QVERIFY(b.paths().contains(last));
+        QTRY_COMPARE_WITH_TIMEOUT(b.paths().size(), 1, 2000);
+        QTest::qWait(400);
+        QCOMPARE(b.paths(), kept);
     }
 
     // Under AddressSanitizer a wrong delete here shows as a use after free or a double free.
