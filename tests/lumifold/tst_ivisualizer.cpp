@@ -246,18 +246,26 @@ private slots:
         QVERIFY(page()->retryTimer()->isActive());
         QCOMPARE(page()->retryTimer()->interval(), 3000);
         // Further looks while one waits restart the one timer.
+        // One look every 3000 ms, never two at once. The times are taken when the timer fires, not
+        // when the test sees the look, so a busy machine cannot make a look seem early.
+        QElapsedTimer clock;
+        QVector<qint64> fired;
+        const QMetaObject::Connection onFire = connect(page()->retryTimer(), &QTimer::timeout, this,
+                                                       [&] { fired.append(clock.elapsed()); });
         page()->openCamera();
+        clock.start();
         page()->openCamera();
         QCOMPARE(Log::count("--->未找到展台设备"), 3);
-        // One look every 3000 ms, never two at once.
-        QElapsedTimer clock;
-        clock.start();
         for (int looks = 4; looks <= 5; ++looks) {
             QTRY_COMPARE_WITH_TIMEOUT(Log::count("--->未找到展台设备"), looks, 6000);
-            QVERIFY2(clock.restart() >= 2900, "a look came early");
             QTest::qWait(500);
             QCOMPARE(Log::count("--->未找到展台设备"), looks);
         }
+        disconnect(onFire);
+        QCOMPARE(fired.size(), 2);
+        // Qt's coarse timers may fire up to 5 % early.
+        QVERIFY2(fired.at(0) >= 2850, "a look came early");
+        QVERIFY2(fired.at(1) - fired.at(0) >= 2850, "a look came early");
 
         // Minimised: no look and no retry.
         page()->retryTimer()->stop();
