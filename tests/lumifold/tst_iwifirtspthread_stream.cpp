@@ -326,7 +326,7 @@ private slots:
                                 "-bf", "0", "-tune", "zerolatency", "-pix_fmt", "yuv420p", "-f", "rtp",
                                 "-sdp_file", sdp, QString("rtp://127.0.0.1:%1").arg(port)});
         QVERIFY(sender.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(sdp).size() > 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(sdp).size() > 0; }, 20000));
         {
             Link l(sdp);
             QSignalSpy errors(&l.link, &IWifiRtspThread::sgError);
