@@ -233,6 +233,13 @@ public:
     // The turn that makes the text edge at column `edge` most nearly upright over rows
     // [firstRow, endRow); 0 when its first mark lies in the middle 80 % or the window leaves the image.
     float calLRPageDegree_Center(cv::Mat marks, int edge, int firstRow, int endRow, bool leftPage);
+    // Unreached: pair (left, right; 10000 = none) from the outer ends of the text blocks, near
+    // the pages' borders; a window off the image or under 50 columns ends the estimate.
+    void calExactDegreeForPage_Border(cv::Mat marks, cv::Mat dark, cv::Point2f spine, cv::Point2f *corners,
+                                      float *pair);
+    // Tenths in [-1.9, 1.9] of the line through the text block's outer end that follows it
+    // best; 10000 without a pivot outside the middle half or with 39 rows or fewer on the line.
+    float calLRPageDegree_Border(cv::Mat marks, int column, int firstRow, int endRow, bool leftPage);
     // The values 30 before (leftSide) or after the centre index replaced by a parabola that leaves
     // the outer side's slope and rises at most 24.6 to the centre; values c - 35 .. c + 35 read.
     static void smoothLineCenterRegion(float *values, int count, int centre, bool leftSide);
