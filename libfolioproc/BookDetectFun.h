@@ -184,6 +184,8 @@ public:
 
     // Integer curves as float curves (one entry per curve, order kept).
     static std::vector<std::vector<cv::Point2f>> vecsPt2Vecpt2f(std::vector<std::vector<cv::Point>> curves);
+    // Every coordinate divided by curveScale and cut to a whole number (toward zero).
+    std::vector<std::vector<cv::Point2f>> enlargeCurvesF(std::vector<std::vector<cv::Point2f>> curves);
     // Curve k (bottom line first) through plane 3 - first - k into space. A zero plane
     // denominator or a curve without a plane ends the run (BookRunAbort).
     SpaceCurves imageCoorToSpaceF(std::vector<std::vector<cv::Point2f>> curves, int first);
@@ -245,6 +247,14 @@ public:
     static void smoothLineCenterRegion(float *values, int count, int centre, bool leftSide);
     // Blend of a centre and a border estimate; 0 means none (NaN is not 0).
     static float combineDegreeCenterAndBorder(float centre, float border);
+
+    // --- curve smoothing in space ---
+
+    // Fills the page curves' image curves, depths and space curves from the upright curves
+    // (spine at index spineIndex in every curve). Not built yet: leaves the record as it is.
+    void redLineCB_Smooth(cv::Mat image, SpaceCurves *curves, SpaceCurves *spaceCurves, cv::Point2f imageCentre,
+                          cv::Point2f spaceCentre, int spineIndex, BookHorizionLineInfo *rows, CenterLineInfo info,
+                          CurveLinePostion *out);
 
 private:
     // Depth of p on laser plane `plane`; u and v (may be null) receive the normalised point.

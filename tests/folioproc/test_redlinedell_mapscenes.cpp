@@ -216,6 +216,13 @@ TEST_P(MappedScene, MappingStepsOnTheTracedCurves)
     EXPECT_TRUE(invalid.upright.empty());
     EXPECT_THROW(engine.mapCut(&invalid, noRows, 0, both), BookRunAbort);
 
+    // The spread step gets the book rectangle and the upright photo; no page is laid out yet.
+    RedLineDell::MappedCurves spreadOf = cut;
+    engine.mapPages(&spreadOf, cv::Mat(), lines);
+    EXPECT_FALSE(engine.mapSpread(&spreadOf, box));
+    EXPECT_EQ(spreadOf.bookRect, RedLineDell::bookRectangle(box));
+    EXPECT_EQ(spreadOf.uprightPhoto.size(), s.photo.size());
+
     // The whole mapping leaves the outputs untouched.
     cv::Mat spread, left, right;
     int blank[2] = {7, 7};
