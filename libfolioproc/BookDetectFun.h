@@ -251,10 +251,35 @@ public:
     // --- curve smoothing in space ---
 
     // Fills the page curves' image curves, depths and space curves from the upright curves
-    // (spine at index spineIndex in every curve). Not built yet: leaves the record as it is.
+    // (spine at index spineIndex in every curve, 35 points or more on each side, else
+    // BookRunAbort). The image and spaceCurves are not read; curves is not changed.
     void redLineCB_Smooth(cv::Mat image, SpaceCurves *curves, SpaceCurves *spaceCurves, cv::Point2f imageCentre,
                           cv::Point2f spaceCentre, int spineIndex, BookHorizionLineInfo *rows, CenterLineInfo info,
                           CurveLinePostion *out);
+    // The curves with their rows freed of jumps, bent into parabolas beside the spine and
+    // smoothed on each side of it (sigma 6 for a valid row with long gaps when all rows are
+    // valid, else 1); x and z kept.
+    SpaceCurves redLine_Smooth(SpaceCurves curves, int spineIndex, BookHorizionLineInfo *rows);
+    // Fills y from the points' rows, downward from b to c (a > c) or upward from b to c - 1
+    // (a <= c), the rest up to a too; clusters of row jumps replaced by straight lines. Returns
+    // the jumps found.
+    static std::vector<int> calDiffMoreOneVec(std::vector<SPACEPoint> points, float *y, int a, int b, int c);
+    // The upright curves turned back: points before spineIndex by -(bookRad + leftRad), the rest
+    // by -(bookRad + rightRad).
+    static std::vector<std::vector<cv::Point2f>> imageCurveBackRotate(std::vector<std::vector<cv::Point2f>> curves,
+                                                                      cv::Point2f centre, int spineIndex,
+                                                                      CenterLineInfo info);
+    // Both pages' curves sampled at every whole column, with the pages' mean depths.
+    static void screenLineToInter(std::vector<std::vector<cv::Point2f>> imageCurves, SpaceCurves spaceCurves,
+                                  CurveLinePostion *out, int spineIndex);
+    // One curve per image curve sampled at columns [firstColumn, endColumn), appended with the
+    // page's smoothed mean depth per column.
+    static void screenLineToInter_PerPage(std::vector<std::vector<cv::Point2f>> imageCurves, SpaceCurves spaceCurves,
+                                          SpaceCurves *outCurves, std::vector<float> *outDepths, int spineIndex,
+                                          int firstColumn, int endColumn);
+    // The curves in space, every curve at the page's depth of its column (finite and positive,
+    // else BookRunAbort).
+    SpaceCurves imageCoorToSpaceByHeight(SpaceCurves curves, std::vector<float> depths);
 
 private:
     // Depth of p on laser plane `plane`; u and v (may be null) receive the normalised point.
