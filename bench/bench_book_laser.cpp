@@ -1,7 +1,8 @@
 // The laser book road on a rendered type-2 scene (2592x1944 photo, 1600x1200 frames): frames to
-// working size, frame difference and red-line mask, finger erasing, the edge cut and the laser
-// curve tracing, beside the floor of decoding and encoding that photo's JPEG. The stages after
-// the tracing join this bench as they land. Type 0 is timed too for the brightness match it adds.
+// working size, frame difference and red-line mask, finger erasing, the edge cut, the laser
+// curve tracing and the curve mapping, beside the floor of decoding and encoding that photo's
+// JPEG. The stages after the mapping join this bench as they land. Type 0 is timed too for the
+// brightness match it adds.
 // On a shared machine: --benchmark_enable_random_interleaving=true --benchmark_repetitions=6.
 
 #include <benchmark/benchmark.h>
@@ -209,9 +210,9 @@ void BM_LineCentring(benchmark::State &state)
 }
 BENCHMARK(BM_LineCentring)->Unit(benchmark::kMillisecond);
 
-// The curve mapping steps that have landed, on the traced curves of a type-2 scene: book mask,
-// conversion into space, spine, page tilt, turning, alignment; and beside them the upright
-// photo (two full-size bicubic turns). Arg 0: the curve steps; 1: the upright photo.
+// The curve mapping on the traced curves of a type-2 scene. Arg 0: the curve steps (book mask,
+// conversion into space, spine, page tilt, turning, alignment, bevel cut); 1: the upright photo
+// alone (two full-size bicubic turns); 2: the whole curveMapped as far as it is built.
 void BM_CurveMapping(benchmark::State &state)
 {
     const Scene &s = scene("m2-curl-bare");
@@ -234,33 +235,34 @@ void BM_CurveMapping(benchmark::State &state)
         state.SkipWithError("no four curves");
         return;
     }
+    const int keep[2] = {-1, -1};
     CenterLineInfo spine;
     for (auto _ : state) {
+        if (state.range(0) == 2) {
+            cv::Mat spread, left, right;
+            int blank[2] = {0, 0};
+            engine.curveMapped(frames.workPhoto, frames.lineIntensity, curves, box, info, spread, left, right, 2, 1,
+                               blank, 0, const_cast<int *>(keep));
+            benchmark::DoNotOptimize(spread.data);
+            continue;
+        }
         if (state.range(0) == 1) {
             const cv::Mat up = engine.uprightPhoto(cv::Point2f(curves[0][static_cast<size_t>(spine.spineIndex[0])]),
                                                    spine);
             benchmark::DoNotOptimize(up.data);
             continue;
         }
-        cv::Mat mask = BookDetectFun::calBookIMGBinary(frames.workPhoto);
-        SpaceCurves space = engine.book.imageCoorToSpaceF(BookDetectFun::vecsPt2Vecpt2f(curves), 0);
-        spine = engine.book.centerLineDetect(curves, mask, engine.photo);
-        spine.bookDeg = RedLineDell::foldBookDeg(spine.bookDeg);
-        engine.book.calExactDegreeForPage(frames.workPhoto, &spine, box);
-        RedLineDell::setPageRadians(&spine);
-        const int i0 = spine.spineIndex[0];
-        const cv::Point2f imageSpine(curves[0][static_cast<size_t>(i0)]);
-        const cv::Point2f spaceSpine(space[0][static_cast<size_t>(i0)].x, space[0][static_cast<size_t>(i0)].y);
-        BookDetectFun::spaceCurveRotate(&space, spaceSpine, i0, spine);
-        SpaceCurves upright = RedLineDell::imageCurveRotate(curves, imageSpine, i0, spine);
-        std::vector<int> kept;
-        benchmark::DoNotOptimize(RedLineDell::curveAdjust(&space, &upright, &kept, spine, info));
+        RedLineDell::MappedCurves m = engine.mapPrepare(frames.workPhoto, curves, box);
+        engine.mapAlign(&m, info);
+        engine.mapCut(&m, info, 2, keep);
+        spine = m.spine;
+        benchmark::DoNotOptimize(m.spinePosition);
     }
 }
-BENCHMARK(BM_CurveMapping)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurveMapping)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// The whole run as far as it goes today (up to the tracing; the curve mapping still renders
-// nothing), from copies as the export makes them.
+// The whole run as far as it is built (through the curve mapping; no page is spread or rendered
+// yet), from copies as the export makes them.
 void BM_LaserRunFrontEnd(benchmark::State &state)
 {
     const bool cot = state.range(0) != 0;

@@ -184,6 +184,8 @@ public:
 
     // Integer curves as float curves (one entry per curve, order kept).
     static std::vector<std::vector<cv::Point2f>> vecsPt2Vecpt2f(std::vector<std::vector<cv::Point>> curves);
+    // Every coordinate divided by curveScale and cut to a whole number (toward zero).
+    std::vector<std::vector<cv::Point2f>> enlargeCurvesF(std::vector<std::vector<cv::Point2f>> curves);
     // Curve k (bottom line first) through plane 3 - first - k into space. A zero plane
     // denominator or a curve without a plane ends the run (BookRunAbort).
     SpaceCurves imageCoorToSpaceF(std::vector<std::vector<cv::Point2f>> curves, int first);
@@ -233,11 +235,51 @@ public:
     // The turn that makes the text edge at column `edge` most nearly upright over rows
     // [firstRow, endRow); 0 when its first mark lies in the middle 80 % or the window leaves the image.
     float calLRPageDegree_Center(cv::Mat marks, int edge, int firstRow, int endRow, bool leftPage);
+    // Unreached: pair (left, right; 10000 = none) from the outer ends of the text blocks, near
+    // the pages' borders; a window off the image or under 50 columns ends the estimate.
+    void calExactDegreeForPage_Border(cv::Mat marks, cv::Mat dark, cv::Point2f spine, cv::Point2f *corners,
+                                      float *pair);
+    // Tenths in [-1.9, 1.9] of the line through the text block's outer end that follows it
+    // best; 10000 without a pivot outside the middle half or with 39 rows or fewer on the line.
+    float calLRPageDegree_Border(cv::Mat marks, int column, int firstRow, int endRow, bool leftPage);
     // The values 30 before (leftSide) or after the centre index replaced by a parabola that leaves
     // the outer side's slope and rises at most 24.6 to the centre; values c - 35 .. c + 35 read.
     static void smoothLineCenterRegion(float *values, int count, int centre, bool leftSide);
     // Blend of a centre and a border estimate; 0 means none (NaN is not 0).
     static float combineDegreeCenterAndBorder(float centre, float border);
+
+    // --- curve smoothing in space ---
+
+    // Fills the page curves' image curves, depths and space curves from the upright curves
+    // (spine at index spineIndex in every curve, 35 points or more on each side, else
+    // BookRunAbort). The image and spaceCurves are not read; curves is not changed.
+    void redLineCB_Smooth(cv::Mat image, SpaceCurves *curves, SpaceCurves *spaceCurves, cv::Point2f imageCentre,
+                          cv::Point2f spaceCentre, int spineIndex, BookHorizionLineInfo *rows, CenterLineInfo info,
+                          CurveLinePostion *out);
+    // The curves with their rows freed of jumps, bent into parabolas beside the spine and
+    // smoothed on each side of it (sigma 6 for a valid row with long gaps when all rows are
+    // valid, else 1); x and z kept.
+    SpaceCurves redLine_Smooth(SpaceCurves curves, int spineIndex, BookHorizionLineInfo *rows);
+    // Fills y from the points' rows, downward from b to c (a > c) or upward from b to c - 1
+    // (a <= c), the rest up to a too; clusters of row jumps replaced by straight lines. Returns
+    // the jumps found.
+    static std::vector<int> calDiffMoreOneVec(std::vector<SPACEPoint> points, float *y, int a, int b, int c);
+    // The upright curves turned back: points before spineIndex by -(bookRad + leftRad), the rest
+    // by -(bookRad + rightRad).
+    static std::vector<std::vector<cv::Point2f>> imageCurveBackRotate(std::vector<std::vector<cv::Point2f>> curves,
+                                                                      cv::Point2f centre, int spineIndex,
+                                                                      CenterLineInfo info);
+    // Both pages' curves sampled at every whole column, with the pages' mean depths.
+    static void screenLineToInter(std::vector<std::vector<cv::Point2f>> imageCurves, SpaceCurves spaceCurves,
+                                  CurveLinePostion *out, int spineIndex);
+    // One curve per image curve sampled at columns [firstColumn, endColumn), appended with the
+    // page's smoothed mean depth per column.
+    static void screenLineToInter_PerPage(std::vector<std::vector<cv::Point2f>> imageCurves, SpaceCurves spaceCurves,
+                                          SpaceCurves *outCurves, std::vector<float> *outDepths, int spineIndex,
+                                          int firstColumn, int endColumn);
+    // The curves in space, every curve at the page's depth of its column (finite and positive,
+    // else BookRunAbort).
+    SpaceCurves imageCoorToSpaceByHeight(SpaceCurves curves, std::vector<float> depths);
 
 private:
     // Depth of p on laser plane `plane`; u and v (may be null) receive the normalised point.

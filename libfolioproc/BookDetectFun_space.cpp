@@ -29,6 +29,18 @@ std::vector<std::vector<cv::Point2f>> BookDetectFun::vecsPt2Vecpt2f(std::vector<
     return out;
 }
 
+std::vector<std::vector<cv::Point2f>> BookDetectFun::enlargeCurvesF(std::vector<std::vector<cv::Point2f>> curves)
+{
+    // A zero scale (no model loaded) would make every coordinate infinite.
+    if (curveScale == 0.0)
+        throw BookRunAbort("curve scale is zero");
+    for (auto &curve : curves)
+        for (cv::Point2f &p : curve)
+            p = cv::Point2f(static_cast<float>(static_cast<int>(p.x / curveScale)),
+                            static_cast<float>(static_cast<int>(p.y / curveScale)));
+    return curves;
+}
+
 float BookDetectFun::screenDepth(cv::Point2f p, int plane, float *u, float *v) const
 {
     const float pu = static_cast<float>((static_cast<double>(p.x) - principalX) / focalX);

@@ -1,6 +1,10 @@
 #include "BookDetectFun.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
+
 #include <opencv2/imgproc.hpp>
 
 // Page tilt: the lean of each page against the book, from the edge of the text block next to
@@ -172,4 +176,108 @@ float BookDetectFun::combineDegreeCenterAndBorder(float centre, float border)
     if (centre == 0.0f)
         return static_cast<float>(0.8 * border);
     return static_cast<float>(0.4 * centre + 0.6 * border);
+}
+
+void BookDetectFun::calExactDegreeForPage_Border(cv::Mat marks, cv::Mat /*dark*/, cv::Point2f spine,
+                                                 cv::Point2f *corners, float *pair)
+{
+    pair[0] = pair[1] = 10000.0f;
+    float xMin = corners[0].x, xMax = corners[0].x, yMin = corners[0].y, yMax = corners[0].y;
+    for (int i = 1; i < 4; ++i) {
+        xMin = std::min(xMin, corners[i].x);
+        xMax = std::max(xMax, corners[i].x);
+        yMin = std::min(yMin, corners[i].y);
+        yMax = std::max(yMax, corners[i].y);
+    }
+    const int x0 = MathFun1::dataRangeDetect(static_cast<int>(xMin), 0, marks.cols);
+    const int x1 = MathFun1::dataRangeDetect(static_cast<int>(xMax), 0, marks.cols);
+    const int y0 = MathFun1::dataRangeDetect(static_cast<int>(yMin), 0, marks.rows);
+    const int y1 = MathFun1::dataRangeDetect(static_cast<int>(yMax), 0, marks.rows);
+    const int h = y1 - y0;
+    const int r0 = static_cast<int>(y0 + 0.2 * h);
+    const int r1 = static_cast<int>(y0 + 0.8 * h);
+    const float cx = spine.x;
+
+    // Right page first: its window runs outward (increasing columns), the left page's decreasing.
+    for (int side = 1; side >= 0; --side) {
+        const bool left = side == 0;
+        const int w = left ? static_cast<int>(cx - static_cast<float>(x0)) : static_cast<int>(static_cast<float>(x1) - cx);
+        const int inner = left ? static_cast<int>(cx - 0.6 * w) : static_cast<int>(cx + 0.6 * w);
+        const int outer = left ? static_cast<int>(cx - 0.95 * w) : static_cast<int>(cx + 0.95 * w);
+        const int lo = std::min(inner, outer), hi = std::max(inner, outer);
+        if (lo < 0 || hi > marks.cols || hi - lo < 50)
+            return;
+        if (hi - lo < 41)
+            continue;
+        std::vector<int> count(static_cast<size_t>(hi - lo));
+        for (int c = lo; c < hi; ++c)
+            count[static_cast<size_t>(c - lo)] = columnMarks(marks, c, r0, r1);
+        // Column c of the window counted from its inner end.
+        const int span = hi - lo;
+        const auto n = [&](int k) { return count[static_cast<size_t>(left ? span - 1 - k : k)]; };
+        for (int k = 20; k + 13 < span; ++k) {
+            if (n(k) > 5)
+                continue;
+            int text = 0, after = 0;
+            for (int j = k - 20; j < k; ++j)
+                text += n(j) >= 6;
+            for (int j = k + 1; j <= k + 13; ++j)
+                after += n(j) > 5;
+            if (text >= 18 && after <= 1) {
+                const int column = left ? hi - 1 - k : lo + k;
+                pair[side] = calLRPageDegree_Border(marks, column, r0, r1, left);
+                break;
+            }
+        }
+    }
+}
+
+float BookDetectFun::calLRPageDegree_Border(cv::Mat marks, int column, int firstRow, int endRow, bool leftPage)
+{
+    const int n = endRow - firstRow;
+    const int lo = static_cast<int>(firstRow + 0.25 * n);
+    const int hi = static_cast<int>(endRow - 0.25 * n);
+    const int r0 = std::max(firstRow, 0), r1 = std::min(endRow, marks.rows);
+    int pc = -1, pr = -1;
+    for (int c = column - 1; c <= column + 1 && pc < 0; ++c) {
+        if (c < 0 || c >= marks.cols)
+            continue;
+        for (int r = r0; r < r1; ++r)
+            if (marks.at<uchar>(r, c) == 255) {
+                if (r < lo || r >= hi) {
+                    pc = c;
+                    pr = r;
+                }
+                break;
+            }
+    }
+    if (pc < 0)
+        return 10000.0f;
+
+    // A line scores a row where it touches the text block's outer end: a mark on it or one
+    // column inside, none in the three columns outside.
+    const int out = leftPage ? -1 : 1;
+    const auto mark = [&](int r, int c) { return c >= 0 && c < marks.cols && marks.at<uchar>(r, c) == 255; };
+    int best = 0, bestIndex = -1;
+    for (int index = 1; index <= 39; ++index) {
+        const int tenths = 20 - index;
+        int score = 0;
+        for (int r = r0; r < r1; ++r) {
+            const int dy = r - pr;
+            const int offset = tanTable[std::abs(tenths)][std::min(std::abs(dy), 1999)];
+            // Positive tenths put the line's lower part left of the pivot (text turned clockwise
+            // on screen), on either page, as the centre estimator's sign has it.
+            const int x = pc - ((tenths >= 0) == (dy >= 0) ? 1 : -1) * offset;
+            if ((mark(r, x) || mark(r, x - out)) && !mark(r, x + out) && !mark(r, x + 2 * out) &&
+                !mark(r, x + 3 * out))
+                ++score;
+        }
+        if (score > best) {
+            best = score;
+            bestIndex = index;
+        }
+    }
+    if (best <= 39)
+        return 10000.0f;
+    return static_cast<float>(20 - bestIndex) * 0.1f;
 }

@@ -147,6 +147,9 @@ public:
         cv::Point2f spaceSpine;
         std::vector<int> kept;   // input numbers of the curves the alignment kept
         int spinePosition = 0;   // index of the spine in every aligned curve
+        CurveLinePostion pages;  // the curves per page, then their spread
+        cv::Rect bookRect;
+        cv::Mat uprightPhoto;
     };
     // Book mask, curves into space, spine, book and page tilts, curves turned upright per page.
     MappedCurves mapPrepare(cv::Mat workPhoto, const std::vector<std::vector<cv::Point>> &curves,
@@ -155,6 +158,17 @@ public:
     void mapAlign(MappedCurves *m, const BookHorizionLineInfo *lineInfo);
     // With trim 2 the bevelled ends cut off; no curve left ends the run.
     void mapCut(MappedCurves *m, const BookHorizionLineInfo *lineInfo, int trim, const int *edgeCut);
+    // The curves sampled per page (smoothing in space) into a fresh page record.
+    void mapPages(MappedCurves *m, cv::Mat lineIntensity, BookHorizionLineInfo *lineInfo);
+    // Book rectangle, upright photo and the spread of the pages; false when no page can be laid out.
+    bool mapSpread(MappedCurves *m, cv::RotatedRect bookBox);
+    // Where every curve sample lies on the flat page; false when a page cannot be laid out.
+    // Not built yet: always false.
+    bool calSpaceCurveSpread(cv::Mat photo, cv::Mat bookMask, cv::RotatedRect bookBox, cv::Point2f spinePoint,
+                             CenterLineInfo info, CurveLinePostion *curves, cv::Rect bookRect);
+    // Renders and finishes the flat pages into the outputs. Not built yet: writes nothing.
+    void bookSpread(cv::Mat photo, CurveLinePostion curves, CenterLineInfo info, cv::Mat &full, cv::Mat &left,
+                    cv::Mat &right, int whiteTest, int *blankFlags, int pageMode);
     // Maps the curves into space and renders the pages into the outputs.
     void curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, std::vector<std::vector<cv::Point>> curves,
                      cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &spreadOut, cv::Mat &leftOut,

@@ -3,15 +3,14 @@
 #include <algorithm>
 
 // Curve mapping: the curves into space, the spine and page tilts, the curves turned upright,
-// aligned on the spine and cut at the bevels. The smoothing, spread and rendering that follow
-// are not built yet, so a run ends here with its outputs untouched.
+// aligned on the spine and cut at the bevels, sampled per page, spread and rendered.
 
 RedLineDell::MappedCurves RedLineDell::mapPrepare(cv::Mat workPhoto, const std::vector<std::vector<cv::Point>> &curves,
                                                   cv::RotatedRect bookBox)
 {
     MappedCurves m;
     m.bookMask = BookDetectFun::calBookIMGBinary(workPhoto);
-    m.space = book.imageCoorToSpaceF(BookDetectFun::vecsPt2Vecpt2f(curves), 0);
+    m.space = book.imageCoorToSpaceF(book.enlargeCurvesF(BookDetectFun::vecsPt2Vecpt2f(curves)), 0);
     m.spine = book.centerLineDetect(curves, m.bookMask, photo);
     m.spine.bookDeg = foldBookDeg(m.spine.bookDeg);
     book.calExactDegreeForPage(workPhoto, &m.spine, bookBox);
@@ -51,13 +50,33 @@ void RedLineDell::mapCut(MappedCurves *m, const BookHorizionLineInfo *lineInfo, 
     cutCurveEnds(&m->upright, &m->spinePosition, range[0], range[1], edgeCut, book.resolutionFactor);
 }
 
-void RedLineDell::curveMapped(cv::Mat workPhoto, cv::Mat, std::vector<std::vector<cv::Point>> curves,
-                              cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &, cv::Mat &, cv::Mat &,
-                              int trim, int, int *, int, int *edgeCut)
+void RedLineDell::mapPages(MappedCurves *m, cv::Mat lineIntensity, BookHorizionLineInfo *lineInfo)
+{
+    m->pages = CurveLinePostion();
+    book.redLineCB_Smooth(lineIntensity, &m->upright, &m->space, m->imageSpine, m->spaceSpine, m->spinePosition,
+                          lineInfo, m->spine, &m->pages);
+}
+
+bool RedLineDell::mapSpread(MappedCurves *m, cv::RotatedRect bookBox)
+{
+    m->bookRect = bookRectangle(bookBox);
+    m->uprightPhoto = uprightPhoto(m->imageSpine, m->spine);
+    return calSpaceCurveSpread(m->uprightPhoto, m->bookMask, bookBox, m->imageSpine, m->spine, &m->pages,
+                               m->bookRect);
+}
+
+void RedLineDell::curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, std::vector<std::vector<cv::Point>> curves,
+                              cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &spreadOut,
+                              cv::Mat &leftOut, cv::Mat &rightOut, int trim, int whiteTest, int *blankFlags,
+                              int pageMode, int *edgeCut)
 {
     MappedCurves m = mapPrepare(workPhoto, curves, bookBox);
     mapAlign(&m, lineInfo);
     mapCut(&m, lineInfo, trim, edgeCut);
+    mapPages(&m, lineIntensity, lineInfo);
+    if (!mapSpread(&m, bookBox))
+        return;
+    bookSpread(m.uprightPhoto, m.pages, m.spine, spreadOut, leftOut, rightOut, whiteTest, blankFlags, pageMode);
 }
 
 SpaceCurves RedLineDell::imageCurveRotate(std::vector<std::vector<cv::Point>> curves, cv::Point2f centre, int split,

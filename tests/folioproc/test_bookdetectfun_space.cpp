@@ -82,6 +82,27 @@ TEST(CurveConversion, BadPlanesEndTheRun)
     EXPECT_THROW(book.calScreenCurveHeight(Curves2f{{{1000.0f, 900.0f}}}, 0), BookRunAbort);
 }
 
+TEST(CurveConversion, EnlargeDividesByTheCurveScaleAndCutsToWholePixels)
+{
+    BookDetectFun book;
+    book.setMachineParam(2);
+    const Curves2f in{{{1500.9f, 1000.2f}, {-3.7f, 2.5f}}, {}};
+    struct Case
+    {
+        double scale;
+        Curves2f out;
+    };
+    const Case cases[] = {{1.0, {{{1500.0f, 1000.0f}, {-3.0f, 2.0f}}, {}}},
+                          {2.0, {{{750.0f, 500.0f}, {-1.0f, 1.0f}}, {}}}};
+    for (const Case &c : cases) {
+        book.curveScale = c.scale;
+        EXPECT_EQ(book.enlargeCurvesF(in), c.out) << c.scale;
+    }
+    // No model loaded: no scale to divide by.
+    book.curveScale = 0.0;
+    EXPECT_THROW(book.enlargeCurvesF(in), BookRunAbort);
+}
+
 TEST(CurveTurning, PagesTurnByTheirOwnAngle)
 {
     CenterLineInfo info;

@@ -176,4 +176,77 @@ TEST(PageTilt, CentreAndBorderBlend)
     EXPECT_TRUE(std::isnan(BookDetectFun::combineDegreeCenterAndBorder(0.0f, nan)));
 }
 
+// Dense text for the border estimator: strokes 2 wide every 5 columns, staggered from line to
+// line so that every column of the block holds marks, each line ending on column x1 - 1; turned
+// by `deg` about the block's centre.
+cv::Mat denseLayer(cv::Size size, int x0, int x1, float deg)
+{
+    cv::Mat layer = cv::Mat::zeros(size, CV_8UC1);
+    for (int y = 300, line = 0; y < 1100; y += 20, ++line) {
+        for (int x = x0 + (line * 2) % 5; x + 2 <= x1; x += 5)
+            layer(cv::Rect(x, y, 2, 10)).setTo(255);
+        layer(cv::Rect(x0, y, 2, 10)).setTo(255);
+        layer(cv::Rect(x1 - 2, y, 2, 10)).setTo(255);
+    }
+    const cv::Mat m = cv::getRotationMatrix2D(cv::Point2f((x0 + x1) / 2.0f, 700.0f), deg, 1.0);
+    cv::Mat turned;
+    cv::warpAffine(layer, turned, m, size, cv::INTER_NEAREST);
+    return turned;
+}
+
+TEST(PageTiltBorder, OuterTextEndsMeasureTheTurnInTheCentresSign)
+{
+    BookDetectFun book;
+    cv::Point2f corners[4];
+    kBox.points(corners);
+    const float turns[] = {0.8f, -0.8f, 0.0f, 1.2f, -0.4f};
+    for (float deg : turns) {
+        SCOPED_TRACE(deg);
+        const cv::Size size(2000, 1400);
+        const cv::Mat marks = denseLayer(size, 400, 980, deg) | denseLayer(size, 1020, 1600, -deg);
+        float pair[2] = {0, 0};
+        book.calExactDegreeForPage_Border(marks, cv::Mat(), cv::Point2f(1000, 700), corners, pair);
+        // The turn that sets the block upright, as the centre estimator gives it.
+        EXPECT_NEAR(pair[0], -deg, 0.101);
+        EXPECT_NEAR(pair[1], deg, 0.101);
+        for (float v : pair)
+            EXPECT_NEAR(v * 10, std::round(v * 10), 1e-3);
+    }
+}
+
+TEST(PageTiltBorder, NothingToMeasureOrWindowsOffTheImage)
+{
+    BookDetectFun book;
+    const cv::Size size(2000, 1400);
+    cv::Point2f corners[4];
+    kBox.points(corners);
+    // Blank pages: no text end on either side.
+    float pair[2] = {0, 0};
+    book.calExactDegreeForPage_Border(cv::Mat::zeros(size, CV_8UC1), cv::Mat(), cv::Point2f(1000, 700), corners, pair);
+    EXPECT_EQ(pair[0], 10000.0f);
+    EXPECT_EQ(pair[1], 10000.0f);
+    // Text only on the right page: the left stays unmeasured.
+    const cv::Mat right = denseLayer(size, 1020, 1600, 0.5f);
+    book.calExactDegreeForPage_Border(right, cv::Mat(), cv::Point2f(1000, 700), corners, pair);
+    EXPECT_EQ(pair[0], 10000.0f);
+    EXPECT_NEAR(pair[1], -0.5f, 0.101);
+    // A box past the image (columns 300..2100) is clamped to it; with the spine at 1900 the
+    // right window (1960..1995) is under 50 columns and ends the estimate before the left page,
+    // which alone would measure.
+    const cv::Mat both = denseLayer(size, 400, 980, 0.5f) | right;
+    cv::RotatedRect(cv::Point2f(1200, 700), cv::Size2f(1800, 1000), 0).points(corners);
+    book.calExactDegreeForPage_Border(both, cv::Mat(), cv::Point2f(1900, 700), corners, pair);
+    EXPECT_EQ(pair[0], 10000.0f);
+    EXPECT_EQ(pair[1], 10000.0f);
+    // A pivot needs a first mark outside the middle half of the rows; a column without marks
+    // has none.
+    cv::Mat marks = cv::Mat::zeros(1000, 400, CV_8UC1);
+    marks.at<uchar>(500, 200) = 255;
+    EXPECT_EQ(book.calLRPageDegree_Border(marks, 200, 100, 900, false), 10000.0f);
+    EXPECT_EQ(book.calLRPageDegree_Border(marks, 300, 100, 900, false), 10000.0f);
+    // A lone mark outside the middle half is a pivot but no line through it scores 40 rows.
+    marks.at<uchar>(120, 200) = 255;
+    EXPECT_EQ(book.calLRPageDegree_Border(marks, 200, 100, 900, false), 10000.0f);
+}
+
 } // namespace

@@ -216,6 +216,33 @@ TEST_P(MappedScene, MappingStepsOnTheTracedCurves)
     EXPECT_TRUE(invalid.upright.empty());
     EXPECT_THROW(engine.mapCut(&invalid, noRows, 0, both), BookRunAbort);
 
+    // Both pages sampled at every column, each curve as long as its page's depths, the depths
+    // near the truth's plateaus.
+    RedLineDell::MappedCurves spreadOf = cut;
+    engine.mapPages(&spreadOf, cv::Mat(), lines);
+    const CurveLinePostion &pages = spreadOf.pages;
+    ASSERT_EQ(pages.leftImageCurves.size(), 4u);
+    ASSERT_EQ(pages.rightImageCurves.size(), 4u);
+    ASSERT_FALSE(pages.leftDepths.empty() || pages.rightDepths.empty());
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(pages.leftImageCurves[k].size(), pages.leftDepths.size());
+        EXPECT_EQ(pages.rightImageCurves[k].size(), pages.rightDepths.size());
+    }
+    const auto &geometry = s.truth["geometry"];
+    const double platform = geometry["platform_depth"].get<double>();
+    for (const char *side : {"left", "right"}) {
+        const std::vector<float> &d = std::string(side) == "left" ? pages.leftDepths : pages.rightDepths;
+        const double want = platform - geometry["pages"][side]["plateau"].get<double>();
+        const float least = *std::min_element(d.begin(), d.end());
+        std::cout << GetParam() << " " << side << " page least sampled depth " << least << " want " << want << "\n";
+        EXPECT_NEAR(least, want, 0.01 * want) << side;
+    }
+
+    // The spread step gets the book rectangle and the upright photo; no page is laid out yet.
+    EXPECT_FALSE(engine.mapSpread(&spreadOf, box));
+    EXPECT_EQ(spreadOf.bookRect, RedLineDell::bookRectangle(box));
+    EXPECT_EQ(spreadOf.uprightPhoto.size(), s.photo.size());
+
     // The whole mapping leaves the outputs untouched.
     cv::Mat spread, left, right;
     int blank[2] = {7, 7};

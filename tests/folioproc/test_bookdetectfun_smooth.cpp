@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "BookDetectFun.h"
+
+namespace {
+
+// A curve of n points one column apart from column x0, rows from `row`, depth 300.
+template <typename F>
+SpaceCurve drawnCurve(int n, F row, float x0 = 100.0f)
+{
+    SpaceCurve c;
+    for (int i = 0; i < n; ++i)
+        c.push_back(SPACEPoint{x0 + static_cast<float>(i), row(i), 300.0f});
+    return c;
+}
+
+struct Rows
+{
+    BookHorizionLineInfo r[4];
+    Rows()
+    {
+        for (auto &e : r)
+            e.valid = true;
+    }
+};
+
+TEST(CurveSmoothing, SmoothCurveKeepsItsRowsOutsideTheSpineZone)
+{
+    BookDetectFun book;
+    Rows rows;
+    const int n = 300, K = 150;
+    const SpaceCurve line = drawnCurve(n, [](int i) { return 200.0f + 0.1f * static_cast<float>(i); });
+    const SpaceCurves out = book.redLine_Smooth({line}, K, rows.r);
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out[0].size(), line.size());
+    // A straight line is its own parabola and its own Gaussian away from the ends.
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(out[0][i].x, line[i].x);
+        EXPECT_EQ(out[0][i].z, line[i].z);
+        if ((i >= 4 && i < K - 4) || (i >= K + 4 && i < n - 4))
+            EXPECT_NEAR(out[0][i].y, line[i].y, 2e-3) << i;
+    }
+    // An empty curve stays empty.
+    EXPECT_TRUE(book.redLine_Smooth({SpaceCurve()}, K, rows.r)[0].empty());
+}
+
+TEST(CurveSmoothing, SpineRowRiseIsCappedAt24_6AndAFallFollowed)
+{
+    BookDetectFun book;
+    Rows rows;
+    const int n = 300, K = 150;
+    const auto spiked = [&](float spine) {
+        const SpaceCurve c = drawnCurve(n, [&](int i) { return i == K ? spine : 200.0f; });
+        return book.redLine_Smooth({c}, K, rows.r)[0];
+    };
+    const SpaceCurve capped = spiked(224.6f);
+    const SpaceCurve high = spiked(260.0f);
+    for (int i = 0; i < n; ++i)
+        EXPECT_FLOAT_EQ(high[i].y, capped[i].y) << i;
+    // Lower spine rows are followed all the way down.
+    const SpaceCurve low = spiked(150.0f);
+    const SpaceCurve lower = spiked(100.0f);
+    EXPECT_LT(low[K].y, 200.0f);
+    EXPECT_LT(lower[K].y, low[K].y - 20.0f);
+    // Outside the parabolas' reach the rows are untouched.
+    EXPECT_NEAR(high[K - 40].y, 200.0f, 1e-4);
+    EXPECT_NEAR(high[K + 40].y, 200.0f, 1e-4);
+    // The left parabola rises towards the spine and the smoothing stops at it.
+    EXPECT_GT(high[K - 1].y, high[K - 15].y);
+    EXPECT_GT(high[K - 15].y, high[K - 29].y);
+}
+
+TEST(CurveSmoothing, JumpClustersBecomeStraightLines)
+{
+    const int n = 300, K = 150;
+    struct Case
+    {
+        bool left;
+        std::vector<int> jumps; // rows step by 5 after each
+        int from, to;           // window replaced by the straight line
+        std::vector<int> found;
+    };
+    const int j = 60, r = 220;
+    const Case cases[] = {
+        {true, {j}, j - 4, j + 4, {j}},
+        {true, {j, j - 3}, j - 4, j + 1, {j, j - 3}},
+        {false, {r}, r - 4, r + 4, {r}},
+        {false, {r - 3, r}, r - 7, r + 4, {r - 3, r}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from);
+        const SpaceCurve p = drawnCurve(n, [&](int i) {
+            float y = 100.0f;
+            for (int at : c.jumps)
+                if (i > at)
+                    y += 5.0f;
+            return y;
+        });
+        std::vector<float> y(n, -1.0f);
+        const std::vector<int> found = c.left ? BookDetectFun::calDiffMoreOneVec(p, y.data(), K, K - 25, 0)
+                                              : BookDetectFun::calDiffMoreOneVec(p, y.data(), K, K + 25, n);
+        EXPECT_EQ(found, c.found);
+        const float slope = (p[c.to].y - p[c.from].y) / static_cast<float>(c.to - c.from);
+        for (int i = c.from; i <= c.to; ++i)
+            EXPECT_NEAR(y[i], p[c.from].y + slope * static_cast<float>(i - c.from), 1e-4) << i;
+        EXPECT_EQ(y[c.from - 1], p[c.from - 1].y);
+        EXPECT_EQ(y[c.to + 1], p[c.to + 1].y);
+        // The side's own points are filled, the other side's left alone.
+        EXPECT_EQ(y[c.left ? K - 1 : K], p[c.left ? K - 1 : K].y);
+        EXPECT_EQ(y[c.left ? K : K - 1], -1.0f);
+    }
+}
+
+TEST(CurveSmoothing, LongGapRowsSmoothHarderOnlyWhenEveryRowIsValid)
+{
+    BookDetectFun book;
+    const int n = 300, K = 150;
+    // Rows stepping by one every 4 points: no jumps; a sigma of 6 flattens them, 1 does not.
+    const SpaceCurve zigzag = drawnCurve(n, [](int i) { return 200.0f + static_cast<float>((i / 4) % 2); });
+    const SpaceCurves four(4, zigzag);
+    Rows all;
+    all.r[3].longGaps = true;
+    const SpaceCurves out = book.redLine_Smooth(four, K, all.r);
+    const auto swing = [](const SpaceCurve &c) { return std::fabs(c[61].y - c[65].y); };
+    EXPECT_LT(swing(out[0]), 0.05f);
+    EXPECT_GT(swing(out[1]), 0.3f);
+    EXPECT_FLOAT_EQ(swing(out[1]), swing(out[2]));
+    EXPECT_FLOAT_EQ(swing(out[1]), swing(out[3]));
+    // Three valid rows for four curves: sigma 1 everywhere.
+    Rows three = all;
+    three.r[0].valid = false;
+    const SpaceCurves plain = book.redLine_Smooth(four, K, three.r);
+    EXPECT_FLOAT_EQ(swing(plain[0]), swing(out[1]));
+}
+
+TEST(CurveSmoothing, TooFewPointsAroundTheSpineEndTheRun)
+{
+    BookDetectFun book;
+    Rows rows;
+    const auto flat = [](int) { return 200.0f; };
+    // Below 24 or 26 the jump repair could not read; up to 35/36 the parabolas could not.
+    EXPECT_THROW(book.redLine_Smooth({drawnCurve(300, flat)}, 20, rows.r), BookRunAbort);
+    EXPECT_THROW(book.redLine_Smooth({drawnCurve(300, flat)}, 34, rows.r), BookRunAbort);
+    EXPECT_NO_THROW(book.redLine_Smooth({drawnCurve(300, flat)}, 35, rows.r));
+    EXPECT_THROW(book.redLine_Smooth({drawnCurve(185, flat)}, 150, rows.r), BookRunAbort);
+    EXPECT_NO_THROW(book.redLine_Smooth({drawnCurve(186, flat)}, 150, rows.r));
+}
+
+TEST(PageSampling, ColumnsOutsideAndBetweenPoints)
+{
+    const std::vector<std::vector<cv::Point2f>> image{{{10.5f, 1.0f}, {12.0f, 2.0f}, {14.0f, 3.0f}}};
+    const SpaceCurves space{{{0, 0, 100}, {0, 0, 200}, {0, 0, 300}}};
+    SpaceCurves curves;
+    std::vector<float> depths;
+    BookDetectFun::screenLineToInter_PerPage(image, space, &curves, &depths, 0, 8, 16);
+    ASSERT_EQ(curves.size(), 1u);
+    ASSERT_EQ(curves[0].size(), 8u);
+    ASSERT_EQ(depths.size(), 8u);
+    struct Want
+    {
+        float y, z;
+    };
+    // Left of the first point: its row and depth; between the last two and past them: the last.
+    const Want want[] = {{1, 100}, {1, 100}, {1, 100}, {1 + 1 / 3.0f, 100 + 100 / 3.0f}, {3, 300}, {3, 300},
+                         {3, 300}, {3, 300}};
+    for (size_t s = 0; s < 8; ++s) {
+        EXPECT_EQ(curves[0][s].x, 8.0f + static_cast<float>(s));
+        EXPECT_NEAR(curves[0][s].y, want[s].y, 1e-4) << s;
+        EXPECT_NEAR(curves[0][s].z, want[s].z, 1e-3) << s;
+    }
+    // An empty column range: an empty curve and no depths.
+    SpaceCurves none;
+    std::vector<float> noDepths;
+    BookDetectFun::screenLineToInter_PerPage(image, space, &none, &noDepths, 0, 16, 16);
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_TRUE(none[0].empty());
+    EXPECT_TRUE(noDepths.empty());
+    // Space curves shorter than the image curves end the run.
+    EXPECT_THROW(BookDetectFun::screenLineToInter_PerPage(image, {{{0, 0, 1}}}, &none, &noDepths, 0, 8, 16),
+                 BookRunAbort);
+}
+
+TEST(PageSampling, DepthsMustBeFiniteAndPositive)
+{
+    BookDetectFun book;
+    book.setMachineParam(0);
+    const SpaceCurves curves{{{book.principalX, book.principalY, 0}, {book.principalX + book.focalX, 0, 0}}};
+    const SpaceCurves s = book.imageCoorToSpaceByHeight(curves, {300.0f, 200.0f});
+    EXPECT_NEAR(s[0][0].x, 0.0f, 0.2f);
+    EXPECT_EQ(s[0][0].z, 300.0f);
+    EXPECT_NEAR(s[0][1].x, 200.0f, 0.2f);
+    for (float bad : {0.0f, -5.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+        EXPECT_THROW(book.imageCoorToSpaceByHeight(curves, {300.0f, bad}), BookRunAbort) << bad;
+    EXPECT_THROW(book.imageCoorToSpaceByHeight(curves, {300.0f}), BookRunAbort);
+}
+
+// Flat laser rows of machine 0 as the bottom-first curves of the valid rows, upright already.
+struct Drawn
+{
+    BookDetectFun book;
+    Rows rows;
+    SpaceCurves curves;
+    CenterLineInfo info;
+    int K = 400;
+    explicit Drawn(std::vector<int> validRows)
+    {
+        book.setMachineParam(0);
+        for (auto &e : rows.r)
+            e.valid = false;
+        for (int r = 3; r >= 0; --r)
+            for (int v : validRows)
+                if (v == r) {
+                    rows.r[r].valid = true;
+                    const float y = static_cast<float>(book.laserRowRatio[r] * book.workHeight);
+                    curves.push_back(drawnCurve(900, [y](int) { return y; }, 300.0f));
+                }
+    }
+    CurveLinePostion run(cv::Mat image = cv::Mat(), SpaceCurves *second = nullptr)
+    {
+        CurveLinePostion out;
+        SpaceCurves unused;
+        book.redLineCB_Smooth(image, &curves, second ? second : &unused, cv::Point2f(700, 800), cv::Point2f(0, 0),
+                              K, rows.r, info, &out);
+        return out;
+    }
+};
+
+TEST(CurveSmoothingInSpace, PagesSampledAtEveryColumnWithTheirDepths)
+{
+    Drawn d({0, 1, 2, 3});
+    const SpaceCurves before = d.curves;
+    const CurveLinePostion out = d.run();
+    EXPECT_EQ(d.curves.size(), before.size());
+    EXPECT_EQ(d.curves[0][5].y, before[0][5].y);
+    ASSERT_EQ(out.leftImageCurves.size(), 4u);
+    ASSERT_EQ(out.rightImageCurves.size(), 4u);
+    for (const SpaceCurve &c : out.leftImageCurves)
+        EXPECT_EQ(c.size(), out.leftDepths.size());
+    for (const SpaceCurve &c : out.rightImageCurves)
+        EXPECT_EQ(c.size(), out.rightDepths.size());
+    // Left page from the first column to the spine zone, right page from it to the last.
+    EXPECT_EQ(out.leftImageCurves[0].front().x, 300.0f);
+    EXPECT_EQ(out.rightImageCurves[0].back().x, 1198.0f);
+    EXPECT_LT(out.leftImageCurves[0].back().x, 700.0f);
+    EXPECT_GT(out.rightImageCurves[0].front().x, 700.0f);
+    // Space curves share the page's depth at each column.
+    ASSERT_EQ(out.leftSpaceCurves.size(), 4u);
+    for (const SpaceCurve &c : out.leftSpaceCurves)
+        EXPECT_EQ(c[100].z, out.leftDepths[100]);
+    // Neither the image nor the second curve list is read.
+    SpaceCurves other{drawnCurve(10, [](int) { return 5.0f; })};
+    const CurveLinePostion again = d.run(cv::Mat(50, 50, CV_8UC3, cv::Scalar(1, 2, 3)), &other);
+    EXPECT_EQ(again.leftDepths, out.leftDepths);
+    EXPECT_EQ(again.rightDepths, out.rightDepths);
+}
+
+TEST(CurveSmoothingInSpace, EachKeptCurveUsesItsOwnLinesPlane)
+{
+    // Rows 3 and 2 invalid: the two kept curves are lines 1 and 0, planes 1 and 0.
+    Drawn d({0, 1});
+    const CurveLinePostion out = d.run();
+    std::vector<std::vector<cv::Point2f>> at(2);
+    for (int k = 0; k < 2; ++k)
+        at[k].emplace_back(500.0f, d.curves[k][0].y);
+    // first = 2 puts curve 0 on plane 1 and curve 1 on plane 0.
+    const auto depths = d.book.calScreenCurveHeight(at, 2);
+    const float want = (depths[0][0] + depths[1][0]) / 2;
+    ASSERT_GT(out.leftDepths.size(), 250u);
+    EXPECT_NEAR(out.leftDepths[200], want, 0.01f * want);
+}
+
+} // namespace
