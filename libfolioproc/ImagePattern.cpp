@@ -99,10 +99,10 @@ bool ImagePattern::preparePage(const cv::Mat &picture, bool redGrey, Page *page)
     return true;
 }
 
-bool ImagePattern::grayPattern(cv::Mat picture, const std::string &path)
+void ImagePattern::grayPattern(cv::Mat picture, const std::string &path)
 {
     if (path.empty() || picture.empty() || picture.depth() != CV_8U)
-        return false;
+        return;
     cv::Mat grey;
     switch (picture.channels()) {
     case 1:
@@ -115,9 +115,9 @@ bool ImagePattern::grayPattern(cv::Mat picture, const std::string &path)
         cv::cvtColor(picture, grey, cv::COLOR_BGRA2GRAY);
         break;
     default:
-        return false;
+        return;
     }
-    return ImageDellFun1::writeWhole(grey, path);
+    ImageDellFun1::writeWhole(grey, path);
 }
 
 void ImagePattern::sealPattern(cv::Mat picture, const std::string &path)

@@ -16,9 +16,9 @@ public:
     ImagePattern();
     ~ImagePattern();
 
-    // Writes the standard grey of picture to path whole (format by extension). False, and no
-    // file, for an empty path, an empty picture or a failed write.
-    bool grayPattern(cv::Mat picture, const std::string &path);
+    // Writes the standard grey of picture to path whole (format by extension). No file for an
+    // empty path, an empty picture or a failed write.
+    void grayPattern(cv::Mat picture, const std::string &path);
     // The colour page with red seals kept, formed on a copy (the caller's picture is not
     // changed) and written to path when it is not empty. Nothing under three channels; four
     // channels are reduced to three first.

@@ -184,7 +184,7 @@ TEST(ImagePattern, PageRoutinesDeliverTheirPagesAndLeaveTheCallersPicture)
     EXPECT_EQ(seal.at<cv::Vec3b>(20, 20), cv::Vec3b(255, 255, 255));
     EXPECT_EQ(cv::norm(picture, scene, cv::NORM_INF), 0) << "the caller's picture is not cleared";
 
-    ASSERT_TRUE(pattern.grayPattern(picture, dir.file("grey.png")));
+    pattern.grayPattern(picture, dir.file("grey.png"));
     cv::Mat grey;
     cv::cvtColor(scene, grey, cv::COLOR_BGR2GRAY);
     EXPECT_EQ(cv::norm(cv::imread(dir.file("grey.png"), cv::IMREAD_UNCHANGED), grey, cv::NORM_INF), 0);
@@ -197,7 +197,8 @@ TEST(ImagePattern, PageRoutinesDeliverTheirPagesAndLeaveTheCallersPicture)
     EXPECT_TRUE(pattern.binaryPatternN(two, std::string()).empty());
     pattern.sealPattern(one, dir.file("one.png"));
     EXPECT_EQ(pattern.binaryPatternO(picture, dir.file("missing/bw.jpg")), -1);
-    EXPECT_FALSE(pattern.grayPattern(picture, std::string()));
+    pattern.grayPattern(picture, std::string());
+    pattern.grayPattern(picture, dir.file("missing/grey.png"));
     EXPECT_EQ(pattern.binaryPatternO(picture, std::string()), 0);
     EXPECT_EQ(dir.count(), 3u);
 
