@@ -71,9 +71,16 @@ TEST(SealPatternOlder, DetectOTreatsInPlaceAndWritesOnlyForAPath)
 
     cv::Mat bgra;
     cv::cvtColor(pageScene(), bgra, cv::COLOR_BGR2BGRA);
-    bgra.setTo(cv::Scalar(0, 0, 0, 123), cv::Mat(bgra.size(), CV_8UC1, cv::Scalar(255)) == 0);
+    std::vector<cv::Mat> planes;
+    cv::split(bgra, planes);
+    planes[3].setTo(123);
+    cv::merge(planes, bgra);
     EXPECT_EQ(seal.detectO(bgra, std::string()), 0);
-    EXPECT_EQ(bgra.at<cv::Vec4b>(5, 5)[3], 255) << "alpha kept";
+    cv::Mat bgr;
+    cv::cvtColor(bgra, bgr, cv::COLOR_BGRA2BGR);
+    EXPECT_EQ(cv::norm(bgr, page, cv::NORM_INF), 0) << "treated as the three-channel picture";
+    cv::extractChannel(bgra, planes[3], 3);
+    EXPECT_EQ(cv::countNonZero(planes[3] != 123), 0) << "alpha kept";
 }
 
 TEST(SealPatternOlder, SealMaskBlackPixelsAndBinarisationThresholds)
