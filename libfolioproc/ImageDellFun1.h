@@ -78,8 +78,9 @@ public:
     // (which may be the source); smoothingSize > 0 first smooths the source in place.
     void localBinary(cv::Mat source, cv::Mat destination, int smoothingSize, int blockSize, int constant);
     void getGlobleBinaryMat(cv::Mat picture, int threshold);
-    // Iterative mean split of histogram bins [start, end); 0 when the range holds no counts.
-    int BasicGlobalThreshold(const int* histogram, int start, int end);
+    // Iterative mean split of histogram bins [start, end); 0 when the range holds no counts. A
+    // histogram whose split cycles stops after maxRounds rounds.
+    int BasicGlobalThreshold(const int* histogram, int start, int end, int maxRounds = 1024);
     void getGlobleBinaryMat_OTSU(cv::Mat picture);
     cv::Mat binaryzation_Globle(cv::Mat picture);
     cv::Mat getCannyMat(cv::Mat picture, int lowThreshold);

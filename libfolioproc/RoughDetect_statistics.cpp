@@ -150,7 +150,7 @@ int RoughDetect::BasicGlobalThreshold(int *hist, int start, int end)
         total += hist[i];
     if (total == 0)
         return start;
-    return ImageDellFun1().BasicGlobalThreshold(hist, start, end);
+    return ImageDellFun1().BasicGlobalThreshold(hist, start, end, 256);
 }
 
 cv::Mat RoughDetect::binaryzation_Globle(cv::Mat img)
