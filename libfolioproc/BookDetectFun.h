@@ -131,7 +131,7 @@ public:
     void fingerErase_TotalRigionIn(cv::Mat colour, cv::Mat outlineMask, cv::Mat fingerMask, int *topProfile,
                                    int *bottomProfile, int columns, int outerEdge, int bookEdge, int inset,
                                    bool leftSide);
-    float fingerErase_TotalRigionRedRatio(cv::Mat colour, cv::Mat mask);
+    static float fingerErase_TotalRigionRedRatio(cv::Mat colour, cv::Mat mask);
     cv::Mat fingerErase_RigionDetect(cv::Mat colour, cv::Mat candidateMask, cv::RotatedRect box,
                                      BookRectInfo *record, bool *fingerSideFlags);
     int getFingerContourIndex(cv::Mat labels, std::vector<cv::Point> points, int dx, int dy, int n);

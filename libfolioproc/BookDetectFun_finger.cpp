@@ -13,11 +13,7 @@ namespace {
 
 using Contours = std::vector<std::vector<cv::Point>>;
 
-inline bool isSkin(const cv::Vec3b &p)
-{
-    const int b = p[0], g = p[1], r = p[2];
-    return r - b > 17 && r - g > 17 && r > 30;
-}
+using bookfinger::isSkin;
 
 // Per column of a mask: first and last row above 200 (0 when none) and how many rows are.
 struct ColumnProfiles

@@ -9,6 +9,13 @@
 
 namespace bookfinger {
 
+// Red test of the finger routines: red leads blue and green by more than 17 and exceeds 30.
+inline bool isSkin(const cv::Vec3b &p)
+{
+    const int b = p[0], g = p[1], r = p[2];
+    return r - b > 17 && r - g > 17 && r > 30;
+}
+
 // A finger mask taller than 1000 rows is worked at 800 x 600. Each axis has its own factor back,
 // so a 16:9 preview maps back as exactly as a 4:3 one.
 struct WorkFrame

@@ -168,9 +168,7 @@ cv::Mat ImageDellFun1::cutValidMatBorder(cv::Mat picture, int minCount, int valu
     return picture(cv::Range(top, bottom), cv::Range(left, right));
 }
 
-namespace {
-// Encodes by the path's extension and replaces the file only once the whole picture is written.
-bool writeWhole(const cv::Mat& picture, const std::string& path)
+bool ImageDellFun1::writeWhole(const cv::Mat& picture, const std::string& path, const std::vector<int>& params)
 {
     const size_t slash = path.find_last_of('/');
     const size_t dot = path.find_last_of('.');
@@ -178,7 +176,7 @@ bool writeWhole(const cv::Mat& picture, const std::string& path)
         return false;
     std::vector<uchar> bytes;
     try {
-        if (!cv::imencode(path.substr(dot), picture, bytes))
+        if (!cv::imencode(path.substr(dot), picture, bytes, params))
             return false;
     } catch (const cv::Exception&) {
         return false;
@@ -199,7 +197,6 @@ bool writeWhole(const cv::Mat& picture, const std::string& path)
     }
     return true;
 }
-} // namespace
 
 bool ImageDellFun1::cutAndSaveImageByCvBox(cv::Mat picture, cv::RotatedRect box, const std::string& path)
 {

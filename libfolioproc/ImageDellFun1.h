@@ -43,6 +43,10 @@ public:
     // Cuts the box out of the 3-channel picture, upright, and writes it to path (format by the
     // extension; the file appears whole or not at all). The box angle is in [-90, 0).
     bool cutAndSaveImageByCvBox(cv::Mat picture, cv::RotatedRect box, const std::string& path);
+    // Encodes by the path's extension (with the encoder's params) and replaces the file only once
+    // the whole picture is written. False, and no file, when the name has no extension, the
+    // encoder refuses or the write fails.
+    static bool writeWhole(const cv::Mat& picture, const std::string& path, const std::vector<int>& params = {});
     // Copies sourceRect of source onto destinationRect of destination, each clipped to its picture;
     // the clipped rectangles must be of one size and the pictures of one type.
     void copyMatRoiToOtherMat(cv::Mat source, cv::Mat destination, cv::Rect sourceRect, cv::Rect destinationRect);
@@ -74,8 +78,9 @@ public:
     // (which may be the source); smoothingSize > 0 first smooths the source in place.
     void localBinary(cv::Mat source, cv::Mat destination, int smoothingSize, int blockSize, int constant);
     void getGlobleBinaryMat(cv::Mat picture, int threshold);
-    // Iterative mean split of histogram bins [start, end); 0 when the range holds no counts.
-    int BasicGlobalThreshold(const int* histogram, int start, int end);
+    // Iterative mean split of histogram bins [start, end); 0 when the range holds no counts. A
+    // histogram whose split cycles stops after maxRounds rounds.
+    int BasicGlobalThreshold(const int* histogram, int start, int end, int maxRounds = 1024);
     void getGlobleBinaryMat_OTSU(cv::Mat picture);
     cv::Mat binaryzation_Globle(cv::Mat picture);
     cv::Mat getCannyMat(cv::Mat picture, int lowThreshold);

@@ -194,7 +194,7 @@ void ImageDellFun1::getGlobleBinaryMat(cv::Mat picture, int threshold)
     cv::threshold(picture, picture, threshold, 255, cv::THRESH_BINARY);
 }
 
-int ImageDellFun1::BasicGlobalThreshold(const int* histogram, int start, int end)
+int ImageDellFun1::BasicGlobalThreshold(const int* histogram, int start, int end, int maxRounds)
 {
     int total = 0;
     double moment = 0;
@@ -206,7 +206,7 @@ int ImageDellFun1::BasicGlobalThreshold(const int* histogram, int start, int end
         return 0;
     int threshold = static_cast<int>(moment / total);
     // The split converges in a few rounds; the bound only guards against a histogram that cycles.
-    for (int round = 0; round < 1024; ++round) {
+    for (int round = 0; round < maxRounds; ++round) {
         int lowCount = 0;
         double lowMoment = 0;
         for (int i = start; i <= threshold && i < end; ++i) {

@@ -1,6 +1,7 @@
 #ifndef ROUGHDETECT_H
 #define ROUGHDETECT_H
 
+#include <string>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -101,6 +102,89 @@ public:
 
     // The last picture given (shared pixels), held until the next run.
     cv::Mat m_src;
+
+    // --- routines no run reaches (kept with the engine) ---
+
+    // Older front end: scales picture (8-bit BGR, painted in place) to 1000 columns whatever its
+    // width, masks the book by the global binarisation, cuts it upright at full resolution with
+    // the fingers painted over, and writes the cut to path (format by extension; the file appears
+    // whole or not at all; an empty path writes nothing). -1 for a dark scene, no book outline, a
+    // picture not 8-bit BGR or a failed write; else 0.
+    int eraseFinger(cv::Mat picture, const std::string &path);
+    // Clears finger bumps of the border rows top and bottom (one per column) from bookMask near
+    // column z, copies the span between a and z into out and writes there the red mask of the
+    // band of wd columns beyond z. forward: the span runs from a up to z (a < z) and the band
+    // starts at z; else from z up to a and the band ends before z.
+    void fingerErase_TotalRigionIn(cv::Mat colour, cv::Mat bookMask, cv::Mat out, int *top,
+                                   int *bottom, int unused, int a, int z, int wd, bool forward);
+    // Share of red pixels among those above 200 in mask; 1.0 for 299 or fewer.
+    float fingerErase_TotalRigionRedRatio(cv::Mat colour, cv::Mat mask);
+
+    // Turning record of the cut box: half sizes, shift, angle in radians reduced into one turn.
+    struct ImageRotateInfo
+    {
+        int halfWidth;
+        int halfHeight;
+        int shiftX;
+        int shiftY;
+        float angle;
+        float sinA;
+        float cosA;
+    };
+    ImageRotateInfo getImageRotateInfo();
+    cv::Point2f getMappedStartPoint(ImageRotateInfo info, float x, float y);
+    // As getMappedStartPoint, the sine and cosine taken afresh from the angle.
+    cv::Point2d getMappedOrginPoint(float x, float y, ImageRotateInfo info);
+    cv::Point2f getRotatePosition(float r, float a);
+
+    // Cubic convolution weight (free parameter -1) at offset t.
+    double CatMullRomInterpolation(double t);
+    // Writes dst's pixel p from src at (x, y), bilinear; nothing when the four samples or p lie
+    // outside the pictures.
+    void bilinearInterPolate(cv::Mat src, cv::Mat dst, cv::Point p, float x, float y);
+    // Writes trunc(v / 4), limited to 0..255, to the three channels at column x, row y.
+    void imageCubMapped(cv::Mat img, int x, int y, double unused1, double unused2, int v);
+
+    // Mean (and mean absolute deviation from m) of a one-channel block; 0 for an empty block.
+    int blockAvr(cv::Mat img, int x, int y, int w, int h);
+    int blockVariance(cv::Mat img, int x, int y, int w, int h, int m);
+    // Non-zero pixels of columns x0..x1-1, rows y0..y1-1 (clipped to the picture).
+    int getRectWhitePiexNum(cv::Mat img, int x0, int x1, int y0, int y1);
+    // True when a pixel of columns m..W-m-1 has |B - G| or |R - G| above 40.
+    bool isColorMat(cv::Mat img, int m);
+    void getMaxThroughValue(cv::Mat src, cv::Mat dst);
+    // Quadratic tone curve through (0, 0), (a, b), (255, 255); the identity for a of 0 or 255.
+    void colorTransArr(int *table, int a, int b);
+
+    // Spine column as a local extreme of line (one row per column of img) near the middle: a
+    // minimum for kind false, a maximum for kind true. 0 when none; a last-candidate result is
+    // W / 2. Candidates whose windows would leave the line are skipped.
+    int getBookMedianPosion(cv::Mat img, const int *line, bool kind);
+    // First column of the middle half whose top 19 and bottom 15 pixels are nearly all dark
+    // (grey 20 or less); W / 2 when none, or for a picture under 19 rows.
+    int getBookMedianPosion_AlreadySpread(cv::Mat img);
+
+    // Copy of the one-channel picture cut to its pixels above 30 (last bright row and column
+    // excluded); *left and *top are written, *right and *bottom not.
+    cv::Mat cutImageBorder(cv::Mat img, int *left, int *right, int *top, int *bottom);
+    // Left and right page edges of a two-level picture from its top and bottom 15 %.
+    void imageCutandAdjust_findLRBorderline(cv::Mat img, int *left, int *right, int *first, int *last);
+    // Content border of a grey page from the vertical edges of its outer 30 %: 0 (left side) or W
+    // (right side) when none.
+    int bookBorderCut(cv::Mat grey, cv::Mat unused, int *unusedValues, bool leftSide);
+    // The book cut from picture by the outline of mask, turned by the outline's slope; empty for
+    // an empty mask.
+    cv::Mat getCounter(cv::Mat mask, cv::Mat picture);
+
+    // Iterative mean threshold of hist[start..end-1]; start for an empty range or no counts.
+    int BasicGlobalThreshold(int *hist, int start, int end);
+    // Book mask: grey above 25, median 3 x 3, two erosions, two dilations of 5 x 3.
+    cv::Mat binaryzation_Globle(cv::Mat img);
+
+    cv::Mat test();
+    void cutUnContentBorder(cv::Mat first, cv::Mat second, bool flag);
+    // The library has no window backend: nothing is shown.
+    void matScaleShow(cv::Mat picture, double factor, const char *windowName);
 
 private:
     void resetFields();

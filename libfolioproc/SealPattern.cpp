@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "ImageDellFun1.h"
 #include "SealPatternDetail.h"
 
 namespace {
@@ -56,7 +58,7 @@ SealPattern::SealPattern() = default;
 
 SealPattern::~SealPattern() = default;
 
-SealPattern::PageOutline SealPattern::findPageOutline(const cv::Mat &img)
+SealPattern::PageOutline SealPattern::findPageOutline(const cv::Mat &img, bool older)
 {
     const float s = static_cast<float>(kWorkingSide / std::max(img.rows, img.cols));
     // A very narrow picture keeps at least one working column or row.
@@ -67,11 +69,16 @@ SealPattern::PageOutline SealPattern::findPageOutline(const cv::Mat &img)
 
     cv::Mat binary;
     cv::cvtColor(work, binary, cv::COLOR_BGR2GRAY);
-    cv::GaussianBlur(binary, binary, cv::Size(5, 5), 1.0, 1.0);
-    cv::threshold(binary, binary, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    const cv::Mat ellipse = closingEllipse();
-    cv::dilate(binary, binary, ellipse, kEllipseAnchor);
-    cv::erode(binary, binary, ellipse, kEllipseAnchor);
+    if (older) {
+        // Only nearly black surroundings count as dark.
+        cv::threshold(binary, binary, 15, 255, cv::THRESH_BINARY);
+    } else {
+        cv::GaussianBlur(binary, binary, cv::Size(5, 5), 1.0, 1.0);
+        cv::threshold(binary, binary, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+        const cv::Mat ellipse = closingEllipse();
+        cv::dilate(binary, binary, ellipse, kEllipseAnchor);
+        cv::erode(binary, binary, ellipse, kEllipseAnchor);
+    }
     const cv::Mat before = binary.clone();
 
     PageOutline page;
@@ -87,7 +94,7 @@ SealPattern::PageOutline SealPattern::findPageOutline(const cv::Mat &img)
                          static_cast<int>(rect.height / static_cast<double>(s)));
     const float coverage = (box.size.width * box.size.height)
                            / static_cast<float>(work.rows * work.cols);
-    if (coverage >= 0.97f)
+    if (!older && coverage >= 0.97f)
         binary.setTo(255);
     page.mask = binary;
     return page;
@@ -163,4 +170,33 @@ cv::Mat SealPattern::detectN(cv::Mat img, char * /*text*/)
         cv::resize(mask, mask, bgr.size(), 0, 0, cv::INTER_LINEAR);
     }
     return addColor(bgr, grey, evened, &rect, mask);
+}
+
+int SealPattern::detectO(cv::Mat img, const std::string &path)
+{
+    if (img.channels() < 3 || img.depth() != CV_8U)
+        return -1;
+    cv::Mat bgr = threeChannels(img);
+    cv::Mat grey;
+    cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+
+    PageOutline outline = findPageOutline(bgr, true);
+    cv::Rect rect = outline.rect;
+    const cv::Mat evened = mccann(grey, cv::Mat(), cv::Mat(), &rect);
+
+    cv::Mat mask;
+    if (outline.flag) {
+        const cv::Point anchor(3, 3);
+        cv::erode(outline.mask, mask, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5), anchor), anchor);
+        cv::resize(mask, mask, bgr.size(), 0, 0, cv::INTER_LINEAR);
+    }
+    addColor(bgr, grey, evened, &rect, mask);
+    if (img.channels() == 4) {
+        const int pairs[] = {0, 0, 1, 1, 2, 2};
+        cv::mixChannels(&bgr, 1, &img, 1, pairs, 3);
+    }
+
+    if (path.empty())
+        return 0;
+    return ImageDellFun1::writeWhole(bgr, path, {cv::IMWRITE_JPEG_QUALITY, 100}) ? 0 : -1;
 }

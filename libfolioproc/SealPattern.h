@@ -1,6 +1,8 @@
 #ifndef SEALPATTERN_H
 #define SEALPATTERN_H
 
+#include <string>
+
 #include <opencv2/core.hpp>
 
 #include "ImageDellFun1.h"
@@ -70,9 +72,55 @@ public:
     // (amount < 0), in proportion to how colourful it is; grey pixels stay. 8-bit BGR, in place.
     void VibranceAlgorithm_FLOAT(cv::Mat picture, int amount);
 
+    // --- older routines that no treatment reaches ---
+
+    // Older seal-keeping page: a fixed threshold at 15 for the outline, no coverage rule. Treats a
+    // three-channel img in place (four channels: the colour channels, alpha kept) and, for a
+    // non-empty path, writes it there whole (JPEG quality 100; format by extension). -1 under
+    // three channels or for a failed write; else 0.
+    int detectO(cv::Mat img, const std::string &path);
+    // 255 where red leads blue and green by more than 20.
+    cv::Mat getSealMat(cv::Mat colour);
+    // Darkens the text strokes of grey A to 0.65 and gives their neighbours the values of grey B
+    // at (row + dy, col + dx); positions off B are left alone. A of 4 rows or columns stays.
+    void wordEnhance(cv::Mat a, cv::Mat b, int dy, int dx);
+    // Whitens colour from the four sides of rect inward (clipped to columns 2..cols-3 and rows
+    // 2..rows-2 of size) up to the first grey value above 25, and one pixel beyond it.
+    void clearOutRegion(cv::Mat size, cv::Mat colour, cv::Mat grey, cv::Rect rect);
+    // Grey values below 100 become 255.
+    void detectBlackPiex(cv::Mat grey);
+    // Keeps only the region with the largest bounding rectangle (the first of equal ones).
+    void counterDetect_Large(cv::Mat binary);
+    // Grey above 20, median 3 x 3, two erosions, two dilations of 5 x 3.
+    cv::Mat binaryzation_Globle(cv::Mat colour);
+    // The library has no window backend: nothing is shown.
+    void matScaleShow(cv::Mat picture, float factor, const char *title);
+
+    // --- reflectance steps in the logarithmic domain ---
+
+    // Parameters handed to calImageReflect; it reads none of them.
+    struct McannRutine
+    {
+    };
+    // B becomes all 1.0 (32-bit float, a's size) and C its copy: the per-level passes change no
+    // pixel. Levels whose step reaches past a are skipped.
+    void calImageReflect(cv::Mat a, cv::Mat b, cv::Mat c, McannRutine *params, int levels, cv::Mat fourth);
+    void calImageReflect_segMent(cv::Mat aLeft, cv::Mat aRight, cv::Mat aTop, cv::Mat aBottom, cv::Mat bLeft,
+                                 cv::Mat bRight, cv::Mat bTop, cv::Mat bBottom, int step);
+    void calImageReflect_segMentSSE(cv::Mat first, cv::Mat second, cv::Mat third, cv::Mat fourth);
+    // 0.5 x' + w1 p + w2 q per pixel of x = d2 - d1, (x', w1, w2) = (0.1 x, 0.5, 0.5) below 0.045
+    // in magnitude, else (1.2 x, 0.7, 0.3); *weight gets the last w1. Empty when p or q is smaller
+    // than d1 or the pictures are not 32-bit float.
+    cv::Mat diffTranslate(cv::Mat d1, cv::Mat d2, cv::Mat p, cv::Mat q, float *weight);
+    // o = exp(l x 1.04 f), limited to 255, as 8-bit; l is scaled in place.
+    void imageTransFormLog(cv::Mat l, cv::Mat o, float f);
+    // l = log(1 + i) / its maximum (32-bit float); returns the maximum. An all-zero i leaves l at 0.
+    float imageTransLog(cv::Mat i, cv::Mat l);
+
 private:
     struct PageOutline;
-    PageOutline findPageOutline(const cv::Mat &img);
+    // older: the fixed threshold at 15 and no coverage rule of detectO.
+    PageOutline findPageOutline(const cv::Mat &img, bool older = false);
 
     cv::Mat m_work;
     ImageDellFun1 m_imageFun;
