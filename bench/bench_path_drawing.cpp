@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QGraphicsItem>
 #include <QImage>
 #include <QPainter>
 
@@ -63,6 +64,7 @@ struct Page
             send(figure, 1, a + QPointF(150, 70));
             send(figure, 2, a + QPointF(150, 70));
         }
+        baseCount = board.currentSlide()->elements().size();
     }
 
     void send(IModeBase *mode, int what, const QPointF &scenePoint)
@@ -76,6 +78,17 @@ struct Page
             mode->deviceUp(&args);
     }
 
+    // Drops the stroke the last release made, so every measured event sees the same page.
+    void dropLastStroke()
+    {
+        ISlide *slide = board.currentSlide();
+        const QList<IElement *> all = slide->elements();
+        if (all.size() > baseCount) {
+            slide->remove(all.last());
+            delete dynamic_cast<QGraphicsItem *>(all.last());
+        }
+    }
+
     void repaint()
     {
         board.viewport()->render(&target);
@@ -83,6 +96,7 @@ struct Page
     }
 
     IBoard board;
+    int baseCount = 0;
     IPencilPathMode *pen = nullptr;
     IPathEraseMode *eraser = nullptr;
     QImage target;
@@ -101,6 +115,7 @@ void BM_PenPress(benchmark::State &state)
         page.repaint();
         state.PauseTiming();
         page.send(page.pen, 2, QPointF(400, 400));
+        page.dropLastStroke();
         QApplication::processEvents();
         state.ResumeTiming();
     }
@@ -123,6 +138,7 @@ void BM_PenMove(benchmark::State &state)
         // Stay at the n-th move: start the stroke afresh once measured.
         state.PauseTiming();
         page.send(page.pen, 2, strokePoint(i));
+        page.dropLastStroke();
         page.send(page.pen, 0, strokePoint(0));
         for (int k = 1; k < n; ++k)
             page.send(page.pen, 1, strokePoint(k));

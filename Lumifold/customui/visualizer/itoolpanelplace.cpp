@@ -12,6 +12,9 @@ void IToolPanelPlace::place(QWidget *panel, IApplication *app, const QVariant &b
     IVisualizer *page = app ? app->visualizer() : nullptr;
     if (!panel || !page || !page->toolBar())
         return;
+    // A panel not shown yet has no size from its layout.
+    panel->ensurePolished();
+    panel->adjustSize();
     const QPoint global = page->toolBar()->buttonGlobslPos(buttonFlag);
     const QPoint p = panel->parentWidget() ? panel->parentWidget()->mapFromGlobal(global) : global;
     panel->move(int(p.x() - panel->width() - 10 * IGSQUARERATE),
