@@ -4,10 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGraphicsItem>
 #include <QImage>
 #include <QPainter>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "board/iboard.h"
 #include "board/iboardstate.h"
@@ -63,6 +69,7 @@ struct Page
             send(figure, 1, a + QPointF(150, 70));
             send(figure, 2, a + QPointF(150, 70));
         }
+        baseCount = board.currentSlide()->elements().size();
     }
 
     void send(IModeBase *mode, int what, const QPointF &scenePoint)
@@ -76,6 +83,17 @@ struct Page
             mode->deviceUp(&args);
     }
 
+    // Drops the stroke the last release made, so every measured event sees the same page.
+    void dropLastStroke()
+    {
+        ISlide *slide = board.currentSlide();
+        const QList<IElement *> all = slide->elements();
+        if (all.size() > baseCount) {
+            slide->remove(all.last());
+            delete dynamic_cast<QGraphicsItem *>(all.last());
+        }
+    }
+
     void repaint()
     {
         board.viewport()->render(&target);
@@ -83,6 +101,7 @@ struct Page
     }
 
     IBoard board;
+    int baseCount = 0;
     IPencilPathMode *pen = nullptr;
     IPathEraseMode *eraser = nullptr;
     QImage target;
@@ -101,6 +120,7 @@ void BM_PenPress(benchmark::State &state)
         page.repaint();
         state.PauseTiming();
         page.send(page.pen, 2, QPointF(400, 400));
+        page.dropLastStroke();
         QApplication::processEvents();
         state.ResumeTiming();
     }
@@ -123,6 +143,7 @@ void BM_PenMove(benchmark::State &state)
         // Stay at the n-th move: start the stroke afresh once measured.
         state.PauseTiming();
         page.send(page.pen, 2, strokePoint(i));
+        page.dropLastStroke();
         page.send(page.pen, 0, strokePoint(0));
         for (int k = 1; k < n; ++k)
             page.send(page.pen, 1, strokePoint(k));
@@ -148,19 +169,55 @@ void BM_EraserMove(benchmark::State &state)
 }
 BENCHMARK(BM_EraserMove)->Unit(benchmark::kMillisecond);
 
+// A page on a desk as the camera codes it (the frame of bench_visualizer).
+const std::vector<uchar> &frameJpeg()
+{
+    static std::vector<uchar> bytes;
+    if (!bytes.empty())
+        return bytes;
+    const int width = 1920;
+    const int height = 1080;
+    cv::Mat m(height, width, CV_8UC3, cv::Scalar(70, 80, 95));
+    cv::RNG rng(7);
+    cv::Mat grain(height, width, CV_8UC3);
+    rng.fill(grain, cv::RNG::NORMAL, 0, 6);
+    m += grain;
+    const cv::Rect page(width / 8, height / 12, width * 3 / 4, height * 5 / 6);
+    cv::rectangle(m, page, cv::Scalar(228, 232, 236), -1);
+    const int pitch = std::max(8, height / 60);
+    for (int y = page.y + pitch; y < page.br().y - pitch; y += pitch)
+        for (int x = page.x + pitch; x < page.br().x - pitch; x += pitch / 2 + rng.uniform(0, pitch / 2))
+            cv::rectangle(m, cv::Rect(x, y, rng.uniform(2, pitch / 2), rng.uniform(pitch / 3, pitch * 2 / 3)),
+                          cv::Scalar(40, 40, 45), -1);
+    cv::GaussianBlur(m, m, cv::Size(3, 3), 0);
+    cv::imencode(".jpg", m, bytes, {cv::IMWRITE_JPEG_QUALITY, 85});
+    return bytes;
+}
+
+// A camera frame into the drawn-on page and the view repainted, timed beside the decode of the
+// frame's MJPEG bytes: ratio_to_decode at most 1.
 void BM_PageFrame(benchmark::State &state)
 {
     Page page;
-    QImage frames[2] = {QImage(1920, 1080, QImage::Format_RGB32), QImage(1920, 1080, QImage::Format_RGB32)};
-    frames[0].fill(QColor(40, 120, 80));
-    frames[1].fill(QColor(60, 120, 80));
-    int i = 0;
+    const std::vector<uchar> &jpeg = frameJpeg();
+    QElapsedTimer clock;
+    qint64 decodeNs = 0;
+    qint64 pathNs = 0;
     for (auto _ : state) {
-        page.board.setVideoImage(frames[i++ & 1]);
+        clock.start();
+        const QImage frame = QImage::fromData(jpeg.data(), int(jpeg.size()));
+        decodeNs += clock.nsecsElapsed();
+        clock.start();
+        page.board.setVideoImage(frame);
         page.repaint();
+        pathNs += clock.nsecsElapsed();
     }
+    const double n = double(state.iterations());
+    state.counters["decode_ms"] = double(decodeNs) / 1e6 / n;
+    state.counters["path_ms"] = double(pathNs) / 1e6 / n;
+    state.counters["ratio_to_decode"] = double(pathNs) / double(decodeNs);
 }
-BENCHMARK(BM_PageFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

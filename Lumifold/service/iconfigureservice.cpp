@@ -371,17 +371,23 @@ void IConfigureService::setPenciThickness(const int &value)
 int IConfigureService::pencilTransparent() const { return g_pencil_transparent; }
 void IConfigureService::setPencilTransparent(const int &value)
 {
+    // Every press on the board stores this through the hidden panel: only a change costs a write.
+    const int old = g_pencil_transparent;
     g_pencil_transparent = qBound(0, value, 100);
     IBoardService::instance()->modifyPencilOpacity(g_pencil_transparent);
-    writeValue(QStringLiteral("pencil/transparent"), g_pencil_transparent);
+    if (g_pencil_transparent != old)
+        writeValue(QStringLiteral("pencil/transparent"), g_pencil_transparent);
 }
 
 int IConfigureService::eraseSize() const { return g_erase_size; }
 void IConfigureService::setEraseSize(const int &value)
 {
+    // As for the transparency: stored on every press on the board, written only when changed.
+    const int old = g_erase_size;
     g_erase_size = value;
     IBoardService::instance()->modifyEraseSize(value);
-    writeValue(QStringLiteral("erase/size"), value);
+    if (value != old)
+        writeValue(QStringLiteral("erase/size"), value);
 }
 
 QSize IConfigureService::cameraResolution() const

@@ -23,6 +23,7 @@
 #include "customui/itexticonbutton.h"
 #include "customui/itimemsgbox.h"
 #include "customui/visualizer/iboardtoolbar.h"
+#include "customui/visualizer/itransparentframe.h"
 #include "customui/visualizer/ivisualizer.h"
 #include "fakeuvc.h"
 #include "iapplication.h"
@@ -291,7 +292,8 @@ private slots:
         IConfigureService *settings = IConfigureService::instance();
         settings->setPencilColor(QColor(10, 200, 30));
         settings->setPenciThickness(9);
-        settings->setPencilTransparent(40);
+        // The transparency panel stores its value on every tool-bar click: set it there.
+        page()->transparentFrame()->setTransparent(40);
         bar()->button(1)->click();
         QCOMPARE(board()->modeType(), IBOARD_ENUM::MODE_PATH_PEN);
         QCOMPARE(board()->state()->inkColor().rgb(), QColor(10, 200, 30).rgb());

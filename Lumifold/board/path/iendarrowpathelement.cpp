@@ -1,32 +1,18 @@
 #include "board/path/iendarrowpathelement.h"
 
-#include <QPainter>
-#include <QUuid>
-
 #include <cmath>
 
 #include "board/item/ipolygoninkelement.h"
 
-IEndArrowPathElement::IEndArrowPathElement(QGraphicsItem *parent) : IPathElement(parent)
+IEndArrowPathElement::IEndArrowPathElement(QGraphicsItem *parent) : ISegmentPathElement(parent)
 {
-    initialize();
 }
 
 IEndArrowPathElement::IEndArrowPathElement(const QPointF &first, const QPointF &second, QGraphicsItem *)
-    : IPathElement(nullptr)
+    : ISegmentPathElement(nullptr)
 {
-    initialize();
     m_start = first;
     setStopPos(second);
-}
-
-void IEndArrowPathElement::initialize()
-{
-    setFlag(QGraphicsItem::ItemSendsGeometryChanges, true);
-    setFlag(QGraphicsItem::ItemIsSelectable, true);
-    setFlag(QGraphicsItem::ItemIsMovable, false);
-    IElementImpl::setId(QUuid::createUuid().toString().remove('{').remove('}'));
-    setPathType(Line);
 }
 
 void IEndArrowPathElement::copyItemParameters(IElement *target) const
@@ -42,26 +28,8 @@ IElement *IEndArrowPathElement::deepCopy() const
     return copy;
 }
 
-void IEndArrowPathElement::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+void IEndArrowPathElement::buildShape()
 {
-    QColor c = color();
-    c.setAlpha(opacityx());
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(QBrush(c));
-    setPenx(QPen(Qt::NoPen));
-    setBrushx(QBrush(c));
-    IPathElement::paint(painter, option, widget);
-}
-
-void IEndArrowPathElement::setLine(const QPointF &start, const QPointF &stop)
-{
-    setStartPos(start);
-    setStopPos(stop);
-}
-
-void IEndArrowPathElement::setStopPos(const QPointF &point)
-{
-    m_stop = point;
     const int t = thickness();
     const int head = int(t / 5.0 * 30.0);
     QPainterPath path;

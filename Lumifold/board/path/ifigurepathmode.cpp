@@ -4,12 +4,14 @@
 #include "board/iboardstate.h"
 #include "board/ideviceeventargs.h"
 #include "board/islide.h"
+#include "board/path/iboxpathelement.h"
 #include "board/path/icirclepathelement.h"
 #include "board/path/iellipsepathelement.h"
 #include "board/path/iendarrowpathelement.h"
 #include "board/path/iisoscelestrianglepathelement.h"
 #include "board/path/ilinepathelement.h"
 #include "board/path/irectanglepathelement.h"
+#include "board/path/isegmentpathelement.h"
 
 using namespace IBOARD_ENUM;
 
@@ -115,18 +117,10 @@ void IFigurePathMode::deviceDown(IDeviceEventArgs *args)
         return;
     }
     IPathElement *e = createGeometry();
-    if (auto *line = dynamic_cast<ILinePathElement *>(e))
-        line->setLine(p, p);
-    else if (auto *arrow = dynamic_cast<IEndArrowPathElement *>(e))
-        arrow->setLine(p, p);
-    else if (auto *c = dynamic_cast<ICirclePathElement *>(e))
-        c->setRect(p, p);
-    else if (auto *el = dynamic_cast<IEllipsePathElement *>(e))
-        el->setRect(p, p);
-    else if (auto *r = dynamic_cast<IRectanglePathElement *>(e))
-        r->setRect(p, p);
-    else if (auto *t = dynamic_cast<IIsoscelesTrianglePathElement *>(e))
-        t->setRect(p, p);
+    if (auto *segment = dynamic_cast<ISegmentPathElement *>(e))
+        segment->setLine(p, p);
+    else if (auto *box = dynamic_cast<IBoxPathElement *>(e))
+        box->setRect(p, p);
     page->add(e, true);
     e->setVisible(true);
 }
@@ -136,34 +130,10 @@ void IFigurePathMode::deviceMove(IDeviceEventArgs *args)
     if (!args || !m_pressed || !m_element)
         return;
     const QPointF p = scenePoint(args);
-    switch (m_figureType) {
-    case FIGURE_LINE_SOLID:
-        if (auto *e = dynamic_cast<ILinePathElement *>(m_element))
-            e->setStopPos(p);
-        break;
-    case FIGURE_LINE_DASH_END_ARROW:
-        if (auto *e = dynamic_cast<IEndArrowPathElement *>(m_element))
-            e->setStopPos(p);
-        break;
-    case FIGURE_CIRCLE:
-        if (auto *e = dynamic_cast<ICirclePathElement *>(m_element))
-            e->setBottomRightPos(p);
-        break;
-    case FIGURE_ELLIPSE:
-        if (auto *e = dynamic_cast<IEllipsePathElement *>(m_element))
-            e->setBottomRightPos(p);
-        break;
-    case FIGURE_RECTANGLE:
-        if (auto *e = dynamic_cast<IRectanglePathElement *>(m_element))
-            e->setBottomRightPos(p);
-        break;
-    case FIGURE_ISOSCELES_TRIANGLE:
-        if (auto *e = dynamic_cast<IIsoscelesTrianglePathElement *>(m_element))
-            e->setBottomRightPos(p);
-        break;
-    default:
-        break;
-    }
+    if (auto *segment = dynamic_cast<ISegmentPathElement *>(m_element))
+        segment->setStopPos(p);
+    else if (auto *box = dynamic_cast<IBoxPathElement *>(m_element))
+        box->setBottomRightPos(p);
 }
 
 namespace {
@@ -183,16 +153,8 @@ void IFigurePathMode::deviceUp(IDeviceEventArgs *)
     if (!m_element)
         return;
     ISlide *page = m_board ? m_board->currentSlide() : nullptr;
-    QLineF line;
-    bool isLine = false;
-    if (auto *e = dynamic_cast<ILinePathElement *>(m_element)) {
-        line = e->line();
-        isLine = m_figureType == FIGURE_LINE_SOLID;
-    } else if (auto *e = dynamic_cast<IEndArrowPathElement *>(m_element)) {
-        line = e->line();
-        isLine = m_figureType == FIGURE_LINE_DASH_END_ARROW;
-    }
-    if (isLine) {
+    if (auto *segment = dynamic_cast<ISegmentPathElement *>(m_element)) {
+        const QLineF line = segment->line();
         if (samePoint(line.p1(), line.p2()) && page) {
             page->remove(m_element, false);
             // Nothing refers to a zero-length line again.

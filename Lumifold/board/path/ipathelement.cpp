@@ -6,18 +6,29 @@
 IPathElement::IPathElement(QGraphicsItem *parent) : IAbstractPathElement(parent)
 {
     IElementImpl::setLayer(IBOARD_ENUM::LAYER_PATH);
+    setPaintCache();
 }
 
 IPathElement::IPathElement(const QPainterPath &path, QGraphicsItem *parent)
     : IAbstractPathElement(path, parent)
 {
     IElementImpl::setLayer(IBOARD_ENUM::LAYER_PATH);
+    setPaintCache();
+}
+
+void IPathElement::setPaintCache()
+{
+    // Stroking a long path through its clip region costs milliseconds: every repaint of the view
+    // over a live picture would pay it for each element. The element is drawn once per zoom and
+    // change (update() drops the cache) and blitted otherwise.
+    setCacheMode(QGraphicsItem::DeviceCoordinateCache);
 }
 
 void IPathElement::setThickness(const int &thickness)
 {
     prepareGeometryChange();
     m_thickness = thickness;
+    update();
 }
 
 QRectF IPathElement::boundingRect() const

@@ -42,13 +42,13 @@ public:
     virtual QPen penx() const { return m_pen; }
     virtual void setBrushx(const QBrush &brush) { m_brush = brush; }
     virtual QBrush brushx() const { return m_brush; }
-    virtual void setColor(const QColor &color) { m_color = color; }
+    virtual void setColor(const QColor &color) { m_color = color; update(); }
     virtual QColor color() const { return m_color; }
-    virtual void setFillColor(const QColor &color) { m_fillColor = color; }
+    virtual void setFillColor(const QColor &color) { m_fillColor = color; update(); }
     virtual QColor fillColor() const { return m_fillColor; }
     virtual void setThickness(const int &thickness);
     virtual int thickness() const { return m_thickness; }
-    virtual void setOpacityx(const int &opacity) { m_opacity = opacity; }
+    virtual void setOpacityx(const int &opacity) { m_opacity = opacity; update(); }
     virtual int opacityx() const { return m_opacity; }
     virtual void addErasePoint(const QPointF &point) { m_erasePoints.append(point); }
     virtual void addErasePoints(const QVector<QPointF> &points) { m_erasePoints = points; }
@@ -57,7 +57,7 @@ public:
     virtual bool addEraseRegion(const QRegion &region);
     virtual void setEraseRegion(const QRegion &region) { m_eraseRegion = region; update(); }
     virtual QRegion eraseRegion() const { return m_eraseRegion; }
-    virtual void setSourceRegion(const QRegion &region) { m_sourceRegion = region; }
+    virtual void setSourceRegion(const QRegion &region) { m_sourceRegion = region; update(); }
     // Falls back for good to the bounding rectangle when none was set.
     virtual QRegion sourceRegion();
     void setElementProperty(IBOARD_ENUM::ElementStype key, QVariant value) override;
@@ -70,6 +70,7 @@ public:
 
 protected:
     void fillDefaultSourceRegion();
+    void setPaintCache();
 
     QPen m_pen;
     QBrush m_brush;

@@ -13,6 +13,11 @@
 #include "customui/itexticonbutton.h"
 #include "customui/itimemsgbox.h"
 #include "customui/visualizer/iboardtoolbar.h"
+#include "customui/visualizer/icolorframe.h"
+#include "customui/visualizer/ieraseframe.h"
+#include "customui/visualizer/ifigureframe.h"
+#include "customui/visualizer/ithicknessframe.h"
+#include "customui/visualizer/itransparentframe.h"
 #include "customui/visualizer/ivideorecordframe.h"
 #include "iapplication.h"
 #include "iglobals.h"
@@ -79,6 +84,14 @@ void IVisualizer::InitBoard()
 void IVisualizer::CreateUI()
 {
     m_toolBar = new IBoardToolBar(m_app, this);
+    // The panels float over the page, outside its layout.
+    m_figureFrame = new IFigureFrame(m_app, this);
+    m_colorFrame = new IColorFrame(m_app, this);
+    m_thicknessFrame = new IThicknessFrame(m_app, this);
+    m_transparentFrame = new ITransparentFrame(m_app, this);
+    m_eraseFrame = new IEraseFrame(m_app, this);
+    for (QWidget *panel : panels())
+        panel->setVisible(false);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -177,10 +190,47 @@ void IVisualizer::slPreviewImage(QImage const &image)
         m_board->setVideoImage(image);
 }
 
-void IVisualizer::hideFrames(const QVariant &)
+QList<IBaseFrame *> IVisualizer::panels() const
 {
-    // The tool panels (thickness 2, colour 3, transparency 4, figure 6, eraser 7, photo choice 13)
-    // are not built yet: there is nothing to hide.
+    return {m_eraseFrame, m_colorFrame, m_figureFrame, m_thicknessFrame, m_transparentFrame};
+}
+
+IBaseFrame *IVisualizer::panel(int flag) const
+{
+    switch (flag) {
+    case 2:
+        return m_thicknessFrame;
+    case 3:
+        return m_colorFrame;
+    case 4:
+        return m_transparentFrame;
+    case 6:
+        return m_figureFrame;
+    case 7:
+        return m_eraseFrame;
+    default:
+        return nullptr;
+    }
+}
+
+void IVisualizer::hideFrames(const QVariant &flag)
+{
+    if (!m_colorFrame)
+        return;
+    // The click on the open panel's own button toggles it off itself.
+    bool isInt = false;
+    const int id = flag.toInt(&isInt);
+    if (IBaseFrame *open = isInt ? panel(id) : nullptr; open && open->isVisible())
+        return;
+    // Hiding the eraser and transparency panels stores their values.
+    for (IBaseFrame *p : panels())
+        p->setFrameVisible(false);
+}
+
+void IVisualizer::togglePanel(int flag)
+{
+    if (IBaseFrame *p = panel(flag))
+        p->setFrameVisible(!p->isVisible());
 }
 
 void IVisualizer::slBoardToolBarClick(bool checked, QVariant flag)
@@ -196,11 +246,18 @@ void IVisualizer::slBoardToolBarClick(bool checked, QVariant flag)
         board->switchPencil(settings->pencilColor(), double(settings->pencilThickness()),
                             double(settings->pencilTransparent()), IBOARD_ENUM::SceneDisplayMode(0));
         break;
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+        togglePanel(flag.toInt());
+        break;
     case 5:
         board->switchTextEdit(IBOARD_ENUM::SceneDisplayMode(0));
         break;
     case 7:
         board->switchEraserPoint(100, IBOARD_ENUM::SceneDisplayMode(0));
+        togglePanel(7);
         break;
     case 8:
         board->clearCurrentSlidePathItems();
@@ -213,7 +270,7 @@ void IVisualizer::slBoardToolBarClick(bool checked, QVariant flag)
         doCaptureImage();
         break;
     default:
-        // Panels (2, 3, 4, 6, 13), screenshot (9), reading assist (11), spotlight (14) and area
+        // Photo choice (13), screenshot (9), reading assist (11), spotlight (14) and area
         // preview (15) are not built yet.
         break;
     }

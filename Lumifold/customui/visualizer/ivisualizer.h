@@ -12,7 +12,12 @@
 class IApplication;
 class IBoard;
 class IBoardToolBar;
+class IColorFrame;
+class IEraseFrame;
+class IFigureFrame;
 class IImageTansformThread;
+class IThicknessFrame;
+class ITransparentFrame;
 class IVideoRecordFrame;
 class QTimer;
 struct VisualizerData;
@@ -34,6 +39,11 @@ public:
     // The board the board service drives and the main window's zoom keys reach.
     IBoard *board() const { return m_board; }
     IBoardToolBar *toolBar() const { return m_toolBar; }
+    IEraseFrame *eraseFrame() const { return m_eraseFrame; }
+    IColorFrame *colorFrame() const { return m_colorFrame; }
+    IFigureFrame *figureFrame() const { return m_figureFrame; }
+    IThicknessFrame *thicknessFrame() const { return m_thicknessFrame; }
+    ITransparentFrame *transparentFrame() const { return m_transparentFrame; }
     // Null until first used.
     IVideoRecordFrame *videoRecordFrame() const { return m_videoRecordFrame; }
     QTimer *retryTimer() const { return m_retryTimer; }
@@ -70,11 +80,20 @@ private:
     void showMessage(const QString &text);
     IImageTansformThread *worker() const;
     void stopRecording();
+    // The five tool panels in hiding order, and the one beside a tool-bar button (or null).
+    QList<IBaseFrame *> panels() const;
+    IBaseFrame *panel(int flag) const;
+    void togglePanel(int flag);
 
     QStringList m_photoPaths;
     QList<QImage> m_photoImages;
     IBoard *m_board = nullptr;
     IBoardToolBar *m_toolBar = nullptr;
+    IEraseFrame *m_eraseFrame = nullptr;
+    IColorFrame *m_colorFrame = nullptr;
+    IFigureFrame *m_figureFrame = nullptr;
+    IThicknessFrame *m_thicknessFrame = nullptr;
+    ITransparentFrame *m_transparentFrame = nullptr;
     IVideoRecordFrame *m_videoRecordFrame = nullptr;
     QTimer *m_retryTimer = nullptr;
 };

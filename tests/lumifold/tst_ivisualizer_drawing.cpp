@@ -1,0 +1,329 @@
+// test-label: xvfb
+// test-link: fake_uvc
+// Drawing over the live picture through the real window and page, only libuvc faked: the tool
+// panels open beside their buttons one at a time and set the pen and the eraser, strokes and every
+// figure are drawn with the mouse, erased, cleared and flashed, and a photo carries them. The
+// panels and drawing modes are saved beside the program under screens/ for a look.
+#include <QtTest>
+
+#include "apptestmain.h"
+#include "board/iboard.h"
+#include "board/iboardstate.h"
+#include "board/islide.h"
+#include "board/path/ipathelement.h"
+#include "camera/icamera.h"
+#include "camerafixture.h"
+#include "customui/icustomslider.h"
+#include "customui/iicolorbutton.h"
+#include "customui/visualizer/iboardtoolbar.h"
+#include "customui/visualizer/icolorframe.h"
+#include "customui/visualizer/ieraseframe.h"
+#include "customui/visualizer/ifigureframe.h"
+#include "customui/visualizer/ithicknessframe.h"
+#include "customui/visualizer/itransparentframe.h"
+#include "customui/visualizer/ivisualizer.h"
+#include "fakeuvc.h"
+#include "iapplication.h"
+#include "iglobals.h"
+#include "iimagetansformthread.h"
+#include "ilinuxusbdevice.h"
+#include "mainframe.h"
+#include "service/iboardservice.h"
+#include "service/iconfigureservice.h"
+
+using namespace CameraFixture;
+
+namespace {
+
+const QSize kFrame(1920, 1080);
+const QColor kSheet(245, 245, 240);
+
+// A white sheet on a grey desk.
+QImage documentFrame(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(70, 70, 75));
+    QPainter(&image).fillRect(QRect(size.width() / 8, size.height() / 8, size.width() * 3 / 4, size.height() * 3 / 4),
+                              kSheet);
+    return image;
+}
+
+bool near(const QColor &c, const QColor &e, int tolerance = 50)
+{
+    return qAbs(c.red() - e.red()) < tolerance && qAbs(c.green() - e.green()) < tolerance
+           && qAbs(c.blue() - e.blue()) < tolerance;
+}
+
+} // namespace
+
+class TestIVisualizerDrawing : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestIVisualizerDrawing(IApplication *app) : m_app(app) {}
+
+private:
+    IApplication *m_app;
+    QTemporaryDir m_photos;
+
+    MainFrame *frame() const { return m_app->mainFrame(); }
+    IVisualizer *page() const { return frame()->visualizer(); }
+    IBoard *board() const { return page()->board(); }
+    IBoardToolBar *bar() const { return page()->toolBar(); }
+    QString photoFolder() const { return m_photos.path() + QStringLiteral("/"); }
+
+    QList<IBaseFrame *> panels() const
+    {
+        return {page()->thicknessFrame(), page()->colorFrame(), page()->transparentFrame(), page()->figureFrame(),
+                page()->eraseFrame()};
+    }
+
+    // The viewport point at fractions of the video rectangle.
+    QPoint at(double fx, double fy) const
+    {
+        const QRectF video = board()->videoEleBoundingRect();
+        return board()->mapFromScene(video.topLeft() + QPointF(fx * video.width(), fy * video.height()));
+    }
+
+    void mouse(QEvent::Type type, const QPoint &p)
+    {
+        QWidget *view = board()->viewport();
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, p, view->mapToGlobal(p), button, held, Qt::NoModifier);
+        QApplication::sendEvent(view, &e);
+    }
+
+    // A drag through the points with a move every few pixels; without release when asked.
+    void drag(const QList<QPoint> &points, bool release = true)
+    {
+        mouse(QEvent::MouseButtonPress, points.first());
+        QPoint last = points.first();
+        for (const QPoint &p : points.mid(1)) {
+            const int steps = qMax(1, int(QLineF(last, p).length() / 8));
+            for (int i = 1; i <= steps; ++i)
+                mouse(QEvent::MouseMove, last + (p - last) * i / steps);
+            last = p;
+        }
+        if (release)
+            mouse(QEvent::MouseButtonRelease, last);
+        QApplication::processEvents();
+    }
+
+    QList<IPathElement *> paths() const
+    {
+        QList<IPathElement *> list;
+        for (IElement *e : board()->currentSlide()->elements())
+            if (auto *p = dynamic_cast<IPathElement *>(e))
+                list << p;
+        return list;
+    }
+
+    QColor shown(const QPoint &p) const { return board()->viewport()->grab().toImage().pixelColor(p); }
+
+    void shoot(const QString &name)
+    {
+        QApplication::processEvents();
+        const QString dir = QStringLiteral(LUMIFOLD_BIN_DIR "/screens/");
+        QDir().mkpath(dir);
+        QVERIFY(frame()->grab().save(dir + QStringLiteral("ivisualizer_") + name + QStringLiteral(".png")));
+    }
+
+    void click(IIToolButton *b)
+    {
+        QVERIFY(b && b->isVisible());
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_photos.isValid());
+        IConfigureService::instance()->setPhotoPath(photoFolder());
+        g_photo_format = QStringLiteral("png");
+        g_create_folder_byDate = false;
+        g_file_rule = 0;
+        g_file_name1 = QStringLiteral("Drawn");
+        g_watermark_enable = false;
+        QTRY_COMPARE(frame()->size(), QSize(1920, 1080));
+        FakeUvc::reset();
+        FakeUvc::setFrameIntervalMs(30);
+        FakeUvc::addDevice(tableDevice(0, {{1920, 1080, {30}}}));
+        FakeUvc::setFrames(0, 0, {toJpeg(documentFrame(kFrame), 90)});
+        QSignalSpy results(ICamera::instance(), &ICamera::sgResult);
+        frame()->switchPage(IBaseFrame::IVISUALIZER_TOKEN, true);
+        QTRY_COMPARE(results.count(), 1);
+        QTRY_VERIFY(!ICamera::instance()->captureImage(false).isNull());
+        QTRY_VERIFY(near(shown(at(0.5, 0.5)), kSheet, 20));
+        frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame()));
+        // The page slides in for 800 ms; panels are placed, and screens taken, once it stands.
+        QTest::qWait(1000);
+    }
+
+    void cleanupTestCase()
+    {
+        // The camera closes before the fake's state goes with the process.
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        ILinuxUsbDevice::instance()->stop();
+    }
+
+    void panelsOpenBesideTheirButtonsOneAtATime()
+    {
+        const QList<int> buttons{2, 3, 4, 6, 7};
+        const QStringList names{"thickness", "colour", "transparency", "figure", "eraser"};
+        for (int i = 0; i < buttons.size(); ++i) {
+            IBaseFrame *panel = panels().at(i);
+            QVERIFY(!panel->isVisible());
+            click(bar()->button(buttons.at(i)));
+            QVERIFY(panel->isVisible());
+            for (IBaseFrame *other : panels())
+                QCOMPARE(other->isVisible(), other == panel);
+            // Left of the button, centred 25 units below its top.
+            const QPoint b = page()->mapFromGlobal(bar()->buttonGlobslPos(buttons.at(i)));
+            // The button is read again after the click: allow the pixel its pressed look may move.
+            const QPoint expected(int(b.x() - panel->width() - 10 * IGSQUARERATE),
+                                  int(b.y() + 25 * IGSQUARERATE - panel->height() / 2));
+            QVERIFY2((panel->pos() - expected).manhattanLength() <= 1, qPrintable(names.at(i)));
+            shoot(QStringLiteral("panel_") + names.at(i));
+        }
+        // The open panel's own button closes it; a press on the board closes any.
+        click(bar()->button(7));
+        QVERIFY(!page()->eraseFrame()->isVisible());
+        click(bar()->button(3));
+        QVERIFY(page()->colorFrame()->isVisible());
+        bar()->button(1)->click();
+        QVERIFY(!page()->colorFrame()->isVisible());
+        click(bar()->button(2));
+        drag({at(0.9, 0.9), at(0.9, 0.9)});
+        for (IBaseFrame *panel : panels())
+            QVERIFY(!panel->isVisible());
+        bar()->button(8)->click();
+    }
+
+    void panelsSetThePenAndTheEraser()
+    {
+        bar()->button(1)->click();
+        click(bar()->button(3));
+        IIColorButton *pink = nullptr;
+        for (IIColorButton *b : page()->colorFrame()->findChildren<IIColorButton *>())
+            if (b->getButtonColor() == QColor(255, 0, 255))
+                pink = b;
+        click(pink);
+        QCOMPARE(board()->state()->inkColor(), QColor(255, 0, 255));
+        click(bar()->button(2));
+        click(static_cast<IIToolButton *>(page()->thicknessFrame()->button(20)));
+        QCOMPARE(board()->state()->inkThickness(), 20.0);
+        click(bar()->button(4));
+        page()->transparentFrame()->slider()->setValue(60, true, true);
+        // The value reaches the board and the file when the panel hides.
+        drag({at(0.95, 0.95), at(0.95, 0.95)});
+        QCOMPARE(board()->state()->inkOpacity(), IBoardService::opacityFromPercent(60));
+        QSettings file(IConfigureService::settingsFilePath(), QSettings::IniFormat);
+        QCOMPARE(file.value("pencil/transparent").toInt(), 60);
+        QCOMPARE(file.value("pencil/color").value<QColor>(), QColor(255, 0, 255));
+        QCOMPARE(file.value("pencil/thickness").toInt(), 20);
+        page()->transparentFrame()->setTransparent(100);
+        page()->hideFrames(0);
+
+        // The eraser button starts at 100; the panel's size replaces it at the next hide.
+        click(bar()->button(7));
+        QCOMPARE(board()->modeType(), IBOARD_ENUM::MODE_PATH_ERASER);
+        QCOMPARE(board()->state()->pointEraserSize(), QSizeF(100, 100));
+        page()->eraseFrame()->slider()->setValue(60, true, true);
+        page()->hideFrames(0);
+        QCOMPARE(board()->state()->pointEraserSize(), QSizeF(60, 60));
+        bar()->button(8)->click();
+    }
+
+    void strokesFiguresEraseAndPhoto()
+    {
+        bar()->button(8)->click();
+        page()->colorFrame()->setColor(QColor(255, 0, 0));
+        page()->thicknessFrame()->setThickness(10);
+        bar()->button(1)->click();
+        const int before = paths().size();
+        drag({at(0.2, 0.3), at(0.5, 0.3)});
+        drag({at(0.2, 0.4), at(0.35, 0.45), at(0.5, 0.4)});
+        QCOMPARE(paths().size(), before + 2);
+        QVERIFY(near(shown(at(0.3, 0.3)), Qt::red));
+
+        const struct { int id; IBOARD_ENUM::ModeType mode; } figures[] = {
+            {0, IBOARD_ENUM::MODE_PATH_LINE},      {5, IBOARD_ENUM::MODE_PATH_END_ARROW},
+            {1, IBOARD_ENUM::MODE_PATH_CIRCLE},    {2, IBOARD_ENUM::MODE_PATH_ELLIPSE},
+            {3, IBOARD_ENUM::MODE_PATH_TRIANGLE},  {4, IBOARD_ENUM::MODE_PATH_RECTANGLE},
+        };
+        page()->colorFrame()->setColor(QColor(0, 0, 255));
+        for (int i = 0; i < 6; ++i) {
+            click(bar()->button(6));
+            click(page()->figureFrame()->button(figures[i].id));
+            QCOMPARE(board()->modeType(), figures[i].mode);
+            const double x = 0.2 + i * 0.1;
+            drag({at(x, 0.55), at(x + 0.07, 0.7)});
+        }
+        QCOMPARE(paths().size(), before + 8);
+        // Reopening the panel picks the last figure again.
+        bar()->button(0)->click();
+        click(bar()->button(6));
+        QCOMPARE(board()->modeType(), IBOARD_ENUM::MODE_PATH_RECTANGLE);
+        page()->hideFrames(0);
+        shoot(QStringLiteral("strokes_and_figures"));
+
+        // A wipe across the first stroke's left half: the stroke stays, that part shows the
+        // document again.
+        click(bar()->button(7));
+        page()->hideFrames(0);
+        drag({at(0.25, 0.2), at(0.25, 0.35)});
+        QCOMPARE(paths().size(), before + 8);
+        QVERIFY(near(shown(at(0.25, 0.3)), kSheet, 20));
+        QVERIFY(near(shown(at(0.4, 0.3)), Qt::red));
+        shoot(QStringLiteral("partly_erased"));
+        // The circle shows while wiping and is gone after release.
+        drag({at(0.8, 0.2), at(0.85, 0.25)}, false);
+        shoot(QStringLiteral("eraser_circle"));
+        mouse(QEvent::MouseButtonRelease, at(0.85, 0.25));
+        QApplication::processEvents();
+        QVERIFY(near(shown(at(0.85, 0.25)), kSheet, 20));
+
+        // The photo carries strokes and figures.
+        QSignalSpy answers(frame()->imageThread(), &IImageTansformThread::sgVisualizerImage);
+        page()->doCaptureImage();
+        QVERIFY(answers.wait(15000));
+        const QImage photo(page()->photoPaths().last());
+        QCOMPARE(photo.size(), kFrame);
+        auto pixel = [&](double fx, double fy) { return photo.pixelColor(int(fx * 1920), int(fy * 1080)); };
+        QVERIFY(near(pixel(0.4, 0.3), Qt::red));
+        QVERIFY(near(pixel(0.25, 0.3), kSheet, 20));
+        bool blue = false;
+        for (int y = int(0.54 * 1080); y < int(0.71 * 1080) && !blue; ++y)
+            blue = near(photo.pixelColor(int(0.2 * 1920) + 2, y), Qt::blue) || near(photo.pixelColor(int(0.6 * 1920) + 2, y), Qt::blue);
+        QVERIFY(blue);
+
+        bar()->button(8)->click();
+        QVERIFY(paths().isEmpty());
+        QVERIFY(near(shown(at(0.4, 0.3)), kSheet, 20));
+    }
+
+    void flashStrokesVanishOthersStay()
+    {
+        page()->colorFrame()->setColor(QColor(255, 0, 0));
+        bar()->button(1)->click();
+        drag({at(0.3, 0.8), at(0.6, 0.8)});
+        bar()->button(10)->click();
+        QVERIFY(g_pencil_flash_mode);
+        bar()->button(1)->click();
+        drag({at(0.3, 0.85), at(0.6, 0.85)});
+        QCOMPARE(paths().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(paths().size(), 1, 8000);
+        QVERIFY(near(shown(at(0.45, 0.8)), Qt::red));
+        bar()->button(10)->click();
+        bar()->button(8)->click();
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return runInApplication(argc, argv, [](IApplication *app) { return std::make_unique<TestIVisualizerDrawing>(app); });
+}
+
+#include "tst_ivisualizer_drawing.moc"
