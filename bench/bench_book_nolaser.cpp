@@ -1,6 +1,7 @@
-// The book road without laser lines on a 4000x3000 photo (a rendered scene enlarged): the front
-// end (working copy, dark test, fingers, book box, upright cut and finger fill) beside the floor
-// of decoding and encoding that photo's JPEG. The page stages join this bench as they land.
+// The book road without laser lines on a 4000x3000 photo (a rendered scene enlarged), on one core:
+// the whole run (working copy, dark test, fingers, book box, upright cut and finger fill, page
+// split, both page mappings with their final adjust and brightening) beside the floor of decoding
+// and encoding that photo's JPEG.
 // On a shared machine: --benchmark_enable_random_interleaving=true --benchmark_repetitions=6.
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -57,7 +59,7 @@ void BM_JpegFloor(benchmark::State &state)
 BENCHMARK(BM_JpegFloor)->Unit(benchmark::kMillisecond);
 
 // The export's copy of the photo is part of the run.
-void frontEnd(benchmark::State &state, const char *scene, bool cot)
+void bookRun(benchmark::State &state, const char *scene, bool cot)
 {
     const Photo &p = photo(scene);
     if (p.picture.empty()) {
@@ -68,14 +70,23 @@ void frontEnd(benchmark::State &state, const char *scene, bool cot)
     for (auto _ : state) {
         cv::Mat picture = p.picture.clone(), full, left, right;
         int blank[2] = {0, 0};
-        benchmark::DoNotOptimize(engine.detect(picture, full, left, right, 0, blank, 2, 1, 1, cot));
-        benchmark::DoNotOptimize(full.data);
+        benchmark::DoNotOptimize(engine.detect(picture, full, left, right, 1, blank, 2, 1, 1, cot));
+        benchmark::DoNotOptimize(left.data);
     }
 }
-BENCHMARK_CAPTURE(frontEnd, bare_fingers, "nolaser-m0-bare", false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(frontEnd, two_fingers, "nolaser-m1-two-fingers", false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(frontEnd, finger_cots, "nolaser-m1-cot", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bookRun, bare_fingers, "nolaser-m0-bare", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bookRun, two_fingers, "nolaser-m1-two-fingers", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bookRun, finger_cots, "nolaser-m1-cot", true)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    cv::setNumThreads(1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

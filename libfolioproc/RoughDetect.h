@@ -68,8 +68,32 @@ public:
     void imageSplitTwo(int topSpine, int bottomSpine, const int *top, const int *bottom, cv::Mat &full,
                        cv::Mat &left, cv::Mat &right, int pageMode, int *blankFlags, int trim,
                        int whiteTest);
-    // Page flattening of one side (0 left, 1 right); for now the page as split.
+    // Flattens one page (side 0 left, 1 right): its top and bottom borders become straight by
+    // strip-wise perspective maps, then the page is cut to its content and brightened. Returns a
+    // new picture; the page as given (after a rake trim) when it cannot be mapped.
     cv::Mat bookspreadPiexMappedTest1(cv::Mat part, int side, int trim);
+    // The column where the page's outer edge ends from the corners of its border lines; cut is
+    // left unchanged when no corner is found.
+    static void bookHorizionBorderCalByRake(const int *top, const int *bottom, int n, bool left, int *cut);
+    // Brightens, sharpens and saturates an 8-bit BGR picture in place.
+    static void lightEnhance(cv::Mat picture);
+
+    // Border-line smoothing, in place on arrays of n entries.
+    static void smoothArray_Median(int *line, int n);
+    static void smoothArray_Guass(int *line, int n, int k);
+    static void smoothArray_Linear(int *line, int n, int size, bool left);
+    static void generateGaussianKeneral(int r, float sigma, float *kernel);
+    static void smoothLineByBells(int *top, int *bottom, int n, bool left);
+    static void smoothLineByBell(int *line, int n, bool bottomLine);
+    // Bezier arc from a to b, one point per column, ending with b.
+    static std::vector<cv::Point2f> drawBellLine(cv::Point2f a, cv::Point2f b, cv::Point2f c1, cv::Point2f c2);
+
+    // Cuts a mapped page to its content: outer paper edge, dark spine strip, a rows off the top and
+    // bottom; with trim 2 and no rake cut also the outer content border. Shares the page's pixels.
+    static cv::Mat bookFinalAdjust(cv::Mat page, int a, int b, bool left, int trim, bool rakeCut);
+    // Outer content border of a grey page strip, in the strip's columns; 0 (left) or the last
+    // column (right) when none is found.
+    static int bookBorderCut(cv::Mat strip, bool left);
     // Repairs jumps of the middle part of a border line of n entries in place.
     static void adjustIllegalPoint(int *line, int n, float ratio);
     // True when columns x0 .. x1-1 of the page hold at most 150 ink pixels.

@@ -201,12 +201,6 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     }
 }
 
-cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int /*side*/, int /*trim*/)
-{
-    // Border mapping of the page is not built yet: the page goes out as split.
-    return part.clone();
-}
-
 void RoughDetect::adjustIllegalPoint(int *a, int n, float ratio)
 {
     const int s = static_cast<int>(n / 2 - ratio * n);

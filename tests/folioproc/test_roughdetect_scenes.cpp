@@ -48,17 +48,30 @@ std::vector<cv::Point2f> outline(const nlohmann::json &points)
     return polygon;
 }
 
-// Photo points in the upright cut's frame, from the engine's cut fields.
+// The book as the page split cut it from the held picture (turned in place by the book box and
+// the spine tilt), and photo points in that cut's frame.
+cv::Rect splitRect(const RoughDetect &engine)
+{
+    const float cx = static_cast<float>(static_cast<int>(engine.m_centreX));
+    const float cy = static_cast<float>(static_cast<int>(engine.m_centreY));
+    const int r0 = std::max(0, static_cast<int>(cy - 0.5f * engine.m_height));
+    const int r1 = static_cast<int>(std::min(cy + 0.5f * engine.m_height, static_cast<float>(engine.m_src.rows - 1)));
+    const int c0 = std::max(0, static_cast<int>(cx - 0.5f * engine.m_width));
+    const int c1 = static_cast<int>(std::min(cx + 0.5f * engine.m_width, static_cast<float>(engine.m_src.cols - 1)));
+    return cv::Rect(c0, r0, c1 - c0, r1 - r0);
+}
+
 std::vector<cv::Point> toCut(const RoughDetect &engine, const std::vector<cv::Point2f> &points)
 {
-    cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(engine.m_centreX, engine.m_centreY), engine.m_angle, 1.0);
-    const int ox = static_cast<int>(engine.m_centreX - static_cast<int>(0.5f * engine.m_width));
-    const int oy = static_cast<int>(engine.m_centreY - static_cast<int>(0.5f * engine.m_height));
+    const cv::Point2f centre(static_cast<float>(static_cast<int>(engine.m_centreX)),
+                             static_cast<float>(static_cast<int>(engine.m_centreY)));
+    cv::Mat turn = cv::getRotationMatrix2D(centre, engine.m_angle + engine.m_spineTurn, 1.0);
+    const cv::Rect cut = splitRect(engine);
     std::vector<cv::Point2f> turned;
     cv::transform(points, turned, turn);
     std::vector<cv::Point> out;
     for (const cv::Point2f &p : turned)
-        out.emplace_back(cvRound(p.x - ox), cvRound(p.y - oy));
+        out.emplace_back(cvRound(p.x - cut.x), cvRound(p.y - cut.y));
     return out;
 }
 
@@ -109,12 +122,14 @@ TEST_P(RoughDetectScenes, UprightCutHoldsTheBookAndFingersAreGone)
                                                outline(truth["pages"]["right"]["outline_photo"])};
 
     RoughDetect engine;
-    cv::Mat picture = photo.clone(), full, left, right;
+    cv::Mat picture = photo.clone(), spread, left, right;
     int blank[2] = {-7, -7};
-    ASSERT_EQ(engine.detect(picture, full, left, right, 0, blank, 2, 0, 1, scene.cot), 0);
-    ASSERT_FALSE(full.empty());
+    ASSERT_EQ(engine.detect(picture, spread, left, right, 0, blank, 2, 0, 1, scene.cot), 0);
+    ASSERT_FALSE(spread.empty());
     EXPECT_TRUE(left.empty() && right.empty());
     EXPECT_EQ(blank[0], -7);
+    // The pages are flattened from this cut of the picture the run turned in place.
+    const cv::Mat full = picture(splitRect(engine));
 
     // The rendered page outlines in the cut's frame.
     cv::Mat pageMask = cv::Mat::zeros(full.size(), CV_8UC1);

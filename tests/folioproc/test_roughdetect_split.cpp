@@ -124,13 +124,15 @@ TEST(RoughDetectSplit, PaperFillingTheCutGivesTheHalvesAndClearsTheFlags)
 
 TEST(RoughDetectSplit, StraightCentredBookSplitsAtThePhotosMiddle)
 {
-    // Held picture 1200 x 800, book 800 x 600 upright in the middle, spine dip at 30 px off.
+    // Held picture 1200 x 800, book 800 x 600 upright in the middle, spine dip at 30 px off. The
+    // book's right half is tinted, so the pages show where the split fell.
     cv::Mat photo(800, 1200, CV_8UC3, cv::Scalar::all(5));
     const cv::Rect book(200, 100, 800, 600);
-    photo(book).setTo(cv::Scalar(0, 0, 255));
-    cv::rectangle(photo, cv::Rect(200, 100, 430, 600), cv::Scalar(255, 0, 0), cv::FILLED);
-    // A dip in the top border just right of the middle.
-    cv::rectangle(photo, cv::Rect(620, 100, 20, 15), cv::Scalar::all(5), cv::FILLED);
+    cv::rectangle(photo, cv::Rect(200, 130, 400, 540), cv::Scalar::all(200), cv::FILLED);
+    cv::rectangle(photo, cv::Rect(600, 130, 400, 540), cv::Scalar(90, 200, 230), cv::FILLED);
+    // A dip in the top border and a rise in the bottom one just right of the middle.
+    cv::rectangle(photo, cv::Rect(620, 130, 20, 15), cv::Scalar::all(5), cv::FILLED);
+    cv::rectangle(photo, cv::Rect(620, 655, 20, 15), cv::Scalar::all(5), cv::FILLED);
     RoughDetect engine;
     engine.m_src = photo;
     engine.m_centreX = 600.0f;
@@ -143,6 +145,17 @@ TEST(RoughDetectSplit, StraightCentredBookSplitsAtThePhotosMiddle)
     engine.bookSpread(photo(book).clone(), full, left, right, 1, blank, 0, 0);
     EXPECT_EQ(blank[0], -3); // white test off keeps the caller's flags
     EXPECT_EQ(blank[1], -4);
-    EXPECT_EQ(left.cols, 400);
-    EXPECT_EQ(right.cols, 400);
+    ASSERT_FALSE(left.empty());
+    ASSERT_FALSE(right.empty());
+    const auto tinted = [](const cv::Mat &page, int x0, int x1) {
+        cv::Mat hsv;
+        cv::cvtColor(page.row(page.rows / 2).colRange(x0, x1), hsv, cv::COLOR_BGR2HSV);
+        int count = 0;
+        for (int x = 0; x < hsv.cols; ++x)
+            count += hsv.at<cv::Vec3b>(0, x)[1] > 60 ? 1 : 0;
+        return count;
+    };
+    // Split at the dip, the left page would end in 30 tinted columns.
+    EXPECT_EQ(tinted(left, 0, left.cols), 0);
+    EXPECT_EQ(tinted(right, 0, 20), 20);
 }

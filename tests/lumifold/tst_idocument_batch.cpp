@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/core.hpp>
 
 #include "apptestmain.h"
@@ -677,6 +678,31 @@ private slots:
     }
 
     // Last: the program closes with an unsaved result.
+    // The library's own engine pages a rendered open-book photo put in place of the third page.
+    void bookPagingThroughTheRealEngine()
+    {
+        const cv::Mat photo =
+            cv::imread(FIXTURES_DIR "/synthetic-books/nolaser-m0-bare/photo.jpg", cv::IMREAD_COLOR);
+        if (photo.empty())
+            QSKIP("rendered book scenes absent");
+        const QString path = m_day + "IMG-10.png";
+        QVERIFY(cv::imwrite(path.toStdString(), photo));
+        IImageTansformThread::s_bookSpreadNoLaser = m_bookEngine;
+        checkRows({2});
+        clickTop(8);
+        frame()->bookWidget()->button(4)->click();
+        finishJob();
+        QCOMPARE(m_told.last(), QStringLiteral("文件处理完成"));
+        const QString result = resultOnView();
+        QCOMPARE(names(result), (QStringList{"IMG-10-l.png", "IMG-10-r.png"}));
+        for (const QString &name : names(result)) {
+            const QSize size = QImage(result + "/" + name).size();
+            QVERIFY2(size.width() > photo.cols / 4 && size.width() < photo.cols / 2, qPrintable(name));
+            QVERIFY2(size.height() > photo.rows / 2, qPrintable(name));
+        }
+        leaveWithoutQuestion();
+    }
+
     void closingDiscardsTheResults()
     {
         checkRows({0});

@@ -674,6 +674,47 @@ private slots:
         QCOMPARE(first.cols, split ? 50 : 100);
     }
 
+    // A camera without laser lines: the library's own engine flattens a rendered open book.
+    void bookPagesThroughTheRealEngine_data()
+    {
+        QTest::addColumn<bool>("removeBlank");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("both") << false << QStringList{"IMG-1-l.png", "IMG-1-r.png"};
+        QTest::newRow("blank_left_dropped") << true << QStringList{"IMG-1-r.png"};
+    }
+
+    void bookPagesThroughTheRealEngine()
+    {
+        QFETCH(bool, removeBlank);
+        QFETCH(QStringList, files);
+        const cv::Mat photo =
+            cv::imread(FIXTURES_DIR "/synthetic-books/nolaser-m2-blank-left/photo.jpg", cv::IMREAD_COLOR);
+        if (photo.empty())
+            QSKIP("rendered book scenes absent");
+        QTemporaryDir dir;
+        ScannerData scan;
+        scan.scannerMode = ISCANNER_MODE_BOOK;
+        scan.removeBlankPage = removeBlank;
+        scan.splitPages = true;
+        scan.photoFormat = "png";
+        scan.photo = settingsIn(dir.path());
+        IImageTansformThread::s_bookSpreadNoLaser = &IAlgorithmApi::cvBookSpreadNoLaser;
+        IImageTansformThread worker(nullptr);
+        QSignalSpy saved(&worker, &IImageTansformThread::sgScannerImage);
+        QSignalSpy errors(&worker, &IImageTansformThread::sgError);
+        worker.processScan(scan, photo);
+        IImageTansformThread::s_bookSpreadNoLaser = &fakeNoLaser;
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(filesIn(scan.photo.photoFolder), files);
+        // Pages, not the photo: each well under the photo's width, as tall as the book.
+        for (const QString &name : files) {
+            const cv::Mat page = cv::imread((scan.photo.photoFolder + name).toStdString());
+            QVERIFY(page.cols > photo.cols / 4 && page.cols < photo.cols / 2 + 100);
+            QVERIFY(page.rows > photo.rows / 2);
+        }
+    }
+
     void bookFailures()
     {
         QTemporaryDir dir;

@@ -1,0 +1,335 @@
+// Page mapping without laser lines: border-line smoothing, the strip mapping of one page and the
+// final page adjust.
+#include "RoughDetect.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+// Offset of a region inside the picture it was cut from.
+cv::Point offsetIn(const cv::Mat &region)
+{
+    cv::Size whole;
+    cv::Point at;
+    region.locateROI(whole, at);
+    return at;
+}
+
+// A page between white rows 0 and h-1 (its borders), grey inside; the outer `band` columns green.
+cv::Mat borderedPage(int w, int h, bool left, int band)
+{
+    cv::Mat page(h, w, CV_8UC3, cv::Scalar::all(110));
+    if (band > 0)
+        page.colRange(left ? 0 : w - band, left ? band : w).setTo(cv::Scalar(0, 200, 0));
+    page.row(0).setTo(cv::Scalar::all(255));
+    page.row(h - 1).setTo(cv::Scalar::all(255));
+    return page;
+}
+
+int greenColumns(const cv::Mat &picture)
+{
+    int count = 0;
+    for (int x = 0; x < picture.cols; ++x) {
+        const cv::Vec3b p = picture.at<cv::Vec3b>(picture.rows / 2, x);
+        count += p[1] > p[0] + 60 && p[1] > p[2] + 60 ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(RoughDetectMap, StraightBordersAddThreeColumnsAndOnlyTheLeftPageMapsItsRest)
+{
+    // 549 columns: strips of 10, 49 columns beyond the fiftieth strip, painted green at the
+    // outer edge. Under 171 rows the final adjust leaves the mapped page as it is.
+    RoughDetect engine;
+    const cv::Mat leftPage = engine.bookspreadPiexMappedTest1(borderedPage(549, 150, true, 49), 0, 0);
+    const cv::Mat rightPage = engine.bookspreadPiexMappedTest1(borderedPage(549, 150, false, 49), 1, 0);
+    EXPECT_EQ(leftPage.size(), cv::Size(552, 150));
+    EXPECT_EQ(rightPage.size(), cv::Size(552, 150));
+    // The left page's rest goes into the outermost strip's width.
+    EXPECT_GE(greenColumns(leftPage), 8);
+    EXPECT_EQ(greenColumns(rightPage), 0);
+}
+
+TEST(RoughDetectMap, TallOverStretchedPageComesBackUnmapped)
+{
+    // Borders falling steeply from the spine outwards: the widening passes 45 % of the width.
+    auto page = [](int h) {
+        const int w = 1000;
+        cv::Mat p(h, w, CV_8UC3, cv::Scalar::all(0));
+        const double top0 = 0.148 * h, top1 = 0.1 * h;
+        std::vector<cv::Point> paper{{0, static_cast<int>(top0)}, {w - 1, static_cast<int>(top1)},
+                                     {w - 1, h - 1 - static_cast<int>(top1)}, {0, h - 1 - static_cast<int>(top0)}};
+        cv::fillConvexPoly(p, paper, cv::Scalar::all(220));
+        return p;
+    };
+    RoughDetect engine;
+    const cv::Mat tall = page(3500);
+    const cv::Mat same = engine.bookspreadPiexMappedTest1(tall, 0, 0);
+    ASSERT_EQ(same.size(), tall.size());
+    EXPECT_EQ(cv::norm(same, tall, cv::NORM_INF), 0.0);
+    // One row under the height limit the same page is mapped and cut.
+    const cv::Mat mapped = engine.bookspreadPiexMappedTest1(page(3450), 0, 0);
+    EXPECT_NE(mapped.size(), cv::Size(1000, 3450));
+    EXPECT_EQ(mapped.rows, 3450 - 24);
+}
+
+TEST(RoughDetectMap, NarrowPageComesBackUnmapped)
+{
+    const cv::Mat page = borderedPage(49, 300, true, 0);
+    const cv::Mat out = RoughDetect().bookspreadPiexMappedTest1(page, 0, 2);
+    EXPECT_EQ(out.size(), page.size());
+}
+
+TEST(RoughDetectMap, RakeFindsTheOuterCornerOnEitherPage)
+{
+    // Outer 100 columns: the border runs into the picture's edge region (lower top, higher
+    // bottom), then the paper edge lies flat.
+    const int n = 800;
+    std::vector<int> top(n, 50), bottom(n, 750);
+    for (int i = 0; i < 100; ++i) {
+        top[i] = 50 + 3 * (100 - i);
+        bottom[i] = 750 - 3 * (100 - i);
+    }
+    int cut = -1;
+    RoughDetect::bookHorizionBorderCalByRake(top.data(), bottom.data(), n, true, &cut);
+    EXPECT_EQ(cut, 100);
+
+    std::reverse(top.begin(), top.end());
+    std::reverse(bottom.begin(), bottom.end());
+    cut = -1;
+    RoughDetect::bookHorizionBorderCalByRake(top.data(), bottom.data(), n, false, &cut);
+    EXPECT_EQ(cut, n - 1 - 100);
+
+    // Flat borders leave the cut alone.
+    std::vector<int> flatTop(n, 50), flatBottom(n, 750);
+    cut = -1;
+    RoughDetect::bookHorizionBorderCalByRake(flatTop.data(), flatBottom.data(), n, true, &cut);
+    EXPECT_EQ(cut, -1);
+
+    // A corner at column 40 is searched once a quarter of the line passes 40 columns.
+    std::vector<int> nearTop(164, 50), nearBottom(164, 750);
+    for (int i = 0; i < 40; ++i) {
+        nearTop[i] = 50 + 3 * (40 - i);
+        nearBottom[i] = 750 - 3 * (40 - i);
+    }
+    cut = -1;
+    RoughDetect::bookHorizionBorderCalByRake(nearTop.data(), nearBottom.data(), 160, true, &cut);
+    EXPECT_EQ(cut, -1);
+    RoughDetect::bookHorizionBorderCalByRake(nearTop.data(), nearBottom.data(), 164, true, &cut);
+    EXPECT_EQ(cut, 40);
+}
+
+TEST(RoughDetectMap, LightEnhanceKeepsHueAndMidGrey)
+{
+    cv::Mat grey(40, 40, CV_8UC3, cv::Scalar::all(128));
+    RoughDetect::lightEnhance(grey);
+    EXPECT_EQ(cv::norm(grey, cv::Mat(40, 40, CV_8UC3, cv::Scalar::all(128)), cv::NORM_INF), 0.0);
+
+    cv::Mat colour(40, 40, CV_8UC3, cv::Scalar(40, 90, 160));
+    cv::Mat hsvBefore, hsvAfter;
+    cv::cvtColor(colour, hsvBefore, cv::COLOR_BGR2HSV);
+    RoughDetect::lightEnhance(colour);
+    cv::cvtColor(colour, hsvAfter, cv::COLOR_BGR2HSV);
+    const cv::Vec3b b = hsvBefore.at<cv::Vec3b>(20, 20), a = hsvAfter.at<cv::Vec3b>(20, 20);
+    EXPECT_NEAR(a[0], b[0], 1);
+    EXPECT_GT(a[1], b[1]); // saturation raised
+    EXPECT_GT(a[2], b[2]); // the S-curve lifts values above the middle
+}
+
+TEST(RoughDetectSmooth, RankFilterLeavesShortLinesAndTheEnds)
+{
+    std::vector<int> line(40);
+    for (int i = 0; i < 40; ++i)
+        line[i] = (i * 37) % 23;
+    std::vector<int> shortLine(line.begin(), line.begin() + 16);
+    const std::vector<int> shortBefore = shortLine;
+    RoughDetect::smoothArray_Median(shortLine.data(), 16);
+    EXPECT_EQ(shortLine, shortBefore);
+
+    const std::vector<int> before = line;
+    RoughDetect::smoothArray_Median(line.data(), 40);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(line[i], before[i]);
+        EXPECT_EQ(line[39 - i], before[39 - i]);
+    }
+    // Column 8: the tenth largest of the first 17 entries.
+    std::vector<int> window(before.begin(), before.begin() + 17);
+    std::sort(window.rbegin(), window.rend());
+    EXPECT_EQ(line[8], window[9]);
+}
+
+TEST(RoughDetectSmooth, LinearResamplingRejectsOutliersOnLongLinesOnly)
+{
+    // A rising line with one sample pulled 30 rows down.
+    struct Case
+    {
+        int n;
+        bool flagged;
+    };
+    for (const Case c : {Case{100, false}, Case{200, true}}) {
+        std::vector<int> line(c.n);
+        for (int i = 0; i < c.n; ++i)
+            line[i] = 100 + i / 4;
+        const int m = static_cast<int>(0.13 * c.n);
+        const int spike = m + 5 * 10;
+        line[spike] += 30;
+        const int kept = line[spike];
+        RoughDetect::smoothArray_Linear(line.data(), c.n, 31, true);
+        if (c.flagged)
+            EXPECT_LT(line[spike], kept - 20) << c.n;
+        else
+            EXPECT_EQ(line[spike], kept) << c.n;
+    }
+    // Fewer than two samples: nothing changes.
+    std::vector<int> tiny{5, 9, 1, 7, 3, 8, 2, 6, 4, 0};
+    const std::vector<int> tinyBefore = tiny;
+    RoughDetect::smoothArray_Linear(tiny.data(), 10, 31, true);
+    EXPECT_EQ(tiny, tinyBefore);
+}
+
+TEST(RoughDetectSmooth, BellRunsOnlyWithTheExtremeBetweenSixtyAndNinetyTwoPercent)
+{
+    struct Case
+    {
+        int extreme;
+        bool changed;
+    };
+    for (const Case c : {Case{59, false}, Case{60, true}, Case{92, true}, Case{93, false}}) {
+        std::vector<int> line(100);
+        for (int x = 0; x < 100; ++x)
+            line[x] = 100 + 2 * std::abs(x - c.extreme);
+        const std::vector<int> before = line;
+        RoughDetect::smoothLineByBell(line.data(), 100, false);
+        EXPECT_EQ(line != before, c.changed) << c.extreme;
+    }
+}
+
+TEST(RoughDetectSmooth, ConstantLinePassesAndRightPageMirrorsLeft)
+{
+    std::vector<int> constant(300, 77), other(300, 500);
+    const std::vector<int> c0 = constant;
+    RoughDetect::smoothArray_Median(constant.data(), 300);
+    RoughDetect::smoothArray_Linear(constant.data(), 300, 31, true);
+    RoughDetect::smoothLineByBells(constant.data(), other.data(), 300, true);
+    EXPECT_EQ(constant, c0);
+
+    // A top border with a bend and a dip towards the spine, a bottom border mirroring it.
+    std::vector<int> top(600), bottom(600);
+    for (int x = 0; x < 600; ++x) {
+        top[x] = x < 200 ? 200 - x / 4 : (x < 480 ? 150 - (x - 200) / 2 : 10 + (x - 480) / 3);
+        bottom[x] = 1000 - top[x];
+    }
+    std::vector<int> leftTop = top, leftBottom = bottom;
+    RoughDetect::smoothLineByBells(leftTop.data(), leftBottom.data(), 600, true);
+    EXPECT_NE(leftTop, top);
+    std::vector<int> rightTop(top.rbegin(), top.rend()), rightBottom(bottom.rbegin(), bottom.rend());
+    RoughDetect::smoothLineByBells(rightTop.data(), rightBottom.data(), 600, false);
+    std::reverse(rightTop.begin(), rightTop.end());
+    std::reverse(rightBottom.begin(), rightBottom.end());
+    EXPECT_EQ(rightTop, leftTop);
+    EXPECT_EQ(rightBottom, leftBottom);
+}
+
+TEST(RoughDetectSmooth, BellArcAdvancesInXAndEndsWithB)
+{
+    // Control points pulling the curve back: every column once, in order, then B.
+    const cv::Point2f a(10, 50), b(40, 20);
+    const auto arc = RoughDetect::drawBellLine(a, b, {80, 50}, {-30, 20});
+    ASSERT_GE(arc.size(), 2u);
+    EXPECT_EQ(arc.back(), b);
+    for (size_t i = 0; i + 1 < arc.size() - 1; ++i)
+        EXPECT_EQ(arc[i + 1].x, arc[i].x + 1);
+    EXPECT_EQ(arc.front().x, 10.0f);
+    EXPECT_EQ(arc[arc.size() - 2].x, 39.0f);
+
+    // A curve that never moves right of A is B alone.
+    const auto back = RoughDetect::drawBellLine({10, 0}, {5, 3}, {5, 1}, {5, 2});
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0], cv::Point2f(5, 3));
+}
+
+TEST(RoughDetectSmooth, GaussianKernelIsNormalisedAndSymmetric)
+{
+    float kernel[7] = {};
+    RoughDetect::generateGaussianKeneral(3, 1.5f, kernel);
+    EXPECT_NEAR(std::accumulate(kernel, kernel + 7, 0.0f), 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(kernel[0], kernel[6]);
+    EXPECT_GT(kernel[3], kernel[2]);
+    float untouched[1] = {-1.0f};
+    RoughDetect::generateGaussianKeneral(-1, 1.0f, untouched);
+    EXPECT_EQ(untouched[0], -1.0f);
+}
+
+TEST(RoughDetectAdjust, CropBoundsFromPaperEdgeAndSpineStrip)
+{
+    // Dark everywhere: no paper column, a full dark spine strip.
+    const cv::Mat dark(400, 600, CV_8UC3, cv::Scalar::all(30));
+    cv::Mat l = RoughDetect::bookFinalAdjust(dark.clone(), 12, 20, true, 0, false);
+    EXPECT_EQ(offsetIn(l), cv::Point(131, 12));
+    EXPECT_EQ(l.cols, 600 - 13 - 131);
+    EXPECT_EQ(l.rows, 400 - 24);
+    cv::Mat r = RoughDetect::bookFinalAdjust(dark.clone(), 12, 20, false, 0, false);
+    EXPECT_EQ(offsetIn(r).x, 12);
+    EXPECT_EQ(offsetIn(r).x + r.cols, 600 - 132);
+
+    // Light everywhere: paper from column 2 on, no dark column, yet one column off the spine side.
+    const cv::Mat light(400, 600, CV_8UC3, cv::Scalar::all(200));
+    l = RoughDetect::bookFinalAdjust(light.clone(), 12, 20, true, 0, false);
+    EXPECT_EQ(offsetIn(l).x, 4);
+    EXPECT_EQ(offsetIn(l).x + l.cols, 599);
+    r = RoughDetect::bookFinalAdjust(light.clone(), 12, 20, false, 2, true);
+    EXPECT_EQ(offsetIn(r).x, 1);
+    EXPECT_EQ(offsetIn(r).x + r.cols, 600 - 4);
+
+    // Red left by the strip maps is no paper.
+    cv::Mat red = light.clone();
+    red.colRange(0, 50).setTo(cv::Scalar(0, 0, 255));
+    l = RoughDetect::bookFinalAdjust(red, 12, 20, true, 0, false);
+    EXPECT_EQ(offsetIn(l).x, 52);
+}
+
+TEST(RoughDetectAdjust, LeftPageCarriesSpineMarksAndSmallPagesPass)
+{
+    const cv::Mat light(400, 600, CV_8UC3, cv::Scalar::all(200));
+    const cv::Mat l = RoughDetect::bookFinalAdjust(light.clone(), 12, 20, true, 0, false);
+    const int last = l.cols - 1;
+    for (int y : {0, 19, l.rows - 20, l.rows - 1})
+        EXPECT_EQ(l.at<cv::Vec3b>(y, last), cv::Vec3b(0, 0, 0)) << y;
+    for (int y : {20, l.rows / 2, l.rows - 21})
+        EXPECT_NE(l.at<cv::Vec3b>(y, last), cv::Vec3b(0, 0, 0)) << y;
+    EXPECT_NE(l.at<cv::Vec3b>(0, last - 1), cv::Vec3b(0, 0, 0));
+    const cv::Mat r = RoughDetect::bookFinalAdjust(light.clone(), 12, 20, false, 0, false);
+    EXPECT_EQ(cv::countNonZero(r.reshape(1) == 0), 0);
+
+    for (const cv::Size size : {cv::Size(170, 400), cv::Size(400, 170)}) {
+        const cv::Mat small(size, CV_8UC3, cv::Scalar::all(30));
+        const cv::Mat same = RoughDetect::bookFinalAdjust(small, 12, 20, true, 2, false);
+        EXPECT_EQ(same.data, small.data);
+        EXPECT_EQ(same.size(), small.size());
+    }
+}
+
+TEST(RoughDetectAdjust, BorderCutWithoutMarginFindsNothing)
+{
+    // Fine vertical stripes: every column is dense with ink, so no margin is ever established.
+    auto stripes = [](int cols) {
+        cv::Mat s(400, cols, CV_8UC1, cv::Scalar(220));
+        for (int x = 0; x < cols; x += 4)
+            s.col(x).setTo(cv::Scalar(20));
+        return s;
+    };
+    EXPECT_EQ(RoughDetect::bookBorderCut(stripes(900), true), 0);
+    EXPECT_EQ(RoughDetect::bookBorderCut(stripes(500), false), 499);
+
+    // A plain page strip: a wide margin but no content edge.
+    const cv::Mat plain(400, 900, CV_8UC1, cv::Scalar(220));
+    EXPECT_EQ(RoughDetect::bookBorderCut(plain.clone(), true), 0);
+    EXPECT_EQ(RoughDetect::bookBorderCut(plain.clone(), false), 899);
+}

@@ -1,0 +1,109 @@
+// The book export without laser lines from photo to flattened pages on the rendered scenes:
+// every run gives pages, the blank flags match the scene, no finger colour is left and a run
+// repeats byte for byte.
+#include "InterfaceFP.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const std::string kScenes = std::string(FIXTURES_DIR) + "/synthetic-books/";
+
+struct Scene
+{
+    const char *name;
+    bool cot;
+    bool blankLeft;
+};
+
+void PrintTo(const Scene &s, std::ostream *os)
+{
+    *os << s.name;
+}
+
+const Scene kScenesList[] = {
+    {"nolaser-m0-flat", false, false},      {"nolaser-m1-tilt-neg3", false, false},
+    {"nolaser-m2-tilt-pos4", false, false}, {"nolaser-m2-blank-left", false, true},
+    {"nolaser-m0-bare", false, false},      {"nolaser-m1-two-fingers", false, false},
+    {"nolaser-m1-cot", true, false},
+};
+
+// Bare-finger red: well above both green and blue.
+int fingerPixels(const cv::Mat &bgr)
+{
+    int count = 0;
+    for (int y = 0; y < bgr.rows; ++y) {
+        const cv::Vec3b *row = bgr.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < bgr.cols; ++x)
+            count += row[x][2] - row[x][0] > 35 && row[x][2] - row[x][1] > 35 && row[x][2] > 30 ? 1 : 0;
+    }
+    return count;
+}
+
+class RoughDetectPages : public ::testing::TestWithParam<Scene>
+{
+public:
+    void SetUp() override
+    {
+        if (!std::filesystem::is_directory(kScenes)) GTEST_SKIP() << "fixtures absent: " << kScenes;
+    }
+};
+
+} // namespace
+
+TEST_P(RoughDetectPages, EveryRunFlattensAndRepeats)
+{
+    const Scene &scene = GetParam();
+    const cv::Mat photo = cv::imread(kScenes + scene.name + "/photo.jpg", cv::IMREAD_COLOR);
+    ASSERT_FALSE(photo.empty());
+    const int cot = scene.cot ? 1 : 0;
+    for (const int trim : {0, 2}) {
+        cv::Mat whole, left, right;
+        int blank[2] = {-7, -7};
+        ASSERT_EQ(bookSpreadNoLaser(photo, whole, left, right, 1, blank, trim, 1, cot), 0) << trim;
+        EXPECT_EQ(blank[0], scene.blankLeft ? 1 : 0) << trim;
+        EXPECT_EQ(blank[1], 0) << trim;
+        // Pages of a spread: tall, and each far wider than the photo's tenth.
+        for (const cv::Mat &page : {left, right}) {
+            EXPECT_GT(page.cols, photo.cols / 4) << trim;
+            EXPECT_GT(page.rows, photo.rows / 3) << trim;
+        }
+        const int fingers = fingerPixels(left) + fingerPixels(right);
+        std::printf("[ pages %s trim %d ] left %dx%d right %dx%d, %d finger pixels\n", scene.name, trim, left.cols,
+                    left.rows, right.cols, right.rows, fingers);
+        EXPECT_LT(fingers, 200) << trim;
+
+        cv::Mat joined, l2, r2;
+        int blank2[2] = {-7, -7};
+        ASSERT_EQ(bookSpreadNoLaser(photo, joined, l2, r2, 0, blank2, trim, 1, cot), 0) << trim;
+        EXPECT_EQ(blank2[0], blank[0]);
+        EXPECT_EQ(blank2[1], blank[1]);
+        // The joined spread holds both pages side by side.
+        EXPECT_EQ(joined.cols, left.cols + right.cols) << trim;
+        EXPECT_EQ(joined.rows, std::max(left.rows, right.rows)) << trim;
+    }
+
+    // Same photo, same bytes.
+    cv::Mat a, b, la, ra, lb, rb;
+    int blank[2];
+    ASSERT_EQ(bookSpreadNoLaser(photo, a, la, ra, 1, blank, 2, 1, cot), 0);
+    ASSERT_EQ(bookSpreadNoLaser(photo, b, lb, rb, 1, blank, 2, 1, cot), 0);
+    ASSERT_EQ(la.size(), lb.size());
+    ASSERT_EQ(ra.size(), rb.size());
+    EXPECT_EQ(cv::norm(la, lb, cv::NORM_INF), 0.0);
+    EXPECT_EQ(cv::norm(ra, rb, cv::NORM_INF), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Books, RoughDetectPages, ::testing::ValuesIn(kScenesList),
+                         [](const ::testing::TestParamInfo<Scene> &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
