@@ -122,9 +122,14 @@ private slots:
     void cropBalanceAndFormat()
     {
         page()->topBar()->button(2)->click();
-        bar()->button(IDocumentBottomBar::NextButton)->click();
+        while (bar()->isEnable(IDocumentBottomBar::PreviousButton))
+            bar()->button(IDocumentBottomBar::PreviousButton)->click();
+        bar()->button(IDocumentBottomBar::NextButton)->click(); // the spread
         IDocumentBoard *board = page()->documentBoard();
-        board->documentItem()->syncCaptureValue({QRect(200, 300, 150, 400), QRect(120, 250, 300, 500)});
+        IDocumentItem *item = board->documentItem();
+        item->syncCaptureValue({QRect(200, 300, 150, 400), QRect(120, 250, 300, 500)});
+        board->syncCaptureValue(item->adjustRectImage1(), true);
+        board->syncCaptureValue(item->adjustRectImage2(), false);
         shoot("batch_crop.png");
         page()->topBar()->button(4)->click();
         batch()->parameterWidget()->box(0)->setValue(4);
