@@ -161,9 +161,14 @@ public:
     static QImage formatPage(const QImage &source, const QStringList &parameters);
     // A page file as the batch jobs read it (BGR); empty when it cannot be read.
     static cv::Mat readPage(const QString &path);
+    // The same through a kept file buffer, into the picture's own allocator (a pass lends it
+    // the same memory page after page). False, and the picture empty, when it cannot be read.
+    static bool readPageInto(const QString &path, std::vector<uchar> &bytes, cv::Mat &picture);
     // The operations of the filter, rotation and colour-balance jobs on one page (BGR).
     static cv::Mat filterPage(cv::Mat picture, int code);
     static cv::Mat turnPage(cv::Mat picture, int code);
+    // turnPage into out, which keeps its memory when the turned size is the one it has.
+    static void turnPageInto(const cv::Mat &picture, cv::Mat &out, int code);
     static cv::Mat balancePage(cv::Mat picture, const QList<int> &steps);
     // The kept area of a page inside margins l, t, r, b (the rectangle's x, y, width, height).
     static QImage cropPage(const QImage &page, const QRect &margins);
@@ -201,6 +206,9 @@ public:
     // Without density the encoder's own JFIF header is kept.
     static bool writeImageFile(const cv::Mat &mat, const QString &path, int quality, int dpiH, int dpiV,
                                bool density = true);
+    // The same encoding into a buffer kept between pages.
+    static bool writeImageFile(const cv::Mat &mat, const QString &path, int quality, int dpiH, int dpiV,
+                               bool density, std::vector<uchar> &encoded);
     // After a pending insert's new file is written: its target (when another file) goes.
     static void dropInsertTarget(const TakePhoto &take, const QString &written);
 
@@ -211,6 +219,7 @@ public:
     static cv::Mat rotateImage(cv::Mat mat, double angle);
     // What cv::rotate gives for its code, moved tile by tile.
     static cv::Mat rotateExact(const cv::Mat &mat, int code);
+    static void rotateExact(const cv::Mat &mat, cv::Mat &out, int code);
     static QRectF scaleRect(QRectF rect, double xScale, double yScale);
     static QPointF scalePoint(QPointF point, double xScale, double yScale);
     static QPoint limitMaxMin(QPointF point, int xMin, int xMax, int yMin, int yMax);
@@ -277,10 +286,14 @@ protected:
     // The frame of a pass: progress per entry, failures, stop requests.
     bool runPass(const QList<QStringList> &entries, const QString &cache,
                  const std::function<bool(const QStringList &)> &process);
-    bool pagePass(QList<QStringList> &job, const std::function<cv::Mat(cv::Mat)> &operation);
+    // The operation writes a page's result into its second argument, which holds the page
+    // before's result (never the picture itself), so a same-sized result reuses its memory.
+    bool pagePass(QList<QStringList> &job, const std::function<void(const cv::Mat &, cv::Mat &)> &operation);
     void abortBatch(bool removeCache);
     void clearBatchJobs(); // under the mutex
     static bool writePage(const cv::Mat &mat, const QString &path, const IPhotoSettings &settings, bool density);
+    static bool writePage(const cv::Mat &mat, const QString &path, const IPhotoSettings &settings, bool density,
+                          std::vector<uchar> &encoded);
     static QStringList claimTargets(QSet<QString> &used, const QStringList &paths);
     static QString keptNameTarget(const QString &cache, const QString &page);
     // A refused batch job (no free cache folder) is reported from the GUI thread's event loop.

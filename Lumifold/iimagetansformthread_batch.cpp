@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include <opencv2/core.hpp>
+#include <opencv2/core/core_c.h>
 #include <opencv2/imgcodecs.hpp>
 
 #include "ipicturefile.h"
@@ -93,20 +94,95 @@ bool deleteParentDirectory(QString path)
 
 cv::Mat IImageTansformThread::readPage(const QString &path)
 {
-    if (!IPictureFile::mayOpen(path))
-        return cv::Mat();
+    std::vector<uchar> bytes;
+    cv::Mat picture;
+    readPageInto(path, bytes, picture);
+    return picture;
+}
+
+namespace {
+
+// Lends one block, kept from page to page, to the matrix it is set on: fresh full-page buffers on
+// the worker thread are mapped anew for every page (its malloc arena is too small to keep them),
+// and touching each new page of memory cost several times the decoding.
+class KeptBlockAllocator : public cv::MatAllocator
+{
+public:
+    ~KeptBlockAllocator() override { cv::fastFree(m_block); }
+
+    cv::UMatData *allocate(int dims, const int *sizes, int type, void *data, size_t *step, cv::AccessFlag flags,
+                           cv::UMatUsageFlags usage) const override
+    {
+        const cv::MatAllocator *standard = cv::Mat::getStdAllocator();
+        if (data || m_lent)
+            return standard->allocate(dims, sizes, type, data, step, flags, usage);
+        size_t total = CV_ELEM_SIZE(type);
+        for (int i = 0; i < dims; ++i)
+            total *= size_t(sizes[i]);
+        if (total > m_size) {
+            cv::fastFree(m_block);
+            m_block = cv::fastMalloc(total);
+            m_size = total;
+        }
+        // Rows packed as for a fresh matrix, whatever steps the matrix had before.
+        if (step)
+            for (int i = 0; i < dims; ++i)
+                step[i] = CV_AUTOSTEP;
+        cv::UMatData *u = standard->allocate(dims, sizes, type, m_block, step, flags, usage);
+        u->currAllocator = this;
+        m_lent = true;
+        return u;
+    }
+
+    bool allocate(cv::UMatData *u, cv::AccessFlag flags, cv::UMatUsageFlags usage) const override
+    {
+        return cv::Mat::getStdAllocator()->allocate(u, flags, usage);
+    }
+
+    void deallocate(cv::UMatData *u) const override
+    {
+        if (u && u->origdata == m_block)
+            m_lent = false;
+        cv::Mat::getStdAllocator()->deallocate(u); // the block itself is user memory: kept
+    }
+
+private:
+    mutable void *m_block = nullptr;
+    mutable size_t m_size = 0;
+    mutable bool m_lent = false;
+};
+
+} // namespace
+
+bool IImageTansformThread::readPageInto(const QString &path, std::vector<uchar> &bytes, cv::Mat &picture)
+{
+    // A decoder that fails leaves its target as it was: only an empty target tells.
+    picture.release();
+    QFile file(path);
+    if (!IPictureFile::mayOpen(path) || !file.open(QIODevice::ReadOnly) || file.size() <= 0)
+        return false;
+    bytes.resize(size_t(file.size()));
+    if (file.read(reinterpret_cast<char *>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()))
+        return false;
     try {
-        return cv::imread(QFile::encodeName(path).toStdString(), cv::IMREAD_COLOR);
+        cv::imdecode(bytes, cv::IMREAD_COLOR, &picture);
     } catch (const cv::Exception &e) {
         qDebug() << "page read failed" << path << e.what();
-        return cv::Mat();
+        picture.release();
     }
+    return !picture.empty();
 }
 
 bool IImageTansformThread::writePage(const cv::Mat &mat, const QString &path, const IPhotoSettings &settings,
                                      bool density)
 {
     return writeImageFile(mat, path, settings.quality, settings.dpiH, settings.dpiV, density);
+}
+
+bool IImageTansformThread::writePage(const cv::Mat &mat, const QString &path, const IPhotoSettings &settings,
+                                     bool density, std::vector<uchar> &encoded)
+{
+    return writeImageFile(mat, path, settings.quality, settings.dpiH, settings.dpiV, density, encoded);
 }
 
 // Pages of one job that share a file name (same name, other folder) must not overwrite each
@@ -207,7 +283,8 @@ bool IImageTansformThread::runPass(const QList<QStringList> &entries, const QStr
     return true;
 }
 
-bool IImageTansformThread::pagePass(QList<QStringList> &job, const std::function<cv::Mat(cv::Mat)> &operation)
+bool IImageTansformThread::pagePass(QList<QStringList> &job,
+                                    const std::function<void(const cv::Mat &, cv::Mat &)> &operation)
 {
     QList<QStringList> entries;
     QString cache;
@@ -221,22 +298,29 @@ bool IImageTansformThread::pagePass(QList<QStringList> &job, const std::function
         settings = m_batchSettings;
     }
     QSet<QString> used;
+    std::vector<uchar> bytes, encoded;
+    KeptBlockAllocator pictureBlock;
+    cv::Mat picture, result;
+    picture.allocator = &pictureBlock;
     return runPass(entries, cache, [&](const QStringList &entry) {
         bool ok = true;
         for (const QString &page : entry) {
             if (page.isEmpty())
                 continue;
             const QString target = claimTargets(used, {keptNameTarget(cache, page)}).first();
-            const cv::Mat picture = readPage(page);
-            cv::Mat result;
-            if (!picture.empty()) {
+            // A result in the picture's own memory (no change) must not be decoded into.
+            if (result.u && result.u == picture.u)
+                result.release();
+            bool done = false;
+            if (readPageInto(page, bytes, picture)) {
                 try {
-                    result = operation(picture);
+                    operation(picture, result);
+                    done = !result.empty();
                 } catch (const cv::Exception &e) {
                     qDebug() << "batch page failed" << page << e.what();
                 }
             }
-            if (result.empty() || !writePage(result, target, settings, false)) {
+            if (!done || !writePage(result, target, settings, false, encoded)) {
                 qDebug() << "batch page gives no result:" << page;
                 emit sgError(NoPicture);
                 ok = false;
@@ -265,22 +349,35 @@ cv::Mat IImageTansformThread::filterPage(cv::Mat picture, int code)
 cv::Mat IImageTansformThread::turnPage(cv::Mat picture, int code)
 {
     cv::Mat out;
+    turnPageInto(picture, out, code);
+    return out;
+}
+
+void IImageTansformThread::turnPageInto(const cv::Mat &picture, cv::Mat &out, int code)
+{
+    // Flips read pixels they have already moved when out is the picture's memory.
+    if ((code == 4 || code == 5) && out.data && out.datastart < picture.dataend && picture.datastart < out.dataend)
+        out.release();
     switch (code) {
     // Quarter and half turns move whole pixels, exactly.
     case 1:
-        return rotateExact(picture, cv::ROTATE_90_CLOCKWISE);
+        rotateExact(picture, out, cv::ROTATE_90_CLOCKWISE);
+        break;
     case 2:
-        return rotateExact(picture, cv::ROTATE_90_COUNTERCLOCKWISE);
+        rotateExact(picture, out, cv::ROTATE_90_COUNTERCLOCKWISE);
+        break;
     case 3:
-        return rotateExact(picture, cv::ROTATE_180);
+        rotateExact(picture, out, cv::ROTATE_180);
+        break;
     case 4:
         cv::flip(picture, out, 0);
-        return out;
+        break;
     case 5:
         cv::flip(picture, out, 1);
-        return out;
+        break;
     default:
-        return picture;
+        out = picture;
+        break;
     }
 }
 
@@ -304,7 +401,7 @@ bool IImageTansformThread::filterPass()
         QMutexLocker lock(&m_mutex);
         code = m_filterCode;
     }
-    return pagePass(m_filterFiles, [code](cv::Mat p) { return filterPage(p, code); });
+    return pagePass(m_filterFiles, [code](const cv::Mat &p, cv::Mat &out) { out = filterPage(p, code); });
 }
 
 bool IImageTansformThread::rotationPass()
@@ -314,7 +411,7 @@ bool IImageTansformThread::rotationPass()
         QMutexLocker lock(&m_mutex);
         code = m_rotationCode;
     }
-    return pagePass(m_rotationFiles, [code](cv::Mat p) { return turnPage(p, code); });
+    return pagePass(m_rotationFiles, [code](const cv::Mat &p, cv::Mat &out) { turnPageInto(p, out, code); });
 }
 
 bool IImageTansformThread::balancePass()
@@ -324,7 +421,7 @@ bool IImageTansformThread::balancePass()
         QMutexLocker lock(&m_mutex);
         steps = m_balanceSteps;
     }
-    return pagePass(m_balanceFiles, [steps](cv::Mat p) { return balancePage(p, steps); });
+    return pagePass(m_balanceFiles, [steps](const cv::Mat &p, cv::Mat &out) { out = balancePage(p, steps); });
 }
 
 // Margins l, t, r, b in the rectangle's x, y, width and height; the kept area must lie inside

@@ -139,12 +139,23 @@ bool quarterTurn(const cv::Mat &src, const cv::Mat &forward, cv::Size size, cv::
 
 cv::Mat IImageTansformThread::rotateExact(const cv::Mat &mat, int code)
 {
-    if (mat.empty())
-        return cv::Mat();
-    const bool quarter = code == cv::ROTATE_90_CLOCKWISE || code == cv::ROTATE_90_COUNTERCLOCKWISE;
-    cv::Mat out(quarter ? cv::Size(mat.rows, mat.cols) : mat.size(), mat.type());
-    rotateInto(mat, out, code);
+    cv::Mat out;
+    rotateExact(mat, out, code);
     return out;
+}
+
+void IImageTansformThread::rotateExact(const cv::Mat &mat, cv::Mat &out, int code)
+{
+    if (mat.empty()) {
+        out.release();
+        return;
+    }
+    // Turning into the picture's own memory would read pixels already moved.
+    if (out.data && out.datastart < mat.dataend && mat.datastart < out.dataend)
+        out.release();
+    const bool quarter = code == cv::ROTATE_90_CLOCKWISE || code == cv::ROTATE_90_COUNTERCLOCKWISE;
+    out.create(quarter ? cv::Size(mat.rows, mat.cols) : mat.size(), mat.type());
+    rotateInto(mat, out, code);
 }
 
 cv::Mat IImageTansformThread::rotateImage(cv::Mat mat, double angle)

@@ -190,10 +190,16 @@ bool IImageTansformThread::setDpiForJpg(QString path, int const &h, int const &v
 bool IImageTansformThread::writeImageFile(const cv::Mat &mat, const QString &path, int quality, int dpiH, int dpiV,
                                           bool density)
 {
+    std::vector<uchar> encoded;
+    return writeImageFile(mat, path, quality, dpiH, dpiV, density, encoded);
+}
+
+bool IImageTansformThread::writeImageFile(const cv::Mat &mat, const QString &path, int quality, int dpiH, int dpiV,
+                                          bool density, std::vector<uchar> &encoded)
+{
     const QString ext = QFileInfo(path).suffix();
     if (mat.empty() || ext.isEmpty())
         return false;
-    std::vector<uchar> encoded;
     try {
         if (!cv::imencode(("." + ext).toStdString(), mat, encoded, matParams(quality)))
             return false;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QProcess>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -164,4 +165,30 @@ QLabel *IIHLine(const int &height, QColor color, QWidget *parent)
                             .arg(color.alpha())
                             .arg(fixedHeight / 2));
     return line;
+}
+
+// The dark spin box of the crop and colour-balance panels: down on the left, up on the right.
+QSpinBox *IISpinBox(int minimum, int maximum, QWidget *parent)
+{
+    const double r = IGSQUARERATE;
+    auto *box = new QSpinBox(parent);
+    box->setFixedHeight(int(25 * r));
+    box->setFont(IIFont(12, QFont::Normal));
+    box->setAlignment(Qt::AlignCenter);
+    box->setStyleSheet(
+        QStringLiteral("QSpinBox{border:none;border-radius:%1px;background-color:rgb(43,46,51);color:#dddddd;}"
+                       "QSpinBox::up-button{subcontrol-origin:border;subcontrol-position:center right;"
+                       "width:%2px;height:%3px;border-image:url(%5);}"
+                       "QSpinBox::up-button:pressed{border-image:url(%5);}"
+                       "QSpinBox::down-button{subcontrol-origin:border;subcontrol-position:center left;"
+                       "width:%2px;height:%2px;border-image:url(%4);}"
+                       "QSpinBox::down-button:pressed{border-image:url(%4);}")
+            .arg(4 * r)
+            .arg(12 * r)
+            .arg(20 * r)
+            .arg(QStringLiteral(":/utils/utils/left2.svg"), QStringLiteral(":/utils/utils/rightx.svg")));
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    box->setRange(minimum, maximum);
+    box->setSingleStep(1);
+    return box;
 }

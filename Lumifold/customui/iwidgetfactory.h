@@ -16,6 +16,7 @@ class IIToolButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 class QWidget;
 
 // How a local file or folder is handed to the desktop's default handler: one program, the file
@@ -43,6 +44,8 @@ QComboBox *IIComboBox(const QStringList &items, const int &height, const QFont &
 // Dark combo box, same arguments.
 QComboBox *IIComboBoxBlack(const QStringList &items, const int &height, const QFont &font, const int &itemHeight,
                            const QFont &listFont, QWidget *parent = nullptr);
+// The dark spin box of the crop and colour-balance panels: down on the left, up on the right.
+QSpinBox *IISpinBox(int minimum, int maximum, QWidget *parent = nullptr);
 // A coloured text button (not registered anywhere).
 IIToolButton *IIButton(QVariant flag, const QString &text, QSize size, QColor color, QWidget *parent = nullptr);
 // A coloured bar with rounded ends used as a separator.

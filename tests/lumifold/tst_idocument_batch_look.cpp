@@ -3,7 +3,8 @@
 // for a look: each batch page with its preview ("batch_filter.png", "batch_rotate.png",
 // "batch_rename.png", "batch_book.png"), a running job ("batch_running.png"), the finished
 // message ("batch_done.png"), undo and redo ("batch_undo.png", "batch_redo.png") and the saved
-// folder ("batch_saved.png").
+// folder ("batch_saved.png"), the crop, colour-balance and format pages ("batch_crop.png",
+// "batch_balance.png", "batch_format.png").
 #include <QtTest>
 #include <QMessageBox>
 #include <QPainter>
@@ -19,6 +20,10 @@
 #include "customui/document/idocumentrightbar.h"
 #include "customui/document/idocumenttopbar.h"
 #include "customui/document/ifilterwidget.h"
+#include "customui/document/iparameterwidget.h"
+#include "customui/document/iunifiedformatwidget.h"
+#include "customui/document/idocumentitem.h"
+#include <QSpinBox>
 #include "customui/document/ifolderlistframe.h"
 #include "customui/document/irotatewidget.h"
 #include "customui/iimglist.h"
@@ -65,6 +70,13 @@ public:
         writePage(day + "IMG-2-r.jpg", 3, QColor(40, 140, 70));
         for (int i = 3; i <= 8; ++i)
             writePage(day + QStringLiteral("IMG-%1.jpg").arg(i), i + 1, QColor(150, 110, 30));
+        // A landscape picture for the format page.
+        QImage land(1800, 1200, QImage::Format_RGB32);
+        land.fill(QColor(60, 120, 200));
+        QPainter p(&land);
+        p.fillRect(200, 200, 1400, 800, QColor(240, 200, 60));
+        p.end();
+        land.save(day + "IMG-9.jpg", "JPEG", 90);
     }
 
 private:
@@ -84,7 +96,7 @@ private slots:
     void initTestCase()
     {
         QTRY_VERIFY(frame() && frame()->isVisible());
-        QTRY_COMPARE(page()->listWidget()->count(), 8);
+        QTRY_COMPARE(page()->listWidget()->count(), 9);
         IDocument::hooks().tell = [](const QString &, QWidget *) {};
         IDocument::hooks().ask = [](const QString &, QWidget *) { return int(QMessageBox::Yes); };
     }
@@ -103,6 +115,32 @@ private slots:
         shoot("batch_rename.png");
         page()->topBar()->button(8)->click();
         shoot("batch_book.png");
+    }
+
+    // Crop lines moved on a spread, a colour-balance preview, and a landscape picture centred on
+    // coloured A4 portrait paper.
+    void cropBalanceAndFormat()
+    {
+        page()->topBar()->button(2)->click();
+        while (bar()->isEnable(IDocumentBottomBar::PreviousButton))
+            bar()->button(IDocumentBottomBar::PreviousButton)->click();
+        bar()->button(IDocumentBottomBar::NextButton)->click(); // the spread
+        IDocumentBoard *board = page()->documentBoard();
+        IDocumentItem *item = board->documentItem();
+        item->syncCaptureValue({QRect(200, 300, 150, 400), QRect(120, 250, 300, 500)});
+        board->syncCaptureValue(item->adjustRectImage1(), true);
+        board->syncCaptureValue(item->adjustRectImage2(), false);
+        shoot("batch_crop.png");
+        page()->topBar()->button(4)->click();
+        batch()->parameterWidget()->box(0)->setValue(4);
+        batch()->parameterWidget()->box(2)->setValue(6);
+        QTest::qWait(500);
+        shoot("batch_balance.png");
+        page()->topBar()->button(6)->click();
+        batch()->formatWidget()->setPaperColour(QColor(250, 220, 200));
+        while (bar()->isEnable(IDocumentBottomBar::NextButton))
+            bar()->button(IDocumentBottomBar::NextButton)->click();
+        shoot("batch_format.png");
     }
 
     void runningJobAndItsEnd()

@@ -7,6 +7,7 @@
 #include "customui/document/idocumentboard.h"
 #include "customui/document/idocumentitem.h"
 #include "iglobals.h"
+#include "iimagetansformthread.h"
 
 namespace {
 
@@ -284,6 +285,118 @@ private slots:
         QCOMPARE(board.scaleValue(), 1.0);
         QCOMPARE(board.documentItem()->boundingRect(), QRectF(0, 0, 500, 500));
         QVERIFY(near(board.mapFromScene(QPointF(250, 250)), QPointF(500, 250)));
+    }
+
+    // Crop mode: a 1000 x 500 page in one slot of an 800 x 600 item (IGSQUARERATE 1: margin 20,
+    // slot 760 x 500), shown 760 x 380 from (20, 80).
+    void cropLinesAndMargins()
+    {
+        const QString page = writePicture(m_dir, QStringLiteral("wide.png"), QSize(1000, 500), Qt::blue);
+        IDocumentItem item(nullptr, QSize(800, 600));
+        item.setImageCapture(page, QString());
+        QVERIFY(item.isCaptureMode());
+        QCOMPARE(item.firstSlot(), QRect(20, 20, 760, 500));
+        QCOMPARE(item.firstPictureRect(), QRect(20, 80, 760, 380));
+        QCOMPARE(item.boundingRect(), QRectF(0, 0, 800, 600));
+        QCOMPARE(item.adjustRectImage1(), QRect(0, 0, 0, 0));
+        // Margins read back within the two truncations.
+        item.syncCaptureValue({QRect(10, 20, 30, 40), QRect()});
+        const QRect back = item.adjustRectImage1();
+        const QRect want(10, 20, 30, 40);
+        for (int k : {0, 1, 2, 3}) {
+            const int got = k == 0 ? back.x() : k == 1 ? back.y() : k == 2 ? back.width() : back.height();
+            const int exp = k == 0 ? want.x() : k == 1 ? want.y() : k == 2 ? want.width() : want.height();
+            QVERIFY2(std::abs(got - exp) <= 3, qPrintable(QStringLiteral("%1: %2").arg(k).arg(got)));
+        }
+        QCOMPARE(item.adjustRectImage2(), back);
+        // Margins that add up to more than the page leave at least one pixel each way.
+        item.syncCaptureValue({QRect(900, 400, 900, 400), QRect()});
+        const QRect over = item.adjustRectImage1();
+        QVERIFY(over.x() + over.width() < 1000);
+        QVERIFY(over.y() + over.height() < 500);
+        // The lines are drawn orange with the cut-away part darkened.
+        item.syncCaptureValue({QRect(200, 0, 0, 0), QRect()});
+        const QImage shown = painted(item);
+        QCOMPARE(shown.pixelColor(25, 40), QColor(Qt::gray)); // slot above the picture
+        QVERIFY(shown.pixelColor(30, 300).blue() < 150);  // darkened left part
+        QCOMPARE(shown.pixelColor(600, 300), QColor(Qt::blue));
+        QCOMPARE(shown.pixelColor(172, 50), QColor(237, 132, 15)); // left line at 20 + 200 * 0.76
+    }
+
+    void cropLinesAreDraggedWithinLimits()
+    {
+        const QString left = writePicture(m_dir, QStringLiteral("l.png"), QSize(400, 600), Qt::green);
+        const QString right = writePicture(m_dir, QStringLiteral("r.png"), QSize(400, 600), Qt::yellow);
+        IDocumentBoard board(nullptr);
+        board.resize(800, 600);
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        board.setImageCapture({}, left, right);
+        IDocumentItem *item = board.documentItem();
+        QVERIFY(item->isCaptureMode());
+        const QRect pic = item->firstPictureRect();
+        const QPoint toView = board.mapFromScene(QPointF(0, 0));
+        // Hovering the top line sets the resize cursor before any press.
+        const QPoint onTop = QPoint(pic.center().x(), pic.top()) + toView;
+        mouse(board, QEvent::MouseMove, onTop, Qt::NoButton, Qt::NoButton);
+        QCOMPARE(board.viewport()->cursor().shape(), Qt::SizeVerCursor);
+        // Dragging it up stays on the picture; far down it stops 60 above the bottom line.
+        mouse(board, QEvent::MouseButtonPress, onTop, Qt::LeftButton, Qt::LeftButton);
+        mouse(board, QEvent::MouseMove, onTop - QPoint(0, 30), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(item->adjustRectImage1().y(), 0);
+        mouse(board, QEvent::MouseMove, onTop + QPoint(0, 2000), Qt::NoButton, Qt::LeftButton);
+        const double s = 400.0 / pic.width();
+        QVERIFY(std::abs(item->adjustRectImage1().y() - int((pic.height() - 1 - 60) * s)) <= 2);
+        mouse(board, QEvent::MouseButtonRelease, onTop + QPoint(0, 2000), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(board.viewport()->cursor().shape(), Qt::ArrowCursor);
+        // The right page keeps its own margins; the board did not pan.
+        QCOMPARE(item->adjustRectImage2(), QRect(0, 0, 0, 0));
+        QCOMPARE(board.mapFromScene(QPointF(0, 0)), toView);
+        // Resizing lays the crop out again at 0.
+        board.resize(900, 600);
+        QCOMPARE(item->adjustRectImage1(), QRect(0, 0, 0, 0));
+    }
+
+    // Paper of 210 x 297 mm at 300 dpi is 2480 x 3507; a picture is placed by the fitting and
+    // the nine alignments as the format job places it.
+    void formatPaperAndPlacing_data()
+    {
+        QTest::addColumn<int>("fit");
+        QTest::addColumn<int>("vertical");
+        QTest::addColumn<int>("horizontal");
+        for (int fit : {0, 1, 2})
+            for (int v : {0, 1, 2})
+                for (int h : {0, 1, 2})
+                    QTest::newRow(qPrintable(QStringLiteral("fit %1 v %2 h %3").arg(fit).arg(v).arg(h)))
+                        << fit << v << h;
+    }
+
+    void formatPaperAndPlacing()
+    {
+        QFETCH(int, fit);
+        QFETCH(int, vertical);
+        QFETCH(int, horizontal);
+        static const QString picture = writePicture(m_dir, QStringLiteral("land.png"), QSize(1600, 1000), Qt::red);
+        const QStringList data{"210", "297", "300", "#00ff00", QString::number(vertical), QString::number(horizontal),
+                               QString::number(fit)};
+        IDocumentItem item(nullptr, QSize(800, 600));
+        item.setImageFormat(data, picture, QString());
+        QVERIFY(item.isFormatMode());
+        const QRect paper = item.leftPaper();
+        QCOMPARE(paper, QRect(88, 0, 424, 600)); // 2480 x 3507 into 600 x 600, centred
+        const QImage shown = painted(item);
+        // The job's page, scaled to the shown paper, matches the preview within display rounding.
+        const QImage job = IImageTansformThread::formatPage(QImage(picture), data);
+        QCOMPARE(job.size(), QSize(2480, 3507));
+        const QImage scaled = job.scaled(paper.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        int off = 0;
+        for (int y = 2; y < paper.height() - 2; y += 7)
+            for (int x = 2; x < paper.width() - 2; x += 7) {
+                const QColor a = shown.pixelColor(paper.x() + x, paper.y() + y), b = scaled.pixelColor(x, y);
+                if (std::abs(a.red() - b.red()) > 60 || std::abs(a.green() - b.green()) > 60)
+                    ++off;
+            }
+        QVERIFY2(off <= 12, qPrintable(QString::number(off))); // only along the picture's edges
     }
 };
 

@@ -3,6 +3,8 @@
 #include <QPainter>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "batchfixture.h"
 #include "iimagetansformthread.h"
@@ -320,6 +322,46 @@ private slots:
         QCOMPARE(out.size(), size);
         QCOMPARE(out.pixelColor(marker), QColor(Qt::black));
         QCOMPARE(out.pixelColor(size.width() / 2, size.height() / 2), QColor(Qt::white));
+    }
+
+    // One pass keeps its page buffers between pages: pages of one size and of another, with
+    // different pixels, each come out as exactly their own turn.
+    void rotationPassKeepsPagesApart()
+    {
+        QTemporaryDir pages;
+        cv::RNG rng(3);
+        QList<cv::Mat> sources;
+        const QList<cv::Size> sizes{{40, 30}, {40, 30}, {30, 40}, {40, 30}};
+        QList<QStringList> entries;
+        for (int i = 0; i < sizes.size(); ++i) {
+            cv::Mat m(sizes.at(i), CV_8UC3);
+            rng.fill(m, cv::RNG::UNIFORM, 0, 256);
+            const QString path = pages.filePath(QStringLiteral("IMG-%1.png").arg(i + 1));
+            QVERIFY(cv::imwrite(path.toStdString(), m));
+            sources << m;
+            entries << QStringList{path};
+        }
+        const std::function<cv::Mat(const cv::Mat &)> expected[] = {
+            [](const cv::Mat &m) { return m.clone(); },
+            [](const cv::Mat &m) { cv::Mat o; cv::rotate(m, o, cv::ROTATE_90_CLOCKWISE); return o; },
+            [](const cv::Mat &m) { cv::Mat o; cv::rotate(m, o, cv::ROTATE_90_COUNTERCLOCKWISE); return o; },
+            [](const cv::Mat &m) { cv::Mat o; cv::rotate(m, o, cv::ROTATE_180); return o; },
+            [](const cv::Mat &m) { cv::Mat o; cv::flip(m, o, 0); return o; },
+            [](const cv::Mat &m) { cv::Mat o; cv::flip(m, o, 1); return o; },
+        };
+        for (int code = 0; code <= 5; ++code) {
+            BatchRun b;
+            b.worker.m_rotationCode = code;
+            b.worker.m_rotationFiles = entries;
+            b.run();
+            QVERIFY(b.errors.isEmpty());
+            for (int i = 0; i < sources.size(); ++i) {
+                const cv::Mat out = cv::imread(QString(b.cache + "/IMG-%1.png").arg(i + 1).toStdString());
+                const cv::Mat want = expected[code](sources.at(i));
+                QVERIFY2(out.size() == want.size() && cv::norm(out, want, cv::NORM_INF) == 0,
+                         qPrintable(QStringLiteral("code %1 page %2").arg(code).arg(i + 1)));
+            }
+        }
     }
 
     // Exposure and contrast, sharpness and hue/saturation each run only when their step is set.

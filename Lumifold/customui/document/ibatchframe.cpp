@@ -4,9 +4,13 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "customui/document/ibookwidget.h"
+#include "customui/document/icapturewidget.h"
+#include "customui/document/iparameterwidget.h"
+#include "customui/document/iunifiedformatwidget.h"
 #include "customui/document/idocument.h"
 #include "customui/document/idocumentboard.h"
 #include "customui/document/idocumentbottombar.h"
@@ -63,14 +67,15 @@ void IBatchFrame::CreateUI()
     m_renameWidget = new IRenameWidget(m_app, this);
     m_filterWidget = new IFilterWidget(m_app, this);
     m_rotateWidget = new IRotateWidget(m_app, this);
-    m_captureWidget = new QWidget(this);
-    m_parameterWidget = new QWidget(this);
-    m_formatWidget = new QWidget(this);
+    m_captureWidget = new ICaptureWidget(m_app, this);
+    m_parameterWidget = new IParameterWidget(m_app, this);
+    m_formatWidget = new IUnifiedFormatWidget(m_app, this);
 
     m_stack = new QStackedLayout;
     for (QWidget *w : {static_cast<QWidget *>(m_filesWidget), static_cast<QWidget *>(m_filterWidget),
-                       m_captureWidget, static_cast<QWidget *>(m_rotateWidget), m_parameterWidget,
-                       static_cast<QWidget *>(m_ocrWidget), m_formatWidget,
+                       static_cast<QWidget *>(m_captureWidget), static_cast<QWidget *>(m_rotateWidget),
+                       static_cast<QWidget *>(m_parameterWidget), static_cast<QWidget *>(m_ocrWidget),
+                       static_cast<QWidget *>(m_formatWidget),
                        static_cast<QWidget *>(m_renameWidget), static_cast<QWidget *>(m_bookWidget),
                        m_printWidget})
         m_stack->addWidget(w);
@@ -93,7 +98,10 @@ void IBatchFrame::CreateUI()
     m_progressLabel->hide();
 
     connect(m_filterWidget, &IBaseFrame::sgButtonClick, this, &IBatchFrame::slFilterButtonClick);
+    connect(m_captureWidget, &ICaptureWidget::sgCaptureChange, this, &IBatchFrame::slCaptureChange);
     connect(m_rotateWidget, &IBaseFrame::sgButtonClick, this, &IBatchFrame::slRotateButtonClick);
+    connect(m_parameterWidget, &IParameterWidget::sgParameterChange, this, &IBatchFrame::slParameterChange);
+    connect(m_formatWidget, &IUnifiedFormatWidget::sgFormatDataChange, this, &IBatchFrame::slFormatChange);
     connect(m_renameWidget, &IBaseFrame::sgButtonClick, this, &IBatchFrame::slRenameButtonClick);
     connect(m_bookWidget, &IBaseFrame::sgButtonClick, this, &IBatchFrame::slBookButtonClick);
 }
@@ -107,8 +115,14 @@ IBaseFrame *IBatchFrame::panel(int page) const
     switch (page) {
     case 1:
         return m_filterWidget;
+    case 2:
+        return m_captureWidget;
     case 3:
         return m_rotateWidget;
+    case 4:
+        return m_parameterWidget;
+    case 6:
+        return m_formatWidget;
     case 7:
         return m_renameWidget;
     case 8:
@@ -244,4 +258,72 @@ void IBatchFrame::slBookButtonClick(bool, QVariant flag)
     startJob([&](const QList<QStringList> &pages) {
         return m_app->mainFrame()->imageThread()->addBookPaging(option, pages);
     });
+}
+
+void IBatchFrame::slCaptureChange(QList<QRect> margins)
+{
+    IDocument *doc = document();
+    if (!doc || margins.isEmpty())
+        return;
+    IDocumentBoard *board = doc->documentBoard();
+    const QRect first = margins.first();
+    if (first.x() == -1 && first.y() == -1) {
+        // The margins on the board, each held so that its page keeps at least one pixel.
+        const QList<QRect> rects = board->captureRects();
+        if (startJob([&](const QList<QStringList> &pages) {
+                return m_app->mainFrame()->imageThread()->addCaptureImage(rects, pages);
+            }))
+            m_captureWidget->initData();
+        return;
+    }
+    QString path, path2;
+    board->bottomBar()->currentPath(path, path2);
+    board->setImageCapture(margins, path, path2);
+}
+
+void IBatchFrame::slParameterChange(QList<int> values)
+{
+    IDocument *doc = document();
+    if (!doc)
+        return;
+    if (values.isEmpty()) {
+        const QList<int> steps = m_parameterWidget->parameter();
+        if (startJob([&](const QList<QStringList> &pages) {
+                return m_app->mainFrame()->imageThread()->addParameterImage(steps, pages);
+            }))
+            m_parameterWidget->initData();
+        return;
+    }
+    // Full-size previews are slow: changes made meanwhile are not queued, only the latest shows.
+    m_pendingBalance = values;
+    if (m_balancePreviewQueued)
+        return;
+    m_balancePreviewQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_balancePreviewQueued = false;
+        IDocument *d = document();
+        if (!d || currentPageIndex() != 4)
+            return;
+        QString path, path2;
+        d->documentBoard()->bottomBar()->currentPath(path, path2);
+        d->documentBoard()->setImageParameter(m_pendingBalance, path, path2);
+    });
+}
+
+void IBatchFrame::slFormatChange(QStringList data)
+{
+    IDocument *doc = document();
+    if (!doc)
+        return;
+    if (data.isEmpty()) {
+        const QStringList format = m_formatWidget->formatData();
+        if (startJob([&](const QList<QStringList> &pages) {
+                return m_app->mainFrame()->imageThread()->addFormatImage(format, pages);
+            }))
+            m_formatWidget->initData();
+        return;
+    }
+    QString path, path2;
+    doc->documentBoard()->bottomBar()->currentPath(path, path2);
+    doc->documentBoard()->setImageFormat(data, path, path2);
 }

@@ -9,6 +9,9 @@
 #include "customui/ibaseframe.h"
 
 class IBookWidget;
+class ICaptureWidget;
+class IParameterWidget;
+class IUnifiedFormatWidget;
 class IDocument;
 class IFilesWidget;
 class IFilterWidget;
@@ -46,6 +49,9 @@ public:
     IBookWidget *bookWidget() const { return m_bookWidget; }
     IRenameWidget *renameWidget() const { return m_renameWidget; }
     IOcrWidget *ocrWidget() const { return m_ocrWidget; }
+    ICaptureWidget *captureWidget() const { return m_captureWidget; }
+    IParameterWidget *parameterWidget() const { return m_parameterWidget; }
+    IUnifiedFormatWidget *formatWidget() const { return m_formatWidget; }
     QLabel *progressLabel() const { return m_progressLabel; }
     QProgressBar *progressBar() const { return m_progressBar; }
     IIToolButton *titleButton() const { return m_titleButton; }
@@ -55,7 +61,10 @@ public:
 
 public slots:
     void slFilterButtonClick(bool checked, QVariant flag);
+    void slCaptureChange(QList<QRect> margins);
     void slRotateButtonClick(bool checked, QVariant flag);
+    void slParameterChange(QList<int> values);
+    void slFormatChange(QStringList data);
     void slRenameButtonClick(bool checked, QVariant flag);
     void slBookButtonClick(bool checked, QVariant flag);
 
@@ -77,10 +86,12 @@ private:
     IRenameWidget *m_renameWidget = nullptr;
     IFilterWidget *m_filterWidget = nullptr;
     IRotateWidget *m_rotateWidget = nullptr;
-    // Crop, colour balance and unified format: empty pages until their panels exist.
-    QWidget *m_captureWidget = nullptr;
-    QWidget *m_parameterWidget = nullptr;
-    QWidget *m_formatWidget = nullptr;
+    ICaptureWidget *m_captureWidget = nullptr;
+    IParameterWidget *m_parameterWidget = nullptr;
+    IUnifiedFormatWidget *m_formatWidget = nullptr;
+    // Balance steps waiting for their preview: only the latest is shown once the GUI is free.
+    QList<int> m_pendingBalance;
+    bool m_balancePreviewQueued = false;
     QStackedLayout *m_stack = nullptr;
     bool m_jobRunning = false;
     bool m_jobFailed = false;

@@ -300,8 +300,9 @@ void IDocument::switchBatchFrame(const int &id)
         IUndoStack::instance()->redo();
         break;
     default:
-        frame->switchPage(id);
+        // The pair unprocessed first: the new panel's opening preview then stays on view.
         m_documentBoard->resetImage();
+        frame->switchPage(id);
         break;
     }
 }

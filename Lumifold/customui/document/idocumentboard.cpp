@@ -13,6 +13,9 @@
 #include <cmath>
 
 #include "customui/document/ibatchframe.h"
+#include "customui/document/icapturewidget.h"
+#include "customui/document/iparameterwidget.h"
+#include "customui/document/iunifiedformatwidget.h"
 #include "customui/document/idocument.h"
 #include "customui/document/idocumentbottombar.h"
 #include "customui/document/idocumentitem.h"
@@ -314,6 +317,58 @@ void IDocumentBoard::setImageFilter(int code, const QString &path, const QString
     m_documentItem->setImage(image, image2);
 }
 
+namespace {
+
+QImage balancedPage(const QString &path, const QList<int> &values)
+{
+    if (path.isEmpty())
+        return QImage();
+    const cv::Mat picture = IImageTansformThread::readPage(path);
+    if (picture.empty())
+        return QImage();
+    try {
+        return IOpencvApi::cvMat2Image(IImageTansformThread::balancePage(picture, values));
+    } catch (const cv::Exception &e) {
+        qDebug() << "preview failed" << path << e.what();
+        return QImage();
+    }
+}
+
+} // namespace
+
+void IDocumentBoard::setImageParameter(const QList<int> &values, const QString &path, const QString &path2)
+{
+    m_documentItem->setImage(balancedPage(path, values), balancedPage(path2, values));
+}
+
+void IDocumentBoard::setImageFormat(const QStringList &formatData, const QString &path, const QString &path2)
+{
+    m_documentItem->setImageFormat(formatData, path, path2);
+    centreOnItem();
+}
+
+void IDocumentBoard::setImageCapture(const QList<QRect> &margins, const QString &path, const QString &path2)
+{
+    if (m_documentItem->isCaptureMode()) {
+        m_documentItem->syncCaptureValue(margins);
+        return;
+    }
+    m_documentItem->setImageCapture(path, path2);
+    centreOnItem();
+}
+
+QList<QRect> IDocumentBoard::captureRects() const
+{
+    return {m_documentItem->adjustRectImage1(), m_documentItem->adjustRectImage2()};
+}
+
+void IDocumentBoard::syncCaptureValue(const QRect &margins, bool left)
+{
+    IDocument *doc = m_application && m_application->mainFrame() ? m_application->document() : nullptr;
+    if (doc)
+        doc->rightBar()->batchFrame()->captureWidget()->setCaptureSize(margins, left);
+}
+
 void IDocumentBoard::setImageRotate(int code, const QString &path, const QString &path2)
 {
     if (!path.isEmpty())
@@ -355,14 +410,24 @@ void IDocumentBoard::slCurrentImgs(QString path, QString path2)
         setImageFilter(frame->filterWidget()->filterFlag(), path, path2);
         resetTransformx();
         break;
+    case 2:
+        m_documentItem->setImageCapture(path, path2);
+        m_documentItem->syncCaptureValue(frame->captureWidget()->captureSize());
+        centreOnItem();
+        resetTransformx();
+        break;
     case 3:
         setImageRotate(frame->rotateWidget()->rotateFlag(), path, path2);
         break;
-    // Crop, colour balance and unified format show the pages as they are until their panels exist.
-    case 2:
     case 4:
-    case 5:
+        setImageParameter(frame->parameterWidget()->parameter(), path, path2);
+        resetTransformx();
+        break;
     case 6:
+        setImageFormat(frame->formatWidget()->formatData(), path, path2);
+        resetTransformx();
+        break;
+    case 5:
     case 7:
     case 8:
         setImage(path, path2);

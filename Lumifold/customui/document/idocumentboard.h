@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QRect>
+#include <QStringList>
 
 class IApplication;
 class IDocumentBottomBar;
@@ -56,6 +57,16 @@ public:
     // or the view turned or mirrored (the pictures stay as they are).
     void setImageFilter(int code, const QString &path, const QString &path2);
     void setImageRotate(int code, const QString &path, const QString &path2);
+    // Colour balance as the job writes it: steps [exposure, hue, saturation, contrast, sharpness].
+    void setImageParameter(const QList<int> &values, const QString &path, const QString &path2);
+    // The pair on the paper of the format panel's setting.
+    void setImageFormat(const QStringList &formatData, const QString &path, const QString &path2);
+    // In crop mode the lines move to the margins; else the pair is laid out for cropping.
+    void setImageCapture(const QList<QRect> &margins, const QString &path, const QString &path2);
+    // The crop margins on the page item: [left or single page, right page].
+    QList<QRect> captureRects() const;
+    // Margins dragged on the page item go to the crop panel (left: the left or single page).
+    void syncCaptureValue(const QRect &margins, bool left);
     // Discards every batch result: the undo list holds the unprocessed pages again.
     void clearCacheData();
 

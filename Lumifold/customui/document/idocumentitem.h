@@ -3,6 +3,9 @@
 
 #include <QGraphicsPixmapItem>
 #include <QImage>
+#include <QList>
+#include <QRect>
+#include <QStringList>
 #include <QSize>
 
 class IDocumentBoard;
@@ -23,7 +26,27 @@ public:
     virtual QImage image() const { return m_image; }
     virtual QImage image2() const { return m_image2; }
 
-    // The board's new size: the pictures are fitted again when painted, not reloaded.
+    // Crop mode with a new pair: each picture in its grey slot, crop lines on its edges.
+    void setImageCapture(const QString &path, const QString &path2);
+    // Moves the crop lines to the margins [first, second] (x left, y top, width right, height
+    // bottom, in pixels of the full picture).
+    void syncCaptureValue(const QList<QRect> &margins);
+    // The margins the crop lines stand for; the second gives the first's for a single page.
+    QRect adjustRectImage1() const;
+    QRect adjustRectImage2() const;
+    // Format mode with a new pair: each picture on its paper as the format job places it.
+    void setImageFormat(const QStringList &formatData, const QString &path, const QString &path2);
+    // Where a picture of the size lands on the paper by the format data's alignment.
+    QRect formatImageRect(const QSize &size, const QRect &paper) const;
+    QRect leftPaper() const { return m_leftPaper; }
+    QRect rightPaper() const { return m_rightPaper; }
+    QRect firstPictureRect() const { return m_crop[0].picture; }
+    QRect secondPictureRect() const { return m_crop[1].picture; }
+    QRect firstSlot() const { return m_crop[0].slot; }
+    QRect secondSlot() const { return m_crop[1].slot; }
+
+    // The board's new size: crop and format mode lay their pair out again; normal mode fits the
+    // pictures again when painted.
     void setSize(const QSize &size);
     QSize size() const { return m_size; }
     bool isCaptureMode() const { return m_captureMode; }
@@ -45,6 +68,21 @@ public:
 private:
     // The size the pictures are fitted by: the first page's, or the second's when the first is empty.
     QSize referenceSize() const;
+    void drawFormatImage(QPainter *painter, const QImage &picture, const QRect &area, const QRect &paper) const;
+
+    // One picture of the crop mode: its slot, where the picture is drawn in it, its crop lines
+    // (top y, bottom y, left x, right x) and its full size.
+    struct CropPage
+    {
+        QRect slot;
+        QRect picture;
+        int lines[4] = {0, 0, 0, 0};
+        QSize full;
+    };
+    QRect marginsOf(const CropPage &page) const;
+    void setLines(CropPage &page, const QRect &margins);
+    // The grab band (1 to 8) under the point, 0 for none.
+    int grabbedLine(const QPoint &point) const;
 
     QImage m_image;
     QImage m_image2;
@@ -54,6 +92,19 @@ private:
     IDocumentBoard *m_board = nullptr;
     bool m_formatMode = false;
     bool m_captureMode = false;
+    QStringList m_formatData;
+    QString m_formatPath;
+    QString m_formatPath2;
+    QRect m_leftArea;
+    QRect m_leftPaper;
+    QRect m_rightArea;
+    QRect m_rightPaper;
+    bool m_cropDrag = false;
+    QPoint m_lastPoint;
+    int m_grabbed = 0;
+    QString m_cropPath;
+    QString m_cropPath2;
+    CropPage m_crop[2];
 };
 
 #endif // IDOCUMENTITEM_H
