@@ -394,8 +394,7 @@ void TestIFFmpegApi::cropSwitchCutsArea()
     input->setCropEnabled(true);
     QSignalSpy finished(api(), &IFFmpegApi::sgRecordVideo);
     const bool started = api()->startRecordVideo(m_dir.filePath("crop"), QRect(300, 200, 400, 300));
-    // Whole-screen grabs are slow on a busy machine: time enough for a handful of pictures.
-    QTest::qWait(started ? 2500 : 0);
+    QTest::qWait(started ? 1200 : 0);
     const bool stopped = api()->stopRecordVideo();
     input->setCropEnabled(false);
     QVERIFY(started && stopped);
