@@ -97,16 +97,16 @@ private slots:
     {
         QTemporaryDir dir;
         IPictureVynthesisVideo job;
-        job.setConfigures(dir.filePath("late.mp4"), 1920, 1080, 10);
-        // Big pictures keep the queue busy while more come after the stop.
+        job.setConfigures(dir.filePath("late.mp4"), 320, 240, 10);
         for (int i = 0; i < 10; ++i)
-            job.addPicture(picture(i, QSize(1920, 1080)));
-        job.start();
+            job.addPicture(picture(i));
         int seconds = 0;
         job.stop(seconds);
+        // The queue cannot have run empty: the thread starts only now.
         for (int i = 10; i < 15; ++i)
-            job.addPicture(picture(i, QSize(1920, 1080)));
-        QVERIFY(job.wait(120000));
+            job.addPicture(picture(i));
+        job.start();
+        QVERIFY(job.wait(60000));
         QCOMPARE(videoFrames(probe(dir.filePath("late.mp4"))), 15);
     }
 
