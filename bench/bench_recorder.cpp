@@ -276,11 +276,94 @@ void BM_WholePath(benchmark::State &state)
     runEncoder(state, true);
 }
 
+// libx264 alone on converted grabs, back to back: with the encoder side's options (preset,
+// tune and profile plus 3 references, sub-pixel quality 7, trellis 1, weighted prediction 2 and
+// mixed references) and with the preset, tune and profile only. The difference is what those
+// extra options cost per picture.
+void encodeOnly(benchmark::State &state, bool extraOptions)
+{
+    Grabber grabber;
+    if (g_display.isEmpty() || !grabber.open("10")) {
+        state.SkipWithError("no X server for the grabber");
+        return;
+    }
+    std::vector<AVFrame *> pictures;
+    SwsContext *scaler = nullptr;
+    for (int i = 0; i < 30 && grabber.grab(); ++i) {
+        scaler = sws_getCachedContext(scaler, kWidth, kHeight, AVPixelFormat(grabber.frame->format), kWidth, kHeight,
+                                      AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        AVFrame *picture = av_frame_alloc();
+        picture->format = AV_PIX_FMT_YUV420P;
+        picture->width = kWidth;
+        picture->height = kHeight;
+        av_frame_get_buffer(picture, 0);
+        sws_scale(scaler, grabber.frame->data, grabber.frame->linesize, 0, kHeight, picture->data, picture->linesize);
+        pictures.push_back(picture);
+    }
+    sws_freeContext(scaler);
+    const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
+    AVCodecContext *context = avcodec_alloc_context3(codec);
+    context->pix_fmt = AV_PIX_FMT_YUV420P;
+    context->width = kWidth;
+    context->height = kHeight;
+    context->time_base = AVRational{1, 10};
+    context->bit_rate = kWidth * kHeight;
+    context->gop_size = 100;
+    context->qmin = 10;
+    context->qmax = 51;
+    context->max_b_frames = 0;
+    context->keyint_min = 25;
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "preset", "superfast", 0);
+    av_dict_set(&options, "tune", "zerolatency", 0);
+    av_dict_set(&options, "profile", "main", 0);
+    if (extraOptions) {
+        context->refs = 3;
+        context->me_subpel_quality = 7;
+        context->trellis = 1;
+        av_dict_set(&options, "weightp", "2", 0);
+        av_dict_set(&options, "mixed-refs", "1", 0);
+    }
+    const bool opened = avcodec_open2(context, codec, &options) >= 0;
+    av_dict_free(&options);
+    AVPacket *packet = av_packet_alloc();
+    int64_t pts = 0;
+    const double start = processCpuMs();
+    for (auto _ : state) {
+        if (!opened)
+            break;
+        AVFrame *picture = pictures[std::size_t(pts) % pictures.size()];
+        picture->pts = pts++;
+        avcodec_send_frame(context, picture);
+        while (avcodec_receive_packet(context, packet) >= 0)
+            av_packet_unref(packet);
+    }
+    setCounters(state, processCpuMs() - start);
+    if (!opened)
+        state.SkipWithError("libx264 does not open");
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+    for (AVFrame *picture : pictures)
+        av_frame_free(&picture);
+}
+
+void BM_EncodeEncoderOptions(benchmark::State &state)
+{
+    encodeOnly(state, true);
+}
+
+void BM_EncodePresetOnly(benchmark::State &state)
+{
+    encodeOnly(state, false);
+}
+
 // Process CPU: libx264 codes on threads of its own.
 BENCHMARK(BM_GrabDecode)->Unit(benchmark::kMillisecond)->Iterations(300)->MeasureProcessCPUTime();
 BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond)->Iterations(60)->MeasureProcessCPUTime();
 BENCHMARK(BM_ConvertEncodeWrite)->Unit(benchmark::kMillisecond)->Iterations(60)->MeasureProcessCPUTime();
 BENCHMARK(BM_WholePath)->Unit(benchmark::kMillisecond)->Iterations(60)->MeasureProcessCPUTime();
+BENCHMARK(BM_EncodeEncoderOptions)->Unit(benchmark::kMillisecond)->Iterations(60)->MeasureProcessCPUTime();
+BENCHMARK(BM_EncodePresetOnly)->Unit(benchmark::kMillisecond)->Iterations(60)->MeasureProcessCPUTime();
 
 // Starts an X server of our own and the painter on it; empty when there is none.
 QString startScreen(QProcess &server, QProcess &painter, const QString &program)

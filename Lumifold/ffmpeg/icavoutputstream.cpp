@@ -46,6 +46,34 @@ QString ICAVOutputStream::errorText(int code)
     return QString::fromUtf8(text);
 }
 
+uint8_t *ICAVOutputStream::AVFrameSwicth(const AVFrame *source, AVFrame *destination, AVPixelFormat format)
+{
+    if (!source || !destination || source->width <= 0 || source->height <= 0)
+        return nullptr;
+    const int size = av_image_get_buffer_size(format, source->width, source->height, 1);
+    if (size < 0)
+        return nullptr;
+    auto *buffer = static_cast<uint8_t *>(av_malloc(size_t(size)));
+    SwsContext *scaler = sws_getContext(source->width, source->height, static_cast<AVPixelFormat>(source->format),
+                                        source->width, source->height, format, SWS_BICUBIC, nullptr, nullptr,
+                                        nullptr);
+    if (!buffer || !scaler
+        || av_image_fill_arrays(destination->data, destination->linesize, buffer, format, source->width,
+                                source->height, 1)
+            < 0) {
+        sws_freeContext(scaler);
+        av_free(buffer);
+        return nullptr;
+    }
+    sws_scale(scaler, source->data, source->linesize, 0, source->height, destination->data, destination->linesize);
+    sws_freeContext(scaler);
+    destination->width = source->width;
+    destination->height = source->height;
+    destination->format = format;
+    destination->pts = source->pts;
+    return buffer;
+}
+
 QString ICAVOutputStream::videoEncoderName() const
 {
     return m_videoCodec ? QString::fromLatin1(m_videoCodec->name) : QString();

@@ -63,6 +63,10 @@ public:
     QString videoEncoderName() const;
     QString outputPath() const { return m_outputPath; }
 
+    // `source` converted to `format` at its size into a new buffer set up in `destination`;
+    // the caller frees the returned buffer (av_free). Null on failure.
+    static uint8_t *AVFrameSwicth(const AVFrame *source, AVFrame *destination, AVPixelFormat format);
+
     // FFmpeg's text for an error code.
     static QString errorText(int code);
 

@@ -1,12 +1,16 @@
 #include "iffmpegapi.h"
 
 #include <QAudioDeviceInfo>
+#include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
 #include "customui/imsgbox.h"
+#include "ffmpeg/ipicturevynthesisvideo.h"
+#include "ffmpeg/wifirtsp/itcpserver.h"
 #include "iglobals.h"
 
 namespace {
@@ -45,7 +49,14 @@ IFFmpegApi::IFFmpegApi()
 
 IFFmpegApi::~IFFmpegApi()
 {
-    destoryRecord();
+    // At exit no event loop is left to wait on: the external program is simply ended.
+    if (m_useExternalApp) {
+        if (m_server)
+            m_server->destoryRecord();
+    } else {
+        destoryRecord();
+    }
+    delete m_pictureVideo;
 }
 
 std::function<void(const QString &)> &IFFmpegApi::messageHook()
@@ -61,6 +72,12 @@ bool IFFmpegApi::initData()
     if (m_initialised)
         return true;
     m_initialised = true;
+    if (m_useExternalApp) {
+        m_server = new ITcpServer(nullptr, m_serverPort);
+        connect(m_server, &ITcpServer::recordMessage, m_server,
+                [this](int code, const QString &text) { onServerMessage(code, text); }, Qt::DirectConnection);
+        return true;
+    }
     m_input.initData();
     connect(&m_input, &ICAVInputStream::sgAVError, this, &IFFmpegApi::onCaptureError, Qt::QueuedConnection);
     return true;
@@ -89,18 +106,65 @@ bool IFFmpegApi::isUseExternalApp() const
     return m_useExternalApp;
 }
 
+void IFFmpegApi::setUseExternalApp(bool on, int port)
+{
+    if (m_initialised)
+        return;
+    m_useExternalApp = on;
+    m_serverPort = port;
+}
+
+void IFFmpegApi::onServerMessage(int code, const QString &text)
+{
+    if (code == 1)
+        emit sgRecordVideo(text);
+    else if (code >= 2 && code <= 4)
+        emit recordMessage(code);
+}
+
+bool IFFmpegApi::startPictureVynthesisVideo(const QString &folder, const QSize &size, const int &frameRate)
+{
+    // Deleting a job stops it and waits for its file.
+    delete m_pictureVideo;
+    m_pictureVideo = nullptr;
+    QDir().mkpath(folder);
+    const QString path = outputFilePath(folder, QDateTime::currentDateTime(), QStringLiteral("mp4"));
+    m_pictureVideo = new IPictureVynthesisVideo;
+    m_pictureVideo->setConfigures(path, size.width(), size.height(), frameRate);
+    m_pictureVideo->start(QThread::InheritPriority);
+    return true;
+}
+
+QString IFFmpegApi::stopPictureVynthesisVideo(int &seconds)
+{
+    seconds = 0;
+    return m_pictureVideo ? m_pictureVideo->stop(seconds) : QString();
+}
+
+void IFFmpegApi::addPicture(QImage picture)
+{
+    if (m_pictureVideo)
+        m_pictureVideo->addPicture(picture.copy());
+}
+
 void IFFmpegApi::setVideoCaptureDevice(const QString &device)
 {
+    if (m_useExternalApp)
+        return;
     m_input.SetVideoCaptureDevice(device);
 }
 
 void IFFmpegApi::setAudioCaptureDevice(const QString &device)
 {
+    if (m_useExternalApp)
+        return;
     m_input.SetAudioCaptureDevice(device);
 }
 
 bool IFFmpegApi::ffmpegcmdGetDeviceInfo()
 {
+    if (m_useExternalApp)
+        return true;
     QString key = g_camera_info.productName;
     if (key.contains(QLatin1Char(':')))
         key = key.split(QLatin1Char(':')).last().trimmed();
@@ -140,6 +204,16 @@ QString IFFmpegApi::outputFilePath(const QString &folder, const QDateTime &when,
 
 bool IFFmpegApi::startRecordVideo(const QString &folder, const QRect &area)
 {
+    if (m_useExternalApp) {
+        // The program reports its progress through the server.
+        QDir().mkpath(folder);
+        m_outputPath = outputFilePath(folder, QDateTime::currentDateTime(), g_video_format);
+        if (m_server) {
+            m_server->setVideoFolder(folder);
+            m_server->startRecordVideo(m_outputPath, area);
+        }
+        return false;
+    }
     if (isRecording())
         return false;
     // The previous file is still being finished on the encoder thread.
@@ -186,12 +260,22 @@ bool IFFmpegApi::startRecordVideo(const QString &folder, const QRect &area)
 
 bool IFFmpegApi::pauseRecordVideo(const bool &pause)
 {
+    if (m_useExternalApp) {
+        if (m_server)
+            m_server->pauseRecordVideo(pause);
+        return true;
+    }
     m_input.PauseInputStream(pause);
     return true;
 }
 
 bool IFFmpegApi::stopRecordVideo()
 {
+    if (m_useExternalApp) {
+        if (m_server)
+            m_server->stopRecordVideo();
+        return true;
+    }
     if (!isRecording())
         return true;
     // Readers joined first, so the encoder's drain sees every captured frame.
@@ -202,6 +286,20 @@ bool IFFmpegApi::stopRecordVideo()
 
 void IFFmpegApi::destoryRecord()
 {
+    if (m_useExternalApp) {
+        if (m_server && m_server->isRecord()) {
+            m_server->stopRecordVideo();
+            // Time for the program to finish its file and answer.
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 3000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        }
+        // Only the program the server started is ended.
+        if (m_server)
+            m_server->destoryRecord();
+        return;
+    }
     if (isRecording())
         stopRecordVideo();
     if (!m_input.waitForEncoder(kFinishWaitMs))
@@ -211,6 +309,8 @@ void IFFmpegApi::destoryRecord()
 
 bool IFFmpegApi::deviceDropped()
 {
+    if (m_useExternalApp)
+        return false;
     if (!isRecording())
         return false;
     const QStringList devices = audioInputNames();

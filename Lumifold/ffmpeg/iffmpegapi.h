@@ -3,13 +3,18 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
 
 #include "ffmpeg/icavinputstream.h"
 #include "ffmpeg/icavoutputstream.h"
+
+class IPictureVynthesisVideo;
+class ITcpServer;
 
 // The screen recorder's single entry point: records a rectangle of the screen with the
 // microphone of the camera in use into one video file. Every operation runs on the GUI thread;
@@ -36,6 +41,11 @@ public:
     QString outputPath() const { return m_outputPath; }
     bool isRecording() const { return !m_input.isStopped(); }
 
+    // The external route: off in the program; takes effect at the first initData. The server
+    // listens on `port` (loopback) while the route is on.
+    void setUseExternalApp(bool on, int port = 23102);
+    ITcpServer *externalServer() const { return m_server; }
+
 public slots:
     virtual bool initData();
     // Stops a running recording and waits (bounded) until its file is complete.
@@ -49,6 +59,9 @@ public slots:
     virtual bool pauseRecordVideo(const bool &pause);
     virtual bool ffmpegcmdGetDeviceInfo();
     virtual bool isUseExternalApp() const;
+    virtual bool startPictureVynthesisVideo(const QString &folder, const QSize &size, const int &frameRate);
+    virtual QString stopPictureVynthesisVideo(int &seconds);
+    virtual void addPicture(QImage picture);
 
     void slWriteVideoFrame(AVFrame *frame, qint64 timeStamp);
     void slWriteAudioFrame(AVFrame *frame, qint64 timeStamp);
@@ -66,12 +79,16 @@ private:
     IFFmpegApi();
     void onCaptureError();
     void onOutputFinished(const QString &path);
+    void onServerMessage(int code, const QString &text);
 
     QString m_outputPath;
     QString m_interruptedPath;
     ICAVInputStream m_input;
     ICAVOutputStream m_output;
     bool m_useExternalApp = false;
+    int m_serverPort = 23102;
+    ITcpServer *m_server = nullptr;
+    IPictureVynthesisVideo *m_pictureVideo = nullptr;
     bool m_initialised = false;
 };
 

@@ -97,6 +97,7 @@ private slots:
     void unwritablePathLeavesNothing();
     void failedWritesReportFailure();
     void loopThreadStops();
+    void frameSwitchConvertsAtTheSameSize();
 };
 
 void TestICAVOutputStream::containers_data()
@@ -286,6 +287,33 @@ void TestICAVOutputStream::loopThreadStops()
     looping.stopThread();
     looping.destroyThread();
     QVERIFY(looping.wait(2000));
+}
+
+void TestICAVOutputStream::frameSwitchConvertsAtTheSameSize()
+{
+    AVFrame *source = movingFrame(kWidth + 2, kHeight, 3);
+    source->pts = 42;
+    AVFrame *target = av_frame_alloc();
+    uint8_t *buffer = ICAVOutputStream::AVFrameSwicth(source, target, AV_PIX_FMT_YUV420P);
+    QVERIFY(buffer);
+    QCOMPARE(target->format, int(AV_PIX_FMT_YUV420P));
+    QCOMPARE(target->width, kWidth + 2);
+    QCOMPARE(target->height, kHeight);
+    QCOMPARE(target->pts, int64_t(42));
+    QCOMPARE(target->data[0], buffer);
+    // The picture's bars are there: blue-ish bars against red-ish ground differ in luma.
+    int low = 255, high = 0;
+    for (int x = 0; x < kWidth; ++x) {
+        low = qMin(low, int(target->data[0][10 * target->linesize[0] + x]));
+        high = qMax(high, int(target->data[0][10 * target->linesize[0] + x]));
+    }
+    QVERIFY(high - low > 20);
+    av_free(buffer);
+    AVFrame *empty = av_frame_alloc();
+    QVERIFY(!ICAVOutputStream::AVFrameSwicth(empty, target, AV_PIX_FMT_YUV420P));
+    av_frame_free(&empty);
+    av_frame_free(&target);
+    av_frame_free(&source);
 }
 
 QTEST_GUILESS_MAIN(TestICAVOutputStream)

@@ -1,0 +1,213 @@
+#include "ffmpeg/wifirtsp/itcpserver.h"
+#include "ffmpeg/wifirtsp/itcpsocket.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A stand-in for the external program: writes its arguments, one a line, and waits.
+QString writeStub(const QTemporaryDir &dir, const QString &argsFile)
+{
+    const QString path = dir.filePath("Vidorra");
+    QFile stub(path);
+    stub.open(QIODevice::WriteOnly);
+    stub.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\nexec sleep 30\n").arg(argsFile).toUtf8());
+    stub.close();
+    stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QList<QPair<int, QString>> messages(const QSignalSpy &spy)
+{
+    QList<QPair<int, QString>> out;
+    for (const QList<QVariant> &call : spy)
+        out << qMakePair(call.at(0).toInt(), call.at(1).toString());
+    return out;
+}
+
+} // namespace
+
+class TestITcpServer : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_args;
+
+    // A server on a free loopback port with the stub as its program and `m_dir` as video folder.
+    ITcpServer *makeServer()
+    {
+        auto *server = new ITcpServer(nullptr, 0);
+        server->setProgramPath(writeStub(m_dir, m_args));
+        server->setVideoFolder(m_dir.path());
+        return server;
+    }
+
+    // A client that the server has taken as its connection.
+    bool connectClient(ITcpServer &server, QTcpSocket &client)
+    {
+        client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        if (!client.waitForConnected(3000))
+            return false;
+        QTest::qWait(100);
+        return client.state() == QAbstractSocket::ConnectedState;
+    }
+
+    // Payloads the client received within `ms`.
+    QList<QByteArray> clientReads(QTcpSocket &client, int ms = 300)
+    {
+        QTest::qWait(ms);
+        QByteArray buffer = client.readAll();
+        return ITcpSocket::cutFrames(buffer);
+    }
+
+private slots:
+    void init()
+    {
+        m_args = m_dir.filePath("args.txt");
+        QFile::remove(m_args);
+    }
+
+    void listensOnLoopbackOnly()
+    {
+        QScopedPointer<ITcpServer> server(makeServer());
+        QVERIFY(server->isListening());
+        QVERIFY(server->serverAddress().isLoopback());
+        QVERIFY(!server->setSocketIP("0.0.0.0"));
+        QVERIFY(!server->setSocketIP("192.168.1.2"));
+        QVERIFY(server->setSocketIP("127.0.0.1"));
+        // A second listen leaves the running listener as it is.
+        QSignalSpy errors(server.data(), &ITcpServer::error);
+        QVERIFY(!server->starSocketListen());
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(server->isListening());
+    }
+
+    void startsTheProgramWithFileAreaAndFirstFlag()
+    {
+        QScopedPointer<ITcpServer> server(makeServer());
+        const QString file = m_dir.filePath("20260101120000.mp4; rm -rf x");
+        const auto lines = [this] {
+            QFile args(m_args);
+            args.open(QIODevice::ReadOnly);
+            return QString::fromUtf8(args.readAll()).split('\n', Qt::SkipEmptyParts);
+        };
+        QVERIFY(server->startRecordVideo(file, QRect(10, 20, 640, 480)));
+        QTRY_COMPARE(lines().size(), 6);
+        QVERIFY(server->startRecordVideo(file, QRect(1, 2, 3, 4)));
+        QTRY_COMPARE(lines().size(), 12);
+        // The name reaches the program as one argument, shell characters and all.
+        QCOMPARE(lines(), (QStringList{file, "10", "20", "640", "480", "1", file, "1", "2", "3", "4", "0"}));
+    }
+
+    void aMissingProgramIsAFailedStart()
+    {
+        QScopedPointer<ITcpServer> server(makeServer());
+        QSignalSpy spy(server.data(), &ITcpServer::recordMessage);
+        const QString notExecutable = m_dir.filePath("plain");
+        QFile plain(notExecutable);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        for (const QString &path : {m_dir.filePath("absent"), notExecutable, m_dir.path()}) {
+            server->setProgramPath(path);
+            QVERIFY(!server->startRecordVideo(m_dir.filePath("a.mp4"), QRect(0, 0, 10, 10)));
+        }
+        QCOMPARE(messages(spy), (QList<QPair<int, QString>>{{3, ""}, {3, ""}, {3, ""}}));
+    }
+
+    void connectionsBeforeTheProgramOrBesideTheFirstAreClosed()
+    {
+        QScopedPointer<ITcpServer> server(makeServer());
+        QTcpSocket early;
+        early.connectToHost(QHostAddress::LocalHost, server->serverPort());
+        QVERIFY(early.waitForConnected(3000));
+        QTRY_COMPARE(early.state(), QAbstractSocket::UnconnectedState);
+
+        QVERIFY(server->startRecordVideo(m_dir.filePath("a.mp4"), QRect(0, 0, 10, 10)));
+        QTcpSocket first, second;
+        QVERIFY(connectClient(*server, first));
+        second.connectToHost(QHostAddress::LocalHost, server->serverPort());
+        QVERIFY(second.waitForConnected(3000));
+        QTRY_COMPARE(second.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(first.state(), QAbstractSocket::ConnectedState);
+    }
+
+    void repliesBecomeMessagesAndRequestsFollowCodeZero()
+    {
+        QScopedPointer<ITcpServer> server(makeServer());
+        QSignalSpy spy(server.data(), &ITcpServer::recordMessage);
+        QVERIFY(server->startRecordVideo(m_dir.filePath("a.mp4"), QRect(0, 0, 10, 10)));
+        QTcpSocket client;
+        QVERIFY(connectClient(*server, client));
+
+        // Before code 0 nothing reaches the program.
+        server->stopRecordVideo();
+        server->pauseRecordVideo(true);
+        QVERIFY(clientReads(client).isEmpty());
+        QVERIFY(!server->isRecord());
+
+        // Several frames in one write, handled in order; extra fields are ignored.
+        client.write(ITcpSocket::frame("0") + ITcpSocket::frame("2;x") + ITcpSocket::frame("3;y;z"));
+        QTRY_COMPARE(spy.count(), 3);
+        QCOMPARE(messages(spy), (QList<QPair<int, QString>>{{0, ""}, {2, ""}, {3, ""}}));
+        QVERIFY(server->isRecord());
+
+        server->pauseRecordVideo(true);
+        server->pauseRecordVideo(false);
+        server->stopRecordVideo();
+        QCOMPARE(clientReads(client), (QList<QByteArray>{"2", "3", "1"}));
+
+        // A finished file counts only when it is a recording inside the video folder.
+        const QString good = m_dir.filePath("good.mp4");
+        QFile goodFile(good);
+        QVERIFY(goodFile.open(QIODevice::WriteOnly));
+        goodFile.close();
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath("outside.mp4");
+        QFile outsideFile(outside);
+        QVERIFY(outsideFile.open(QIODevice::WriteOnly));
+        outsideFile.close();
+        spy.clear();
+        for (const QByteArray &payload :
+             {QByteArray("1"), QByteArray("1;") + outside.toUtf8(), QByteArray("1;") + m_args.toUtf8(),
+              QByteArray("1;") + m_dir.filePath("missing.mp4").toUtf8(),
+              QByteArray("1;") + m_dir.path().toUtf8() + "/./good.mp4",
+              QByteArray("9"), QByteArray("-1"), QByteArray("1;") + good.toUtf8(), QByteArray("junk")})
+            client.write(ITcpSocket::frame(payload));
+        QTRY_COMPARE(spy.count(), 3);
+        QTest::qWait(100);
+        // The same file by another spelling counts once resolved; a non-number reads as code 0.
+        const QString canonical = QFileInfo(good).canonicalFilePath();
+        QCOMPARE(messages(spy), (QList<QPair<int, QString>>{{1, canonical}, {1, canonical}, {0, ""}}));
+
+        spy.clear();
+        client.disconnectFromHost();
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(messages(spy), (QList<QPair<int, QString>>{{4, ""}}));
+        QVERIFY(!server->isRecord());
+    }
+
+    void teardownEndsOnlyItsProgram()
+    {
+        QScopedPointer<ITcpServer> server(makeServer());
+        QVERIFY(server->startRecordVideo(m_dir.filePath("a.mp4"), QRect(0, 0, 10, 10)));
+        QTRY_VERIFY(QFile::exists(m_args));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(server->destoryRecord());
+        QVERIFY(clock.elapsed() < ITcpServer::kEndWaitMs * 2 + 1000);
+        // A later connection finds no program to belong to.
+        QTcpSocket late;
+        late.connectToHost(QHostAddress::LocalHost, server->serverPort());
+        QVERIFY(late.waitForConnected(3000));
+        QTRY_COMPARE(late.state(), QAbstractSocket::UnconnectedState);
+    }
+};
+
+QTEST_MAIN(TestITcpServer)
+#include "tst_itcpserver.moc"
