@@ -22,6 +22,7 @@
 #include "camera/icamera.h"
 #include "camerafixture.h"
 #include "customui/icolorpalette.h"
+#include "customui/itimemsgbox.h"
 #include "customui/itoolbutton.h"
 #include "customui/visualizer/iboardtoolbar.h"
 #include "customui/visualizer/ivisualizer.h"
@@ -332,31 +333,6 @@ private slots:
         QVERIFY(!menu()->isVisible());
     }
 
-    void photoCarriesTheText()
-    {
-        QVERIFY(m_text);
-        QSignalSpy photos(frame()->imageThread(), &IImageTansformThread::sgVisualizerImage);
-        bar()->button(12)->click();
-        QVERIFY(photos.wait(15000));
-        const QImage photo(page()->photoPaths().last());
-        QVERIFY(!photo.isNull());
-        const QRectF video = board()->videoEleBoundingRect();
-        const QRectF textRect = m_text->sceneBoundingRect().intersected(video).translated(-video.topLeft());
-        const double sx = photo.width() / video.width();
-        const double sy = photo.height() / video.height();
-        int red = 0;
-        for (int y = int(textRect.top() * sy); y < int(textRect.bottom() * sy); y += 2)
-            for (int x = int(textRect.left() * sx); x < int(textRect.right() * sx); x += 2)
-                red += isRed(photo.pixelColor(x, y));
-        QVERIFY2(red > 50, qPrintable(QString::number(red)));
-        // Nowhere else: the sheet below the text is clean.
-        int stray = 0;
-        for (int y = int((textRect.bottom() + 40) * sy); y < photo.height() * 7 / 8; y += 4)
-            for (int x = photo.width() / 8; x < photo.width() * 7 / 8; x += 4)
-                stray += isRed(photo.pixelColor(x, y));
-        QCOMPARE(stray, 0);
-    }
-
     void menuBelowTheFrameOnATurnedBoard_data()
     {
         QTest::addColumn<int>("rotation");
@@ -375,8 +351,10 @@ private slots:
         QCOMPARE(board()->rotateValue(), rotation);
         selectWithTheSelectTool(m_text);
         checkMenuBelow(m_text);
-        if (rotation == 90)
+        if (rotation == 90) {
+            QTRY_VERIFY_WITH_TIMEOUT(!board()->zoomNotice()->isVisible(), 5000);
             shoot("itext_selected_90.png");
+        }
 
         // Editing: the toolbar under the turned frame, at its left.
         const QPoint centre = board()->mapFromScene(m_text->sceneBoundingRect().center());
@@ -422,6 +400,32 @@ private slots:
         // Selecting the written text moves the frame on: the empty one goes.
         selectWithTheSelectTool(m_text);
         QCOMPARE(texts(), QList<ITextElement *>{m_text});
+    }
+
+    void photoCarriesTheText()
+    {
+        QVERIFY(m_text);
+        click(videoPoint(0.97, 0.03)); // frame and menu away: the photo shows the text alone
+        QSignalSpy photos(frame()->imageThread(), &IImageTansformThread::sgVisualizerImage);
+        bar()->button(12)->click();
+        QVERIFY(photos.wait(15000));
+        const QImage photo(page()->photoPaths().last());
+        QVERIFY(!photo.isNull());
+        const QRectF video = board()->videoEleBoundingRect();
+        const QRectF textRect = m_text->sceneBoundingRect().intersected(video).translated(-video.topLeft());
+        const double sx = photo.width() / video.width();
+        const double sy = photo.height() / video.height();
+        int red = 0;
+        for (int y = int(textRect.top() * sy); y < int(textRect.bottom() * sy); y += 2)
+            for (int x = int(textRect.left() * sx); x < int(textRect.right() * sx); x += 2)
+                red += isRed(photo.pixelColor(x, y));
+        QVERIFY2(red > 50, qPrintable(QString::number(red)));
+        // Nowhere else: the sheet below the text is clean.
+        int stray = 0;
+        for (int y = int((textRect.bottom() + 40) * sy); y < photo.height() * 7 / 8; y += 4)
+            for (int x = photo.width() / 8; x < photo.width() * 7 / 8; x += 4)
+                stray += isRed(photo.pixelColor(x, y));
+        QCOMPARE(stray, 0);
     }
 };
 
