@@ -281,6 +281,16 @@ public:
     // else BookRunAbort).
     SpaceCurves imageCoorToSpaceByHeight(SpaceCurves curves, std::vector<float> depths);
 
+    // --- curve adjustments of the spread (not built yet: the curves and flags stay) ---
+
+    // The page's image curves to model lines along a printed text line's slope; clears
+    // flags[side ? 0 : 1] when the page shows none.
+    void accordCenterAdjustRedLine(cv::Mat photo, cv::Mat bookMask, CenterLineInfo info, CurveLinePostion *curves,
+                                   bool *flags, bool side);
+    // The right page's edge shifts and bottom curve from the book outline, when flags[1] is clear.
+    void accordBookborderAdjustRedLine_N(cv::Mat bookMask, cv::RotatedRect bookBox, cv::Point2f spinePoint,
+                                         CenterLineInfo info, CurveLinePostion *curves, bool *flags);
+
 private:
     // Depth of p on laser plane `plane`; u and v (may be null) receive the normalised point.
     float screenDepth(cv::Point2f p, int plane, float *u, float *v) const;
