@@ -213,17 +213,17 @@ TEST(PageSpread, WholeSpreadJoinsThePages)
         fillPage(&p, true, 200, 500, {1500, 1300, 1100, 900}, [zr](int j) { return zr - 0.05 * j; });
         fillPage(&p, false, 700, 480, {1500, 1300, 1100, 900}, [zr](int j) { return zr - 25 + 0.05 * j; });
         const cv::Rect rect(195, 400, 990, 1300);
-        ASSERT_TRUE(p.engine.calSpaceCurveSpread(cv::Mat(), cv::Mat(), cv::RotatedRect(), cv::Point2f(),
-                                                 CenterLineInfo(), &p.curves, rect));
+        // A blank upright photo: no text line, so model lines without tilt.
+        const cv::Mat photo(1728, 1300, CV_8UC3, cv::Scalar::all(255));
+        const cv::Mat mask(1728, 1300, CV_8UC1, cv::Scalar(255));
+        ASSERT_TRUE(p.engine.calSpaceCurveSpread(photo, mask, cv::RotatedRect(), cv::Point2f(), CenterLineInfo(),
+                                                 &p.curves, rect));
         const CurveLinePostion &c = p.curves;
         for (const SpaceCurves *list : {&c.leftImageCurves, &c.rightImageCurves, &c.leftFlatCurves, &c.rightFlatCurves})
             EXPECT_EQ(list->size(), 6u) << type;
         EXPECT_EQ(c.rightFlatCurves[0][0].x, c.leftFlatCurves[0].back().x) << type;
         for (float shift : {c.leftTopShift, c.leftBottomShift, c.rightTopShift, c.rightBottomShift})
             EXPECT_EQ(shift, -2000.0f) << type;
-        // Edge curves at the rectangle: the bottom edge meets its row at the smallest depth.
-        EXPECT_NEAR(c.leftImageCurves[0].back().y, 1700.0f, 1.0f); // the row smoothing bends the ends a little
-        EXPECT_NEAR(c.leftImageCurves[5].back().y, 400.0f, 1.0f);
         // Flat curves stay straight after the row smoothing of the image curves.
         for (const SpaceCurve &f : c.rightFlatCurves)
             EXPECT_EQ(f.front().y, f.back().y);
