@@ -261,6 +261,24 @@ void BM_CurveMapping(benchmark::State &state)
 }
 BENCHMARK(BM_CurveMapping)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The text-line slope of one page on a full-size photo: grey half-size picture, its adaptive
+// threshold and the band measurement. The spread runs it once per page.
+void BM_TextLineSlope(benchmark::State &state)
+{
+    const Scene &s = scene("m0-curl-bare");
+    if (!ready(state, s))
+        return;
+    BookDetectFun book;
+    book.setMachineParam(0);
+    const float centre = static_cast<float>(s.photo.rows) / 4.0f;
+    for (auto _ : state) {
+        const float slope = book.accordCenterAdjustRedLine_ByPublish(s.photo, centre, s.photo.cols / 16,
+                                                                     s.photo.cols / 4);
+        benchmark::DoNotOptimize(slope);
+    }
+}
+BENCHMARK(BM_TextLineSlope)->Unit(benchmark::kMillisecond);
+
 // The whole run as far as it is built (through the curve mapping; no page is spread or rendered
 // yet), from copies as the export makes them.
 void BM_LaserRunFrontEnd(benchmark::State &state)

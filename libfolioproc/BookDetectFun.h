@@ -281,6 +281,27 @@ public:
     // else BookRunAbort).
     SpaceCurves imageCoorToSpaceByHeight(SpaceCurves curves, std::vector<float> depths);
 
+    // --- curve adjustments of the spread ---
+
+    // The page's image curves replaced by model lines: each at its flat row seen at the page's
+    // depth per column, tilted by the slope of a printed text line near the centre row of the
+    // upright photo. Clears flags[side ? 0 : 1] when the page shows no such line. Missing curves,
+    // points or depths end the run (BookRunAbort).
+    void accordCenterAdjustRedLine(cv::Mat photo, cv::Mat bookMask, CenterLineInfo info, CurveLinePostion *curves,
+                                   bool *flags, bool side);
+    // Slope (rows per column, within +-0.019) of a text line in the band of 120 rows about
+    // centreRow and columns [firstColumn, endColumn) of the half-size photo; 0.0 for none. The
+    // band is clamped to the photo.
+    float accordCenterAdjustRedLine_ByPublish(cv::Mat photo, float centreRow, int firstColumn, int endColumn);
+    // Chains the lines ([start, end) rows) of the three strips across them and returns the
+    // chosen chain (entries strip x 100 + line), empty for none: the longest, then the first
+    // whose first line's middle lies nearest to centreRow.
+    static std::vector<int> textLineChain(const std::vector<std::vector<cv::Vec2i>> &lines, int centreRow);
+    // Not built yet: the curves and flags stay.
+    // The right page's edge shifts and bottom curve from the book outline, when flags[1] is clear.
+    void accordBookborderAdjustRedLine_N(cv::Mat bookMask, cv::RotatedRect bookBox, cv::Point2f spinePoint,
+                                         CenterLineInfo info, CurveLinePostion *curves, bool *flags);
+
 private:
     // Depth of p on laser plane `plane`; u and v (may be null) receive the normalised point.
     float screenDepth(cv::Point2f p, int plane, float *u, float *v) const;

@@ -162,10 +162,28 @@ public:
     void mapPages(MappedCurves *m, cv::Mat lineIntensity, BookHorizionLineInfo *lineInfo);
     // Book rectangle, upright photo and the spread of the pages; false when no page can be laid out.
     bool mapSpread(MappedCurves *m, cv::RotatedRect bookBox);
-    // Where every curve sample lies on the flat page; false when a page cannot be laid out.
-    // Not built yet: always false.
+    // Where every curve sample lies on the flat page: per page the image and flat curves, bottom
+    // edge first and top edge last, the right page's flat columns continuing the left page's.
+    // False when a page cannot be laid out; inconsistent page records end the run (BookRunAbort).
     bool calSpaceCurveSpread(cv::Mat photo, cv::Mat bookMask, cv::RotatedRect bookBox, cv::Point2f spinePoint,
                              CenterLineInfo info, CurveLinePostion *curves, cv::Rect bookRect);
+    // --- steps of the spread (side true: the left page) ---
+
+    // The page's flat curves from its space curves: first point projected onto the reference
+    // plane, each further one by the arc length in X-Z. False when the page has no samples.
+    bool calSpaceCurveSpread_Page(CurveLinePostion *curves, bool side);
+    // Each flat curve to the line at its mean row; the image rows moved by the same offset seen
+    // at the column's depth.
+    void adjustSpaceCurveStraight(CurveLinePostion *curves, bool side);
+    // Bottom and top edge curves added: the outer laser curves moved to the rectangle's rows,
+    // measured at the (first) column of smallest depth.
+    void calBorderCurve(CurveLinePostion *curves, cv::Rect bookRect, bool side);
+    // The image curves' rows smoothed (sigma 6).
+    static void smoothScreenOriginCurve(CurveLinePostion *curves, bool side);
+    // The page's edge shifts above -1000 taken off its first and last curves.
+    static void spreadLinePositonAdjust_Horizion(CurveLinePostion *curves, bool side);
+    // The right page's flat columns moved to start where the left page's bottom edge ends.
+    static void spreadLinePositonAdjust_RightToLeft(CurveLinePostion *curves);
     // Renders and finishes the flat pages into the outputs. Not built yet: writes nothing.
     void bookSpread(cv::Mat photo, CurveLinePostion curves, CenterLineInfo info, cv::Mat &full, cv::Mat &left,
                     cv::Mat &right, int whiteTest, int *blankFlags, int pageMode);

@@ -1,12 +1,246 @@
 #include "RedLineDell.h"
 
-// Page spread and flat rendering. Not built yet: no page is laid out, so a run ends before the
-// rendering with its outputs untouched.
+#include <cmath>
 
-bool RedLineDell::calSpaceCurveSpread(cv::Mat, cv::Mat, cv::RotatedRect, cv::Point2f, CenterLineInfo,
-                                      CurveLinePostion *, cv::Rect)
+// Page spread: where every curve sample lies once its page is laid flat. The flat rendering is
+// not built yet: no page is rendered, so a run ends with its outputs untouched.
+
+namespace {
+
+SpaceCurves &imageCurvesOf(CurveLinePostion *c, bool side)
 {
-    return false;
+    return side ? c->leftImageCurves : c->rightImageCurves;
+}
+
+SpaceCurves &flatCurvesOf(CurveLinePostion *c, bool side)
+{
+    return side ? c->leftFlatCurves : c->rightFlatCurves;
+}
+
+const std::vector<float> &depthsOf(const CurveLinePostion *c, bool side)
+{
+    return side ? c->leftDepths : c->rightDepths;
+}
+
+// Every depth a divisor below: finite and positive, as many as the page's samples.
+void checkDepths(const std::vector<float> &depths, size_t n)
+{
+    if (depths.size() < n)
+        throw BookRunAbort("page depths shorter than its curves");
+    for (size_t j = 0; j < n; ++j)
+        if (!std::isfinite(depths[j]) || depths[j] <= 0.0f)
+            throw BookRunAbort("page depth not finite and positive");
+}
+
+// One page's curves all of one length (the layout and the smoothing size everything from the first).
+void checkEqualLengths(const SpaceCurves &curves, const char *what)
+{
+    for (const SpaceCurve &c : curves)
+        if (c.size() != curves.front().size())
+            throw BookRunAbort(what);
+}
+
+} // namespace
+
+bool RedLineDell::calSpaceCurveSpread(cv::Mat photo, cv::Mat bookMask, cv::RotatedRect bookBox, cv::Point2f spinePoint,
+                                      CenterLineInfo info, CurveLinePostion *curves, cv::Rect bookRect)
+{
+    curves->leftTopShift = -2000.0f;
+    curves->leftBottomShift = -2000.0f;
+    curves->rightTopShift = -2000.0f;
+    curves->rightBottomShift = -2000.0f;
+    if (!calSpaceCurveSpread_Page(curves, true) || !calSpaceCurveSpread_Page(curves, false))
+        return false;
+    adjustSpaceCurveStraight(curves, true);
+    adjustSpaceCurveStraight(curves, false);
+    calBorderCurve(curves, bookRect, true);
+    calBorderCurve(curves, bookRect, false);
+    bool flags[2] = {true, true};
+    book.accordCenterAdjustRedLine(photo, bookMask, info, curves, flags, true);
+    book.accordCenterAdjustRedLine(photo, bookMask, info, curves, flags, false);
+    // Type 2 has no usable outline.
+    if (book.machineType != 2 && (!flags[0] || !flags[1]))
+        book.accordBookborderAdjustRedLine_N(bookMask, bookBox, spinePoint, info, curves, flags);
+    smoothScreenOriginCurve(curves, true);
+    smoothScreenOriginCurve(curves, false);
+    spreadLinePositonAdjust_Horizion(curves, true);
+    spreadLinePositonAdjust_Horizion(curves, false);
+    spreadLinePositonAdjust_RightToLeft(curves);
+    return true;
+}
+
+bool RedLineDell::calSpaceCurveSpread_Page(CurveLinePostion *curves, bool side)
+{
+    const SpaceCurves space = side ? curves->leftSpaceCurves : curves->rightSpaceCurves;
+    if (space.empty())
+        throw BookRunAbort("page without space curves");
+    const size_t n = space.front().size();
+    if (n <= 1) {
+        for (const SpaceCurve &c : space)
+            if (c.empty())
+                return false;
+    }
+    checkEqualLengths(space, "space curves of one page differ in length");
+    if (!(book.referenceDepth > 0.0))
+        throw BookRunAbort("reference depth not positive");
+    const double zr = book.referenceDepth;
+    SpaceCurves flat;
+    flat.reserve(space.size());
+    for (const SpaceCurve &p : space) {
+        SpaceCurve q(n);
+        for (size_t i = 0; i < n; ++i) {
+            if (i == 0) {
+                q[0].x = static_cast<float>(p[0].x * book.focalX / zr + book.principalX);
+            } else {
+                const float dx = p[i].x - p[i - 1].x;
+                const float dz = p[i].z - p[i - 1].z;
+                const float d = std::sqrt(dx * dx + dz * dz);
+                q[i].x = q[i - 1].x + static_cast<float>(d * book.focalX / zr);
+            }
+            q[i].y = static_cast<float>(p[i].y * book.focalY / zr + book.principalY);
+            q[i].z = static_cast<float>(zr);
+        }
+        for (SPACEPoint &pt : q) {
+            pt.x = static_cast<float>(pt.x * book.curveScale);
+            pt.y = static_cast<float>(pt.y * book.curveScale);
+        }
+        flat.push_back(std::move(q));
+    }
+    flatCurvesOf(curves, side) = std::move(flat);
+    return true;
+}
+
+void RedLineDell::adjustSpaceCurveStraight(CurveLinePostion *curves, bool side)
+{
+    SpaceCurves flat = flatCurvesOf(curves, side);
+    SpaceCurves image = imageCurvesOf(curves, side);
+    const std::vector<float> &depths = depthsOf(curves, side);
+    if (image.size() < flat.size())
+        throw BookRunAbort("fewer image curves than flat curves");
+    for (size_t k = 0; k < flat.size(); ++k) {
+        SpaceCurve &f = flat[k];
+        if (image[k].size() < f.size())
+            throw BookRunAbort("image curve shorter than its flat curve");
+        checkDepths(depths, f.size());
+        if (f.empty())
+            continue;
+        float sum = 0.0f;
+        for (const SPACEPoint &p : f)
+            sum += p.y;
+        const float mean = sum / static_cast<float>(f.size());
+        for (size_t j = 0; j < f.size(); ++j) {
+            const float delta = static_cast<float>((f[j].y - mean) * book.referenceDepth / depths[j]);
+            f[j].y = mean;
+            image[k][j].y = image[k][j].y - delta;
+        }
+    }
+    flatCurvesOf(curves, side) = std::move(flat);
+    imageCurvesOf(curves, side) = std::move(image);
+}
+
+void RedLineDell::calBorderCurve(CurveLinePostion *curves, cv::Rect bookRect, bool side)
+{
+    const SpaceCurves image = imageCurvesOf(curves, side);
+    const SpaceCurves flat = flatCurvesOf(curves, side);
+    const std::vector<float> &depths = depthsOf(curves, side);
+    if (image.empty() || flat.size() < image.size())
+        throw BookRunAbort("page without image or flat curves");
+    const size_t m = image.size();
+    const size_t n = image[0].size();
+    if (image[m - 1].size() < n || flat[0].size() < n || flat[m - 1].size() < n || depths.empty())
+        throw BookRunAbort("edge curves out of the page's curves");
+    checkDepths(depths, std::max(n, depths.size()));
+
+    float dmin = 10000.0f;
+    size_t jm = 0;
+    for (size_t j = 0; j < depths.size(); ++j)
+        if (depths[j] < dmin) {
+            dmin = depths[j];
+            jm = j;
+        }
+    if (jm >= n || jm >= image[m - 1].size())
+        throw BookRunAbort("smallest depth outside the page's curves");
+    const double zr = book.referenceDepth;
+    const float bottom = static_cast<float>(bookRect.y + bookRect.height);
+    const float eB = static_cast<float>(((bottom - image[0][jm].y) * dmin) / zr);
+    const float eT = static_cast<float>(((image[m - 1][jm].y - static_cast<float>(bookRect.y)) * dmin) / zr);
+
+    SpaceCurve imageBottom(n), imageTop(n), flatBottom(n), flatTop(n);
+    for (size_t j = 0; j < n; ++j) {
+        const SPACEPoint &b = image[0][j];
+        const SPACEPoint &t = image[m - 1][j];
+        imageBottom[j] = SPACEPoint{b.x, static_cast<float>(b.y + zr * eB / depths[j]), b.z};
+        imageTop[j] = SPACEPoint{t.x, static_cast<float>(t.y - zr * eT / depths[j]), t.z};
+        flatBottom[j] = SPACEPoint{flat[0][j].x, flat[0][j].y + eB, flat[0][j].z};
+        flatTop[j] = SPACEPoint{flat[m - 1][j].x, flat[m - 1][j].y - eT, flat[m - 1][j].z};
+    }
+    SpaceCurves newImage;
+    newImage.push_back(std::move(imageBottom));
+    newImage.insert(newImage.end(), image.begin(), image.end());
+    newImage.push_back(std::move(imageTop));
+    SpaceCurves newFlat;
+    newFlat.push_back(std::move(flatBottom));
+    newFlat.insert(newFlat.end(), flat.begin(), flat.begin() + static_cast<std::ptrdiff_t>(m));
+    newFlat.push_back(std::move(flatTop));
+    imageCurvesOf(curves, side) = std::move(newImage);
+    flatCurvesOf(curves, side) = std::move(newFlat);
+}
+
+void RedLineDell::smoothScreenOriginCurve(CurveLinePostion *curves, bool side)
+{
+    SpaceCurves image = imageCurvesOf(curves, side);
+    if (image.empty())
+        return;
+    checkEqualLengths(image, "image curves of one page differ in length");
+    const size_t n = image.front().size();
+    std::vector<float> rows(n);
+    for (SpaceCurve &c : image) {
+        for (size_t j = 0; j < n; ++j)
+            rows[j] = c[j].y;
+        MathFun1::GaussianSmooth(rows.data(), static_cast<int>(n), 6.0f);
+        for (size_t j = 0; j < n; ++j)
+            c[j].y = rows[j];
+    }
+    imageCurvesOf(curves, side) = std::move(image);
+}
+
+void RedLineDell::spreadLinePositonAdjust_Horizion(CurveLinePostion *curves, bool side)
+{
+    const float bottomShift = side ? curves->leftBottomShift : curves->rightBottomShift;
+    const float topShift = side ? curves->leftTopShift : curves->rightTopShift;
+    SpaceCurves image = imageCurvesOf(curves, side);
+    SpaceCurves flat = flatCurvesOf(curves, side);
+    if (image.empty())
+        return;
+    if (flat.size() < image.size())
+        throw BookRunAbort("fewer flat curves than image curves");
+    const auto shift = [](SpaceCurve *c, float by) {
+        for (SPACEPoint &p : *c)
+            p.y -= by;
+    };
+    if (bottomShift > -1000.0f) {
+        shift(&image.front(), bottomShift);
+        shift(&flat.front(), bottomShift);
+    }
+    if (topShift > -1000.0f) {
+        shift(&image.back(), topShift);
+        shift(&flat[image.size() - 1], topShift);
+    }
+    imageCurvesOf(curves, side) = std::move(image);
+    flatCurvesOf(curves, side) = std::move(flat);
+}
+
+void RedLineDell::spreadLinePositonAdjust_RightToLeft(CurveLinePostion *curves)
+{
+    SpaceCurves right = curves->rightFlatCurves;
+    const SpaceCurves &left = curves->leftFlatCurves;
+    if (right.empty() || right[0].empty() || left.empty() || left[0].empty())
+        throw BookRunAbort("no flat curve to join the pages at");
+    const float s = right[0][0].x - left[0].back().x;
+    for (SpaceCurve &c : right)
+        for (SPACEPoint &p : c)
+            p.x -= s;
+    curves->rightFlatCurves = std::move(right);
 }
 
 void RedLineDell::bookSpread(cv::Mat, CurveLinePostion, CenterLineInfo, cv::Mat &, cv::Mat &, cv::Mat &, int, int *,

@@ -238,8 +238,8 @@ TEST_P(MappedScene, MappingStepsOnTheTracedCurves)
         EXPECT_NEAR(least, want, 0.01 * want) << side;
     }
 
-    // The spread step gets the book rectangle and the upright photo; no page is laid out yet.
-    EXPECT_FALSE(engine.mapSpread(&spreadOf, box));
+    // The spread step gets the book rectangle and the upright photo and lays both pages out.
+    EXPECT_TRUE(engine.mapSpread(&spreadOf, box));
     EXPECT_EQ(spreadOf.bookRect, RedLineDell::bookRectangle(box));
     EXPECT_EQ(spreadOf.uprightPhoto.size(), s.photo.size());
 
@@ -251,6 +251,55 @@ TEST_P(MappedScene, MappingStepsOnTheTracedCurves)
                        const_cast<int *>(none));
     EXPECT_TRUE(spread.empty() && left.empty() && right.empty());
     EXPECT_EQ(blank[0], 7);
+}
+
+// On a flat page the flat width of a curve is its image width seen at the reference depth.
+TEST(SpreadScene, FlatPagesSpreadToTheirWidthAtTheReferenceDepth)
+{
+    for (const char *name : {"m0-flat", "m1-flat-tilt"}) {
+        const Scene s = loadScene(name);
+        ASSERT_FALSE(s.photo.empty() || s.off.empty() || s.on.empty()) << name;
+        RedLineDell engine;
+        engine.setMachineParam(s.truth["machine"].get<int>());
+        engine.photo = s.photo;
+        engine.scale = static_cast<float>(engine.book.workHeight / s.photo.rows);
+        const Traced t = trace(engine, s);
+        ASSERT_EQ(t.curves.size(), 4u) << name;
+        BookHorizionLineInfo lines[4];
+        for (auto &l : lines)
+            l.valid = l.withinBook = true;
+        const cv::RotatedRect box(cv::Point2f(t.workPhoto.cols / 2.0f, t.workPhoto.rows / 2.0f),
+                                  cv::Size2f(t.workPhoto.cols * 0.8f, t.workPhoto.rows * 0.8f), 0);
+        RedLineDell::MappedCurves m = engine.mapPrepare(t.workPhoto, t.curves, box);
+        engine.mapAlign(&m, lines);
+        const int none[2] = {-1, -1};
+        engine.mapCut(&m, lines, 0, none);
+        engine.mapPages(&m, cv::Mat(), lines);
+        ASSERT_TRUE(engine.mapSpread(&m, box)) << name;
+        const CurveLinePostion &c = m.pages;
+        for (bool left : {true, false}) {
+            const SpaceCurves &image = left ? c.leftImageCurves : c.rightImageCurves;
+            const SpaceCurves &flat = left ? c.leftFlatCurves : c.rightFlatCurves;
+            const std::vector<float> &d = left ? c.leftDepths : c.rightDepths;
+            ASSERT_EQ(image.size(), 6u);
+            ASSERT_EQ(flat.size(), 6u);
+            double depth = 0.0;
+            for (float z : d)
+                depth += z;
+            depth /= static_cast<double>(d.size());
+            double worst = 0.0;
+            for (size_t k = 0; k < 6; ++k) {
+                const double want =
+                    (image[k].back().x - image[k].front().x) * depth / engine.book.referenceDepth;
+                const double got = flat[k].back().x - flat[k].front().x;
+                worst = std::max(worst, std::fabs(got - want) / want);
+                EXPECT_NEAR(got, want, 0.005 * want) << name << (left ? " left " : " right ") << k;
+            }
+            std::cout << name << (left ? " left" : " right") << " page flat width error up to " << 100.0 * worst
+                      << " %\n";
+        }
+        EXPECT_EQ(c.rightFlatCurves[0][0].x, c.leftFlatCurves[0].back().x) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, MappedScene,

@@ -1,0 +1,209 @@
+#include "BookDetectFun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <opencv2/imgproc.hpp>
+
+// Curve adjustments of the spread: model lines tilted by the print, and (not built yet) the
+// right page bent to the book outline.
+
+void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat bookMask, CenterLineInfo, CurveLinePostion *curves,
+                                              bool *flags, bool side)
+{
+    // 1728 is fixed: the row of the principal point in the model's own frame.
+    const float y0 = static_cast<float>(principalY * bookMask.rows / 1728.0);
+    const float r = static_cast<float>(static_cast<double>(photo.rows) / bookMask.rows * 0.5);
+    const SpaceCurves image = side ? curves->leftImageCurves : curves->rightImageCurves;
+    const SpaceCurves &flat = side ? curves->leftFlatCurves : curves->rightFlatCurves;
+    const std::vector<float> &depths = side ? curves->leftDepths : curves->rightDepths;
+    if (image.empty() || image[0].empty())
+        throw BookRunAbort("page without image curves");
+    if (image.size() < flat.size())
+        throw BookRunAbort("fewer image curves than flat curves");
+
+    const float slope = accordCenterAdjustRedLine_ByPublish(photo, y0 * r, static_cast<int>(r * image[0].front().x),
+                                                            static_cast<int>(r * image[0].back().x));
+    if (slope == 0.0f)
+        flags[side ? 0 : 1] = false;
+
+    SpaceCurves model;
+    model.reserve(flat.size());
+    for (size_t i = 0; i < flat.size(); ++i) {
+        const SpaceCurve &f = flat[i];
+        const SpaceCurve &p = image[i];
+        const size_t m = f.size();
+        if (m == 0 || m > p.size() || m > depths.size())
+            throw BookRunAbort("flat curve without matching image points or depths");
+        const double d = static_cast<double>(y0) - f[0].y;
+        SpaceCurve line(m);
+        for (size_t j = 0; j < m; ++j) {
+            if (!std::isfinite(depths[j]) || depths[j] <= 0.0f)
+                throw BookRunAbort("page depth not finite and positive");
+            const float h = static_cast<float>(d * referenceDepth / depths[j]);
+            // The left page's tilt counts from its spine end, so both pages meet there.
+            const float y = side ? y0 - (static_cast<float>(m - j) * slope + h)
+                                 : y0 - (h - static_cast<float>(j) * slope);
+            line[j] = SPACEPoint{p[j].x, y, p[j].z};
+        }
+        model.push_back(std::move(line));
+    }
+    (side ? curves->leftImageCurves : curves->rightImageCurves) = std::move(model);
+}
+
+std::vector<int> BookDetectFun::textLineChain(const std::vector<std::vector<cv::Vec2i>> &lines, int centreRow)
+{
+    const int strips = static_cast<int>(lines.size());
+    std::vector<std::vector<bool>> used(lines.size());
+    for (size_t b = 0; b < lines.size(); ++b)
+        used[b].assign(lines[b].size(), false);
+    std::vector<std::vector<int>> chains;
+    for (int b = 0; b < strips; ++b) {
+        for (size_t l = 0; l < lines[b].size(); ++l) {
+            if (used[b][l])
+                continue;
+            std::vector<int> chain{b * 100 + static_cast<int>(l)};
+            cv::Vec2i last = lines[b][l];
+            for (int next = b + 1; next < strips; ++next) {
+                bool appended = false;
+                for (size_t q = 0; q < lines[next].size(); ++q) {
+                    const cv::Vec2i c = lines[next][q];
+                    if (std::abs((last[0] + last[1]) / 2 - (c[0] + c[1]) / 2) <= 7 &&
+                        std::abs((last[1] - last[0]) - (c[1] - c[0])) <= 9) {
+                        chain.push_back(next * 100 + static_cast<int>(q));
+                        used[next][q] = true;
+                        last = c;
+                        appended = true;
+                        break;
+                    }
+                }
+                if (!appended)
+                    break;
+            }
+            chains.push_back(std::move(chain));
+        }
+    }
+    std::vector<int> chosen;
+    int best = 100000;
+    for (const std::vector<int> &chain : chains) {
+        if (chain.size() > chosen.size())
+            chosen = chain;
+        const cv::Vec2i first = lines[chain[0] / 100][chain[0] % 100];
+        const int distance = std::abs((first[0] + first[1]) / 2 - centreRow);
+        // The best distance survives a longer chain on purpose: a nearer short chain still counts.
+        if (chain.size() == chosen.size() && distance < best) {
+            chosen = chain;
+            best = distance;
+        }
+    }
+    return chosen;
+}
+
+float BookDetectFun::accordCenterAdjustRedLine_ByPublish(cv::Mat photo, float centreRow, int firstColumn,
+                                                         int endColumn)
+{
+    cv::Mat grey;
+    cv::cvtColor(photo, grey, cv::COLOR_BGR2GRAY);
+    cv::resize(grey, grey, cv::Size(grey.cols / 2, grey.rows / 2), 0, 0, cv::INTER_LINEAR);
+    imageHelper.localBinary(grey, grey, 0, 11, 15);
+
+    const int rawTop = static_cast<int>(centreRow - 60.0f);
+    const int top = std::max(rawTop, 0);
+    const int bottom = std::min(static_cast<int>(centreRow + 60.0f), grey.rows);
+    const int left = std::max(firstColumn, 0);
+    const int right = std::min(endColumn, grey.cols);
+    if (bottom <= top || right <= left)
+        return 0.0f;
+    const cv::Mat band = grey(cv::Range(top, bottom), cv::Range(left, right));
+    const int centre = 60 - (top - rawTop);
+
+    const int w = band.cols / 3;
+    std::vector<std::vector<cv::Vec2i>> lines(3);
+    for (int k = 0; k < 3 && w > 0; ++k) {
+        std::vector<int> counts;
+        imageHelper.verticalProject(band.colRange(k * w, (k + 1) * w), &counts, 255);
+        int start = -1;
+        for (int y = 0; y < band.rows; ++y) {
+            const bool ink = counts[static_cast<size_t>(y)] > 4;
+            if (ink && start < 0)
+                start = y;
+            if (!ink && start >= 0) {
+                if (y - start > 4 && start > 0)
+                    lines[static_cast<size_t>(k)].emplace_back(start, y);
+                start = -1;
+            }
+        }
+    }
+    const std::vector<int> chain = textLineChain(lines, centre);
+    if (chain.empty())
+        return 0.0f;
+
+    cv::Mat canvas = cv::Mat::zeros(band.size(), CV_8UC1);
+    for (int code : chain) {
+        const int k = code / 100;
+        const cv::Vec2i line = lines[static_cast<size_t>(k)][static_cast<size_t>(code % 100)];
+        const cv::Range rows(std::max(line[0] - 2, 0), std::min(line[1] + 2, band.rows));
+        const cv::Range cols(k * w, (k + 1) * w);
+        band(rows, cols).copyTo(canvas(rows, cols));
+    }
+    cv::dilate(canvas, canvas, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
+
+    const int cols = canvas.cols;
+    std::vector<int> tops(static_cast<size_t>(cols), -1), bottoms(static_cast<size_t>(cols), -1);
+    std::vector<bool> hasLine(static_cast<size_t>(cols), false);
+    for (int x = 0; x < cols; ++x) {
+        int t = -1, b = -1;
+        for (int y = 0; y < canvas.rows && t < 0; ++y)
+            if (canvas.at<uchar>(y, x) == 255)
+                t = y;
+        for (int y = canvas.rows - 1; y >= 1 && b < 0; --y)
+            if (canvas.at<uchar>(y, x) == 255)
+                b = y;
+        tops[static_cast<size_t>(x)] = t;
+        bottoms[static_cast<size_t>(x)] = b;
+        hasLine[static_cast<size_t>(x)] = t >= 0 && b >= 0 && b - t >= 7;
+    }
+    if (cols <= 40)
+        return 0.0f;
+
+    std::vector<float> heights;
+    std::vector<cv::Point2f> points;
+    for (int c = 20; c < cols - 20;) {
+        if (!hasLine[static_cast<size_t>(c - 20)] || !hasLine[static_cast<size_t>(c + 20)]) {
+            ++c;
+            continue;
+        }
+        int least = 100000, most = -1;
+        for (int x = c - 20; x < c + 20; ++x)
+            if (hasLine[static_cast<size_t>(x)]) {
+                least = std::min(least, tops[static_cast<size_t>(x)]);
+                most = std::max(most, bottoms[static_cast<size_t>(x)]);
+            }
+        heights.push_back(static_cast<float>(most - least));
+        points.emplace_back(static_cast<float>(c), static_cast<float>((most + least) * 0.5));
+        c += 11;
+    }
+    if (heights.empty())
+        return 0.0f;
+    float mean = 0.0f;
+    for (float h : heights)
+        mean += h;
+    mean /= static_cast<float>(heights.size());
+    std::vector<cv::Point2f> kept;
+    for (size_t i = 0; i < heights.size(); ++i)
+        if (std::fabs(heights[i] - mean) < 2.0f)
+            kept.push_back(points[i]);
+    if (kept.size() < 3)
+        return 0.0f;
+    const float dx = kept.back().x - kept.front().x;
+    if (dx <= 250.0f)
+        return 0.0f;
+    const float slope = (kept.back().y - kept.front().y) / dx;
+    return std::clamp(slope, -0.019f, 0.019f);
+}
+
+void BookDetectFun::accordBookborderAdjustRedLine_N(cv::Mat, cv::RotatedRect, cv::Point2f, CenterLineInfo,
+                                                    CurveLinePostion *, bool *)
+{
+}
