@@ -35,6 +35,9 @@ IDocumentHooks defaultHooks()
     h.ask = [](const QString &message, QWidget *parent) {
         return IMsgBox::showMsg(message, IMsgBox::YES_NO, QObject::tr("Lumifold"), parent);
     };
+    h.saveFileName = [](const QString &filter, QWidget *parent) {
+        return QFileDialog::getSaveFileName(parent, IDocument::tr("保存"), QString(), filter);
+    };
     h.chooseFiles = [] {
         return QFileDialog::getOpenFileNames(nullptr, IDocument::tr("导入文件"), QString(),
                                              QStringLiteral("*.png *.jpg *.jpeg *.bmp *.tiff"));

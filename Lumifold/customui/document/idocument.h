@@ -31,6 +31,8 @@ struct IDocumentHooks
     std::function<void(const QString &message, QWidget *parent)> tell;
     // Batch printing of the checked pages.
     std::function<void()> print;
+    // The save-file chooser of the document output; empty when cancelled.
+    std::function<QString(const QString &filter, QWidget *parent)> saveFileName;
 };
 
 // The document workspace page (token 0): the thumbnail list with its buttons on the left, the
