@@ -192,7 +192,12 @@ private slots:
         checkRow(0);
         QVERIFY(page()->topBar()->isEnabled());
         // Printing keeps the page in browse mode with its button checked.
+        bool printed = false;
+        const auto run = IDocument::hooks().runPrintFrame;
+        IDocument::hooks().runPrintFrame = [&printed](QDialog *) { printed = true; };
         page()->topBar()->button(9)->click();
+        IDocument::hooks().runPrintFrame = run;
+        QVERIFY(printed);
         QVERIFY(page()->topBar()->button(0)->isChecked());
         QVERIFY(!page()->topBar()->button(9)->isChecked());
         QCOMPARE(page()->batchPageIndex(), 0);

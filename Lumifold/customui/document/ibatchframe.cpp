@@ -1,6 +1,8 @@
 #include "ibatchframe.h"
 
 #include <QDebug>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedLayout>
@@ -60,7 +62,7 @@ void IBatchFrame::CreateUI()
                        "QProgressBar::chunk {border-radius:%1px;background-color:rgb(237,132,15);}")
             .arg(h / 2));
 
-    m_ocrWidget = new IOcrWidget(this);
+    m_ocrWidget = new IOcrWidget(m_app, this);
     m_bookWidget = new IBookWidget(m_app, this);
     m_filesWidget = new IFilesWidget(m_app, this);
     m_printWidget = new IPrintWidget(m_app, this);
@@ -102,6 +104,7 @@ void IBatchFrame::CreateUI()
     connect(m_rotateWidget, &IBaseFrame::sgButtonClick, this, &IBatchFrame::slRotateButtonClick);
     connect(m_parameterWidget, &IParameterWidget::sgParameterChange, this, &IBatchFrame::slParameterChange);
     connect(m_formatWidget, &IUnifiedFormatWidget::sgFormatDataChange, this, &IBatchFrame::slFormatChange);
+    connect(m_ocrWidget, &IBaseFrame::sgButtonClick, this, &IBatchFrame::slOcrButtonClick);
     connect(m_renameWidget, &IBaseFrame::sgButtonClick, this, &IBatchFrame::slRenameButtonClick);
     connect(m_bookWidget, &IBaseFrame::sgButtonClick, this, &IBatchFrame::slBookButtonClick);
 }
@@ -159,7 +162,7 @@ void IBatchFrame::setScheduleValue(const int &value)
         m_jobRunning = false;
         m_jobFailed = false;
         const int page = currentPageIndex();
-        IBaseFrame *p = page == 5 ? nullptr : panel(page);
+        IBaseFrame *p = page == 5 ? m_ocrWidget : panel(page);
         if (p)
             p->setButtonEnable(applyIdentifier(page), true);
         if (doc && page >= 1 && page <= 8)
@@ -238,6 +241,55 @@ void IBatchFrame::slRotateButtonClick(bool, QVariant flag)
     QString path, path2;
     doc->documentBoard()->bottomBar()->currentPath(path, path2);
     doc->documentBoard()->setImageRotate(id, path, path2);
+}
+
+void IBatchFrame::slOcrButtonClick(bool, QVariant flag)
+{
+    if (flag.toInt() != 7)
+        return;
+    int kind = 0;
+    QString languages;
+    m_ocrWidget->ocrData(kind, languages);
+    if (kind != 4 && kind != 5 && kind != 6 && languages.isEmpty()) {
+        IDocument::hooks().tell(tr("请选择语言"), this);
+        return;
+    }
+    IDocument *doc = document();
+    MainFrame *frame = m_app ? m_app->mainFrame() : nullptr;
+    // Only the PDF kinds have a writer: anything else would start nothing and hold the controls.
+    if (kind != 4 && kind != 5) {
+        IDocument::hooks().tell(tr("不支持该输出格式"), this);
+        return;
+    }
+    if (!doc || !frame || !frame->imageThread())
+        return;
+    const QString filter = IOcrWidget::saveFilter(kind);
+    QString name = IDocument::hooks().saveFileName(filter, parentWidget());
+    if (name.isEmpty())
+        return;
+    const int dot = filter.lastIndexOf(QLatin1Char('.'));
+    const QString extension = filter.mid(dot + 1, filter.indexOf(QLatin1Char(')'), dot) - dot - 1);
+    if (!name.endsWith(extension)) {
+        name += QLatin1Char('.') + extension;
+        // The dialog confirmed another name: a file under this one is not replaced unasked.
+        if (QFileInfo::exists(name)
+            && IDocument::hooks().ask(tr("文件已存在,是否替换?") + QStringLiteral("\n") + name, this)
+                   != QMessageBox::Yes)
+            return;
+    }
+    QStringList pictures;
+    for (const QStringList &pair : doc->documentBoard()->bottomBar()->imgPaths())
+        for (const QString &path : pair)
+            if (!path.isEmpty())
+                pictures << path;
+    // A job over no pages would never report.
+    if (pictures.isEmpty())
+        return;
+    m_ocrWidget->setButtonEnable(7, false);
+    doc->topBar()->setEnabled(false);
+    m_jobRunning = true;
+    m_jobFailed = false;
+    frame->imageThread()->saveImageToPdf(name, pictures, kind == 5);
 }
 
 void IBatchFrame::slRenameButtonClick(bool, QVariant flag)

@@ -65,6 +65,7 @@ public slots:
     void slRotateButtonClick(bool checked, QVariant flag);
     void slParameterChange(QList<int> values);
     void slFormatChange(QStringList data);
+    void slOcrButtonClick(bool checked, QVariant flag);
     void slRenameButtonClick(bool checked, QVariant flag);
     void slBookButtonClick(bool checked, QVariant flag);
 

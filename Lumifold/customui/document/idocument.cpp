@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QListView>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPrinter>
 #include <QVBoxLayout>
 
 #include "customui/document/ibatchframe.h"
@@ -17,6 +19,9 @@
 #include "customui/document/idocumenttopbar.h"
 #include "customui/document/ifolderlistframe.h"
 #include "customui/document/iocrwidget.h"
+#include "customui/document/iprintpreviewdialog.h"
+#include "customui/icustomwidget.h"
+#include "ipicturefile.h"
 #include "customui/iedittitle.h"
 #include "customui/iimglist.h"
 #include "customui/imsgbox.h"
@@ -35,6 +40,9 @@ IDocumentHooks defaultHooks()
     h.ask = [](const QString &message, QWidget *parent) {
         return IMsgBox::showMsg(message, IMsgBox::YES_NO, QObject::tr("Lumifold"), parent);
     };
+    h.saveFileName = [](const QString &filter, QWidget *parent) {
+        return QFileDialog::getSaveFileName(parent, IDocument::tr("保存"), QString(), filter);
+    };
     h.chooseFiles = [] {
         return QFileDialog::getOpenFileNames(nullptr, IDocument::tr("导入文件"), QString(),
                                              QStringLiteral("*.png *.jpg *.jpeg *.bmp *.tiff"));
@@ -44,7 +52,7 @@ IDocumentHooks defaultHooks()
         IMsgBox::showMsg(message, IMsgBox::OK, QObject::tr("Lumifold"), parent);
     };
     // Printing is not built yet.
-    h.print = [] {};
+    h.runPrintFrame = [](QDialog *frame) { frame->exec(); };
     return h;
 }
 
@@ -268,7 +276,61 @@ int IDocument::batchPageIndex() const
     return m_rightBar ? m_rightBar->batchFrame()->currentPageIndex() : -1;
 }
 
-void IDocument::doPrintView() { hooks().print(); }
+void IDocument::doPrintView()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    IPrintPreviewDialog preview(&printer, nullptr, Qt::SubWindow | Qt::FramelessWindowHint);
+    QStringList unreadable;
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &unreadable](QPrinter *p) {
+        for (const QString &file : renderPrint(p))
+            if (!unreadable.contains(file))
+                unreadable << file;
+    });
+    auto *frame = new ICustomWidget(tr("批量打印"), true, this);
+    frame->setMoveState(true);
+    frame->setFixedSize(rate(750), rate(800));
+    const QPoint p = m_documentBoard->mapToGlobal(QPoint(m_documentBoard->width() / 2, 0));
+    frame->move(p.x() - frame->width() / 2, int(p.y() + 45 * IGSQUARERATE));
+    connect(&preview, &IPrintPreviewDialog::sgDone, frame, &QDialog::accept);
+    auto *layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(rate(10), rate(40), rate(10), rate(10));
+    layout->addWidget(&preview);
+    hooks().runPrintFrame(frame);
+    // The preview is ours, not the frame's, whatever happens to the frame later.
+    layout->removeWidget(&preview);
+    preview.setParent(nullptr);
+    frame->deleteLater();
+    if (!unreadable.isEmpty())
+        hooks().tell(tr("以下文件无法读取,未打印:") + QLatin1Char('\n') + unreadable.join(QLatin1Char('\n')), this);
+}
+
+QStringList IDocument::renderPrint(QPrinter *printer)
+{
+    QStringList unreadable;
+    QPainter painter(printer);
+    if (!painter.isActive())
+        return unreadable;
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect target(0, 0, printer->pageRect().width(), printer->pageRect().height());
+    bool first = true;
+    for (const QStringList &entry : m_listWidget->getAllPath(true)) {
+        for (const QString &path : entry) {
+            if (path.isEmpty())
+                continue;
+            const QImage picture = IPictureFile::read(path);
+            // An unreadable picture would print as a blank sheet: it is left out and named.
+            if (picture.isNull()) {
+                unreadable << path;
+                continue;
+            }
+            if (!first)
+                printer->newPage();
+            first = false;
+            painter.drawImage(target, picture);
+        }
+    }
+    return unreadable;
+}
 
 void IDocument::switchBatchFrame(const int &id)
 {

@@ -16,6 +16,8 @@ class IFolderListFrame;
 class IImgList;
 class IOcrWidget;
 class QComboBox;
+class QDialog;
+class QPrinter;
 
 // The modal steps of the document workspace. Process-wide, so a test can answer them; the user
 // gets the real dialogs.
@@ -29,8 +31,10 @@ struct IDocumentHooks
     std::function<bool(const QString &folder)> openFolder;
     // A message with an Ok button.
     std::function<void(const QString &message, QWidget *parent)> tell;
-    // Batch printing of the checked pages.
-    std::function<void()> print;
+    // Runs the print frame holding the preview; returns once it is closed.
+    std::function<void(QDialog *frame)> runPrintFrame;
+    // The save-file chooser of the document output; empty when cancelled.
+    std::function<QString(const QString &filter, QWidget *parent)> saveFileName;
 };
 
 // The document workspace page (token 0): the thumbnail list with its buttons on the left, the
@@ -60,7 +64,11 @@ public:
     void addImages(const QStringList &paths);
     int batchPageIndex() const;
     void switchBatchFrame(const int &id);
+    // Batch printing: the checked thumbnails through the print preview, one picture per sheet.
     void doPrintView();
+    // Draws the checked thumbnails' pictures on the printer, each stretched over one sheet, in
+    // list order, left before right. Returns the files that could not be read (left out).
+    QStringList renderPrint(QPrinter *printer);
 
 public slots:
     void slImgListButtonClick(bool checked, QVariant flag);

@@ -1,0 +1,239 @@
+// The document-output page in the running program: the checked pages written by the real worker
+// into one PDF, as they are or fitted to A4, checked with pdfinfo and pdftoppm; the name's
+// extension and a file it would replace unasked.
+#include <QtTest>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRadioButton>
+
+#include "apptestmain.h"
+#include "customui/document/ibatchframe.h"
+#include "customui/document/idocument.h"
+#include "customui/document/idocumentboard.h"
+#include "customui/document/idocumentbottombar.h"
+#include "customui/document/idocumentrightbar.h"
+#include "customui/document/idocumenttopbar.h"
+#include "customui/document/iocrwidget.h"
+#include "customui/iimglist.h"
+#include "customui/iimglistitem.h"
+#include "iapplication.h"
+#include "iglobals.h"
+#include "mainframe.h"
+
+namespace {
+
+void writePage(const QString &path, QColor colour)
+{
+    QImage image(60, 40, QImage::Format_RGB888);
+    image.fill(colour);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY(image.save(path, "PNG"));
+}
+
+int pdfPages(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(20000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
+    if (!out.contains(QStringLiteral("(A4)"))) {
+        qWarning() << out;
+        return -1;
+    }
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// Page n of the PDF at 30 dpi.
+QImage pdfPage(const QString &pdf, int n)
+{
+    const QString prefix = QFileInfo(pdf).absolutePath() + QStringLiteral("/shot");
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-f"),
+                                         QString::number(n), QStringLiteral("-l"), QString::number(n),
+                                         QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    p.waitForFinished(20000);
+    QImage image(prefix + QStringLiteral(".png"));
+    QFile::remove(prefix + QStringLiteral(".png"));
+    return image;
+}
+
+bool near(QColor a, QColor b) { return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 40; }
+
+} // namespace
+
+class TestIDocumentOutput : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestIDocumentOutput(IApplication *app) : m_app(app)
+    {
+        const QString day = IDataPath(QStringLiteral("photo/"))
+                            + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + "/";
+        writePage(day + "IMG-2.png", Qt::blue);
+        writePage(day + "IMG-3-l.png", Qt::green);
+        writePage(day + "IMG-3-r.png", Qt::yellow);
+    }
+
+private:
+    IApplication *m_app;
+    QTemporaryDir m_out;
+    QStringList m_told;
+    QStringList m_asked;
+    QString m_saveName;
+    int m_answer = QMessageBox::No;
+
+    IDocument *page() const { return m_app->mainFrame()->document(); }
+    IBatchFrame *frame() const { return page()->rightBar()->batchFrame(); }
+    IOcrWidget *panel() const { return frame()->ocrWidget(); }
+    IDocumentBottomBar *bar() const { return page()->documentBoard()->bottomBar(); }
+
+    void start(const QString &name)
+    {
+        m_told.clear();
+        m_asked.clear();
+        m_saveName = name;
+        panel()->button(7)->click();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        IDocument::hooks().ask = [this](const QString &message, QWidget *) {
+            m_asked << message;
+            return m_answer;
+        };
+        IDocument::hooks().tell = [this](const QString &message, QWidget *) { m_told << message; };
+        IDocument::hooks().saveFileName = [this](const QString &filter, QWidget *) {
+            return filter == QStringLiteral("(*.pdf)") ? m_saveName : QString();
+        };
+        QTRY_VERIFY(m_app->mainFrame());
+        QTRY_VERIFY(m_app->mainFrame()->isVisible());
+        QTRY_COMPARE(page()->listWidget()->count(), 2);
+        page()->listWidget()->listItem(0)->indicator()->click();
+        page()->listWidget()->listItem(1)->indicator()->click();
+        page()->topBar()->button(5)->click();
+        QCOMPARE(page()->batchPageIndex(), 5);
+    }
+
+    void cleanupTestCase() { IDocument::resetHooks(); }
+
+    void onlyThePdfKindsShow()
+    {
+        QStringList shown;
+        for (int id = 0; id <= 7; ++id)
+            if (panel()->button(id)->isVisible())
+                shown << QString::number(id);
+        QCOMPARE(shown, (QStringList{"4", "5", "7"}));
+        int kind = -1;
+        QString languages = QStringLiteral("x");
+        panel()->ocrData(kind, languages);
+        QCOMPARE(kind, 4);
+        QVERIFY(languages.isEmpty());
+    }
+
+    // One A4 page per picture in pair order (single page, then the spread's left and right).
+    void writes_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("PDF, extension added") << 4 << "report" << "report.pdf";
+        QTest::newRow("PDF, extension compared by case") << 4 << "upper.PDF" << "upper.PDF.pdf";
+        QTest::newRow("Full-PDF") << 5 << "full.pdf" << "full.pdf";
+    }
+    void writes()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        const bool saveBefore = bar()->isEnable(IDocumentBottomBar::SaveButton);
+        panel()->button(kind)->click();
+        start(m_out.filePath(name));
+        QVERIFY(frame()->jobRunning());
+        QVERIFY(!panel()->isEnable(7));
+        QVERIFY(!page()->topBar()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!frame()->jobRunning(), 20000);
+        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
+        QVERIFY(m_asked.isEmpty());
+        QVERIFY(panel()->isEnable(7));
+        QVERIFY(page()->topBar()->isEnabled());
+        QCOMPARE(bar()->isEnable(IDocumentBottomBar::SaveButton), saveBefore);
+
+        const QString pdf = m_out.filePath(written);
+        QCOMPARE(pdfPages(pdf), 3);
+        const QList<QColor> colours{Qt::blue, Qt::green, Qt::yellow};
+        for (int n = 1; n <= 3; ++n) {
+            const QImage image = pdfPage(pdf, n);
+            QVERIFY(!image.isNull());
+            const QPoint topLeft(1, 1), centre(image.width() / 2, image.height() / 2);
+            if (kind == 4) {
+                // 60 x 40 pixels at 300 dpi: a small patch in the corner, the rest white.
+                QVERIFY(near(image.pixelColor(topLeft), colours.at(n - 1)));
+                QVERIFY(near(image.pixelColor(centre), Qt::white));
+            } else {
+                QVERIFY(near(image.pixelColor(topLeft), Qt::white));
+                QVERIFY(near(image.pixelColor(centre), colours.at(n - 1)));
+                QVERIFY(near(image.pixelColor(image.width() - 2, centre.y()), colours.at(n - 1)));
+            }
+        }
+    }
+
+    // A name the dialog never confirmed does not replace a file unasked.
+    void appendedNameHeldByAFile()
+    {
+        const QString held = m_out.filePath(QStringLiteral("held.pdf"));
+        QFile f(held);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+        f.close();
+        panel()->button(4)->click();
+        m_answer = QMessageBox::No;
+        start(m_out.filePath(QStringLiteral("held")));
+        QCOMPARE(m_asked.size(), 1);
+        QVERIFY(!frame()->jobRunning());
+        QVERIFY(panel()->isEnable(7));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("mine"));
+        f.close();
+
+        m_answer = QMessageBox::Yes;
+        start(m_out.filePath(QStringLiteral("held")));
+        QTRY_VERIFY_WITH_TIMEOUT(!frame()->jobRunning(), 20000);
+        QCOMPARE(pdfPages(held), 3);
+    }
+
+    void cancelledDialogChangesNothing()
+    {
+        panel()->button(4)->click();
+        start(QString());
+        QVERIFY(!frame()->jobRunning());
+        QVERIFY(m_told.isEmpty());
+        QVERIFY(panel()->isEnable(7));
+    }
+
+    // The hidden kinds, were they chosen: recognition asks for languages, OFD has no writer;
+    // neither starts a job or holds the controls.
+    void kindsWithoutAWriter()
+    {
+        panel()->button(1)->click();
+        start(m_out.filePath(QStringLiteral("none")));
+        QCOMPARE(m_told, QStringList{QStringLiteral("请选择语言")});
+        panel()->button(6)->click();
+        start(m_out.filePath(QStringLiteral("none")));
+        QCOMPARE(m_told.size(), 1);
+        QVERIFY(m_told.first() != QStringLiteral("文件处理完成"));
+        QVERIFY(!frame()->jobRunning());
+        QVERIFY(panel()->isEnable(7));
+        QVERIFY(page()->topBar()->isEnabled());
+        QVERIFY(!QFileInfo::exists(m_out.filePath(QStringLiteral("none.ofd"))));
+        panel()->button(4)->click();
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return runInApplication(argc, argv, [](IApplication *app) { return std::make_unique<TestIDocumentOutput>(app); });
+}
+
+#include "tst_idocument_output.moc"

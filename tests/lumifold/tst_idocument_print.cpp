@@ -1,0 +1,200 @@
+// Batch printing in the running program: the checked thumbnails printed through a real printer
+// into a PDF file (pdfinfo pages, pdftoppm colours), the preview in its frame closing the frame,
+// and a picture gone from disk left out and named.
+#include <QtTest>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+
+#include "apptestmain.h"
+#include "customui/document/ibatchframe.h"
+#include "customui/document/idocument.h"
+#include "customui/document/idocumentrightbar.h"
+#include "customui/document/idocumenttopbar.h"
+#include "customui/document/iprintpreviewdialog.h"
+#include "customui/icustomwidget.h"
+#include "customui/iimglist.h"
+#include "customui/iimglistitem.h"
+#include "iapplication.h"
+#include "iglobals.h"
+#include "mainframe.h"
+
+namespace {
+
+void writePage(const QString &path, QColor colour)
+{
+    QImage image(60, 40, QImage::Format_RGB888);
+    image.fill(colour);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY(image.save(path, "PNG"));
+}
+
+int pdfPages(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(20000);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                          .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QImage pdfPage(const QString &pdf, int n)
+{
+    const QString prefix = QFileInfo(pdf).absolutePath() + QStringLiteral("/sheet");
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-f"),
+                                         QString::number(n), QStringLiteral("-l"), QString::number(n),
+                                         QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    p.waitForFinished(20000);
+    QImage image(prefix + QStringLiteral(".png"));
+    QFile::remove(prefix + QStringLiteral(".png"));
+    return image;
+}
+
+bool near(QColor a, QColor b)
+{
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 40;
+}
+
+} // namespace
+
+class TestIDocumentPrint : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestIDocumentPrint(IApplication *app) : m_app(app)
+    {
+        m_day = IDataPath(QStringLiteral("photo/")) + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + "/";
+        writePage(m_day + "IMG-2.png", Qt::blue);
+        writePage(m_day + "IMG-3-l.png", Qt::green);
+        writePage(m_day + "IMG-3-r.png", Qt::yellow);
+        writePage(m_day + "IMG-4.png", Qt::cyan);
+    }
+
+private:
+    IApplication *m_app;
+    QString m_day;
+    QTemporaryDir m_out;
+    QStringList m_told;
+
+    IDocument *page() const { return m_app->mainFrame()->document(); }
+    IImgList *list() const { return page()->listWidget(); }
+
+    // Unchecks every thumbnail (the select-all button toggles), then checks the rows.
+    void checkOnly(const QList<int> &rows)
+    {
+        if (list()->selectCount() > 0)
+            list()->setSelectAll(true);
+        if (list()->selectCount() > 0)
+            list()->setSelectAll(true);
+        for (int r : rows)
+            list()->listItem(r)->indicator()->click();
+        QCOMPARE(list()->selectCount(), rows.size());
+    }
+
+    // Prints the checked thumbnails into a PDF file; returns its path.
+    QString printToFile(const QString &name, QStringList *unreadable = nullptr)
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = m_out.filePath(name);
+        printer.setOutputFileName(pdf);
+        const QStringList left = page()->renderPrint(&printer);
+        if (unreadable)
+            *unreadable = left;
+        return pdf;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        IDocument::hooks().tell = [this](const QString &message, QWidget *) { m_told << message; };
+        IDocument::hooks().ask = [](const QString &, QWidget *) { return int(QMessageBox::Yes); };
+        QTRY_VERIFY(m_app->mainFrame());
+        QTRY_VERIFY(m_app->mainFrame()->isVisible());
+        QTRY_COMPARE(list()->count(), 3);
+        QCOMPARE(list()->listItem(1)->filePath(), m_day + "IMG-3-l.png");
+    }
+
+    void cleanupTestCase() { IDocument::resetHooks(); }
+
+    // One sheet per page in thumbnail order, left before right, each picture stretched over it.
+    void sheetsInThumbnailOrder()
+    {
+        checkOnly({0, 1});
+        const QString pdf = printToFile(QStringLiteral("three.pdf"));
+        QCOMPARE(pdfPages(pdf), 3);
+        const QList<QColor> colours{Qt::blue, Qt::green, Qt::yellow};
+        for (int n = 1; n <= 3; ++n) {
+            const QImage sheet = pdfPage(pdf, n);
+            QVERIFY(!sheet.isNull());
+            QVERIFY(sheet.height() > sheet.width());
+            // The landscape picture fills the portrait page area top to bottom: not letter-boxed.
+            const int w = sheet.width(), h = sheet.height();
+            for (QPoint at : {QPoint(w / 2, h / 2), QPoint(w / 5, h / 10), QPoint(w * 4 / 5, h * 9 / 10)})
+                QVERIFY2(near(sheet.pixelColor(at), colours.at(n - 1)), qPrintable(QString::number(n)));
+        }
+    }
+
+    // The preview sits in its frame; closing it closes the frame and keeps the batch page checked.
+    void previewInItsFrame()
+    {
+        checkOnly({0});
+        page()->topBar()->button(3)->click();
+        QCOMPARE(page()->batchPageIndex(), 3);
+        QString title;
+        bool shownPreview = false;
+        int result = -1;
+        IDocument::hooks().runPrintFrame = [&](QDialog *frame) {
+            title = static_cast<ICustomWidget *>(frame)->title();
+            auto *preview = frame->findChild<IPrintPreviewDialog *>();
+            shownPreview = preview != nullptr;
+            if (preview)
+                preview->done(QDialog::Rejected);
+            result = frame->result();
+        };
+        page()->topBar()->button(9)->click();
+        QCOMPARE(title, QStringLiteral("批量打印"));
+        QVERIFY(shownPreview);
+        QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(page()->topBar()->button(3)->isChecked());
+        QVERIFY(!page()->topBar()->button(9)->isChecked());
+        QCOMPARE(page()->batchPageIndex(), 3);
+        page()->topBar()->button(12)->click();
+        QCOMPARE(page()->batchPageIndex(), 0);
+    }
+
+    // A picture gone from disk is left out of the print and named once.
+    void unreadablePictureLeftOut()
+    {
+        QVERIFY(QFile::remove(m_day + "IMG-4.png"));
+        checkOnly({0, 2});
+        QStringList unreadable;
+        const QString pdf = printToFile(QStringLiteral("two.pdf"), &unreadable);
+        QCOMPARE(unreadable, QStringList{m_day + "IMG-4.png"});
+        QCOMPARE(pdfPages(pdf), 1);
+
+        m_told.clear();
+        IDocument::hooks().runPrintFrame = [&](QDialog *frame) {
+            auto *preview = frame->findChild<IPrintPreviewDialog *>();
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(m_out.filePath(QStringLiteral("again.pdf")));
+            emit preview->paintRequested(&printer);
+            emit preview->paintRequested(&printer);
+            preview->done(QDialog::Accepted);
+        };
+        page()->topBar()->button(9)->click();
+        QCOMPARE(m_told.size(), 1);
+        QVERIFY(m_told.first().contains(m_day + "IMG-4.png"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return runInApplication(argc, argv, [](IApplication *app) { return std::make_unique<TestIDocumentPrint>(app); });
+}
+
+#include "tst_idocument_print.moc"
