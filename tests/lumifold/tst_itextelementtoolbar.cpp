@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QRawFont>
 
 #include "board/iboard.h"
 #include "board/islide.h"
@@ -65,6 +66,11 @@ private slots:
         QCOMPARE(sizes->findText("8.5"), -1);
         QVERIFY(bar.fontFamilyList()->count() > 0);
         QCOMPARE(bar.fontFamilyList()->count(), QFontDatabase().families().size());
+        // The default family is an installed one that draws both scripts by itself.
+        const QString family = ITextElement::defaultFontFamily();
+        QCOMPARE(bar.fontFamilyList()->currentText(), family);
+        const QRawFont drawn = QRawFont::fromFont(QFont(family));
+        QVERIFY2(drawn.supportsCharacter(QChar('A')) && drawn.supportsCharacter(QChar(0x4E2D)), qPrintable(family));
         QVERIFY(bar.windowFlags() & Qt::WindowStaysOnTopHint);
     }
 

@@ -91,6 +91,7 @@ private slots:
         ITextElement *text = t.texts().first();
         QCOMPARE(text->pos(), t.board.mapToScene(at));
         QCOMPARE(text->font().pointSize(), 24);
+        QCOMPARE(text->font().family(), ITextElement::defaultFontFamily());
         QCOMPARE(text->textWidth(), 500.0);
         QCOMPARE(text->defaultTextColor(), QColor(200, 10, 20, 128));
         QCOMPARE(text->rotation(), expectedRotation);

@@ -240,10 +240,10 @@ private slots:
         const QPointF corner = textFrame()->pos() + textFrame()->getBottomLeftArea().bottomLeft();
         QCOMPARE(toolbar()->pos(), board()->mapFromScene(corner) + QPoint(0, 10));
         QVERIFY(toolbar()->geometry().top() > shown(m_text).bottom());
-        // The family asked for is not installed; fontconfig's stand-in draws both scripts.
-        qInfo("text font: asked %s, drawn with %s", qPrintable(m_text->font().family()),
-              qPrintable(QFontInfo(m_text->font()).family()));
-        qInfo("toolbar family list shows %s", qPrintable(toolbar()->fontFamilyList()->currentText()));
+        // The toolbar names the family the text is drawn in.
+        QCOMPARE(toolbar()->fontFamilyList()->currentText(), m_text->font().family());
+        QCOMPARE(QFontInfo(m_text->font()).family(), m_text->font().family());
+        qInfo("text family: %s", qPrintable(m_text->font().family()));
     }
 
     void formatWithTheToolbar()

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QStyle>
 #include <QStyleOptionGraphicsItem>
@@ -9,6 +10,8 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <fontconfig/fontconfig.h>
 
 namespace {
 enum TextDataKey { KeyId = 0, KeyLayer = 1, KeyLocked = 3 };
@@ -18,6 +21,54 @@ constexpr int BoldWeight = 75;
 constexpr int NormalWeight = 50;
 constexpr int BoldThreshold = 58;
 } // namespace
+
+namespace {
+
+// fontconfig's fallback order for the family, asked for Chinese: the first installed family
+// whose characters include a Latin and a Han letter.
+QString latinAndHanFallback(const QString &family)
+{
+    QString found;
+    FcPattern *pattern = FcPatternCreate();
+    if (!pattern)
+        return found;
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8 *>("zh-cn"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet *fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    const QStringList installed = QFontDatabase().families();
+    for (int i = 0; fonts && i < fonts->nfont && found.isEmpty(); ++i) {
+        FcCharSet *chars = nullptr;
+        FcChar8 *fontFamily = nullptr;
+        if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch
+            || FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &fontFamily) != FcResultMatch)
+            continue;
+        const QString candidate = QString::fromUtf8(reinterpret_cast<const char *>(fontFamily));
+        if (FcCharSetHasChar(chars, 'A') && FcCharSetHasChar(chars, 0x4E2D) && installed.contains(candidate))
+            found = candidate;
+    }
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+} // namespace
+
+QString ITextElement::defaultFontFamily()
+{
+    static const QString family = [] {
+        const QString wanted = QStringLiteral("Arial");
+        if (QFontDatabase().families().contains(wanted))
+            return wanted;
+        const QString fallback = latinAndHanFallback(wanted);
+        return fallback.isEmpty() ? wanted : fallback;
+    }();
+    return family;
+}
 
 ITextElement::ITextElement(QGraphicsItem *parent) : IAbstractGraphicsTextElement(parent)
 {

@@ -52,6 +52,9 @@ public:
     void setCanFocusOut(bool canFocusOut) { m_canFocusOut = canFocusOut; }
     bool canFocusOut() const { return m_canFocusOut; }
 
+    // The family a new text starts in: "Arial" when installed, otherwise the first family
+    // fontconfig falls back to for it that draws both Latin and Chinese.
+    static QString defaultFontFamily();
     void setFontFamily(const QString &family);
     // Whole points: the fraction is dropped.
     void setFontSize(double size);

@@ -58,7 +58,7 @@ void ITextElementToolBar::CreateUI()
     m_sizeList = IComboBox(sizes, 40, f14, 35, f16, this);
     m_familyList = IComboBox(QFontDatabase().families(), 40, f16, 35, f14, this);
     m_sizeList->setCurrentText(QStringLiteral("36"));
-    m_familyList->setCurrentText(QStringLiteral("Arial"));
+    m_familyList->setCurrentText(ITextElement::defaultFontFamily());
 
     auto *firstRow = new QHBoxLayout();
     firstRow->addWidget(m_familyList);

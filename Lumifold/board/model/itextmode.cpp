@@ -62,7 +62,7 @@ void ITextMode::deviceUp(IDeviceEventArgs *args)
         return;
 
     auto *element = new ITextElement(QString());
-    element->setFontFamily(QStringLiteral("Arial"));
+    element->setFontFamily(ITextElement::defaultFontFamily());
     element->setFontSize(24);
     element->setTextWidth(500);
     element->setPos(m_board->mapToScene(args->point.toPoint()));
