@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -16,6 +17,7 @@
 #include "customui/visualizer/icolorframe.h"
 #include "customui/visualizer/ieraseframe.h"
 #include "customui/visualizer/ifigureframe.h"
+#include "customui/visualizer/ispotlightwidget.h"
 #include "customui/visualizer/ithicknessframe.h"
 #include "customui/visualizer/itransparentframe.h"
 #include "customui/visualizer/ivideorecordframe.h"
@@ -108,6 +110,13 @@ void IVisualizer::showEvent(QShowEvent *event)
     if (onView())
         openCamera();
     IBaseFrame::showEvent(event);
+}
+
+void IVisualizer::resizeEvent(QResizeEvent *event)
+{
+    if (m_spotlight && m_spotlight->isVisible())
+        m_spotlight->adjustSizex();
+    IBaseFrame::resizeEvent(event);
 }
 
 bool IVisualizer::onView() const
@@ -269,9 +278,19 @@ void IVisualizer::slBoardToolBarClick(bool checked, QVariant flag)
         // Until the photo-or-recording choice exists the button always takes a photo.
         doCaptureImage();
         break;
+    case 14:
+        // Over the board, not the page, so it covers the picture and not the tool bar. An
+        // open spotlight is closed with its own button.
+        if (!m_spotlight)
+            m_spotlight = new ISpotlightWidget(m_board);
+        if (!m_spotlight->isVisible()) {
+            m_spotlight->InitData();
+            m_spotlight->setVisible(true);
+        }
+        break;
     default:
-        // Photo choice (13), screenshot (9), reading assist (11), spotlight (14) and area
-        // preview (15) are not built yet.
+        // Photo choice (13), screenshot (9), reading assist (11) and area preview (15) are
+        // not built yet.
         break;
     }
 }

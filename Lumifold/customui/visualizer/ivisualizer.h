@@ -16,6 +16,7 @@ class IColorFrame;
 class IEraseFrame;
 class IFigureFrame;
 class IImageTansformThread;
+class ISpotlightWidget;
 class IThicknessFrame;
 class ITransparentFrame;
 class IVideoRecordFrame;
@@ -46,6 +47,7 @@ public:
     ITransparentFrame *transparentFrame() const { return m_transparentFrame; }
     // Null until first used.
     IVideoRecordFrame *videoRecordFrame() const { return m_videoRecordFrame; }
+    ISpotlightWidget *spotlight() const { return m_spotlight; }
     QTimer *retryTimer() const { return m_retryTimer; }
     QStringList photoPaths() const { return m_photoPaths; }
     QList<QImage> photoImages() const { return m_photoImages; }
@@ -71,6 +73,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void InitBoard();
@@ -95,6 +98,7 @@ private:
     IThicknessFrame *m_thicknessFrame = nullptr;
     ITransparentFrame *m_transparentFrame = nullptr;
     IVideoRecordFrame *m_videoRecordFrame = nullptr;
+    ISpotlightWidget *m_spotlight = nullptr;
     QTimer *m_retryTimer = nullptr;
 };
 
