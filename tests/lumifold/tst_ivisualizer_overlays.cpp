@@ -19,6 +19,7 @@
 #include "customui/visualizer/icolorframe.h"
 #include "customui/visualizer/ieraseframe.h"
 #include "customui/visualizer/ifigureframe.h"
+#include "customui/visualizer/iselectpreviewwidget.h"
 #include "customui/visualizer/ispotlightwidget.h"
 #include "customui/visualizer/ithicknessframe.h"
 #include "customui/visualizer/itransparentframe.h"
@@ -130,6 +131,23 @@ private:
         QVERIFY(frame()->grab().save(dir + QStringLiteral("ivisualizer_overlay_") + name + QStringLiteral(".png")));
     }
 
+    // A left-button press, move or release sent straight to the widget.
+    static void send(QWidget *w, QEvent::Type type, const QPoint &p)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, p, w->mapToGlobal(p), button, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+
+    static void dragOn(QWidget *w, const QPoint &from, const QPoint &to)
+    {
+        send(w, QEvent::MouseButtonPress, from);
+        send(w, QEvent::MouseMove, (from + to) / 2);
+        send(w, QEvent::MouseMove, to);
+        send(w, QEvent::MouseButtonRelease, to);
+    }
+
     void click(IIToolButton *b)
     {
         QVERIFY(b && b->isVisible());
@@ -222,6 +240,72 @@ private slots:
         spot->closeButton()->click();
         bar()->button(8)->click();
         bar()->button(0)->click();
+    }
+
+    void areaPreviewCutsThePictureToTheDraggedArea()
+    {
+        click(bar()->button(15));
+        ISelectPreviewWidget *preview = page()->selectPreview();
+        QVERIFY(preview && preview->isVisible());
+        const QRectF video = board()->videoEleGlobalBoundingRect();
+        QCOMPARE(preview->geometry(), QRect(page()->mapFromGlobal(video.topLeft().toPoint()), video.size().toSize()));
+        for (QToolButton *b : bar()->findChildren<QToolButton *>())
+            QCOMPARE(b->isEnabled(), b == bar()->button(15));
+
+        // A click starts nothing.
+        send(preview, QEvent::MouseButtonPress, QPoint(300, 300));
+        send(preview, QEvent::MouseButtonRelease, QPoint(300, 300));
+        QVERIFY(!preview->previewActive());
+
+        // Only the desk at the picture's top-left corner: the board's middle turns to desk grey.
+        const QSize area = preview->size();
+        dragOn(preview, QPoint(4, 4), QPoint(area.width() / 10, area.height() / 10));
+        QVERIFY(preview->previewActive());
+        QTRY_VERIFY(near(shown(at(0.5, 0.5)), QColor(70, 70, 75), 20));
+        shoot(QStringLiteral("area_preview_active"));
+        // A click anywhere gives the whole picture back.
+        send(preview, QEvent::MouseButtonPress, QPoint(500, 500));
+        send(preview, QEvent::MouseButtonRelease, QPoint(500, 500));
+        QVERIFY(!preview->previewActive());
+        QVERIFY(preview->selection().isNull());
+        QTRY_VERIFY(near(shown(at(0.5, 0.5)), kSheet, 20));
+        send(preview, QEvent::MouseButtonPress, QPoint(200, 150));
+        send(preview, QEvent::MouseMove, QPoint(700, 450));
+        shoot(QStringLiteral("area_preview_selecting"));
+        send(preview, QEvent::MouseButtonRelease, QPoint(700, 450));
+        send(preview, QEvent::MouseButtonPress, QPoint(5, 5));
+        send(preview, QEvent::MouseButtonRelease, QPoint(5, 5));
+
+        // A 1920 x 1080 camera in a 1280 x 800 view fits at 1280 x 720: the cut is in camera pixels,
+        // the same for a drag either way.
+        QImage frame(kFrame, QImage::Format_RGB32);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                frame.setPixel(x, y, qRgb(x & 255, y & 255, (x / 256) * 16 + y / 256));
+        const QSizeF shownSize = board()->cameraShowsize();
+        board()->setCameraShowsize(QSizeF(1280, 800));
+        const QImage expected = frame.copy(150, 150, 960, 540);
+        for (const auto &corners : {qMakePair(QPoint(100, 100), QPoint(739, 459)),
+                                    qMakePair(QPoint(739, 459), QPoint(100, 100))}) {
+            dragOn(preview, corners.first, corners.second);
+            QVERIFY(preview->previewActive());
+            QCOMPARE(preview->doSelectPreview(frame), expected);
+            send(preview, QEvent::MouseButtonPress, QPoint(5, 5));
+            send(preview, QEvent::MouseButtonRelease, QPoint(5, 5));
+            QCOMPARE(preview->doSelectPreview(frame), frame);
+        }
+        // A one-pixel column that scales to nothing shows the whole frame rather than none.
+        board()->setCameraShowsize(QSizeF(3840, 2160));
+        dragOn(preview, QPoint(10, 10), QPoint(10, 300));
+        QVERIFY(preview->previewActive());
+        QCOMPARE(preview->doSelectPreview(frame), frame);
+        board()->setCameraShowsize(shownSize);
+
+        click(bar()->button(15));
+        QVERIFY(!preview->isVisible());
+        for (QToolButton *b : bar()->findChildren<QToolButton *>())
+            QVERIFY(b->isEnabled());
+        QTRY_VERIFY(near(shown(at(0.5, 0.5)), kSheet, 20));
     }
 };
 

@@ -17,6 +17,7 @@
 #include "customui/visualizer/icolorframe.h"
 #include "customui/visualizer/ieraseframe.h"
 #include "customui/visualizer/ifigureframe.h"
+#include "customui/visualizer/iselectpreviewwidget.h"
 #include "customui/visualizer/ispotlightwidget.h"
 #include "customui/visualizer/ithicknessframe.h"
 #include "customui/visualizer/itransparentframe.h"
@@ -195,7 +196,11 @@ void IVisualizer::slResult(IResult const &result)
 
 void IVisualizer::slPreviewImage(QImage const &image)
 {
-    if (onView())
+    if (!onView())
+        return;
+    if (m_selectPreview && m_selectPreview->isVisible())
+        m_board->setVideoImage(m_selectPreview->doSelectPreview(image));
+    else
         m_board->setVideoImage(image);
 }
 
@@ -288,11 +293,29 @@ void IVisualizer::slBoardToolBarClick(bool checked, QVariant flag)
             m_spotlight->setVisible(true);
         }
         break;
+    case 15:
+        if (!m_selectPreview)
+            m_selectPreview = new ISelectPreviewWidget(m_app, this);
+        if (!checked) {
+            m_selectPreview->setFrameVisible(false);
+            break;
+        }
+        m_selectPreview->setGeometry(videoRectInPage());
+        m_selectPreview->setFrameVisible(true);
+        m_selectPreview->raise();
+        break;
     default:
-        // Photo choice (13), screenshot (9), reading assist (11) and area preview (15) are
-        // not built yet.
+        // Photo choice (13), screenshot (9) and reading assist (11) are not built yet.
         break;
     }
+}
+
+QRect IVisualizer::videoRectInPage()
+{
+    m_board->resetScalex();
+    const QRectF global = m_board->videoEleGlobalBoundingRect();
+    const QRect rounded(qRound(global.x()), qRound(global.y()), qRound(global.width()), qRound(global.height()));
+    return QRect(mapFromGlobal(rounded.topLeft()), rounded.size());
 }
 
 void IVisualizer::ResetBoard()
@@ -309,6 +332,8 @@ void IVisualizer::ResetBoard()
         for (int id : {10, 11, 15})
             m_toolBar->setButtonChecked(id, false);
     }
+    if (m_selectPreview && m_selectPreview->isVisible())
+        m_selectPreview->setFrameVisible(false);
 }
 
 void IVisualizer::stopRecording()

@@ -16,6 +16,7 @@ class IColorFrame;
 class IEraseFrame;
 class IFigureFrame;
 class IImageTansformThread;
+class ISelectPreviewWidget;
 class ISpotlightWidget;
 class IThicknessFrame;
 class ITransparentFrame;
@@ -48,6 +49,7 @@ public:
     // Null until first used.
     IVideoRecordFrame *videoRecordFrame() const { return m_videoRecordFrame; }
     ISpotlightWidget *spotlight() const { return m_spotlight; }
+    ISelectPreviewWidget *selectPreview() const { return m_selectPreview; }
     QTimer *retryTimer() const { return m_retryTimer; }
     QStringList photoPaths() const { return m_photoPaths; }
     QList<QImage> photoImages() const { return m_photoImages; }
@@ -83,6 +85,8 @@ private:
     void showMessage(const QString &text);
     IImageTansformThread *worker() const;
     void stopRecording();
+    // The board's video picture in page coordinates, at zoom 1.
+    QRect videoRectInPage();
     // The five tool panels in hiding order, and the one beside a tool-bar button (or null).
     QList<IBaseFrame *> panels() const;
     IBaseFrame *panel(int flag) const;
@@ -99,6 +103,7 @@ private:
     ITransparentFrame *m_transparentFrame = nullptr;
     IVideoRecordFrame *m_videoRecordFrame = nullptr;
     ISpotlightWidget *m_spotlight = nullptr;
+    ISelectPreviewWidget *m_selectPreview = nullptr;
     QTimer *m_retryTimer = nullptr;
 };
 
