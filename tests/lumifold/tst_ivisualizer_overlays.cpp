@@ -19,6 +19,7 @@
 #include "customui/visualizer/icolorframe.h"
 #include "customui/visualizer/ieraseframe.h"
 #include "customui/visualizer/ifigureframe.h"
+#include "customui/visualizer/ireadassistframe.h"
 #include "customui/visualizer/iselectpreviewwidget.h"
 #include "customui/visualizer/ispotlightwidget.h"
 #include "customui/visualizer/ithicknessframe.h"
@@ -148,6 +149,19 @@ private:
         send(w, QEvent::MouseButtonRelease, to);
     }
 
+    // The pointer put at a point of the widget and a click or move sent through the window, so
+    // the application's button state and the cursor position are real.
+    void pointer(QWidget *w, const QPoint &p, Qt::MouseButton button = Qt::NoButton)
+    {
+        QCursor::setPos(w->mapToGlobal(p));
+        const QPoint inWindow = w->mapTo(frame(), p);
+        if (button == Qt::NoButton)
+            QTest::mouseMove(frame()->windowHandle(), inWindow);
+        else
+            QTest::mouseClick(frame()->windowHandle(), button, Qt::NoModifier, inWindow);
+        QApplication::processEvents();
+    }
+
     void click(IIToolButton *b)
     {
         QVERIFY(b && b->isVisible());
@@ -240,6 +254,87 @@ private slots:
         spot->closeButton()->click();
         bar()->button(8)->click();
         bar()->button(0)->click();
+    }
+
+    void readingAssistStepsLineMaskOff()
+    {
+        click(bar()->button(11));
+        IReadAssistFrame *assist = page()->readAssist();
+        QVERIFY(assist && assist->isVisible());
+        QCOMPARE(assist->style(), 1);
+        QCOMPARE(assist->geometry(), QRect(0, 0, page()->width() - bar()->width(), page()->height()));
+        QCOMPARE(assist->lineY(), assist->height() / 2);
+        QCOMPARE(assist->bandHeight(), 0);
+        QVERIFY(bar()->button(11)->isChecked());
+
+        const int x = assist->width() / 2;
+        pointer(assist, QPoint(x, 500));
+        QCOMPARE(assist->lineY(), 500);
+        QList<int> bands;
+        for (int i = 0; i < 4; ++i) {
+            pointer(assist, QPoint(x, 500), Qt::RightButton);
+            bands << assist->bandHeight();
+            if (i == 0) {
+                shoot(QStringLiteral("reading_line_band"));
+                const QColor band = frame()->grab().toImage().pixelColor(assist->mapTo(frame(), QPoint(x + 200, 455)));
+                QVERIFY2(band.blue() < band.red() - 50, qPrintable(band.name()));
+            }
+        }
+        QCOMPARE(bands, QList<int>({90, 120, 150, 0}));
+        // Near the top the line is held at the band's height.
+        pointer(assist, QPoint(x, 500), Qt::RightButton);
+        pointer(assist, QPoint(x, 20));
+        assist->grab();
+        QCOMPARE(assist->lineY(), 90);
+
+        // The magnifier: twice 200 r x 100 r, 10 r below the pointer, above it near the bottom.
+        const int g = int(10 * IGSQUARERATE);
+        pointer(assist, QPoint(x, 400), Qt::LeftButton);
+        QLabel *zoom = assist->magnifier();
+        QVERIFY(zoom && zoom->isVisible());
+        QCOMPARE(zoom->size(), QSize(2 * int(200 * IGSQUARERATE), 2 * int(100 * IGSQUARERATE)));
+        QCOMPARE(zoom->pos(), QPoint(x - zoom->width() / 2, 400 + g));
+        QVERIFY(assist->isNeedZoom());
+        QTRY_VERIFY(zoom->pixmap() && !zoom->pixmap()->isNull());
+        QCOMPARE(zoom->pixmap()->size(), QSize(int(200 * IGSQUARERATE), int(100 * IGSQUARERATE)));
+        shoot(QStringLiteral("reading_magnifier"));
+        const int bottom = assist->height() - 20;
+        pointer(assist, QPoint(5, bottom));
+        QCOMPARE(zoom->pos(), QPoint(0, bottom - g - zoom->height()));
+        pointer(assist, QPoint(x, 400), Qt::LeftButton);
+        QVERIFY(!zoom->isVisible());
+        pointer(assist, QPoint(x, 400), Qt::LeftButton);
+        QVERIFY(zoom->isVisible());
+
+        click(bar()->button(11));
+        QCOMPARE(assist->style(), 2);
+        QVERIFY(bar()->button(11)->isChecked());
+        QVERIFY(!zoom->isVisible());
+        QCOMPARE(assist->bandHeight(), 50);
+        pointer(assist, QPoint(x, 500));
+        shoot(QStringLiteral("reading_mask"));
+        const QImage masked = frame()->grab().toImage();
+        QCOMPARE(masked.pixelColor(assist->mapTo(frame(), QPoint(x + 200, 300))), QColor(Qt::black));
+        QVERIFY(masked.pixelColor(assist->mapTo(frame(), QPoint(x + 200, 475))).red() > 200);
+        bands.clear();
+        for (int i = 0; i < 3; ++i) {
+            pointer(assist, QPoint(x, 500), Qt::RightButton);
+            bands << assist->bandHeight();
+        }
+        QCOMPARE(bands, QList<int>({65, 95, 50}));
+        pointer(assist, QPoint(x, 500), Qt::LeftButton);
+        QVERIFY(!zoom->isVisible());
+
+        click(bar()->button(11));
+        QVERIFY(!assist->isVisible());
+        QCOMPARE(assist->style(), 0);
+        QVERIFY(!bar()->button(11)->isChecked());
+        click(bar()->button(11));
+        QCOMPARE(assist->style(), 1);
+        QCOMPARE(assist->bandHeight(), 0);
+        page()->ResetBoard();
+        QVERIFY(!assist->isVisible());
+        QVERIFY(!bar()->button(11)->isChecked());
     }
 
     void areaPreviewCutsThePictureToTheDraggedArea()

@@ -17,6 +17,7 @@
 #include "customui/visualizer/icolorframe.h"
 #include "customui/visualizer/ieraseframe.h"
 #include "customui/visualizer/ifigureframe.h"
+#include "customui/visualizer/ireadassistframe.h"
 #include "customui/visualizer/iselectpreviewwidget.h"
 #include "customui/visualizer/ispotlightwidget.h"
 #include "customui/visualizer/ithicknessframe.h"
@@ -115,6 +116,8 @@ void IVisualizer::showEvent(QShowEvent *event)
 
 void IVisualizer::resizeEvent(QResizeEvent *event)
 {
+    if (m_readAssist && m_readAssist->isVisible())
+        adjustReadAssistSize();
     if (m_spotlight && m_spotlight->isVisible())
         m_spotlight->adjustSizex();
     IBaseFrame::resizeEvent(event);
@@ -202,6 +205,8 @@ void IVisualizer::slPreviewImage(QImage const &image)
         m_board->setVideoImage(m_selectPreview->doSelectPreview(image));
     else
         m_board->setVideoImage(image);
+    if (m_readAssist && m_readAssist->isNeedZoom())
+        m_readAssist->setZoomPicture(image);
 }
 
 QList<IBaseFrame *> IVisualizer::panels() const
@@ -283,6 +288,17 @@ void IVisualizer::slBoardToolBarClick(bool checked, QVariant flag)
         // Until the photo-or-recording choice exists the button always takes a photo.
         doCaptureImage();
         break;
+    case 11:
+        if (!m_readAssist)
+            m_readAssist = new IReadAssistFrame(m_app, this);
+        if (checked)
+            adjustReadAssistSize();
+        // The line steps on to the mask: the button stays checked through both styles.
+        if (m_readAssist->style() == 1)
+            m_toolBar->setButtonChecked(11, true);
+        m_readAssist->setFrameVisible(true);
+        m_readAssist->raise();
+        break;
     case 14:
         // Over the board, not the page, so it covers the picture and not the tool bar. An
         // open spotlight is closed with its own button.
@@ -305,9 +321,15 @@ void IVisualizer::slBoardToolBarClick(bool checked, QVariant flag)
         m_selectPreview->raise();
         break;
     default:
-        // Photo choice (13), screenshot (9) and reading assist (11) are not built yet.
+        // Photo choice (13) and screenshot (9) are not built yet.
         break;
     }
+}
+
+void IVisualizer::adjustReadAssistSize()
+{
+    if (m_toolBar && m_readAssist)
+        m_readAssist->setGeometryx(QRect(0, 0, width() - m_toolBar->width(), height()));
 }
 
 QRect IVisualizer::videoRectInPage()
@@ -332,6 +354,8 @@ void IVisualizer::ResetBoard()
         for (int id : {10, 11, 15})
             m_toolBar->setButtonChecked(id, false);
     }
+    if (m_readAssist && m_readAssist->isVisible())
+        m_readAssist->setFrameVisible(false);
     if (m_selectPreview && m_selectPreview->isVisible())
         m_selectPreview->setFrameVisible(false);
 }

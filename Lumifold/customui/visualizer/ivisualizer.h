@@ -16,6 +16,7 @@ class IColorFrame;
 class IEraseFrame;
 class IFigureFrame;
 class IImageTansformThread;
+class IReadAssistFrame;
 class ISelectPreviewWidget;
 class ISpotlightWidget;
 class IThicknessFrame;
@@ -50,6 +51,7 @@ public:
     IVideoRecordFrame *videoRecordFrame() const { return m_videoRecordFrame; }
     ISpotlightWidget *spotlight() const { return m_spotlight; }
     ISelectPreviewWidget *selectPreview() const { return m_selectPreview; }
+    IReadAssistFrame *readAssist() const { return m_readAssist; }
     QTimer *retryTimer() const { return m_retryTimer; }
     QStringList photoPaths() const { return m_photoPaths; }
     QList<QImage> photoImages() const { return m_photoImages; }
@@ -85,6 +87,8 @@ private:
     void showMessage(const QString &text);
     IImageTansformThread *worker() const;
     void stopRecording();
+    // Lays the reading assist over the board area left of the tool bar.
+    void adjustReadAssistSize();
     // The board's video picture in page coordinates, at zoom 1.
     QRect videoRectInPage();
     // The five tool panels in hiding order, and the one beside a tool-bar button (or null).
@@ -104,6 +108,7 @@ private:
     IVideoRecordFrame *m_videoRecordFrame = nullptr;
     ISpotlightWidget *m_spotlight = nullptr;
     ISelectPreviewWidget *m_selectPreview = nullptr;
+    IReadAssistFrame *m_readAssist = nullptr;
     QTimer *m_retryTimer = nullptr;
 };
 
