@@ -5,6 +5,7 @@
 // figure are drawn with the mouse, erased, cleared and flashed, and a photo carries them. The
 // panels and drawing modes are saved beside the program under screens/ for a look.
 #include <QtTest>
+#include <QButtonGroup>
 
 #include "apptestmain.h"
 #include "board/iboard.h"
@@ -22,6 +23,7 @@
 #include "customui/visualizer/ireadassistframe.h"
 #include "customui/visualizer/iselectpreviewwidget.h"
 #include "customui/visualizer/ispotlightwidget.h"
+#include "customui/visualizer/ivisualizertypeframe.h"
 #include "customui/visualizer/ithicknessframe.h"
 #include "customui/visualizer/itransparentframe.h"
 #include "customui/visualizer/ivisualizer.h"
@@ -335,6 +337,54 @@ private slots:
         page()->ResetBoard();
         QVERIFY(!assist->isVisible());
         QVERIFY(!bar()->button(11)->isChecked());
+    }
+
+    void choicePopsAboveItsButtonAndDecidesTheLargeButton()
+    {
+        IVisualizerTypeFrame *choice = page()->typeFrame();
+        QVERIFY(choice && !choice->isVisible());
+        QCOMPARE(choice->takeType(), 0);
+        auto label = [this] { return bar()->button(12)->findChild<QLabel *>()->text(); };
+
+        click(bar()->button(13));
+        QVERIFY(choice->isVisible());
+        const QPoint p = page()->mapFromGlobal(bar()->buttonGlobslPos(13));
+        QCOMPARE(choice->pos(), QPoint(page()->width() - choice->width(), int(p.y() - 5 * IGSQUARERATE - choice->height())));
+        shoot(QStringLiteral("choice"));
+        click(choice->button(1));
+        QVERIFY(!choice->isVisible());
+        QCOMPARE(label(), QStringLiteral("录屏"));
+        QCOMPARE(choice->takeType(), 1);
+
+        // Recording mode: the large button takes no photo and turns the reading aid off.
+        click(bar()->button(11));
+        QVERIFY(page()->readAssist()->isVisible());
+        const int photos = page()->photoPaths().size();
+        click(bar()->button(12));
+        QVERIFY(!page()->readAssist()->isVisible());
+        QVERIFY(!bar()->button(11)->isChecked());
+
+        // Neither option checked: the large button does nothing.
+        choice->button(1)->group()->setExclusive(false);
+        choice->button(1)->setChecked(false);
+        QCOMPARE(choice->takeType(), -1);
+        click(bar()->button(12));
+        choice->button(1)->group()->setExclusive(true);
+
+        click(bar()->button(13));
+        click(choice->button(0));
+        QCOMPARE(label(), QStringLiteral("拍照"));
+        QCOMPARE(choice->takeType(), 0);
+        QTest::qWait(300);
+        QCOMPARE(page()->photoPaths().size(), photos);
+
+        // A second click on 13 closes it; the reset checks the photo again.
+        click(bar()->button(13));
+        click(bar()->button(13));
+        QVERIFY(!choice->isVisible());
+        choice->button(1)->setChecked(true);
+        page()->ResetBoard();
+        QCOMPARE(choice->takeType(), 0);
     }
 
     void areaPreviewCutsThePictureToTheDraggedArea()

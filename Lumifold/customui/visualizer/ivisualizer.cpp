@@ -23,6 +23,7 @@
 #include "customui/visualizer/ithicknessframe.h"
 #include "customui/visualizer/itransparentframe.h"
 #include "customui/visualizer/ivideorecordframe.h"
+#include "customui/visualizer/ivisualizertypeframe.h"
 #include "iapplication.h"
 #include "iglobals.h"
 #include "iimagetansformthread.h"
@@ -94,6 +95,7 @@ void IVisualizer::CreateUI()
     m_thicknessFrame = new IThicknessFrame(m_app, this);
     m_transparentFrame = new ITransparentFrame(m_app, this);
     m_eraseFrame = new IEraseFrame(m_app, this);
+    m_typeFrame = new IVisualizerTypeFrame(m_app, this);
     for (QWidget *panel : panels())
         panel->setVisible(false);
 
@@ -105,6 +107,17 @@ void IVisualizer::CreateUI()
     adjustSize();
 
     connect(m_toolBar, &IBaseFrame::sgButtonClick, this, &IVisualizer::slBoardToolBarClick);
+    // A choice relabels the large button and closes the panel.
+    connect(m_typeFrame, &IBaseFrame::sgButtonClick, this, [this](bool, QVariant flag) {
+        auto *photo = qobject_cast<ITextIconButton *>(m_toolBar->button(12));
+        if (!photo)
+            return;
+        if (flag.toInt() == 0)
+            photo->setTextx(tr("拍照"));
+        else if (flag.toInt() == 1)
+            photo->setTextx(tr("录屏"));
+        m_typeFrame->setFrameVisible(false);
+    });
 }
 
 void IVisualizer::showEvent(QShowEvent *event)
@@ -211,7 +224,7 @@ void IVisualizer::slPreviewImage(QImage const &image)
 
 QList<IBaseFrame *> IVisualizer::panels() const
 {
-    return {m_eraseFrame, m_colorFrame, m_figureFrame, m_thicknessFrame, m_transparentFrame};
+    return {m_eraseFrame, m_colorFrame, m_figureFrame, m_thicknessFrame, m_transparentFrame, m_typeFrame};
 }
 
 IBaseFrame *IVisualizer::panel(int flag) const
@@ -227,6 +240,8 @@ IBaseFrame *IVisualizer::panel(int flag) const
         return m_figureFrame;
     case 7:
         return m_eraseFrame;
+    case 13:
+        return m_typeFrame;
     default:
         return nullptr;
     }
@@ -269,6 +284,7 @@ void IVisualizer::slBoardToolBarClick(bool checked, QVariant flag)
     case 3:
     case 4:
     case 6:
+    case 13:
         togglePanel(flag.toInt());
         break;
     case 5:
@@ -285,8 +301,20 @@ void IVisualizer::slBoardToolBarClick(bool checked, QVariant flag)
         board->setPencilFlashMode(checked);
         break;
     case 12:
-        // Until the photo-or-recording choice exists the button always takes a photo.
-        doCaptureImage();
+        switch (m_typeFrame->takeType()) {
+        case 0:
+            doCaptureImage();
+            break;
+        case 1:
+            // The recording frame takes the picture area: the reading aid steps aside.
+            if (m_readAssist && m_readAssist->isVisible()) {
+                m_readAssist->setFrameVisible(false);
+                m_toolBar->setButtonChecked(11, false);
+            }
+            break;
+        default:
+            break;
+        }
         break;
     case 11:
         if (!m_readAssist)
@@ -321,7 +349,7 @@ void IVisualizer::slBoardToolBarClick(bool checked, QVariant flag)
         m_selectPreview->raise();
         break;
     default:
-        // Photo choice (13) and screenshot (9) are not built yet.
+        // The screenshot frame (9) is not built yet.
         break;
     }
 }
@@ -358,6 +386,8 @@ void IVisualizer::ResetBoard()
         m_readAssist->setFrameVisible(false);
     if (m_selectPreview && m_selectPreview->isVisible())
         m_selectPreview->setFrameVisible(false);
+    if (m_typeFrame)
+        m_typeFrame->button(0)->setChecked(true);
 }
 
 void IVisualizer::stopRecording()

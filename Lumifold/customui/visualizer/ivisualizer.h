@@ -22,6 +22,7 @@ class ISpotlightWidget;
 class IThicknessFrame;
 class ITransparentFrame;
 class IVideoRecordFrame;
+class IVisualizerTypeFrame;
 class QTimer;
 struct VisualizerData;
 
@@ -47,6 +48,7 @@ public:
     IFigureFrame *figureFrame() const { return m_figureFrame; }
     IThicknessFrame *thicknessFrame() const { return m_thicknessFrame; }
     ITransparentFrame *transparentFrame() const { return m_transparentFrame; }
+    IVisualizerTypeFrame *typeFrame() const { return m_typeFrame; }
     // Null until first used.
     IVideoRecordFrame *videoRecordFrame() const { return m_videoRecordFrame; }
     ISpotlightWidget *spotlight() const { return m_spotlight; }
@@ -91,7 +93,7 @@ private:
     void adjustReadAssistSize();
     // The board's video picture in page coordinates, at zoom 1.
     QRect videoRectInPage();
-    // The five tool panels in hiding order, and the one beside a tool-bar button (or null).
+    // The six panels in hiding order, and the one beside a tool-bar button (or null).
     QList<IBaseFrame *> panels() const;
     IBaseFrame *panel(int flag) const;
     void togglePanel(int flag);
@@ -105,6 +107,7 @@ private:
     IFigureFrame *m_figureFrame = nullptr;
     IThicknessFrame *m_thicknessFrame = nullptr;
     ITransparentFrame *m_transparentFrame = nullptr;
+    IVisualizerTypeFrame *m_typeFrame = nullptr;
     IVideoRecordFrame *m_videoRecordFrame = nullptr;
     ISpotlightWidget *m_spotlight = nullptr;
     ISelectPreviewWidget *m_selectPreview = nullptr;
