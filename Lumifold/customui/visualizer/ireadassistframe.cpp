@@ -57,8 +57,10 @@ bool IReadAssistFrame::isNeedZoom() const
 
 void IReadAssistFrame::setZoomPicture(const QImage &frame)
 {
+    // The page's board: the application's, or the parent's when there is no main window.
     MainFrame *main = m_app ? m_app->mainFrame() : nullptr;
-    IBoard *board = main && main->visualizer() ? main->visualizer()->board() : nullptr;
+    IVisualizer *page = main ? main->visualizer() : qobject_cast<IVisualizer *>(parentWidget());
+    IBoard *board = page ? page->board() : nullptr;
     if (!board || !m_magnifier)
         return;
     const QPoint p = QCursor::pos();

@@ -15,10 +15,11 @@
 
 namespace {
 
-IVisualizer *visualizerOf(IApplication *app)
+// The page the overlay lies on: the application's, or its parent when there is no main window.
+IVisualizer *visualizerOf(IApplication *app, QWidget *parent)
 {
     MainFrame *frame = app ? app->mainFrame() : nullptr;
-    return frame ? frame->visualizer() : nullptr;
+    return frame ? frame->visualizer() : qobject_cast<IVisualizer *>(parent);
 }
 
 } // namespace
@@ -33,7 +34,7 @@ void ISelectPreviewWidget::setFrameVisible(const bool &visible)
 {
     m_preview = false;
     m_selection = QRect();
-    if (IVisualizer *page = visualizerOf(m_app)) {
+    if (IVisualizer *page = visualizerOf(m_app, parentWidget())) {
         if (IBoardToolBar *bar = page->toolBar()) {
             for (QToolButton *button : bar->findChildren<QToolButton *>()) {
                 if (button->objectName() != QLatin1String("SelectPreview"))
@@ -50,7 +51,7 @@ void ISelectPreviewWidget::setFrameVisible(const bool &visible)
 
 QImage ISelectPreviewWidget::doSelectPreview(const QImage &frame)
 {
-    IVisualizer *page = visualizerOf(m_app);
+    IVisualizer *page = visualizerOf(m_app, parentWidget());
     if (!m_preview || !page)
         return frame;
     const QSize c(g_camera_info.resolution.width, g_camera_info.resolution.height);
