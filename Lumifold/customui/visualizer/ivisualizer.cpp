@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -16,9 +17,13 @@
 #include "customui/visualizer/icolorframe.h"
 #include "customui/visualizer/ieraseframe.h"
 #include "customui/visualizer/ifigureframe.h"
+#include "customui/visualizer/ireadassistframe.h"
+#include "customui/visualizer/iselectpreviewwidget.h"
+#include "customui/visualizer/ispotlightwidget.h"
 #include "customui/visualizer/ithicknessframe.h"
 #include "customui/visualizer/itransparentframe.h"
 #include "customui/visualizer/ivideorecordframe.h"
+#include "customui/visualizer/ivisualizertypeframe.h"
 #include "iapplication.h"
 #include "iglobals.h"
 #include "iimagetansformthread.h"
@@ -90,6 +95,7 @@ void IVisualizer::CreateUI()
     m_thicknessFrame = new IThicknessFrame(m_app, this);
     m_transparentFrame = new ITransparentFrame(m_app, this);
     m_eraseFrame = new IEraseFrame(m_app, this);
+    m_typeFrame = new IVisualizerTypeFrame(m_app, this);
     for (QWidget *panel : panels())
         panel->setVisible(false);
 
@@ -101,6 +107,17 @@ void IVisualizer::CreateUI()
     adjustSize();
 
     connect(m_toolBar, &IBaseFrame::sgButtonClick, this, &IVisualizer::slBoardToolBarClick);
+    // A choice relabels the large button and closes the panel.
+    connect(m_typeFrame, &IBaseFrame::sgButtonClick, this, [this](bool, QVariant flag) {
+        auto *photo = qobject_cast<ITextIconButton *>(m_toolBar->button(12));
+        if (!photo)
+            return;
+        if (flag.toInt() == 0)
+            photo->setTextx(tr("拍照"));
+        else if (flag.toInt() == 1)
+            photo->setTextx(tr("录屏"));
+        m_typeFrame->setFrameVisible(false);
+    });
 }
 
 void IVisualizer::showEvent(QShowEvent *event)
@@ -108,6 +125,15 @@ void IVisualizer::showEvent(QShowEvent *event)
     if (onView())
         openCamera();
     IBaseFrame::showEvent(event);
+}
+
+void IVisualizer::resizeEvent(QResizeEvent *event)
+{
+    if (m_readAssist && m_readAssist->isVisible())
+        adjustReadAssistSize();
+    if (m_spotlight && m_spotlight->isVisible())
+        m_spotlight->adjustSizex();
+    IBaseFrame::resizeEvent(event);
 }
 
 bool IVisualizer::onView() const
@@ -186,13 +212,19 @@ void IVisualizer::slResult(IResult const &result)
 
 void IVisualizer::slPreviewImage(QImage const &image)
 {
-    if (onView())
+    if (!onView())
+        return;
+    if (m_selectPreview && m_selectPreview->isVisible())
+        m_board->setVideoImage(m_selectPreview->doSelectPreview(image));
+    else
         m_board->setVideoImage(image);
+    if (m_readAssist && m_readAssist->isNeedZoom())
+        m_readAssist->setZoomPicture(image);
 }
 
 QList<IBaseFrame *> IVisualizer::panels() const
 {
-    return {m_eraseFrame, m_colorFrame, m_figureFrame, m_thicknessFrame, m_transparentFrame};
+    return {m_eraseFrame, m_colorFrame, m_figureFrame, m_thicknessFrame, m_transparentFrame, m_typeFrame};
 }
 
 IBaseFrame *IVisualizer::panel(int flag) const
@@ -208,6 +240,8 @@ IBaseFrame *IVisualizer::panel(int flag) const
         return m_figureFrame;
     case 7:
         return m_eraseFrame;
+    case 13:
+        return m_typeFrame;
     default:
         return nullptr;
     }
@@ -250,6 +284,7 @@ void IVisualizer::slBoardToolBarClick(bool checked, QVariant flag)
     case 3:
     case 4:
     case 6:
+    case 13:
         togglePanel(flag.toInt());
         break;
     case 5:
@@ -266,14 +301,71 @@ void IVisualizer::slBoardToolBarClick(bool checked, QVariant flag)
         board->setPencilFlashMode(checked);
         break;
     case 12:
-        // Until the photo-or-recording choice exists the button always takes a photo.
-        doCaptureImage();
+        switch (m_typeFrame->takeType()) {
+        case 0:
+            doCaptureImage();
+            break;
+        case 1:
+            // The recording frame takes the picture area: the reading aid steps aside.
+            if (m_readAssist && m_readAssist->isVisible()) {
+                m_readAssist->setFrameVisible(false);
+                m_toolBar->setButtonChecked(11, false);
+            }
+            break;
+        default:
+            break;
+        }
+        break;
+    case 11:
+        if (!m_readAssist)
+            m_readAssist = new IReadAssistFrame(m_app, this);
+        if (checked)
+            adjustReadAssistSize();
+        // The line steps on to the mask: the button stays checked through both styles.
+        if (m_readAssist->style() == 1)
+            m_toolBar->setButtonChecked(11, true);
+        m_readAssist->setFrameVisible(true);
+        m_readAssist->raise();
+        break;
+    case 14:
+        // Over the board, not the page, so it covers the picture and not the tool bar. An
+        // open spotlight is closed with its own button.
+        if (!m_spotlight)
+            m_spotlight = new ISpotlightWidget(m_board);
+        if (!m_spotlight->isVisible()) {
+            m_spotlight->InitData();
+            m_spotlight->setVisible(true);
+        }
+        break;
+    case 15:
+        if (!m_selectPreview)
+            m_selectPreview = new ISelectPreviewWidget(m_app, this);
+        if (!checked) {
+            m_selectPreview->setFrameVisible(false);
+            break;
+        }
+        m_selectPreview->setGeometry(videoRectInPage());
+        m_selectPreview->setFrameVisible(true);
+        m_selectPreview->raise();
         break;
     default:
-        // Photo choice (13), screenshot (9), reading assist (11), spotlight (14) and area
-        // preview (15) are not built yet.
+        // The screenshot frame (9) is not built yet.
         break;
     }
+}
+
+void IVisualizer::adjustReadAssistSize()
+{
+    if (m_toolBar && m_readAssist)
+        m_readAssist->setGeometryx(QRect(0, 0, width() - m_toolBar->width(), height()));
+}
+
+QRect IVisualizer::videoRectInPage()
+{
+    m_board->resetScalex();
+    const QRectF global = m_board->videoEleGlobalBoundingRect();
+    const QRect rounded(qRound(global.x()), qRound(global.y()), qRound(global.width()), qRound(global.height()));
+    return QRect(mapFromGlobal(rounded.topLeft()), rounded.size());
 }
 
 void IVisualizer::ResetBoard()
@@ -290,6 +382,12 @@ void IVisualizer::ResetBoard()
         for (int id : {10, 11, 15})
             m_toolBar->setButtonChecked(id, false);
     }
+    if (m_readAssist && m_readAssist->isVisible())
+        m_readAssist->setFrameVisible(false);
+    if (m_selectPreview && m_selectPreview->isVisible())
+        m_selectPreview->setFrameVisible(false);
+    if (m_typeFrame)
+        m_typeFrame->button(0)->setChecked(true);
 }
 
 void IVisualizer::stopRecording()

@@ -16,9 +16,13 @@ class IColorFrame;
 class IEraseFrame;
 class IFigureFrame;
 class IImageTansformThread;
+class IReadAssistFrame;
+class ISelectPreviewWidget;
+class ISpotlightWidget;
 class IThicknessFrame;
 class ITransparentFrame;
 class IVideoRecordFrame;
+class IVisualizerTypeFrame;
 class QTimer;
 struct VisualizerData;
 
@@ -44,8 +48,12 @@ public:
     IFigureFrame *figureFrame() const { return m_figureFrame; }
     IThicknessFrame *thicknessFrame() const { return m_thicknessFrame; }
     ITransparentFrame *transparentFrame() const { return m_transparentFrame; }
+    IVisualizerTypeFrame *typeFrame() const { return m_typeFrame; }
     // Null until first used.
     IVideoRecordFrame *videoRecordFrame() const { return m_videoRecordFrame; }
+    ISpotlightWidget *spotlight() const { return m_spotlight; }
+    ISelectPreviewWidget *selectPreview() const { return m_selectPreview; }
+    IReadAssistFrame *readAssist() const { return m_readAssist; }
     QTimer *retryTimer() const { return m_retryTimer; }
     QStringList photoPaths() const { return m_photoPaths; }
     QList<QImage> photoImages() const { return m_photoImages; }
@@ -71,6 +79,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void InitBoard();
@@ -80,7 +89,11 @@ private:
     void showMessage(const QString &text);
     IImageTansformThread *worker() const;
     void stopRecording();
-    // The five tool panels in hiding order, and the one beside a tool-bar button (or null).
+    // Lays the reading assist over the board area left of the tool bar.
+    void adjustReadAssistSize();
+    // The board's video picture in page coordinates, at zoom 1.
+    QRect videoRectInPage();
+    // The six panels in hiding order, and the one beside a tool-bar button (or null).
     QList<IBaseFrame *> panels() const;
     IBaseFrame *panel(int flag) const;
     void togglePanel(int flag);
@@ -94,7 +107,11 @@ private:
     IFigureFrame *m_figureFrame = nullptr;
     IThicknessFrame *m_thicknessFrame = nullptr;
     ITransparentFrame *m_transparentFrame = nullptr;
+    IVisualizerTypeFrame *m_typeFrame = nullptr;
     IVideoRecordFrame *m_videoRecordFrame = nullptr;
+    ISpotlightWidget *m_spotlight = nullptr;
+    ISelectPreviewWidget *m_selectPreview = nullptr;
+    IReadAssistFrame *m_readAssist = nullptr;
     QTimer *m_retryTimer = nullptr;
 };
 
