@@ -3,16 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-IBallFigureElement::IBallFigureElement(QGraphicsItem *parent) : IFigureElement(parent)
+IBallFigureElement::IBallFigureElement(QGraphicsItem *parent) : IBoxFigureElement(parent)
 {
     setFigureTypeValue(IBOARD_ENUM::FIGURE_BALL);
-}
-
-void IBallFigureElement::setRect(const QRectF &rect)
-{
-    prepareGeometryChange();
-    m_rect = rect;
-    setPos(rect.topLeft());
 }
 
 QRectF IBallFigureElement::normalizedBox() const
@@ -20,18 +13,6 @@ QRectF IBallFigureElement::normalizedBox() const
     const double w = m_rect.width(), h = m_rect.height();
     const double side = qMax(qAbs(w), qAbs(h));
     return QRectF(qMin(w, 0.0), qMin(h, 0.0), side, side);
-}
-
-QRectF IBallFigureElement::boundingRect() const
-{
-    return adjustBoundingRect(normalizedBox());
-}
-
-QPainterPath IBallFigureElement::shape() const
-{
-    QPainterPath path;
-    path.addRect(boundingRect());
-    return path;
 }
 
 void IBallFigureElement::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -52,15 +33,6 @@ void IBallFigureElement::paint(QPainter *painter, const QStyleOptionGraphicsItem
     solid.setStyle(Qt::SolidLine);
     painter->setPen(solid);
     painter->drawArc(equator, 0, -2880);
-}
-
-void IBallFigureElement::copyItemParameters(IElement *target) const
-{
-    auto *other = dynamic_cast<IBallFigureElement *>(target);
-    if (!other)
-        return;
-    other->setRect(m_rect);
-    IFigureElement::copyItemParameters(target);
 }
 
 IElement *IBallFigureElement::deepCopy() const

@@ -5,34 +5,9 @@
 
 #include "board/path/ifigure3dcontext.h"
 
-IConeFigureElement::IConeFigureElement(QGraphicsItem *parent) : IFigureElement(parent)
+IConeFigureElement::IConeFigureElement(QGraphicsItem *parent) : IBoxFigureElement(parent)
 {
     setFigureTypeValue(IBOARD_ENUM::FIGURE_CONE);
-}
-
-void IConeFigureElement::setRect(const QRectF &rect)
-{
-    prepareGeometryChange();
-    m_rect = rect;
-    setPos(rect.topLeft());
-}
-
-QRectF IConeFigureElement::normalizedBox() const
-{
-    const int w = int(m_rect.width()), h = int(m_rect.height());
-    return QRectF(qMin(w, 0), qMin(h, 0), qAbs(w), qAbs(h));
-}
-
-QRectF IConeFigureElement::boundingRect() const
-{
-    return adjustBoundingRect(normalizedBox());
-}
-
-QPainterPath IConeFigureElement::shape() const
-{
-    QPainterPath path;
-    path.addRect(boundingRect());
-    return path;
 }
 
 void IConeFigureElement::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -52,15 +27,6 @@ void IConeFigureElement::paint(QPainter *painter, const QStyleOptionGraphicsItem
         painter->drawLine(b.x(), y1, b.x() + b.width(), y1);
         painter->drawLine(b.x() + b.width() / 2, b.y(), b.x() + b.width() / 2, y1);
     }
-}
-
-void IConeFigureElement::copyItemParameters(IElement *target) const
-{
-    auto *other = dynamic_cast<IConeFigureElement *>(target);
-    if (!other)
-        return;
-    other->setRect(m_rect);
-    IFigureElement::copyItemParameters(target);
 }
 
 IElement *IConeFigureElement::deepCopy() const

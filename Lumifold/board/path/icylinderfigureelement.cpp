@@ -5,34 +5,9 @@
 
 #include "board/path/ifigure3dcontext.h"
 
-ICylinderFigureElement::ICylinderFigureElement(QGraphicsItem *parent) : IFigureElement(parent)
+ICylinderFigureElement::ICylinderFigureElement(QGraphicsItem *parent) : IBoxFigureElement(parent)
 {
     setFigureTypeValue(IBOARD_ENUM::FIGURE_CYLINDER);
-}
-
-void ICylinderFigureElement::setRect(const QRectF &rect)
-{
-    prepareGeometryChange();
-    m_rect = rect;
-    setPos(rect.topLeft());
-}
-
-QRectF ICylinderFigureElement::normalizedBox() const
-{
-    const int w = int(m_rect.width()), h = int(m_rect.height());
-    return QRectF(qMin(w, 0), qMin(h, 0), qAbs(w), qAbs(h));
-}
-
-QRectF ICylinderFigureElement::boundingRect() const
-{
-    return adjustBoundingRect(normalizedBox());
-}
-
-QPainterPath ICylinderFigureElement::shape() const
-{
-    QPainterPath path;
-    path.addRect(boundingRect());
-    return path;
 }
 
 void ICylinderFigureElement::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -42,15 +17,6 @@ void ICylinderFigureElement::paint(QPainter *painter, const QStyleOptionGraphics
         return;
     const QRectF box = normalizedBox();
     IFigure3DContext::DrawCylinder(painter, box);
-}
-
-void ICylinderFigureElement::copyItemParameters(IElement *target) const
-{
-    auto *other = dynamic_cast<ICylinderFigureElement *>(target);
-    if (!other)
-        return;
-    other->setRect(m_rect);
-    IFigureElement::copyItemParameters(target);
 }
 
 IElement *ICylinderFigureElement::deepCopy() const

@@ -1,28 +1,17 @@
 #ifndef ICYLINDERFIGUREELEMENT_H
 #define ICYLINDERFIGUREELEMENT_H
 
-#include "board/path/ifigureelement.h"
+#include "board/path/iboxfigureelement.h"
 
 // An upright cylinder, the hidden half of its base dashed. The box's corner is the item position; its
 // extents may be negative while a drag runs left or up.
-class ICylinderFigureElement : public IFigureElement
+class ICylinderFigureElement : public IBoxFigureElement
 {
 public:
     explicit ICylinderFigureElement(QGraphicsItem *parent = nullptr);
 
-    QRectF boundingRect() const override;
-    QPainterPath shape() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-    void copyItemParameters(IElement *target) const override;
     IElement *deepCopy() const override;
-
-    void setRect(const QRectF &rect);
-    QRectF rect() const { return m_rect; }
-    // The box with positive extents in item coordinates.
-    QRectF normalizedBox() const;
-
-private:
-    QRectF m_rect;
 };
 
 #endif // ICYLINDERFIGUREELEMENT_H

@@ -3,34 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-IDihedralFigureElement::IDihedralFigureElement(QGraphicsItem *parent) : IFigureElement(parent)
+IDihedralFigureElement::IDihedralFigureElement(QGraphicsItem *parent) : IBoxFigureElement(parent)
 {
     setFigureTypeValue(IBOARD_ENUM::FIGURE_DIHEDRAL_ANGLE);
-}
-
-void IDihedralFigureElement::setRect(const QRectF &rect)
-{
-    prepareGeometryChange();
-    m_rect = rect;
-    setPos(rect.topLeft());
-}
-
-QRectF IDihedralFigureElement::normalizedBox() const
-{
-    const int w = int(m_rect.width()), h = int(m_rect.height());
-    return QRectF(qMin(w, 0), qMin(h, 0), qAbs(w), qAbs(h));
-}
-
-QRectF IDihedralFigureElement::boundingRect() const
-{
-    return adjustBoundingRect(normalizedBox());
-}
-
-QPainterPath IDihedralFigureElement::shape() const
-{
-    QPainterPath path;
-    path.addRect(boundingRect());
-    return path;
 }
 
 void IDihedralFigureElement::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -52,15 +27,6 @@ void IDihedralFigureElement::paint(QPainter *painter, const QStyleOptionGraphics
     path.moveTo(x0 + w / 2, y0 + h);
     path.lineTo(x0, y0 + (2 * h) / 3);
     painter->drawPath(path);
-}
-
-void IDihedralFigureElement::copyItemParameters(IElement *target) const
-{
-    auto *other = dynamic_cast<IDihedralFigureElement *>(target);
-    if (!other)
-        return;
-    other->setRect(m_rect);
-    IFigureElement::copyItemParameters(target);
 }
 
 IElement *IDihedralFigureElement::deepCopy() const

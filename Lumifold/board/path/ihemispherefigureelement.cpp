@@ -3,34 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-IHemisphereFigureElement::IHemisphereFigureElement(QGraphicsItem *parent) : IFigureElement(parent)
+IHemisphereFigureElement::IHemisphereFigureElement(QGraphicsItem *parent) : IBoxFigureElement(parent)
 {
     setFigureTypeValue(IBOARD_ENUM::FIGURE_HEMISPHERE);
-}
-
-void IHemisphereFigureElement::setRect(const QRectF &rect)
-{
-    prepareGeometryChange();
-    m_rect = rect;
-    setPos(rect.topLeft());
-}
-
-QRectF IHemisphereFigureElement::normalizedBox() const
-{
-    const int w = int(m_rect.width()), h = int(m_rect.height());
-    return QRectF(qMin(w, 0), qMin(h, 0), qAbs(w), qAbs(h));
-}
-
-QRectF IHemisphereFigureElement::boundingRect() const
-{
-    return adjustBoundingRect(normalizedBox());
-}
-
-QPainterPath IHemisphereFigureElement::shape() const
-{
-    QPainterPath path;
-    path.addRect(boundingRect());
-    return path;
 }
 
 void IHemisphereFigureElement::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -52,15 +27,6 @@ void IHemisphereFigureElement::paint(QPainter *painter, const QStyleOptionGraphi
     solid.setStyle(Qt::SolidLine);
     painter->setPen(solid);
     painter->drawArc(base, 0, -2880);
-}
-
-void IHemisphereFigureElement::copyItemParameters(IElement *target) const
-{
-    auto *other = dynamic_cast<IHemisphereFigureElement *>(target);
-    if (!other)
-        return;
-    other->setRect(m_rect);
-    IFigureElement::copyItemParameters(target);
 }
 
 IElement *IHemisphereFigureElement::deepCopy() const

@@ -4,40 +4,17 @@
 #include <QPainterPath>
 #include <QtMath>
 
-IStarFigureElement::IStarFigureElement(QGraphicsItem *parent) : IFigureElement(parent)
+IStarFigureElement::IStarFigureElement(QGraphicsItem *parent) : IBoxFigureElement(parent)
 {
     setFigureTypeValue(IBOARD_ENUM::FIGURE_STAR);
-}
-
-void IStarFigureElement::setRect(const QRectF &rect)
-{
-    prepareGeometryChange();
-    m_x = rect.x();
-    m_y = rect.y();
-    m_w = rect.width();
-    m_h = rect.height();
-    setPos(m_x, m_y);
-}
-
-QRectF IStarFigureElement::boundingRect() const
-{
-    const int W = int(m_w), H = int(m_h);
-    return adjustBoundingRect(QRectF(qMin(W, 0), qMin(H, 0), qAbs(W), qAbs(H)));
-}
-
-QPainterPath IStarFigureElement::shape() const
-{
-    QPainterPath path;
-    path.addRect(boundingRect());
-    return path;
 }
 
 void IStarFigureElement::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     setStyle(painter);
-    if (m_w == 0 && m_h == 0)
+    if (m_rect.width() == 0 && m_rect.height() == 0)
         return;
-    const int W = int(m_w), H = int(m_h);
+    const int W = int(m_rect.width()), H = int(m_rect.height());
     // A box without width or height would stretch the corners by 0/0.
     if (W == 0 || H == 0)
         return;
@@ -53,15 +30,6 @@ void IStarFigureElement::paint(QPainter *painter, const QStyleOptionGraphicsItem
         path.lineTo(q);
     path.closeSubpath();
     painter->drawPath(path);
-}
-
-void IStarFigureElement::copyItemParameters(IElement *target) const
-{
-    auto *other = dynamic_cast<IStarFigureElement *>(target);
-    if (!other)
-        return;
-    other->setRect(rect());
-    IFigureElement::copyItemParameters(target);
 }
 
 IElement *IStarFigureElement::deepCopy() const

@@ -3,34 +3,15 @@
 #include <QPainter>
 #include <QPainterPath>
 
-ITriangularPyramidFigureElement::ITriangularPyramidFigureElement(QGraphicsItem *parent) : IFigureElement(parent)
+ITriangularPyramidFigureElement::ITriangularPyramidFigureElement(QGraphicsItem *parent) : IBoxFigureElement(parent)
 {
     setFigureTypeValue(IBOARD_ENUM::FIGURE_TRIANGULAR_PYRAMID);
-}
-
-void ITriangularPyramidFigureElement::setRect(const QRectF &rect)
-{
-    prepareGeometryChange();
-    m_rect = rect;
-    setPos(rect.topLeft());
 }
 
 QRectF ITriangularPyramidFigureElement::normalizedBox() const
 {
     const double w = m_rect.width(), h = m_rect.height();
     return QRectF(qMin(w, 0.0), qMin(h, 0.0), qAbs(w), qAbs(h));
-}
-
-QRectF ITriangularPyramidFigureElement::boundingRect() const
-{
-    return adjustBoundingRect(normalizedBox());
-}
-
-QPainterPath ITriangularPyramidFigureElement::shape() const
-{
-    QPainterPath path;
-    path.addRect(boundingRect());
-    return path;
 }
 
 void ITriangularPyramidFigureElement::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -59,15 +40,6 @@ void ITriangularPyramidFigureElement::paint(QPainter *painter, const QStyleOptio
     back.lineTo(x0 + w, y0 + h);
     painter->drawPath(back);
     painter->restore();
-}
-
-void ITriangularPyramidFigureElement::copyItemParameters(IElement *target) const
-{
-    auto *other = dynamic_cast<ITriangularPyramidFigureElement *>(target);
-    if (!other)
-        return;
-    other->setRect(m_rect);
-    IFigureElement::copyItemParameters(target);
 }
 
 IElement *ITriangularPyramidFigureElement::deepCopy() const

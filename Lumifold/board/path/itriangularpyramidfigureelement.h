@@ -1,28 +1,19 @@
 #ifndef ITRIANGULARPYRAMIDFIGUREELEMENT_H
 #define ITRIANGULARPYRAMIDFIGUREELEMENT_H
 
-#include "board/path/ifigureelement.h"
+#include "board/path/iboxfigureelement.h"
 
 // A triangular pyramid, its hidden corner in the middle two thirds down. The box's corner is the item position; its
 // extents may be negative while a drag runs left or up.
-class ITriangularPyramidFigureElement : public IFigureElement
+class ITriangularPyramidFigureElement : public IBoxFigureElement
 {
 public:
     explicit ITriangularPyramidFigureElement(QGraphicsItem *parent = nullptr);
 
-    QRectF boundingRect() const override;
-    QPainterPath shape() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-    void copyItemParameters(IElement *target) const override;
     IElement *deepCopy() const override;
 
-    void setRect(const QRectF &rect);
-    QRectF rect() const { return m_rect; }
-    // The box with positive extents in item coordinates.
-    QRectF normalizedBox() const;
-
-private:
-    QRectF m_rect;
+    QRectF normalizedBox() const override;
 };
 
 #endif // ITRIANGULARPYRAMIDFIGUREELEMENT_H
