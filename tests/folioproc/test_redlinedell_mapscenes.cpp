@@ -256,6 +256,7 @@ TEST_P(MappedScene, MappingStepsOnTheTracedCurves)
 // On a flat page the flat width of a curve is its image width seen at the reference depth.
 TEST(SpreadScene, FlatPagesSpreadToTheirWidthAtTheReferenceDepth)
 {
+    if (!std::filesystem::is_directory(kScenes)) GTEST_SKIP() << "fixtures absent: " << kScenes;
     for (const char *name : {"m0-flat", "m1-flat-tilt"}) {
         const Scene s = loadScene(name);
         ASSERT_FALSE(s.photo.empty() || s.off.empty() || s.on.empty()) << name;
