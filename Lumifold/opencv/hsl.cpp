@@ -1,7 +1,10 @@
 #include "hsl.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -39,14 +42,30 @@ double hueOf(double r, double g, double b, double max, double min)
     return 60.0 * (r - g) / range + 240.0;
 }
 
+constexpr uint32_t kCacheSize = 4096;
+
 void adjustRows(const HSLChannel (&channels)[HSL::ChannelCount], const Mat &src, Mat &dst,
                 const Range &rows)
 {
     const int cn = src.channels();
+    // Keys are 24 bits: an empty slot holds a key no colour has.
+    std::vector<uint32_t> cacheKey(kCacheSize, 0xffffffffu);
+    std::vector<std::array<uchar, 3>> cacheValue(kCacheSize);
     for (int y = rows.start; y < rows.end; ++y) {
         const uchar *in = src.ptr<uchar>(y);
         uchar *out = dst.ptr<uchar>(y);
         for (int x = 0; x < src.cols; ++x, in += cn, out += cn) {
+            // Pages repeat few colours (paper, ink): a colour already worked out is copied.
+            const uint32_t key = (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
+            const uint32_t slot = ((key * 2654435761u) >> 20) & (kCacheSize - 1);
+            if (cacheKey[slot] == key) {
+                out[0] = cacheValue[slot][0];
+                out[1] = cacheValue[slot][1];
+                out[2] = cacheValue[slot][2];
+                for (int c = 3; c < cn; ++c)
+                    out[c] = in[c];
+                continue;
+            }
             float hsb[3];
             BGR2HSB(in, hsb);
 
@@ -80,6 +99,10 @@ void adjustRows(const HSLChannel (&channels)[HSL::ChannelCount], const Mat &src,
 
             const float result[3] = {static_cast<float>(h), s, v};
             HSB2BGR(result, out);
+            cacheKey[slot] = key;
+            cacheValue[slot][0] = out[0];
+            cacheValue[slot][1] = out[1];
+            cacheValue[slot][2] = out[2];
             for (int c = 3; c < cn; ++c)
                 out[c] = in[c];
         }

@@ -234,6 +234,31 @@ private slots:
         QVERIFY(channel.match(75) && channel.match(165) && !channel.match(170));
     }
 
+    // Colours already seen in a picture are reused: every pixel of a picture with runs of paper,
+    // repeated ink and many distinct colours (slots shared by several colours) must come out as
+    // that pixel adjusted on its own.
+    void wholePictureEqualsPixelByPixel()
+    {
+        cv::Mat picture(96, 128, CV_8UC4, cv::Scalar(225, 232, 236, 255));
+        cv::RNG rng(11);
+        cv::Mat noise(48, 128, CV_8UC4);
+        rng.fill(noise, cv::RNG::UNIFORM, 0, 256);
+        noise.copyTo(picture.rowRange(0, 48));
+        for (int y = 48; y < 96; y += 3)
+            for (int x = 0; x < 128; x += 5)
+                picture.at<cv::Vec4b>(y, x) = rng.uniform(0, 2) ? cv::Vec4b(40, 40, 45, 7) : cv::Vec4b(0, 0, 255, 9);
+        const int settings[][3] = {{36, 10, 0}, {-90, -30, 0}, {200, 60, -40}, {0, 0, 20}};
+        for (const auto &v : settings) {
+            cv::HSL hsl;
+            const cv::Mat whole = hsl.adjust(picture, v[0], v[1], v[2]);
+            for (int y = 0; y < picture.rows; ++y)
+                for (int x = 0; x < picture.cols; ++x) {
+                    const cv::Mat one = hsl.adjust(picture(cv::Rect(x, y, 1, 1)).clone(), v[0], v[1], v[2]);
+                    QCOMPARE(whole.at<cv::Vec4b>(y, x), one.at<cv::Vec4b>(0, 0));
+                }
+        }
+    }
+
     // The GUI thread's preview and the worker's batch use the one adjuster at once.
     void concurrentAdjustmentsKeepTheirOwnValues()
     {
