@@ -48,6 +48,9 @@ TEST(BorderOffsets, OutlinesAgainstBorderCurves)
     const Row flatBottom = [](int) { return 420.0; };
     // Jumps of 20 rows every 6 columns: more than two bad pairs.
     const Row brokenBottom = [](int x) { return (x / 6) % 2 ? 440.0 : 420.0; };
+    // A one-column spike spoils two sampled pairs (still consistent), a step one more.
+    const Row spikeBottom = [](int x) { return x == 130 ? 430.0 : 420.0; };
+    const Row spikeStepBottom = [](int x) { return x == 130 || x >= 190 ? 430.0 : 420.0; };
     const Row wavyTop = [](int x) { return 140.0 + 3.0 * std::sin(x / 20.0); };
     struct Case
     {
@@ -65,6 +68,8 @@ TEST(BorderOffsets, OutlinesAgainstBorderCurves)
     const Case cases[] = {
         {"clean", bookMask(flatTop, flatBottom), 120, true, 10.0f, -20.0f},
         {"broken bottom", bookMask(flatTop, brokenBottom), 120, false, 10.0f, -2000.0f},
+        {"two bad pairs", bookMask(flatTop, spikeBottom), 120, true, 10.0f, -20.0f - 10.0f / 120.0f},
+        {"three bad pairs", bookMask(flatTop, spikeStepBottom), 120, false, 10.0f, -2000.0f},
         {"wavy top, mean within half a row", bookMask(wavyTop, flatBottom), 120, true,
          static_cast<float>(wavyMean), -20.0f},
         // Nothing within the 150 scanned rows.
