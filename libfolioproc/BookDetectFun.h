@@ -289,10 +289,17 @@ public:
     // points or depths end the run (BookRunAbort).
     void accordCenterAdjustRedLine(cv::Mat photo, cv::Mat bookMask, CenterLineInfo info, CurveLinePostion *curves,
                                    bool *flags, bool side);
+    // The same with the photo's textLineBinary made once for both pages.
+    void accordCenterAdjustRedLine(cv::Mat photo, cv::Mat textBinary, cv::Mat bookMask, CenterLineInfo info,
+                                   CurveLinePostion *curves, bool *flags, bool side);
+    // The half-size grey photo thresholded for print (ink 255).
+    cv::Mat textLineBinary(cv::Mat photo);
     // Slope (rows per column, within +-0.019) of a text line in the band of 120 rows about
     // centreRow and columns [firstColumn, endColumn) of the half-size photo; 0.0 for none. The
     // band is clamped to the photo.
     float accordCenterAdjustRedLine_ByPublish(cv::Mat photo, float centreRow, int firstColumn, int endColumn);
+    // The same measured on the photo's textLineBinary.
+    float textLineSlope(cv::Mat binary, float centreRow, int firstColumn, int endColumn);
     // Chains the lines ([start, end) rows) of the three strips across them and returns the
     // chosen chain (entries strip x 100 + line), empty for none: the longest, then the first
     // whose first line's middle lies nearest to centreRow.

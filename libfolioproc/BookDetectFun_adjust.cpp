@@ -9,8 +9,14 @@
 // Curve adjustments of the spread: model lines tilted by the print, and the right page bent to
 // the book outline.
 
-void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat bookMask, CenterLineInfo, CurveLinePostion *curves,
-                                              bool *flags, bool side)
+void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat bookMask, CenterLineInfo info,
+                                              CurveLinePostion *curves, bool *flags, bool side)
+{
+    accordCenterAdjustRedLine(photo, textLineBinary(photo), bookMask, info, curves, flags, side);
+}
+
+void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat textBinary, cv::Mat bookMask, CenterLineInfo,
+                                              CurveLinePostion *curves, bool *flags, bool side)
 {
     // 1728 is fixed: the row of the principal point in the model's own frame.
     const float y0 = static_cast<float>(principalY * bookMask.rows / 1728.0);
@@ -23,7 +29,7 @@ void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat bookMask, C
     if (image.size() < flat.size())
         throw BookRunAbort("fewer image curves than flat curves");
 
-    const float slope = accordCenterAdjustRedLine_ByPublish(photo, y0 * r, static_cast<int>(r * image[0].front().x),
+    const float slope = textLineSlope(textBinary, y0 * r, static_cast<int>(r * image[0].front().x),
                                                             static_cast<int>(r * image[0].back().x));
     if (slope == 0.0f)
         flags[side ? 0 : 1] = false;
@@ -100,22 +106,31 @@ std::vector<int> BookDetectFun::textLineChain(const std::vector<std::vector<cv::
     return chosen;
 }
 
-float BookDetectFun::accordCenterAdjustRedLine_ByPublish(cv::Mat photo, float centreRow, int firstColumn,
-                                                         int endColumn)
+cv::Mat BookDetectFun::textLineBinary(cv::Mat photo)
 {
     cv::Mat grey;
     cv::cvtColor(photo, grey, cv::COLOR_BGR2GRAY);
     cv::resize(grey, grey, cv::Size(grey.cols / 2, grey.rows / 2), 0, 0, cv::INTER_LINEAR);
     imageHelper.localBinary(grey, grey, 0, 11, 15);
+    return grey;
+}
 
+float BookDetectFun::accordCenterAdjustRedLine_ByPublish(cv::Mat photo, float centreRow, int firstColumn,
+                                                         int endColumn)
+{
+    return textLineSlope(textLineBinary(photo), centreRow, firstColumn, endColumn);
+}
+
+float BookDetectFun::textLineSlope(cv::Mat binary, float centreRow, int firstColumn, int endColumn)
+{
     const int rawTop = static_cast<int>(centreRow - 60.0f);
     const int top = std::max(rawTop, 0);
-    const int bottom = std::min(static_cast<int>(centreRow + 60.0f), grey.rows);
+    const int bottom = std::min(static_cast<int>(centreRow + 60.0f), binary.rows);
     const int left = std::max(firstColumn, 0);
-    const int right = std::min(endColumn, grey.cols);
+    const int right = std::min(endColumn, binary.cols);
     if (bottom <= top || right <= left)
         return 0.0f;
-    const cv::Mat band = grey(cv::Range(top, bottom), cv::Range(left, right));
+    const cv::Mat band = binary(cv::Range(top, bottom), cv::Range(left, right));
     const int centre = 60 - (top - rawTop);
 
     const int w = band.cols / 3;
