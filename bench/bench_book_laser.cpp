@@ -271,13 +271,17 @@ void BM_TextLineSlope(benchmark::State &state)
     BookDetectFun book;
     book.setMachineParam(0);
     const float centre = static_cast<float>(s.photo.rows) / 4.0f;
+    // Arg 1: on the threshold the spread makes once for both pages.
+    const cv::Mat binary = state.range(0) ? book.textLineBinary(s.photo) : cv::Mat();
     for (auto _ : state) {
-        const float slope = book.accordCenterAdjustRedLine_ByPublish(s.photo, centre, s.photo.cols / 16,
-                                                                     s.photo.cols / 4);
+        const float slope = state.range(0)
+                                ? book.textLineSlope(binary, centre, s.photo.cols / 16, s.photo.cols / 4)
+                                : book.accordCenterAdjustRedLine_ByPublish(s.photo, centre, s.photo.cols / 16,
+                                                                           s.photo.cols / 4);
         benchmark::DoNotOptimize(slope);
     }
 }
-BENCHMARK(BM_TextLineSlope)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextLineSlope)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The whole run as far as it is built (through the curve mapping; no page is spread or rendered
 // yet), from copies as the export makes them.

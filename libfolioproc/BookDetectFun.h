@@ -289,18 +289,36 @@ public:
     // points or depths end the run (BookRunAbort).
     void accordCenterAdjustRedLine(cv::Mat photo, cv::Mat bookMask, CenterLineInfo info, CurveLinePostion *curves,
                                    bool *flags, bool side);
+    // The same with the photo's textLineBinary made once for both pages.
+    void accordCenterAdjustRedLine(cv::Mat photo, cv::Mat textBinary, cv::Mat bookMask, CenterLineInfo info,
+                                   CurveLinePostion *curves, bool *flags, bool side);
+    // The half-size grey photo thresholded for print (ink 255).
+    cv::Mat textLineBinary(cv::Mat photo);
     // Slope (rows per column, within +-0.019) of a text line in the band of 120 rows about
     // centreRow and columns [firstColumn, endColumn) of the half-size photo; 0.0 for none. The
     // band is clamped to the photo.
     float accordCenterAdjustRedLine_ByPublish(cv::Mat photo, float centreRow, int firstColumn, int endColumn);
+    // The same measured on the photo's textLineBinary.
+    float textLineSlope(cv::Mat binary, float centreRow, int firstColumn, int endColumn);
     // Chains the lines ([start, end) rows) of the three strips across them and returns the
     // chosen chain (entries strip x 100 + line), empty for none: the longest, then the first
     // whose first line's middle lies nearest to centreRow.
     static std::vector<int> textLineChain(const std::vector<std::vector<cv::Vec2i>> &lines, int centreRow);
-    // Not built yet: the curves and flags stay.
-    // The right page's edge shifts and bottom curve from the book outline, when flags[1] is clear.
+    // When flags[1] is clear: the right page's border shifts from the upright book outline, and
+    // its image curves bent to the outline's shape when both outlines are consistent.
     void accordBookborderAdjustRedLine_N(cv::Mat bookMask, cv::RotatedRect bookBox, cv::Point2f spinePoint,
                                          CenterLineInfo info, CurveLinePostion *curves, bool *flags);
+    // Offsets (border curve row - outline row, one per point) of the page's top (last) and
+    // bottom (first) curve against the mask's outline scanned from rowRange[0] down and
+    // rowRange[1] up (150 rows; outside the mask is background). Sets the page's shift of each
+    // consistent outline; true (offsets minus their means) when both are. Fewer than 3 points:
+    // false. No curves or curves of different lengths end the run (BookRunAbort).
+    static bool calDiffBookBorderWithLastLine_N(cv::Mat mask, int *rowRange, float *topOffsets,
+                                                float *bottomOffsets, int bookHeight, CurveLinePostion *out,
+                                                bool leftPage);
+    // Bends the page's image curves by the smoothed offsets, each curve by its share between the
+    // bottom and the top curve. A column where the two meet bends nothing at all.
+    static void calAllLineShift(CurveLinePostion *out, float *bottomOffsets, float *topOffsets, bool leftPage);
 
 private:
     // Depth of p on laser plane `plane`; u and v (may be null) receive the normalised point.

@@ -6,11 +6,17 @@
 
 #include <opencv2/imgproc.hpp>
 
-// Curve adjustments of the spread: model lines tilted by the print, and (not built yet) the
-// right page bent to the book outline.
+// Curve adjustments of the spread: model lines tilted by the print, and the right page bent to
+// the book outline.
 
-void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat bookMask, CenterLineInfo, CurveLinePostion *curves,
-                                              bool *flags, bool side)
+void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat bookMask, CenterLineInfo info,
+                                              CurveLinePostion *curves, bool *flags, bool side)
+{
+    accordCenterAdjustRedLine(photo, textLineBinary(photo), bookMask, info, curves, flags, side);
+}
+
+void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat textBinary, cv::Mat bookMask, CenterLineInfo,
+                                              CurveLinePostion *curves, bool *flags, bool side)
 {
     // 1728 is fixed: the row of the principal point in the model's own frame.
     const float y0 = static_cast<float>(principalY * bookMask.rows / 1728.0);
@@ -23,7 +29,7 @@ void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat bookMask, C
     if (image.size() < flat.size())
         throw BookRunAbort("fewer image curves than flat curves");
 
-    const float slope = accordCenterAdjustRedLine_ByPublish(photo, y0 * r, static_cast<int>(r * image[0].front().x),
+    const float slope = textLineSlope(textBinary, y0 * r, static_cast<int>(r * image[0].front().x),
                                                             static_cast<int>(r * image[0].back().x));
     if (slope == 0.0f)
         flags[side ? 0 : 1] = false;
@@ -100,22 +106,31 @@ std::vector<int> BookDetectFun::textLineChain(const std::vector<std::vector<cv::
     return chosen;
 }
 
-float BookDetectFun::accordCenterAdjustRedLine_ByPublish(cv::Mat photo, float centreRow, int firstColumn,
-                                                         int endColumn)
+cv::Mat BookDetectFun::textLineBinary(cv::Mat photo)
 {
     cv::Mat grey;
     cv::cvtColor(photo, grey, cv::COLOR_BGR2GRAY);
     cv::resize(grey, grey, cv::Size(grey.cols / 2, grey.rows / 2), 0, 0, cv::INTER_LINEAR);
     imageHelper.localBinary(grey, grey, 0, 11, 15);
+    return grey;
+}
 
+float BookDetectFun::accordCenterAdjustRedLine_ByPublish(cv::Mat photo, float centreRow, int firstColumn,
+                                                         int endColumn)
+{
+    return textLineSlope(textLineBinary(photo), centreRow, firstColumn, endColumn);
+}
+
+float BookDetectFun::textLineSlope(cv::Mat binary, float centreRow, int firstColumn, int endColumn)
+{
     const int rawTop = static_cast<int>(centreRow - 60.0f);
     const int top = std::max(rawTop, 0);
-    const int bottom = std::min(static_cast<int>(centreRow + 60.0f), grey.rows);
+    const int bottom = std::min(static_cast<int>(centreRow + 60.0f), binary.rows);
     const int left = std::max(firstColumn, 0);
-    const int right = std::min(endColumn, grey.cols);
+    const int right = std::min(endColumn, binary.cols);
     if (bottom <= top || right <= left)
         return 0.0f;
-    const cv::Mat band = grey(cv::Range(top, bottom), cv::Range(left, right));
+    const cv::Mat band = binary(cv::Range(top, bottom), cv::Range(left, right));
     const int centre = 60 - (top - rawTop);
 
     const int w = band.cols / 3;
@@ -203,7 +218,145 @@ float BookDetectFun::accordCenterAdjustRedLine_ByPublish(cv::Mat photo, float ce
     return std::clamp(slope, -0.019f, 0.019f);
 }
 
-void BookDetectFun::accordBookborderAdjustRedLine_N(cv::Mat, cv::RotatedRect, cv::Point2f, CenterLineInfo,
-                                                    CurveLinePostion *, bool *)
+void BookDetectFun::accordBookborderAdjustRedLine_N(cv::Mat bookMask, cv::RotatedRect bookBox, cv::Point2f spinePoint,
+                                                    CenterLineInfo info, CurveLinePostion *curves, bool *flags)
 {
+    // Only the right page is bent; a measured slope wins over the outline.
+    if (flags[1])
+        return;
+    const int height = static_cast<int>(bookBox.angle < -45.0f ? bookBox.size.width : bookBox.size.height);
+
+    const cv::Point2f centre(static_cast<float>(info.centre.x), static_cast<float>(info.centre.y));
+    const cv::Mat left = imageHelper.imageRotate(bookMask, info.bookDeg + info.leftDeg, centre);
+    cv::Mat upright = imageHelper.imageRotate(bookMask, info.bookDeg + info.rightDeg, centre);
+    const int split = std::clamp(info.centre.x, 0, upright.cols);
+    if (split > 0) {
+        cv::Mat leftPart = upright.colRange(0, split);
+        left.colRange(0, split).copyTo(leftPart);
+    }
+    const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
+    cv::erode(upright, upright, square);
+    cv::dilate(upright, upright, square);
+
+    const cv::Point2f c = MathFun1::pointReverseRatito(
+        bookBox.center, spinePoint, static_cast<float>(-MathFun1::degree2Radian(info.bookDeg)));
+    int rowRange[2] = {static_cast<int>(c.y - static_cast<float>(height / 2) - 30.0),
+                       static_cast<int>(static_cast<float>(height / 2) + c.y + 30.0)};
+
+    if (curves->rightImageCurves.empty())
+        throw BookRunAbort("right page without image curves");
+    const size_t n = curves->rightImageCurves[0].size();
+    std::vector<float> top(n), bottom(n);
+    if (calDiffBookBorderWithLastLine_N(upright, rowRange, top.data(), bottom.data(), height, curves, false))
+        calAllLineShift(curves, bottom.data(), top.data(), false);
+}
+
+namespace {
+
+// Row of the first book pixel from `from` in steps of `step`, 150 rows; -1 for none. Positions
+// outside the mask are background.
+int outlineRow(const cv::Mat &mask, int column, int from, int step)
+{
+    if (column < 0 || column >= mask.cols)
+        return -1;
+    for (int k = 0, y = from; k < 150; ++k, y += step)
+        if (y >= 0 && y < mask.rows && mask.at<uchar>(y, column) != 0)
+            return y;
+    return -1;
+}
+
+} // namespace
+
+bool BookDetectFun::calDiffBookBorderWithLastLine_N(cv::Mat mask, int *rowRange, float *topOffsets,
+                                                    float *bottomOffsets, int, CurveLinePostion *out, bool leftPage)
+{
+    const SpaceCurves &page = leftPage ? out->leftImageCurves : out->rightImageCurves;
+    if (page.empty())
+        throw BookRunAbort("page without image curves");
+    const SpaceCurve &first = page.front();
+    const SpaceCurve &last = page.back();
+    if (first.size() != last.size())
+        throw BookRunAbort("curves of one page with different lengths");
+    const int n = static_cast<int>(last.size());
+    // Too short to sample the outline for jumps.
+    if (n < 3)
+        return false;
+    CV_Assert(mask.type() == CV_8UC1);
+
+    const int upper = std::max(rowRange[0], 0);
+    const int lower = std::min(rowRange[1], mask.rows - 1);
+    std::vector<int> topRows(static_cast<size_t>(n)), bottomRows(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        topRows[static_cast<size_t>(i)] = outlineRow(mask, static_cast<int>(last[static_cast<size_t>(i)].x), upper, 1);
+        bottomRows[static_cast<size_t>(i)] =
+            outlineRow(mask, static_cast<int>(first[static_cast<size_t>(i)].x), lower, -1);
+    }
+
+    int topBad = 0;
+    int bottomBad = 0;
+    for (int i = 0; i + 3 < 3 * (n / 3); i += 3) {
+        const size_t a = static_cast<size_t>(i);
+        if (topRows[a] == -1 || std::abs(topRows[a] - topRows[a + 3]) > 5)
+            ++topBad;
+        if (bottomRows[a] == -1 || std::abs(bottomRows[a] - bottomRows[a + 3]) > 5)
+            ++bottomBad;
+    }
+
+    double topSum = 0.0;
+    double bottomSum = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const size_t a = static_cast<size_t>(i);
+        topOffsets[i] = last[a].y - static_cast<float>(topRows[a]);
+        bottomOffsets[i] = first[a].y - static_cast<float>(bottomRows[a]);
+        topSum += topOffsets[i];
+        bottomSum += bottomOffsets[i];
+    }
+    const float meanTop = static_cast<float>(topSum / n);
+    const float meanBottom = static_cast<float>(bottomSum / n);
+    if (topBad <= 2)
+        (leftPage ? out->leftTopShift : out->rightTopShift) = meanTop;
+    if (bottomBad <= 2)
+        (leftPage ? out->leftBottomShift : out->rightBottomShift) = meanBottom;
+    if (topBad > 2 || bottomBad > 2)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        topOffsets[i] -= meanTop;
+        bottomOffsets[i] -= meanBottom;
+    }
+    return true;
+}
+
+void BookDetectFun::calAllLineShift(CurveLinePostion *out, float *bottomOffsets, float *topOffsets, bool leftPage)
+{
+    SpaceCurves &page = leftPage ? out->leftImageCurves : out->rightImageCurves;
+    if (page.empty())
+        throw BookRunAbort("page without image curves");
+    const size_t n = page.back().size();
+    for (const SpaceCurve &curve : page)
+        if (curve.size() != n)
+            throw BookRunAbort("curves of one page with different lengths");
+    const SpaceCurve &bottomCurve = page.front();
+    const SpaceCurve &topCurve = page.back();
+    // Where the bottom and top curve meet, no curve has a share between them.
+    for (size_t i = 0; i < n; ++i)
+        if (!(bottomCurve[i].y - topCurve[i].y != 0.0f))
+            return;
+
+    std::vector<float> p(bottomOffsets, bottomOffsets + n);
+    std::vector<float> q(topOffsets, topOffsets + n);
+    MathFun1::GaussianSmooth(p.data(), static_cast<int>(n), 5.0f);
+    MathFun1::GaussianSmooth(q.data(), static_cast<int>(n), 5.0f);
+
+    SpaceCurves bent = page;
+    std::vector<float> shift(n);
+    for (SpaceCurve &curve : bent) {
+        for (size_t i = 0; i < n; ++i) {
+            const float t = (bottomCurve[i].y - curve[i].y) / (bottomCurve[i].y - topCurve[i].y);
+            shift[i] = p[i] + (q[i] - p[i]) * t;
+        }
+        MathFun1::GaussianSmooth(shift.data(), static_cast<int>(n), 25.0f);
+        for (size_t i = 0; i < n; ++i)
+            curve[i].y -= shift[i];
+    }
+    page = std::move(bent);
 }

@@ -56,8 +56,10 @@ bool RedLineDell::calSpaceCurveSpread(cv::Mat photo, cv::Mat bookMask, cv::Rotat
     calBorderCurve(curves, bookRect, true);
     calBorderCurve(curves, bookRect, false);
     bool flags[2] = {true, true};
-    book.accordCenterAdjustRedLine(photo, bookMask, info, curves, flags, true);
-    book.accordCenterAdjustRedLine(photo, bookMask, info, curves, flags, false);
+    // One threshold of the photo serves both pages.
+    const cv::Mat textBinary = book.textLineBinary(photo);
+    book.accordCenterAdjustRedLine(photo, textBinary, bookMask, info, curves, flags, true);
+    book.accordCenterAdjustRedLine(photo, textBinary, bookMask, info, curves, flags, false);
     // Type 2 has no usable outline.
     if (book.machineType != 2 && (!flags[0] || !flags[1]))
         book.accordBookborderAdjustRedLine_N(bookMask, bookBox, spinePoint, info, curves, flags);

@@ -222,8 +222,16 @@ TEST(PageSpread, WholeSpreadJoinsThePages)
         for (const SpaceCurves *list : {&c.leftImageCurves, &c.rightImageCurves, &c.leftFlatCurves, &c.rightFlatCurves})
             EXPECT_EQ(list->size(), 6u) << type;
         EXPECT_EQ(c.rightFlatCurves[0][0].x, c.leftFlatCurves[0].back().x) << type;
-        for (float shift : {c.leftTopShift, c.leftBottomShift, c.rightTopShift, c.rightBottomShift})
+        // Without a text line the right page takes its shifts from the outline, except on type 2;
+        // the left page is never border-adjusted.
+        for (float shift : {c.leftTopShift, c.leftBottomShift})
             EXPECT_EQ(shift, -2000.0f) << type;
+        for (float shift : {c.rightTopShift, c.rightBottomShift}) {
+            if (type == 2)
+                EXPECT_EQ(shift, -2000.0f);
+            else
+                EXPECT_GT(shift, -1000.0f);
+        }
         // Flat curves stay straight after the row smoothing of the image curves.
         for (const SpaceCurve &f : c.rightFlatCurves)
             EXPECT_EQ(f.front().y, f.back().y);
