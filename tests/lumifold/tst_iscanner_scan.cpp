@@ -433,6 +433,8 @@ private slots:
         QCOMPARE(lastListedPath(), first);
         QTRY_VERIFY(scanButton()->isEnabled());
 
+        // Long enough that a busy machine still sees the second preview before it saves itself.
+        preview->autoSaveTimer()->setInterval(3000);
         scanButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(preview->isShown() && preview->path() != first, 20000);
         preview->autoSaveTimer()->stop();
