@@ -290,7 +290,8 @@ namespace {
 
 // One page of a preview through the job's own reader and operation, so the preview shows what
 // the job writes.
-QImage filteredPage(const QString &path, int code)
+template <typename Operation>
+QImage previewPage(const QString &path, Operation operation)
 {
     if (path.isEmpty())
         return QImage();
@@ -298,11 +299,23 @@ QImage filteredPage(const QString &path, int code)
     if (picture.empty())
         return QImage();
     try {
-        return IOpencvApi::cvMat2Image(IImageTansformThread::filterPage(picture, code));
+        return IOpencvApi::cvMat2Image(operation(picture));
     } catch (const cv::Exception &e) {
         qDebug() << "preview failed" << path << e.what();
         return QImage();
     }
+}
+
+QImage filteredPage(const QString &path, int code)
+{
+    return previewPage(path,
+                       [code](const cv::Mat &picture) { return IImageTansformThread::filterPage(picture, code); });
+}
+
+QImage balancedPage(const QString &path, const QList<int> &values)
+{
+    return previewPage(
+        path, [&values](const cv::Mat &picture) { return IImageTansformThread::balancePage(picture, values); });
 }
 
 } // namespace
@@ -316,25 +329,6 @@ void IDocumentBoard::setImageFilter(int code, const QString &path, const QString
     }
     m_documentItem->setImage(image, image2);
 }
-
-namespace {
-
-QImage balancedPage(const QString &path, const QList<int> &values)
-{
-    if (path.isEmpty())
-        return QImage();
-    const cv::Mat picture = IImageTansformThread::readPage(path);
-    if (picture.empty())
-        return QImage();
-    try {
-        return IOpencvApi::cvMat2Image(IImageTansformThread::balancePage(picture, values));
-    } catch (const cv::Exception &e) {
-        qDebug() << "preview failed" << path << e.what();
-        return QImage();
-    }
-}
-
-} // namespace
 
 void IDocumentBoard::setImageParameter(const QList<int> &values, const QString &path, const QString &path2)
 {
