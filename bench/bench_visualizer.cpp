@@ -23,35 +23,11 @@
 #include "customui/visualizer/iselectpreviewwidget.h"
 #include "customui/visualizer/ivisualizer.h"
 #include "iglobals.h"
+#include "deskframe.h"
 
 namespace {
 
 constexpr double kPeriodMs = 1000.0 / 30.0;
-
-// A page on a desk as the camera codes it (the frame of bench_camera_frame).
-const std::vector<uchar> &frameJpeg()
-{
-    static std::vector<uchar> bytes;
-    if (!bytes.empty())
-        return bytes;
-    const int width = 1920;
-    const int height = 1080;
-    cv::Mat m(height, width, CV_8UC3, cv::Scalar(70, 80, 95));
-    cv::RNG rng(7);
-    cv::Mat grain(height, width, CV_8UC3);
-    rng.fill(grain, cv::RNG::NORMAL, 0, 6);
-    m += grain;
-    const cv::Rect page(width / 8, height / 12, width * 3 / 4, height * 5 / 6);
-    cv::rectangle(m, page, cv::Scalar(228, 232, 236), -1);
-    const int pitch = std::max(8, height / 60);
-    for (int y = page.y + pitch; y < page.br().y - pitch; y += pitch)
-        for (int x = page.x + pitch; x < page.br().x - pitch; x += pitch / 2 + rng.uniform(0, pitch / 2))
-            cv::rectangle(m, cv::Rect(x, y, rng.uniform(2, pitch / 2), rng.uniform(pitch / 3, pitch * 2 / 3)),
-                          cv::Scalar(40, 40, 45), -1);
-    cv::GaussianBlur(m, m, cv::Size(3, 3), 0);
-    cv::imencode(".jpg", m, bytes, {cv::IMWRITE_JPEG_QUALITY, 85});
-    return bytes;
-}
 
 // Each iteration decodes the frame's bytes (the floor) and then hands the picture through the
 // page's preview slot into the board and paints the viewport. Both parts are timed side by side,
@@ -74,7 +50,7 @@ void BM_VisualizerFrame(benchmark::State &state)
     page.show();
     QApplication::processEvents();
     QWidget *viewport = page.board()->viewport();
-    const std::vector<uchar> &jpeg = frameJpeg();
+    const std::vector<uchar> &jpeg = deskFrameJpeg();
     page.slPreviewImage(QImage::fromData(jpeg.data(), int(jpeg.size())));
     if (overlays) {
         page.slBoardToolBarClick(true, 15);
