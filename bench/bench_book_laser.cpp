@@ -52,7 +52,8 @@ const Scene &scene(const std::string &name)
     if (it == scenes.end()) {
         Scene s;
         s.photoJpeg = readFile(kScenes + name + "/photo.jpg");
-        s.photo = cv::imdecode(s.photoJpeg, cv::IMREAD_COLOR);
+        if (!s.photoJpeg.empty())
+            s.photo = cv::imdecode(s.photoJpeg, cv::IMREAD_COLOR);
         s.off = cv::imread(kScenes + name + "/off.jpg", cv::IMREAD_COLOR);
         s.on = cv::imread(kScenes + name + "/on.jpg", cv::IMREAD_COLOR);
         std::ifstream in(kScenes + name + "/truth.json");
