@@ -320,6 +320,16 @@ public:
     // bottom and the top curve. A column where the two meet bends nothing at all.
     static void calAllLineShift(CurveLinePostion *out, float *bottomOffsets, float *topOffsets, bool leftPage);
 
+    // --- operations no road of the library reaches ---
+
+    // The box angle folded into [-45, 45): below -45 it gains 90.
+    static float calBoxDegree(cv::RotatedRect box);
+    // Depth of the working-image point (x, y) on plane = {A, B, C, D} (e.g. a row of planesF).
+    // A plane through the camera centre at that point gives an infinite depth.
+    float screenToHeight(float x, float y, const float *plane) const;
+    // (X, Y) in space of that point at that depth.
+    cv::Point2f screenToHeight_Space(float x, float y, const float *plane) const;
+
 private:
     // Depth of p on laser plane `plane`; u and v (may be null) receive the normalised point.
     float screenDepth(cv::Point2f p, int plane, float *u, float *v) const;

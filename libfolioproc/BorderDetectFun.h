@@ -50,6 +50,10 @@ public:
     // Narrows img (8-bit BGR) in place to the page inside its black border; the pixels are
     // not changed. Pictures without a bright page or with fewer than 3 rows or columns stay.
     void blackBorderDell(cv::Mat &img);
+    // The page rectangle inside the black border of img (8-bit BGR): border = {left x, top y,
+    // right x, bottom y}, right and bottom counted back from the last column and row. False,
+    // border untouched, for an empty or non-BGR picture or one without a bright region.
+    bool measureBlackBorder(const cv::Mat &img, int *border);
     // Rows (or columns) to cut on one side, from that side's profile of page fractions read
     // from the edge inward: a sharp edge is cut just past its first page pixels, a gradual
     // one where the page is nearly full. At least 1.

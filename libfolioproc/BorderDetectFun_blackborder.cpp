@@ -39,8 +39,25 @@ int firstAbove(const std::vector<float> &profile, float limit)
 void BorderDetectFun::blackBorderDell(cv::Mat &img)
 {
     // Too small for a cut on both sides of each axis.
-    if (img.empty() || img.type() != CV_8UC3 || img.rows < 3 || img.cols < 3)
+    if (img.rows < 3 || img.cols < 3)
         return;
+    int border[4];
+    if (!measureBlackBorder(img, border))
+        return;
+    const int c0 = border[0];
+    const int r0 = border[1];
+    const int c1 = border[2];
+    const int r1 = border[3];
+    // Only tiny pictures can have the cuts meet; they keep their size.
+    if (r0 >= r1 || c0 >= c1)
+        return;
+    img = img(cv::Range(r0, r1), cv::Range(c0, c1));
+}
+
+bool BorderDetectFun::measureBlackBorder(const cv::Mat &img, int *border)
+{
+    if (img.empty() || img.type() != CV_8UC3)
+        return false;
 
     cv::Mat mask;
     cv::cvtColor(img, mask, cv::COLOR_BGR2GRAY);
@@ -51,7 +68,7 @@ void BorderDetectFun::blackBorderDell(cv::Mat &img)
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE, cv::Point(0, 0));
     if (contours.empty())
-        return;
+        return false;
     int page = 0;
     for (size_t i = 1; i < contours.size(); ++i)
         if (contours[i].size() > contours[page].size())
@@ -76,14 +93,11 @@ void BorderDetectFun::blackBorderDell(cv::Mat &img)
     for (int x = cols - 1; x > cols - mx; --x)
         right.push_back(colShare(mask, x, my, rows - my));
 
-    const int r0 = getBorderLen(top);
-    const int r1 = (rows - 1) - getBorderLen(bottom);
-    const int c0 = getBorderLen(left);
-    const int c1 = (cols - 1) - getBorderLen(right);
-    // Only tiny pictures can have the cuts meet; they keep their size.
-    if (r0 >= r1 || c0 >= c1)
-        return;
-    img = img(cv::Range(r0, r1), cv::Range(c0, c1));
+    border[0] = getBorderLen(left);
+    border[1] = getBorderLen(top);
+    border[2] = (cols - 1) - getBorderLen(right);
+    border[3] = (rows - 1) - getBorderLen(bottom);
+    return true;
 }
 
 int BorderDetectFun::getBorderLen(std::vector<float> profile)

@@ -148,25 +148,13 @@ cv::Mat RedLineDell::calRedDiff(cv::Mat onFrame, cv::Mat offFrame)
 cv::Mat RedLineDell::framsDiffDell(cv::Mat redDiff)
 {
     CV_Assert(redDiff.type() == CV_8UC3);
-    cv::Mat grey;
-    cv::cvtColor(redDiff, grey, cv::COLOR_BGR2GRAY);
     cv::Mat redMask = cv::Mat::zeros(redDiff.size(), CV_8UC1);
     // No laser pixel lies below the lowest line's expected row plus a margin.
     const int rowLimit =
         static_cast<int>(book.laserRowRatio[3] * redDiff.rows + 80 * book.resolutionFactor);
     const int rows = std::min(rowLimit, redDiff.rows);
-    for (int y = 0; y < rows; ++y) {
-        const uchar *d = redDiff.ptr<uchar>(y);
-        const uchar *g = grey.ptr<uchar>(y);
-        uchar *m = redMask.ptr<uchar>(y);
-        for (int x = 0; x < redDiff.cols; ++x) {
-            const int b = d[3 * x];
-            const int gr = d[3 * x + 1];
-            const int r = d[3 * x + 2];
-            if (r - gr > 45 || r - b > 45 || (g[x] > 70 && r - b > 20 && r - gr > 20))
-                m[x] = 255;
-        }
-    }
+    if (rows > 0)
+        framsDiffDellXK(redDiff.rowRange(0, rows), redMask.rowRange(0, rows));
     return redMask;
 }
 

@@ -192,6 +192,45 @@ public:
                      cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &spreadOut, cv::Mat &leftOut,
                      cv::Mat &rightOut, int trim, int whiteTest, int *blankFlags, int pageMode, int *edgeCut);
 
+    // --- operations no road of the library reaches ---
+
+    using PatchRows = std::vector<std::vector<QuadrangleSPoint>>;
+
+    // Kept empty: they change nothing.
+    void dell(cv::Mat image);
+    void redLineEnhance(cv::Mat image);
+    void framsDiffDell_PW(cv::Mat first, cv::Mat second);
+    // Depth of the working-image point (x, y) on plane through the model of `book`; the two are one.
+    float calSreenHeight(float x, float y, const float *plane) const;
+    float screenToHeight_SpaceH(float x, float y, const float *plane) const;
+    // The working-image point (x, y) at depth z in space; the two are one.
+    SPACEPoint screenToSpace_OnePt(float x, float y, float z) const;
+    SPACEPoint screenHeight_XYSpace(float x, float y, float z) const;
+    // The laser colour test of framsDiffDell over every row: 255 written into mask (8-bit, one
+    // channel, redDiff's size, cleared by the caller) where redDiff shows laser light.
+    static void framsDiffDellXK(cv::Mat redDiff, cv::Mat mask);
+    // Columns [0, column] (fromLeft) or [column, last] of image (BGR) whose top mask pixel is
+    // under 40 painted light grey (240) from the top down to the first row of mask 40 or more.
+    static void bookBorderCompensate(cv::Mat image, cv::Mat mask, int column, bool fromLeft);
+    // The black border removal's cut of one side's profile of page fractions.
+    static int getBorderLen(std::vector<float> profile);
+    // The page rectangle inside the dark margins of image (BGR), unchanged: border = {left x,
+    // top y, right x, bottom y}. A picture without a bright region leaves border untouched.
+    static void blackBorderDell(cv::Mat image, int *border);
+    // Rows whose first patch lies left of their second moved left by the distance from the
+    // first row's first patch to the last row's, one more than that, away from zero. A list
+    // without rows or with a row under two patches is left as it is.
+    static void rightClapSreenAdjust(PatchRows *rows);
+    // Appends to A and B one row each per step of at most 150 over `length`: A's new edge at
+    // start + i x step (atEnd: from A's last row) or start - i x step (from its first row, then
+    // the last), B's moved by A's step times referenceDepth over the depth of grid's last (or
+    // first) row. B's new edge is median-filtered (3) as one chain, neighbouring patches
+    // sharing a corner; alongY: each patch's corner-1 side comes first. New corners keep the
+    // depth of the corner they are made from. Empty lists, or B or grid rows shorter than A's
+    // template row, change nothing.
+    void calBookBorderSpreadRegion(PatchRows *a, PatchRows *b, PatchRows grid, float start, float length,
+                                   bool atEnd, bool alongY, int unused);
+
     cv::Mat photo;
     float scale = 1.0f;
     PointFUN pointHelper;
