@@ -1,6 +1,7 @@
 #include "RedLineDell.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
