@@ -130,6 +130,8 @@ public:
 
     // The last picture given (shared pixels), held until the next run.
     cv::Mat m_src;
+    // Scratch for the page split's turn of the held picture, reused by the next run.
+    cv::Mat m_turnBuffer;
 
     // --- routines no run reaches (kept with the engine) ---
 

@@ -163,10 +163,11 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     const float cx = static_cast<float>(static_cast<int>(m_centreX));
     const float cy = static_cast<float>(static_cast<int>(m_centreY));
     const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(cx, cy), angle, 1.0);
-    cv::Mat upright;
-    cv::warpAffine(m_src, upright, turn, m_src.size(), cv::INTER_CUBIC, cv::BORDER_CONSTANT,
+    // The turn goes through a buffer kept from run to run: a fresh picture of the photo's size
+    // costs more in first-touch page faults than the warp itself.
+    cv::warpAffine(m_src, m_turnBuffer, turn, m_src.size(), cv::INTER_CUBIC, cv::BORDER_CONSTANT,
                    cv::Scalar::all(0));
-    upright.copyTo(m_src); // in place: the caller's picture shares these pixels
+    m_turnBuffer.copyTo(m_src); // in place: the caller's picture shares these pixels
 
     // The extra turn swings the book's top and bottom corners out of the front end's rectangle,
     // which keeps only a few rows of margin: the crop takes the rows of that rectangle turned, so
