@@ -1,7 +1,7 @@
-// The book road without laser lines on a 4000x3000 photo (a rendered scene enlarged), on one core:
-// the whole run (working copy, dark test, fingers, book box, upright cut and finger fill, page
-// split, both page mappings with their final adjust and brightening) beside the floor of decoding
-// and encoding that photo's JPEG.
+// The book export without laser lines on a 4000x3000 photo (a rendered scene enlarged), on one
+// core: the whole run (the export's copy, working copy, dark test, fingers, book box, upright cut
+// and finger fill, page split, both page mappings with their final adjust and brightening) beside
+// the floor of decoding and encoding that photo's JPEG.
 // On a shared machine: --benchmark_enable_random_interleaving=true --benchmark_repetitions=6.
 
 #include <benchmark/benchmark.h>
@@ -14,7 +14,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "RoughDetect.h"
+#include "InterfaceFP.h"
 
 namespace {
 
@@ -58,7 +58,6 @@ void BM_JpegFloor(benchmark::State &state)
 }
 BENCHMARK(BM_JpegFloor)->Unit(benchmark::kMillisecond);
 
-// The export's copy of the photo is part of the run.
 void bookRun(benchmark::State &state, const char *scene, bool cot)
 {
     const Photo &p = photo(scene);
@@ -66,11 +65,10 @@ void bookRun(benchmark::State &state, const char *scene, bool cot)
         state.SkipWithError("scene missing");
         return;
     }
-    RoughDetect engine;
     for (auto _ : state) {
-        cv::Mat picture = p.picture.clone(), full, left, right;
+        cv::Mat full, left, right;
         int blank[2] = {0, 0};
-        benchmark::DoNotOptimize(engine.detect(picture, full, left, right, 1, blank, 2, 1, 1, cot));
+        benchmark::DoNotOptimize(bookSpreadNoLaser(p.picture, full, left, right, 1, blank, 2, 1, cot ? 1 : 0));
         benchmark::DoNotOptimize(left.data);
     }
 }

@@ -85,10 +85,16 @@ int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::Mat &right
         const std::lock_guard<std::mutex> lock(gRoughDetectMutex);
         // The engine paints fingers into its picture, turns it upright and holds it until the
         // next run: it gets a copy of its own, so the caller's pixels stay as they were.
-        const cv::Mat bgr = ownBgr(src);
+        // The copy reuses the last run's buffer, which the engine holds anyway: a fresh photo-sized
+        // picture costs more in first-touch page faults than the copy itself.
+        static cv::Mat copy;
+        if (src.channels() == 4)
+            cv::cvtColor(src, copy, cv::COLOR_BGRA2BGR);
+        else
+            src.copyTo(copy);
         // Outputs the engine does not fill must not pass for a result of this run.
         clearOutputs(whole, left, right);
-        gRoughDetect.detect(bgr, whole, left, right, pageSplit, blankFlags, trim, removeBlank, 1,
+        gRoughDetect.detect(copy, whole, left, right, pageSplit, blankFlags, trim, removeBlank, 1,
                             fingerCot == 1);
         return bookResult(pageSplit, whole, left, right);
     } catch (...) {

@@ -123,9 +123,15 @@ public:
 
     // Degrees the page split turned the held picture by beyond the book box (0: no spine tilt).
     double m_spineTurn = 0.0;
+    // Where the page split cut the book out of the turned held picture, and the spine column
+    // in that cut where it split the pages.
+    cv::Rect m_bookRect;
+    int m_spineColumn = 0;
 
     // The last picture given (shared pixels), held until the next run.
     cv::Mat m_src;
+    // Scratch for the page split's turn of the held picture, reused by the next run.
+    cv::Mat m_turnBuffer;
 
     // --- routines no run reaches (kept with the engine) ---
 

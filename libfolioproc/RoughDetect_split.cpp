@@ -35,7 +35,8 @@ int spineColumn(const std::vector<int> &line, bool top)
     const int end = w / 2 + reach;
     auto falls = [&](int inner, int outer) { return top ? line[inner] >= line[outer] : line[inner] <= line[outer]; };
     int best = -1;
-    for (int x = std::max(begin, 9); x < end && x + 9 < w; ++x) {
+    const int first = std::max(begin, 9);
+    for (int x = first; x < end && x + 9 < w; ++x) {
         int count = 0;
         for (int k = 1; k <= 9; ++k) {
             count += falls(x - k + 1, x - k) ? 1 : 0;
@@ -58,7 +59,9 @@ int spineColumn(const std::vector<int> &line, bool top)
                 best = x;
         }
     }
-    if (best == end - 1)
+    // A border without a dip (a flat book) makes every column a candidate and keeps the first:
+    // like a search that runs to the window's last column, that says nothing about the spine.
+    if (best == end - 1 || best == first)
         best = w / 2;
     return best < 0 ? 0 : best;
 }
@@ -160,23 +163,35 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     const float cx = static_cast<float>(static_cast<int>(m_centreX));
     const float cy = static_cast<float>(static_cast<int>(m_centreY));
     const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(cx, cy), angle, 1.0);
-    cv::Mat upright;
-    cv::warpAffine(m_src, upright, turn, m_src.size(), cv::INTER_CUBIC, cv::BORDER_CONSTANT,
+    // The turn goes through a buffer kept from run to run: a fresh picture of the photo's size
+    // costs more in first-touch page faults than the warp itself.
+    cv::warpAffine(m_src, m_turnBuffer, turn, m_src.size(), cv::INTER_CUBIC, cv::BORDER_CONSTANT,
                    cv::Scalar::all(0));
-    upright.copyTo(m_src); // in place: the caller's picture shares these pixels
+    m_turnBuffer.copyTo(m_src); // in place: the caller's picture shares these pixels
 
-    const int r0 = std::max(0, static_cast<int>(cy - 0.5f * m_height));
-    const int r1 = static_cast<int>(std::min(cy + 0.5f * m_height, static_cast<float>(m_src.rows - 1)));
+    // The extra turn swings the book's top and bottom corners out of the front end's rectangle,
+    // which keeps only a few rows of margin: the crop takes the rows of that rectangle turned, so
+    // no paper border leaves it. Its columns, and so the spine column, stay as they were.
+    float cropHeight = m_height;
+    if (turned) {
+        const double r = rot * CV_PI / 180.0;
+        cropHeight = static_cast<float>(m_width * std::fabs(std::sin(r)) + m_height * std::fabs(std::cos(r)));
+    }
+    const int r0 = std::max(0, static_cast<int>(cy - 0.5f * cropHeight));
+    const int r1 = static_cast<int>(std::min(cy + 0.5f * cropHeight, static_cast<float>(m_src.rows - 1)));
     const int c0 = std::max(0, static_cast<int>(cx - 0.5f * m_width));
     const int c1 = static_cast<int>(std::min(cx + 0.5f * m_width, static_cast<float>(m_src.cols - 1)));
     if (r1 <= r0 || c1 <= c0)
         return;
+    m_bookRect = cv::Rect(c0, r0, c1 - c0, r1 - r0);
     const cv::Mat book = m_src(cv::Range(r0, r1), cv::Range(c0, c1));
 
     int spine = topSpine;
     if (turned) {
+        // The spine point in the grown crop: the upright cut lies centred in it.
+        const float grownY = 0.5f * (cropHeight - m_height);
         const cv::Point2f p = MathFun::pointReverseRatito(
-            cv::Point2f(static_cast<float>(topSpine), static_cast<float>(yTop)),
+            cv::Point2f(static_cast<float>(topSpine), static_cast<float>(yTop) + grownY),
             cv::Point2f(static_cast<float>(book.cols / 2), static_cast<float>(book.rows / 2)),
             static_cast<float>(-rot / 180.0 * 3.14156));
         spine = static_cast<int>(p.x);
@@ -186,6 +201,7 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
         spine = book.cols / 2;
     if (spine <= 0)
         return;
+    m_spineColumn = spine;
 
     const cv::Mat leftPage = bookspreadPiexMappedTest1(book.colRange(0, spine), 0, trim);
     const cv::Mat rightPage = bookspreadPiexMappedTest1(book.colRange(spine, book.cols), 1, trim);

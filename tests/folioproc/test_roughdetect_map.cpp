@@ -333,3 +333,28 @@ TEST(RoughDetectAdjust, BorderCutWithoutMarginFindsNothing)
     EXPECT_EQ(RoughDetect::bookBorderCut(plain.clone(), true), 0);
     EXPECT_EQ(RoughDetect::bookBorderCut(plain.clone(), false), 899);
 }
+
+TEST(RoughDetectMap, RakeCutRunsOnlyWithTrimTwoAndDropsTheOuterColumns)
+{
+    // Paper on black whose top and bottom borders run into the outer 100 columns' edge region
+    // (the rake's corner at column 100); those columns are green.
+    const int w = 800, h = 1000;
+    auto page = [&](bool left) {
+        cv::Mat p(h, w, CV_8UC3, cv::Scalar::all(0));
+        for (int x = 0; x < w; ++x) {
+            const int i = left ? x : w - 1 - x; // from the outer edge
+            const int dip = i < 100 ? static_cast<int>(0.8 * (100 - i)) : 0;
+            const cv::Scalar colour = i < 100 ? cv::Scalar(0, 200, 0) : cv::Scalar::all(200);
+            cv::line(p, cv::Point(x, 60 + dip), cv::Point(x, h - 61 - dip), colour);
+        }
+        return p;
+    };
+    RoughDetect engine;
+    for (const bool left : {true, false}) {
+        const cv::Mat kept = engine.bookspreadPiexMappedTest1(page(left), left ? 0 : 1, 0);
+        const cv::Mat cut = engine.bookspreadPiexMappedTest1(page(left), left ? 0 : 1, 2);
+        EXPECT_GT(greenColumns(kept), 50) << left;
+        EXPECT_LE(greenColumns(cut), 2) << left;
+        EXPECT_LT(cut.cols, kept.cols - 80) << left;
+    }
+}

@@ -52,13 +52,7 @@ std::vector<cv::Point2f> outline(const nlohmann::json &points)
 // the spine tilt), and photo points in that cut's frame.
 cv::Rect splitRect(const RoughDetect &engine)
 {
-    const float cx = static_cast<float>(static_cast<int>(engine.m_centreX));
-    const float cy = static_cast<float>(static_cast<int>(engine.m_centreY));
-    const int r0 = std::max(0, static_cast<int>(cy - 0.5f * engine.m_height));
-    const int r1 = static_cast<int>(std::min(cy + 0.5f * engine.m_height, static_cast<float>(engine.m_src.rows - 1)));
-    const int c0 = std::max(0, static_cast<int>(cx - 0.5f * engine.m_width));
-    const int c1 = static_cast<int>(std::min(cx + 0.5f * engine.m_width, static_cast<float>(engine.m_src.cols - 1)));
-    return cv::Rect(c0, r0, c1 - c0, r1 - r0);
+    return engine.m_bookRect;
 }
 
 std::vector<cv::Point> toCut(const RoughDetect &engine, const std::vector<cv::Point2f> &points)
@@ -164,6 +158,30 @@ TEST_P(RoughDetectScenes, UprightCutHoldsTheBookAndFingersAreGone)
         worst = std::max(worst, std::abs(found[i] - rendered[i]));
     const double span = 0.6 * full.cols;
     const double leftTurn = std::atan2(drop(rendered), 0.9 * span) * 180.0 / CV_PI;
+    // The split against the rendered spine (head, middle and tail averaged in the cut's frame):
+    // within 1 % of the book's width, or, for a book lying straight with its spine within 55
+    // pixels of the photo's middle, exactly at that middle.
+    const nlohmann::json &spine = truth["spine_photo"];
+    const std::vector<cv::Point2f> spinePhoto = outline(nlohmann::json::array({spine["head"], spine["middle"], spine["tail"]}));
+    double spineX = 0;
+    for (const cv::Point &p : toCut(engine, spinePhoto))
+        spineX += p.x / 3.0;
+    const auto corner = [&](const char *page, const char *name) {
+        const nlohmann::json &c = truth["pages"][page]["corners_photo"][name];
+        return cv::Point2f(c[0].get<float>(), c[1].get<float>());
+    };
+    const double bookWidth = cv::norm(corner("right", "top_right") - corner("left", "top_left"));
+    const int middle = engine.m_src.cols / 2 - splitRect(engine).x;
+    const bool straight = std::fabs(engine.m_angle) < 0.5f && engine.m_spineTurn == 0.0 &&
+                          std::fabs(spineX - middle) < 55.0;
+    std::printf("[ scene %s ] split at %d, rendered spine %.1f (%.2f %% of the book width)%s\n", scene.name,
+                engine.m_spineColumn, spineX, 100.0 * std::fabs(engine.m_spineColumn - spineX) / bookWidth,
+                straight ? ", straight book near the photo's middle" : "");
+    if (straight)
+        EXPECT_NEAR(engine.m_spineColumn, middle, 1);
+    else
+        EXPECT_LE(std::fabs(engine.m_spineColumn - spineX), 0.01 * bookWidth);
+
     std::printf("[ scene %s ] cut %dx%d turned %.0f deg; top border drop %.1f rows over %.0f columns "
                 "(rendered %.1f, left-over turn %.2f deg); worst border row %d from the rendered\n",
                 scene.name, full.cols, full.rows, engine.m_angle, drop(found), span, drop(rendered), leftTurn, worst);

@@ -1,6 +1,7 @@
 // The page split without laser lines: border repair, blank test, joining and the split itself.
 #include "RoughDetect.h"
 
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -158,4 +159,61 @@ TEST(RoughDetectSplit, StraightCentredBookSplitsAtThePhotosMiddle)
     // Split at the dip, the left page would end in 30 tinted columns.
     EXPECT_EQ(tinted(left, 0, left.cols), 0);
     EXPECT_EQ(tinted(right, 0, 20), 20);
+}
+
+TEST(RoughDetectSplit, FlatBordersSplitAtTheCutsMiddle)
+{
+    // A flat book (no dip in either border) off the photo's middle, so the centring rule stays
+    // out: every column of the search window is a candidate, and the first of them, 12 % of the
+    // width left of the middle, is no spine.
+    cv::Mat photo(800, 1600, CV_8UC3, cv::Scalar::all(5));
+    const cv::Rect book(200, 100, 800, 600);
+    cv::rectangle(photo, cv::Rect(200, 130, 400, 540), cv::Scalar::all(200), cv::FILLED);
+    cv::rectangle(photo, cv::Rect(600, 130, 400, 540), cv::Scalar(90, 200, 230), cv::FILLED);
+    RoughDetect engine;
+    engine.m_src = photo;
+    engine.m_centreX = 600.0f;
+    engine.m_centreY = 400.0f;
+    engine.m_width = 800.0f;
+    engine.m_height = 600.0f;
+    cv::Mat full, left, right;
+    int blank[2] = {0, 0};
+    engine.bookSpread(photo(book).clone(), full, left, right, 1, blank, 0, 0);
+    EXPECT_EQ(engine.m_spineColumn, 400);
+}
+
+TEST(RoughDetectSplit, SpineTiltTurnsBetweenAFifthAndEightDegreesAndTheCropHoldsTheTurnedBook)
+{
+    // Spine from (x, 100) at the top to (x - d, 900) at the bottom of a 1000 x 1000 cut: a tilt
+    // of atan(d / 800).
+    struct Case
+    {
+        int d;
+        bool turns;
+    };
+    for (const Case c : {Case{2, false}, Case{3, true}, Case{112, true}, Case{113, false}}) {
+        cv::Mat photo(1200, 1600, CV_8UC3, cv::Scalar::all(5));
+        cv::rectangle(photo, cv::Rect(330, 130, 940, 940), cv::Scalar::all(200), cv::FILLED);
+        RoughDetect engine;
+        engine.m_src = photo;
+        engine.m_centreX = 800.0f;
+        engine.m_centreY = 600.0f;
+        engine.m_width = 1000.0f;
+        engine.m_height = 1000.0f;
+        const std::vector<int> top(1000, 100), bottom(1000, 900);
+        cv::Mat full, left, right;
+        int blank[2] = {0, 0};
+        engine.imageSplitTwo(500 + c.d, 500, top.data(), bottom.data(), full, left, right, 1, blank, 0, 0);
+        const double tilt = std::atan(c.d / 800.0) * 180.0 / CV_PI;
+        EXPECT_EQ(engine.m_spineTurn != 0.0, c.turns) << c.d;
+        if (!c.turns) {
+            EXPECT_EQ(engine.m_bookRect, cv::Rect(300, 100, 1000, 1000)) << c.d;
+            continue;
+        }
+        EXPECT_NEAR(engine.m_spineTurn, tilt, 1e-3) << c.d;
+        // The rows of the cut rectangle turned by the tilt: no corner of the book leaves them.
+        const double r = tilt * CV_PI / 180.0;
+        EXPECT_NEAR(engine.m_bookRect.height, 1000.0 * (std::sin(r) + std::cos(r)), 1.0) << c.d;
+        EXPECT_EQ(engine.m_bookRect.width, 1000) << c.d;
+    }
 }
