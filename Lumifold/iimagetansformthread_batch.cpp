@@ -14,6 +14,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/core/core_c.h>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "ipicturefile.h"
 #include "opencv/ialgorithmapi.h"
@@ -420,15 +421,23 @@ void IImageTansformThread::balancePageInto(const cv::Mat &picture, cv::Mat &out,
     const auto step = [&](int i) { return i < steps.size() ? steps.at(i) : 0; };
     const int e = step(0), h = step(1), s = step(2), c = step(3), k = step(4);
     const bool level = e != 0 || c != 0, sharpen = k != 0, hue = h != 0 || s != 0;
+    // A display picture's memory is filled as it is, the colours converted on the way.
+    const bool opaque = out.type() == CV_8UC4 && out.size() == picture.size() && picture.type() == CV_8UC3;
     // The conversion takes narrower rows than its vector width one value at a time, where its
     // rounding may differ from the table's.
     if ((!level && !sharpen && !hue) || picture.type() != CV_8UC3 || picture.cols * 3 < 256) {
-        out = balanceStepByStep(picture, e, h, s, c, k);
+        const cv::Mat result = balanceStepByStep(picture, e, h, s, c, k);
+        if (opaque)
+            cv::cvtColor(result, out, cv::COLOR_BGR2BGRA);
+        else
+            out = result;
         return;
     }
-    if (out.data && out.datastart < picture.dataend && picture.datastart < out.dataend)
-        out.release();
-    out.create(picture.size(), picture.type());
+    if (!opaque) {
+        if (out.data && out.datastart < picture.dataend && picture.datastart < out.dataend)
+            out.release();
+        out.create(picture.size(), picture.type());
+    }
 
     cv::Mat table;
     if (level) {
@@ -447,9 +456,11 @@ void IImageTansformThread::balancePageInto(const cv::Mat &picture, cv::Mat &out,
             // Before sharpening, the table is applied apart; the adjuster takes it otherwise.
             cv::HSLBands adjuster(setting, level && !sharpen ? table.ptr<uchar>() : nullptr);
             std::vector<uchar> buffer;
+            cv::Mat colours;
             for (int band = range.start; band < range.end; ++band) {
                 const int y0 = band * rows, y1 = std::min(picture.rows, y0 + rows);
                 cv::Mat target = out.rowRange(y0, y1);
+                cv::Mat &result = opaque ? colours : target;
                 cv::Mat source = picture.rowRange(y0, y1);
                 if (sharpen) {
                     if (level) {
@@ -462,15 +473,22 @@ void IImageTansformThread::balancePageInto(const cv::Mat &picture, cv::Mat &out,
                         source = levelled.rowRange(y0 - ya, y1 - ya);
                     }
                     source = IOpencvApi::cvSharpenImage(source, k);
-                    if (hue)
-                        adjuster.adjust(source, target);
-                    else
-                        source.copyTo(target);
+                    if (hue) {
+                        result.create(source.size(), source.type());
+                        adjuster.adjust(source, result);
+                    } else if (opaque) {
+                        result = source;
+                    } else {
+                        source.copyTo(result);
+                    }
                 } else if (hue) {
-                    adjuster.adjust(source, target);
+                    result.create(source.size(), source.type());
+                    adjuster.adjust(source, result);
                 } else {
-                    cv::LUT(source, table, target);
+                    cv::LUT(source, table, result);
                 }
+                if (opaque)
+                    cv::cvtColor(result, target, cv::COLOR_BGR2BGRA);
             }
         },
         cv::getNumThreads() * 4.0);

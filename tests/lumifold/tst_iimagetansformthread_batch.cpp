@@ -389,7 +389,7 @@ private slots:
     // The page's colour-balance operation, which works band by band over the cores, gives the
     // bytes of the steps one after another on the whole picture, for every kind of step and
     // their combinations, on a drawn page, a real photo (also as part of a larger picture) and
-    // pictures no taller than a band. The exposure and contrast table is checked for every pair.
+    // pictures no taller than a band; into a new result, its own memory and a display picture. The exposure and contrast table is checked for every pair.
     void colourBalanceEqualsTheStepsOneAfterAnother_data()
     {
         QTest::addColumn<QList<int>>("steps");
@@ -465,6 +465,13 @@ private slots:
             cv::Mat shared = p.second;
             IImageTansformThread::balancePageInto(p.second, shared, steps);
             QVERIFY2(same(shared, want) && same(p.second, before), qPrintable(p.first));
+            // Into the memory of a display picture (B, G, R, opaque), as the preview does.
+            cv::Mat four(p.second.size(), CV_8UC4, cv::Scalar::all(7));
+            const uchar *memory = four.data;
+            IImageTansformThread::balancePageInto(p.second, four, steps);
+            cv::Mat wantFour;
+            cv::cvtColor(want, wantFour, cv::COLOR_BGR2BGRA);
+            QVERIFY2(four.data == memory && same(four, wantFour), qPrintable(p.first));
         }
 
         if (QByteArray(QTest::currentDataTag()) != "exposure")
