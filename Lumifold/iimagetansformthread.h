@@ -170,6 +170,10 @@ public:
     // turnPage into out, which keeps its memory when the turned size is the one it has.
     static void turnPageInto(const cv::Mat &picture, cv::Mat &out, int code);
     static cv::Mat balancePage(cv::Mat picture, const QList<int> &steps);
+    // balancePage into out, which keeps its memory when it has the page's size. An out of four
+    // channels and the page's size (a view of an RGB32 picture) is filled in place with the
+    // result and an opaque fourth byte.
+    static void balancePageInto(const cv::Mat &picture, cv::Mat &out, const QList<int> &steps);
     // The kept area of a page inside margins l, t, r, b (the rectangle's x, y, width, height).
     static QImage cropPage(const QImage &page, const QRect &margins);
     static int nextRenameNumber(int n, int mode, bool first);

@@ -9,10 +9,12 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <vector>
 
 #include <opencv2/core.hpp>
 #include <opencv2/core/core_c.h>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "ipicturefile.h"
 #include "opencv/ialgorithmapi.h"
@@ -381,10 +383,11 @@ void IImageTansformThread::turnPageInto(const cv::Mat &picture, cv::Mat &out, in
     }
 }
 
-cv::Mat IImageTansformThread::balancePage(cv::Mat picture, const QList<int> &steps)
+namespace {
+
+// The steps one after another on the whole picture.
+cv::Mat balanceStepByStep(cv::Mat picture, int e, int h, int s, int c, int k)
 {
-    const auto step = [&](int i) { return i < steps.size() ? steps.at(i) : 0; };
-    const int e = step(0), h = step(1), s = step(2), c = step(3), k = step(4);
     if (e != 0 || c != 0)
         picture = IOpencvApi::cvAlphaBetaImage(picture, c, e);
     if (k != 0)
@@ -392,6 +395,103 @@ cv::Mat IImageTansformThread::balancePage(cv::Mat picture, const QList<int> &ste
     if (h != 0 || s != 0)
         picture = IOpencvApi::cvHSLImage(picture, h, s, 0);
     return picture;
+}
+
+// Rows of a band, so that a band and its copies stay in a core's cache.
+int bandRows(const cv::Mat &picture)
+{
+    return std::max(1, int((96 * 1024) / (size_t(picture.cols) * picture.elemSize())));
+}
+
+} // namespace
+
+cv::Mat IImageTansformThread::balancePage(cv::Mat picture, const QList<int> &steps)
+{
+    cv::Mat out;
+    balancePageInto(picture, out, steps);
+    return out;
+}
+
+// The steps run band by band over the cores, each band through all of them while it is in cache,
+// and give the bytes of the steps one after another: the exposure and contrast table is made by
+// the same conversion from every byte value, and the sharpening filter runs on each band with
+// the rows around it in place, so it sees the neighbours and borders it sees on the whole page.
+void IImageTansformThread::balancePageInto(const cv::Mat &picture, cv::Mat &out, const QList<int> &steps)
+{
+    const auto step = [&](int i) { return i < steps.size() ? steps.at(i) : 0; };
+    const int e = step(0), h = step(1), s = step(2), c = step(3), k = step(4);
+    const bool level = e != 0 || c != 0, sharpen = k != 0, hue = h != 0 || s != 0;
+    // A display picture's memory is filled as it is, the colours converted on the way.
+    const bool opaque = out.type() == CV_8UC4 && out.size() == picture.size() && picture.type() == CV_8UC3;
+    // The conversion takes narrower rows than its vector width one value at a time, where its
+    // rounding may differ from the table's.
+    if ((!level && !sharpen && !hue) || picture.type() != CV_8UC3 || picture.cols * 3 < 256) {
+        const cv::Mat result = balanceStepByStep(picture, e, h, s, c, k);
+        if (opaque)
+            cv::cvtColor(result, out, cv::COLOR_BGR2BGRA);
+        else
+            out = result;
+        return;
+    }
+    if (!opaque) {
+        if (out.data && out.datastart < picture.dataend && picture.datastart < out.dataend)
+            out.release();
+        out.create(picture.size(), picture.type());
+    }
+
+    cv::Mat table;
+    if (level) {
+        cv::Mat ramp(1, 256, CV_8U);
+        for (int i = 0; i < 256; ++i)
+            ramp.at<uchar>(i) = uchar(i);
+        table = IOpencvApi::cvAlphaBetaImage(ramp, c, e);
+    }
+    const cv::HSLSetting setting = hue ? IOpencvApi::cvHSLSetting(h, s, 0) : cv::HSLSetting();
+    const int rows = bandRows(picture);
+    const int bands = (picture.rows + rows - 1) / rows;
+    const int margin = k > 0 ? 1 : 0; // the sharpening kernel reaches one row up and down
+    cv::parallel_for_(
+        cv::Range(0, bands),
+        [&](const cv::Range &range) {
+            // Before sharpening, the table is applied apart; the adjuster takes it otherwise.
+            cv::HSLBands adjuster(setting, level && !sharpen ? table.ptr<uchar>() : nullptr);
+            std::vector<uchar> buffer;
+            cv::Mat colours;
+            for (int band = range.start; band < range.end; ++band) {
+                const int y0 = band * rows, y1 = std::min(picture.rows, y0 + rows);
+                cv::Mat target = out.rowRange(y0, y1);
+                cv::Mat &result = opaque ? colours : target;
+                cv::Mat source = picture.rowRange(y0, y1);
+                if (sharpen) {
+                    if (level) {
+                        const int ya = std::max(0, y0 - margin), yb = std::min(picture.rows, y1 + margin);
+                        buffer.resize(size_t(yb - ya) * picture.cols * 3);
+                        // Exactly these rows: the filter takes whatever lies around its band as
+                        // neighbours, and mirrors only at the ends of this matrix.
+                        cv::Mat levelled(yb - ya, picture.cols, CV_8UC3, buffer.data());
+                        cv::LUT(picture.rowRange(ya, yb), table, levelled);
+                        source = levelled.rowRange(y0 - ya, y1 - ya);
+                    }
+                    source = IOpencvApi::cvSharpenImage(source, k);
+                    if (hue) {
+                        result.create(source.size(), source.type());
+                        adjuster.adjust(source, result);
+                    } else if (opaque) {
+                        result = source;
+                    } else {
+                        source.copyTo(result);
+                    }
+                } else if (hue) {
+                    result.create(source.size(), source.type());
+                    adjuster.adjust(source, result);
+                } else {
+                    cv::LUT(source, table, result);
+                }
+                if (opaque)
+                    cv::cvtColor(result, target, cv::COLOR_BGR2BGRA);
+            }
+        },
+        cv::getNumThreads() * 4.0);
 }
 
 bool IImageTansformThread::filterPass()
@@ -421,7 +521,8 @@ bool IImageTansformThread::balancePass()
         QMutexLocker lock(&m_mutex);
         steps = m_balanceSteps;
     }
-    return pagePass(m_balanceFiles, [steps](const cv::Mat &p, cv::Mat &out) { out = balancePage(p, steps); });
+    return pagePass(m_balanceFiles,
+                    [steps](const cv::Mat &p, cv::Mat &out) { balancePageInto(p, out, steps); });
 }
 
 // Margins l, t, r, b in the rectangle's x, y, width and height; the kept area must lie inside

@@ -14,6 +14,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "iimagetansformthread.h"
+#include "opencv/iopencvapi.h"
 
 namespace {
 
@@ -85,6 +86,30 @@ void BM_ColourBalanceJob50(benchmark::State &state)
     }
 }
 
+// The colour-balance operation alone on one decoded page, beside the same steps one after
+// another on the whole page (the job's output must stay byte-identical to them); on one thread
+// and on all.
+void BM_ColourBalancePage(benchmark::State &state)
+{
+    const cv::Mat page = cv::imread(pages().files.first().toStdString(), cv::IMREAD_COLOR);
+    const QList<int> steps{2, 1, 1, 1, 1};
+    cv::Mat out;
+    const int threads = cv::getNumThreads();
+    if (state.range(1) > 0)
+        cv::setNumThreads(int(state.range(1)));
+    for (auto _ : state) {
+        if (state.range(0) != 0) {
+            IImageTansformThread::balancePageInto(page, out, steps);
+        } else {
+            out = IOpencvApi::cvAlphaBetaImage(page, steps[3], steps[0]);
+            out = IOpencvApi::cvSharpenImage(out, steps[4]);
+            out = IOpencvApi::cvHSLImage(out, steps[1], steps[2], 0);
+        }
+        benchmark::DoNotOptimize(out.data);
+    }
+    cv::setNumThreads(threads);
+}
+
 // Colour mode 2 (grey) and rotation 1 (a quarter turn clockwise).
 void BM_GreyFilterJob50(benchmark::State &state)
 {
@@ -144,6 +169,9 @@ void BM_PdfExport50(benchmark::State &state)
 BENCHMARK(BM_DecodeEncode50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_GreyFilterJob50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RotationJob50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ColourBalancePage)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->ArgNames({"banded", "threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColourBalanceJob50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FormatJob50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PdfExport50)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

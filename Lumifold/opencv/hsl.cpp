@@ -42,32 +42,54 @@ double hueOf(double r, double g, double b, double max, double min)
     return 60.0 * (r - g) / range + 240.0;
 }
 
-constexpr uint32_t kCacheSize = 4096;
+constexpr uint32_t kCacheSize = 16384;
 
-void adjustRows(const HSLChannel (&channels)[HSL::ChannelCount], const Mat &src, Mat &dst,
-                const Range &rows)
+static_assert(sizeof(HSLSetting::channels) / sizeof(HSLChannel) == HSL::ChannelCount, "one setting per range");
+
+// Rows are independent: a page of a batch is split over the cores.
+void runAdjust(const HSLSetting &setting, const Mat &src, Mat &dst)
+{
+    parallel_for_(Range(0, src.rows), [&](const Range &rows) {
+        Mat out = dst.rowRange(rows);
+        HSLBands(setting).adjust(src.rowRange(rows), out);
+    });
+}
+
+} // namespace
+
+HSLBands::HSLBands(const HSLSetting &setting, const uchar *table)
+    : m_setting(setting)
+    , m_table(table)
+    // Keys are 24 bits: an empty slot holds a key no colour has.
+    , m_keys(kCacheSize, 0xffffffffu)
+    , m_values(kCacheSize)
+{
+}
+
+void HSLBands::adjust(const Mat &src, Mat &dst)
 {
     const int cn = src.channels();
-    // Keys are 24 bits: an empty slot holds a key no colour has.
-    std::vector<uint32_t> cacheKey(kCacheSize, 0xffffffffu);
-    std::vector<std::array<uchar, 3>> cacheValue(kCacheSize);
-    for (int y = rows.start; y < rows.end; ++y) {
+    const HSLChannel(&channels)[HSL::ChannelCount] = m_setting.channels;
+    for (int y = 0; y < src.rows; ++y) {
         const uchar *in = src.ptr<uchar>(y);
         uchar *out = dst.ptr<uchar>(y);
         for (int x = 0; x < src.cols; ++x, in += cn, out += cn) {
-            // Pages repeat few colours (paper, ink): a colour already worked out is copied.
+            // Pages repeat few colours (paper, ink): a colour already worked out is copied. The
+            // key is the colour before the table, which decides the colour after it.
             const uint32_t key = (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
-            const uint32_t slot = ((key * 2654435761u) >> 20) & (kCacheSize - 1);
-            if (cacheKey[slot] == key) {
-                out[0] = cacheValue[slot][0];
-                out[1] = cacheValue[slot][1];
-                out[2] = cacheValue[slot][2];
+            const uint32_t slot = ((key * 2654435761u) >> 18) & (kCacheSize - 1);
+            if (m_keys[slot] == key) {
+                out[0] = m_values[slot][0];
+                out[1] = m_values[slot][1];
+                out[2] = m_values[slot][2];
                 for (int c = 3; c < cn; ++c)
-                    out[c] = in[c];
+                    out[c] = m_table ? m_table[in[c]] : in[c];
                 continue;
             }
+            const uchar mapped[3] = {m_table ? m_table[in[0]] : in[0], m_table ? m_table[in[1]] : in[1],
+                                     m_table ? m_table[in[2]] : in[2]};
             float hsb[3];
-            BGR2HSB(in, hsb);
+            BGR2HSB(mapped, hsb);
 
             float delta[3] = {0, 0, 0};
             for (const HSLChannel &channel : channels) {
@@ -99,24 +121,15 @@ void adjustRows(const HSLChannel (&channels)[HSL::ChannelCount], const Mat &src,
 
             const float result[3] = {static_cast<float>(h), s, v};
             HSB2BGR(result, out);
-            cacheKey[slot] = key;
-            cacheValue[slot][0] = out[0];
-            cacheValue[slot][1] = out[1];
-            cacheValue[slot][2] = out[2];
+            m_keys[slot] = key;
+            m_values[slot][0] = out[0];
+            m_values[slot][1] = out[1];
+            m_values[slot][2] = out[2];
             for (int c = 3; c < cn; ++c)
-                out[c] = in[c];
+                out[c] = m_table ? m_table[in[c]] : in[c];
         }
     }
 }
-
-// Rows are independent: a page of a batch is split over the cores.
-void runAdjust(const HSLChannel (&channels)[HSL::ChannelCount], const Mat &src, Mat &dst)
-{
-    parallel_for_(Range(0, src.rows),
-                  [&](const Range &rows) { adjustRows(channels, src, dst, rows); });
-}
-
-} // namespace
 
 HSLChannel::HSLChannel()
 {
@@ -178,18 +191,24 @@ HSL *HSL::instance()
     return &adjuster;
 }
 
-Mat HSL::adjust(Mat src, int hue, int saturation, int brightness)
+HSLSetting HSL::setting(int hue, int saturation, int brightness)
 {
-    HSLChannel channels[ChannelCount];
+    HSLSetting setting;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_channels[0].hue = hue;
         m_channels[0].saturation = saturation;
         m_channels[0].brightness = brightness;
-        std::copy(std::begin(m_channels), std::end(m_channels), std::begin(channels));
+        std::copy(std::begin(m_channels), std::end(m_channels), std::begin(setting.channels));
     }
-    for (HSLChannel &channel : channels)
+    for (HSLChannel &channel : setting.channels)
         channel.calcDefined();
+    return setting;
+}
+
+Mat HSL::adjust(Mat src, int hue, int saturation, int brightness)
+{
+    const HSLSetting channels = setting(hue, saturation, brightness);
 
     if (src.empty() || src.depth() != CV_8U)
         return Mat();
@@ -214,12 +233,12 @@ int HSL::adjust(InputArray src, OutputArray dst)
     else if (in.channels() != 3 && in.channels() != 4)
         return -1;
 
-    HSLChannel channels[ChannelCount];
+    HSLSetting channels;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        std::copy(std::begin(m_channels), std::end(m_channels), std::begin(channels));
+        std::copy(std::begin(m_channels), std::end(m_channels), std::begin(channels.channels));
     }
-    for (HSLChannel &channel : channels)
+    for (HSLChannel &channel : channels.channels)
         channel.calcDefined();
 
     // A separate result, so an output that shares the input's pixels still reads the originals.

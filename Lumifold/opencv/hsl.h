@@ -4,7 +4,10 @@
 // Colour-space conversions of single 8-bit pixels, and the hue/saturation/brightness adjuster.
 // They live beside OpenCV in its namespace but are our own code.
 
+#include <array>
+#include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
@@ -37,6 +40,12 @@ public:
     bool defined = false;
 };
 
+// The seven ranges of one adjustment (index = colour index), fixed for a whole picture.
+struct HSLSetting
+{
+    HSLChannel channels[7];
+};
+
 // Hue/saturation/brightness adjuster over seven hue ranges (index = colour index).
 // Safe to use from several threads at once: each run works on its own copy of the ranges.
 class HSL
@@ -57,12 +66,34 @@ public:
     // untouched, for an empty or unsupported input; else 0.
     int adjust(InputArray src, OutputArray dst);
 
+    // The ranges adjust(src, hue, saturation, brightness) works with (it sets the all-colours
+    // range the same way), for adjusting a picture band by band with HSLBands.
+    HSLSetting setting(int hue, int saturation, int brightness);
+
     HSLChannel channel(int index) const;
     void setChannel(int index, const HSLChannel &channel);
 
 private:
     mutable std::mutex m_mutex;
     HSLChannel m_channels[ChannelCount];
+};
+
+// Adjusts pictures row band by row band with one setting, keeping the colours it has worked out
+// from band to band. One per thread.
+class HSLBands
+{
+public:
+    // With a table, every byte (a fourth channel too) is mapped through it first: the result is
+    // that of the table applied to the whole picture and then the adjustment.
+    explicit HSLBands(const HSLSetting &setting, const uchar *table = nullptr);
+    // src and dst: 8-bit, the same size, 3 or 4 channels; they must not overlap.
+    void adjust(const Mat &src, Mat &dst);
+
+private:
+    HSLSetting m_setting;
+    const uchar *m_table;
+    std::vector<uint32_t> m_keys;
+    std::vector<std::array<uchar, 3>> m_values;
 };
 
 // Pixel converters. Bytes are in B, G, R order; HSB and HSL hue in degrees [0, 360), the other

@@ -257,6 +257,11 @@ cv::Mat IOpencvApi::cvHSLImage(cv::Mat mat, int h, int s, int l)
     return cv::HSL::instance()->adjust(mat, 18 * h, 10 * s, 10 * l);
 }
 
+cv::HSLSetting IOpencvApi::cvHSLSetting(int h, int s, int l)
+{
+    return cv::HSL::instance()->setting(18 * h, 10 * s, 10 * l);
+}
+
 cv::Mat IOpencvApi::cvBitwise_not(cv::Mat mat)
 {
     cv::Mat result;

@@ -10,6 +10,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "hsl.h"
+
 class IOpencvApi
 {
 public:
@@ -49,6 +51,8 @@ public:
     static cv::Mat cvAlphaBetaImage(cv::Mat mat, int a, int b);
     // Hue by 18 h degrees, saturation by 10 s and lightness by 10 l per cent, on all colours.
     static cv::Mat cvHSLImage(cv::Mat mat, int h, int s, int l);
+    // The setting cvHSLImage adjusts with, for adjusting band by band (cv::HSLBands).
+    static cv::HSLSetting cvHSLSetting(int h, int s, int l);
     // Every byte inverted.
     static cv::Mat cvBitwise_not(cv::Mat mat);
 

@@ -8,6 +8,7 @@
 
 #include "batchfixture.h"
 #include "iimagetansformthread.h"
+#include "opencv/iopencvapi.h"
 
 using namespace BatchFixture;
 
@@ -383,6 +384,108 @@ private slots:
         const QColor c = QImage(hue.cache + "/IMG-2.png").pixelColor(10, 10);
         QVERIFY2(qAbs(c.red() - c.green()) < 8 && qAbs(c.green() - c.blue()) < 8, qPrintable(c.name()));
         QVERIFY(hue.errors.isEmpty());
+    }
+
+    // The page's colour-balance operation, which works band by band over the cores, gives the
+    // bytes of the steps one after another on the whole picture, for every kind of step and
+    // their combinations, on a drawn page, a real photo (also as part of a larger picture) and
+    // pictures no taller than a band; into a new result, its own memory and a display picture. The exposure and contrast table is checked for every pair.
+    void colourBalanceEqualsTheStepsOneAfterAnother_data()
+    {
+        QTest::addColumn<QList<int>>("steps");
+        QTest::newRow("exposure") << QList<int>{3, 0, 0, 0, 0};
+        QTest::newRow("contrast") << QList<int>{0, 0, 0, -4, 0};
+        QTest::newRow("sharpen") << QList<int>{0, 0, 0, 0, 4};
+        QTest::newRow("blur") << QList<int>{0, 0, 0, 0, -7};
+        QTest::newRow("hue and saturation") << QList<int>{0, 5, -3, 0, 0};
+        QTest::newRow("levels and hue") << QList<int>{1, 0, 4, -1, 0};
+        QTest::newRow("levels and sharpen") << QList<int>{2, 0, 0, 3, 1};
+        QTest::newRow("levels and blur") << QList<int>{-2, 0, 0, 1, -10};
+        QTest::newRow("every step") << QList<int>{2, 1, 3, 2, 1};
+        QTest::newRow("highest") << QList<int>{10, -10, 10, 10, 10};
+        QTest::newRow("lowest") << QList<int>{-10, 10, -10, -10, -10};
+    }
+
+    void colourBalanceEqualsTheStepsOneAfterAnother()
+    {
+        QFETCH(QList<int>, steps);
+        const auto stepByStep = [](cv::Mat m, const QList<int> &v) {
+            if (v[0] != 0 || v[3] != 0)
+                m = IOpencvApi::cvAlphaBetaImage(m, v[3], v[0]);
+            if (v[4] != 0)
+                m = IOpencvApi::cvSharpenImage(m, v[4]);
+            if (v[1] != 0 || v[2] != 0)
+                m = IOpencvApi::cvHSLImage(m, v[1], v[2], 0);
+            return m;
+        };
+        const auto same = [](const cv::Mat &a, const cv::Mat &b) {
+            return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0;
+        };
+
+        // Print and colour patches on paper with noise, so the page has many colours, and rows
+        // holding every byte value; the sizes divide into no whole number of bands.
+        cv::Mat drawn(1301, 997, CV_8UC3, cv::Scalar(226, 233, 238));
+        cv::RNG rng(46);
+        for (int y = 40; y < 1100; y += 23)
+            for (int x = 30; x < 960; x += 11 + rng.uniform(0, 9))
+                cv::rectangle(drawn, cv::Rect(x, y, rng.uniform(3, 9), rng.uniform(5, 12)),
+                              cv::Scalar(rng.uniform(0, 90), rng.uniform(0, 90), rng.uniform(0, 90)), -1);
+        for (int i = 0; i < 12; ++i)
+            cv::circle(drawn, cv::Point(rng.uniform(0, 997), rng.uniform(0, 1100)), rng.uniform(10, 60),
+                       cv::Scalar(rng.uniform(0, 256), rng.uniform(0, 256), rng.uniform(0, 256)), -1);
+        cv::GaussianBlur(drawn, drawn, cv::Size(3, 3), 0);
+        cv::Mat noise(drawn.size(), CV_8UC3);
+        cv::randu(noise, 0, 6);
+        drawn += noise;
+        for (int y = 1150; y < 1301; ++y)
+            for (int x = 0; x < 997; ++x)
+                drawn.at<cv::Vec3b>(y, x) = cv::Vec3b(uchar(x % 256), uchar((x + y) % 256), uchar(255 - x % 256));
+
+        QList<QPair<QString, cv::Mat>> pictures{{"drawn", drawn},
+                                                {"two rows", drawn.rowRange(1150, 1152).clone()},
+                                                {"one row", drawn.rowRange(1200, 1201).clone()}};
+        const std::string photoPath = std::string(FIXTURES_DIR) + "/real/a/andrewdcampbell_desk.jpg";
+        const cv::Mat photo = cv::imread(photoPath, cv::IMREAD_COLOR); // without its EXIF turn
+        if (!photo.empty()) {
+            // A part of the photo, still inside it: the steps see the rows around it as the
+            // filters see them there.
+            pictures << qMakePair(QString("photo"), photo) << qMakePair(QString("part of photo"),
+                                                                       photo(cv::Rect(301, 207, 1500, 1100)));
+        } else {
+            qWarning("real photo missing, only drawn pages compared: %s", photoPath.c_str());
+        }
+
+        cv::Mat out;
+        for (const auto &p : pictures) {
+            const cv::Mat before = p.second.clone();
+            const cv::Mat want = stepByStep(p.second, steps);
+            // Into a result of the same size (kept), and into the picture's own memory.
+            IImageTansformThread::balancePageInto(p.second, out, steps);
+            QVERIFY2(same(out, want), qPrintable(p.first));
+            cv::Mat shared = p.second;
+            IImageTansformThread::balancePageInto(p.second, shared, steps);
+            QVERIFY2(same(shared, want) && same(p.second, before), qPrintable(p.first));
+            // Into the memory of a display picture (B, G, R, opaque), as the preview does.
+            cv::Mat four(p.second.size(), CV_8UC4, cv::Scalar::all(7));
+            const uchar *memory = four.data;
+            IImageTansformThread::balancePageInto(p.second, four, steps);
+            cv::Mat wantFour;
+            cv::cvtColor(want, wantFour, cv::COLOR_BGR2BGRA);
+            QVERIFY2(four.data == memory && same(four, wantFour), qPrintable(p.first));
+        }
+
+        if (QByteArray(QTest::currentDataTag()) != "exposure")
+            return;
+        cv::Mat ramp(8, 300, CV_8UC3);
+        for (int y = 0; y < ramp.rows; ++y)
+            for (int x = 0; x < ramp.cols; ++x)
+                ramp.at<cv::Vec3b>(y, x) = cv::Vec3b(uchar(x), uchar(255 - x), uchar(x + y * 37));
+        for (int e = -10; e <= 10; ++e)
+            for (int c = -10; c <= 10; ++c) {
+                const QList<int> levels{e, 0, 0, c, 0};
+                QVERIFY2(same(IImageTansformThread::balancePage(ramp, levels), stepByStep(ramp, levels)),
+                         qPrintable(QStringLiteral("exposure %1 contrast %2").arg(e).arg(c)));
+            }
     }
 
     // A stop request ends the call after the current entry: progress 0, the whole cache root

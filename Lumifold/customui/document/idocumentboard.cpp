@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <future>
 
 #include "customui/document/ibatchframe.h"
 #include "customui/document/icapturewidget.h"
@@ -312,10 +313,26 @@ QImage filteredPage(const QString &path, int code)
                        [code](const cv::Mat &picture) { return IImageTansformThread::filterPage(picture, code); });
 }
 
+// The balanced page made straight into the RGB32 picture the page item scales, with no full-size
+// copy or conversion on the way.
 QImage balancedPage(const QString &path, const QList<int> &values)
 {
-    return previewPage(
-        path, [&values](const cv::Mat &picture) { return IImageTansformThread::balancePage(picture, values); });
+    if (path.isEmpty())
+        return QImage();
+    const cv::Mat picture = IImageTansformThread::readPage(path);
+    if (picture.empty())
+        return QImage();
+    QImage image(picture.cols, picture.rows, QImage::Format_RGB32);
+    cv::Mat view = IOpencvApi::cvImageView(image);
+    if (view.empty())
+        return QImage();
+    try {
+        IImageTansformThread::balancePageInto(picture, view, values);
+    } catch (const cv::Exception &e) {
+        qDebug() << "preview failed" << path << e.what();
+        return QImage();
+    }
+    return image;
 }
 
 } // namespace
@@ -332,7 +349,12 @@ void IDocumentBoard::setImageFilter(int code, const QString &path, const QString
 
 void IDocumentBoard::setImageParameter(const QList<int> &values, const QString &path, const QString &path2)
 {
-    m_documentItem->setImage(balancedPage(path, values), balancedPage(path2, values));
+    // The right page is read and balanced beside the left one: each is mostly decoding, on one core.
+    std::future<QImage> right;
+    if (!path2.isEmpty())
+        right = std::async(std::launch::async, [&values, &path2] { return balancedPage(path2, values); });
+    const QImage left = balancedPage(path, values);
+    m_documentItem->setImage(left, right.valid() ? right.get() : QImage());
 }
 
 void IDocumentBoard::setImageFormat(const QStringList &formatData, const QString &path, const QString &path2)
