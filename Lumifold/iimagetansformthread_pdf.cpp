@@ -125,9 +125,13 @@ HPDF_Image pictureImage(HPDF_Doc pdf, const QString &path)
     QFile file(path);
     if (QImageReader(path).format() == "jpeg" && file.open(QIODevice::ReadOnly)) {
         const QByteArray data = file.readAll();
-        if (isPlainJpeg(data))
-            return HPDF_LoadJpegImageFromMem(pdf, reinterpret_cast<const HPDF_BYTE *>(data.constData()),
-                                             HPDF_UINT(data.size()));
+        if (isPlainJpeg(data)) {
+            if (HPDF_Image image = HPDF_LoadJpegImageFromMem(pdf, reinterpret_cast<const HPDF_BYTE *>(data.constData()),
+                                                             HPDF_UINT(data.size())))
+                return image;
+            // A JPEG the library cannot take as it is still goes in, decoded.
+            HPDF_ResetError(pdf);
+        }
     }
     const QImage picture = IPictureFile::read(path);
     return picture.isNull() ? nullptr : decodedImage(pdf, picture);
