@@ -179,9 +179,12 @@ void IBatchFrame::replaceCurrentFiles(const QStringList &current, bool pair)
     for (Replacement &p : pages) {
         if (p.unchanged())
             continue;
-        p.temporary = p.target + QStringLiteral(".replacing");
-        QFile::remove(p.temporary);
-        if (!QFile::copy(p.source, p.temporary)) {
+        // A free name beside the target: nothing that is there is touched.
+        int free = 0;
+        do
+            p.temporary = p.target + QStringLiteral(".replacing") + QString::number(free++);
+        while (QFileInfo::exists(p.temporary) && free < 100);
+        if (QFileInfo::exists(p.temporary) || !QFile::copy(p.source, p.temporary)) {
             p.temporary.clear();
             dropTemporaries();
             IDocument::hooks().tell(tr("文件复制失败:") + QLatin1Char('\n') + p.source, this);
