@@ -96,8 +96,10 @@ QString IImageTansformThread::savePath(const IPhotoSettings &settings, QString c
                                        QString const &suffix, bool const &video, const QDate &today)
 {
     const TakePhoto &take = settings.takePhoto;
+    // A replaced spread keeps both names: a right page saved alone goes to the right partner,
+    // never over the left page's file.
     if (take.active && take.mode == 1)
-        return take.path;
+        return suffix == QLatin1String("-r") ? rightPagePath(take.path) : take.path;
     if (take.active && take.mode == 2) {
         // The file name loses its last extension only: data folders such as ~/.local contain dots.
         // The target goes only once the new file is written (SaveMat): a failed write keeps it.

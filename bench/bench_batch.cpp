@@ -152,16 +152,43 @@ void BM_FormatJob50(benchmark::State &state)
     }
 }
 
+// The same pages as black-and-white PNG files, as the colour mode's black-and-white page writes
+// them.
+struct BlackWhitePages
+{
+    QTemporaryDir dir;
+    QStringList files;
+    BlackWhitePages()
+    {
+        cv::Mat grey;
+        cv::cvtColor(cv::imread(pages().files.first().toStdString()), grey, cv::COLOR_BGR2GRAY);
+        cv::threshold(grey, grey, 128, 255, cv::THRESH_BINARY);
+        for (int i = 1; i <= kPages; ++i) {
+            const QString path = dir.filePath(QStringLiteral("IMG-%1.png").arg(i));
+            cv::imwrite(path.toStdString(), grey);
+            files << path;
+        }
+    }
+};
+
+// Arg 0: "PDF" (unscaled), 1: "Full-PDF" (fitted), both from the JPEG pages; 2: "PDF" from
+// black-and-white PNG pages. "ratio" is the PDF's bytes over its pictures' bytes.
 void BM_PdfExport50(benchmark::State &state)
 {
-    const Pages &p = pages();
+    static BlackWhitePages blackWhite;
+    const QStringList &files = state.range(0) == 2 ? blackWhite.files : pages().files;
     QTemporaryDir out;
     for (auto _ : state) {
         IImageTansformThread worker(nullptr);
-        worker.saveImageToPdf(out.filePath(QStringLiteral("pages.pdf")), p.files, state.range(0) != 0);
+        worker.saveImageToPdf(out.filePath(QStringLiteral("pages.pdf")), files, state.range(0) == 1);
         worker.wait();
     }
-    state.counters["bytes"] = double(QFileInfo(out.filePath(QStringLiteral("pages.pdf"))).size());
+    double sources = 0;
+    for (const QString &f : files)
+        sources += double(QFileInfo(f).size());
+    const double bytes = double(QFileInfo(out.filePath(QStringLiteral("pages.pdf"))).size());
+    state.counters["bytes"] = bytes;
+    state.counters["ratio"] = bytes / sources;
 }
 
 } // namespace
@@ -174,7 +201,7 @@ BENCHMARK(BM_ColourBalancePage)
     ->ArgNames({"banded", "threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColourBalanceJob50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FormatJob50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_PdfExport50)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PdfExport50)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -263,6 +263,19 @@ private slots:
         QVERIFY(QFileInfo(path).size() > 0);
     }
 
+    // A spread scanned again keeps both of its names, also when only its right page is saved (the
+    // left one left out as blank): the right page never lands on the left page's file.
+    void replacedSpreadKeepsItsRightName()
+    {
+        QTemporaryDir root;
+        const QString left = root.filePath("IMG-5-l.png");
+        IPhotoSettings s = settingsIn(root.filePath("photos"));
+        s.takePhoto = TakePhoto{true, 1, true, left};
+        IImageTansformThread worker(nullptr);
+        QCOMPARE(worker.savePath(s, "jpeg", "-l", false, m_day), left);
+        QCOMPARE(worker.savePath(s, "jpeg", "-r", false, m_day), root.filePath("IMG-5-r.png"));
+    }
+
     void jfifDensityOnlyInJpegData()
     {
         const cv::Mat picture(20, 30, CV_8UC3, cv::Scalar(10, 200, 30));

@@ -134,6 +134,94 @@ private slots:
         QVERIFY(isWhite(page.pixelColor(300, 752)));
     }
 
+    // Each page goes in the smallest form that keeps it: a JPEG file with its own bytes (fitted
+    // or not: the page scales it, not the pixels), black-and-white at one bit per pixel, grey as
+    // grey, and a colour JPEG of an unusual kind (CMYK) decoded and coded again.
+    void pagesKeepTheirOwnData_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<bool>("fit");
+        QTest::addColumn<QString>("listed"); // pdfimages -list: colour, comp, bpc, enc
+        QTest::addColumn<bool>("sameBytes");
+        QImage text(1000, 1400, QImage::Format_Grayscale8);
+        text.fill(255);
+        for (int y = 100; y < 1300; y += 40)
+            for (int x = 100; x < 900; ++x)
+                text.scanLine(y)[x] = text.scanLine(y + 1)[x] = 0;
+        QImage grey(600, 800, QImage::Format_Grayscale8);
+        for (int y = 0; y < 800; ++y)
+            memset(grey.scanLine(y), y % 256, 600);
+        QImage colour(600, 800, QImage::Format_RGB888);
+        colour.fill(QColor(200, 40, 30));
+        QTest::newRow("colour_jpeg") << "c.jpg" << colour << false << "rgb 3 8 jpeg" << true;
+        QTest::newRow("colour_jpeg_fitted") << "c.jpg" << colour << true << "rgb 3 8 jpeg" << true;
+        QTest::newRow("grey_jpeg") << "g.jpg" << grey << false << "gray 1 8 jpeg" << true;
+        QTest::newRow("black_and_white_png") << "bw.png" << text << false << "gray 1 1 ccitt" << false;
+        QTest::newRow("black_and_white_in_rgb_png")
+            << "bw3.png" << text.convertToFormat(QImage::Format_RGB32) << true << "gray 1 1 ccitt" << false;
+        QTest::newRow("grey_png") << "g.png" << grey << false << "gray 1 8 image" << false;
+        QTest::newRow("colour_png") << "c.png" << colour << false << "rgb 3 8 jpeg" << false;
+        // Qt writes no CMYK: ImageMagick turns this picture's file into one.
+        QTest::newRow("cmyk_jpeg") << "k.jpg" << colour << false << "rgb 3 8 jpeg" << false;
+    }
+
+    void pagesKeepTheirOwnData()
+    {
+        QFETCH(QString, name);
+        QFETCH(QImage, image);
+        QFETCH(bool, fit);
+        QFETCH(QString, listed);
+        QFETCH(bool, sameBytes);
+        if (tool("pdfimages").isEmpty())
+            QSKIP("pdfimages (poppler-utils) is needed to list the images");
+        const QString file = m_dir.filePath(name);
+        QVERIFY(image.save(file, nullptr, 90));
+        if (name == "k.jpg") {
+            if (tool("convert").isEmpty())
+                QSKIP("ImageMagick's convert is needed to write a CMYK JPEG");
+            QCOMPARE(QProcess::execute(tool("convert"), {file, "-colorspace", "CMYK", file}), 0);
+        }
+        const QString pdf = m_dir.filePath("kept.pdf");
+        Export e(pdf, {file}, fit);
+        e.run();
+        QCOMPARE(e.progress, (QList<int>{1, 100}));
+
+        QProcess p;
+        p.start(tool("pdfimages"), {"-list", pdf});
+        p.waitForFinished(30000);
+        const QStringList lines = QString::fromLatin1(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        const QStringList f = lines.at(2).simplified().split(' ');
+        QCOMPARE(f.at(3).toInt(), image.width());
+        QCOMPARE(f.at(4).toInt(), image.height());
+        QCOMPARE(QStringList(f.mid(5, 4)).join(' '), listed);
+        if (sameBytes) {
+            QDir(m_dir.filePath("out")).removeRecursively();
+            QVERIFY(QDir().mkpath(m_dir.filePath("out")));
+            p.start(tool("pdfimages"), {"-j", pdf, m_dir.filePath("out/i")});
+            p.waitForFinished(30000);
+            QFile a(file), b(m_dir.filePath("out/i-000.jpg"));
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            QVERIFY(a.readAll() == b.readAll());
+        }
+        // The page shows the picture where the geometry puts it, black-and-white without loss.
+        const QImage page = render(pdf).value(0);
+        QVERIFY(!page.isNull());
+        if (listed.endsWith("ccitt") && !fit) {
+            // Lines of 2 in every 40 rows over x 100..900, y 100..1300 (a quarter at 75 dpi): one
+            // twentieth black there, white around; inverted bits would give the opposite.
+            const QImage g = page.convertToFormat(QImage::Format_Grayscale8);
+            double sum = 0;
+            for (int y = 25; y < 325; ++y)
+                for (int x = 25; x < 225; ++x)
+                    sum += g.constScanLine(y)[x];
+            const double mean = sum / (300 * 200);
+            QVERIFY2(mean > 225 && mean < 250, qPrintable(QString::number(mean)));
+            QCOMPARE(int(g.constScanLine(5)[5]), 255);
+        }
+    }
+
     // An unreadable picture keeps its (empty) page, so the page count stays right, and the
     // export is reported as failed rather than done.
     void unreadablePictureKeepsItsPage()

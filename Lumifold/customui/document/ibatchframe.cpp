@@ -99,6 +99,7 @@ void IBatchFrame::CreateUI()
     m_progressBar->hide();
     m_progressLabel->hide();
 
+    connect(m_filesWidget, &IBaseFrame::sgButtonClick, this, &IBatchFrame::slFilesButtonClick);
     connect(m_filterWidget, &IBaseFrame::sgButtonClick, this, &IBatchFrame::slFilterButtonClick);
     connect(m_captureWidget, &ICaptureWidget::sgCaptureChange, this, &IBatchFrame::slCaptureChange);
     connect(m_rotateWidget, &IBaseFrame::sgButtonClick, this, &IBatchFrame::slRotateButtonClick);

@@ -44,6 +44,7 @@ public:
     // The job ended without a result: says so and gives the controls back; "保存" stays.
     void reportFailure();
 
+    IFilesWidget *filesWidget() const { return m_filesWidget; }
     IFilterWidget *filterWidget() const { return m_filterWidget; }
     IRotateWidget *rotateWidget() const { return m_rotateWidget; }
     IBookWidget *bookWidget() const { return m_bookWidget; }
@@ -58,8 +59,16 @@ public:
 
     // The apply identifier of each batch page's panel (-1 for none).
     static int applyIdentifier(int page);
+    // The name an inserted page is derived from: the path without its extension and without a
+    // left-page mark at the end of the file name.
+    static QString insertStem(const QString &path);
+    // The first n from 0 to 99 with no file stem-i<n>.ext nor stem-i<n>-l.ext (nor, with a right
+    // page, stem-i<n>-r.<right extension>); -1 when all are taken.
+    static int freeInsertNumber(const QString &stem, const QString &extension, bool right = false,
+                                const QString &rightExtension = QString());
 
 public slots:
+    void slFilesButtonClick(bool checked, QVariant flag);
     void slFilterButtonClick(bool checked, QVariant flag);
     void slCaptureChange(QList<QRect> margins);
     void slRotateButtonClick(bool checked, QVariant flag);
@@ -75,6 +84,9 @@ private:
     IBaseFrame *panel(int page) const;
     // Disables apply and the top bar, enables "取消" and hands the pair list to the job; a job
     // over no pages, or one that cannot start, gives the controls back.
+    // File replacement and insertion on the document list's current page.
+    void replaceCurrentFiles(const QStringList &current, bool pair);
+    void insertFiles(const QStringList &current);
     bool startJob(const std::function<QString(const QList<QStringList> &)> &start);
 
     QLabel *m_progressLabel = nullptr;

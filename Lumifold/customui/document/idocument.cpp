@@ -17,6 +17,7 @@
 #include "customui/document/iundostack.h"
 #include "customui/document/idocumentrightbar.h"
 #include "customui/document/idocumenttopbar.h"
+#include "customui/document/ifileswidget.h"
 #include "customui/document/ifolderlistframe.h"
 #include "customui/document/iocrwidget.h"
 #include "customui/document/iprintpreviewdialog.h"
@@ -196,6 +197,9 @@ void IDocument::CreateUI()
             m_topBar->setEnabled(any);
         },
         Qt::DirectConnection);
+    // The file-adjust page works on the current page: usable only while there is one.
+    connect(m_listWidget, &IImgList::sgHasItem, m_rightBar->batchFrame()->filesWidget(), &QWidget::setEnabled,
+            Qt::DirectConnection);
     connect(m_listWidget, &IImgList::sgCurrentImg, m_documentBoard,
             qOverload<const QString &, const QString &>(&IDocumentBoard::setImage), Qt::DirectConnection);
     connect(m_listKindBox, &QComboBox::currentTextChanged, this,

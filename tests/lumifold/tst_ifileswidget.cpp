@@ -1,0 +1,328 @@
+// The file-adjust page in the running program: its four buttons on the document list's current
+// page; the pending scan it hands to the scanner page (kind, spread flag, the first free
+// "-i<n>" name) and the real files replaced or inserted from chosen files.
+#include <QtTest>
+#include <QLabel>
+
+#include "apptestmain.h"
+#include "customui/document/ibatchframe.h"
+#include "customui/document/idocument.h"
+#include "customui/document/idocumentrightbar.h"
+#include "customui/document/ifileswidget.h"
+#include "customui/iimglist.h"
+#include "customui/iimglistitem.h"
+#include "customui/itimemsgbox.h"
+#include "iapplication.h"
+#include "iglobals.h"
+#include "mainframe.h"
+
+namespace {
+
+void writePicture(const QString &path, QColor colour, const char *format = nullptr)
+{
+    QImage image(60, 40, QImage::Format_RGB888);
+    image.fill(colour);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY(image.save(path, format));
+}
+
+QColor colourOf(const QString &path)
+{
+    const QImage image(path);
+    return image.isNull() ? QColor() : image.pixelColor(30, 20);
+}
+
+bool near(QColor a, QColor b)
+{
+    return a.isValid() && qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 40;
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TestIFilesWidget : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestIFilesWidget(IApplication *app) : m_app(app) {}
+
+private:
+    IApplication *m_app;
+    QTemporaryDir m_root;
+    QString m_folder;
+    QStringList m_chosen;
+    QStringList m_told;
+
+    MainFrame *frame() const { return m_app->mainFrame(); }
+    IDocument *page() const { return frame()->document(); }
+    IImgList *list() const { return page()->listWidget(); }
+    IFilesWidget *panel() const { return page()->rightBar()->batchFrame()->filesWidget(); }
+
+    // A fresh folder holding the listed pictures (blue), listed with the page "current" current.
+    void setUpList(const QString &folder, const QStringList &pages, const QStringList &current)
+    {
+        list()->deleteAll(true);
+        QDir(folder).removeRecursively();
+        m_folder = folder;
+        for (const QString &name : pages)
+            writePicture(folder + name, Qt::blue);
+        QImage thumbnail(40, 30, QImage::Format_RGB32);
+        thumbnail.fill(Qt::gray);
+        list()->insertItemx(thumbnail, folder + "other.png");
+        list()->insertItemx(thumbnail, folder + current.value(0),
+                            current.value(1).isEmpty() ? QImage() : thumbnail,
+                            current.value(1).isEmpty() ? QString() : folder + current.value(1));
+        list()->setCurrentRow(1);
+        m_told.clear();
+    }
+
+    QStringList currentEntry() const
+    {
+        QStringList names;
+        for (const QString &p : list()->currentThumbnailPath())
+            names << (p.isEmpty() ? QString() : QFileInfo(p).fileName());
+        return names;
+    }
+
+    void click(int id)
+    {
+        QVERIFY(panel()->isEnabled());
+        panel()->button(id)->click();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        IDocument::hooks().chooseFiles = [this] { return m_chosen; };
+        IDocument::hooks().tell = [this](const QString &message, QWidget *) { m_told << message; };
+        QTRY_VERIFY(frame());
+        QTRY_VERIFY(frame()->isVisible());
+        writePicture(m_root.filePath("in/a.png"), Qt::red);
+        writePicture(m_root.filePath("in/b.jpg"), Qt::green, "JPEG");
+        writePicture(m_root.filePath("in/c.jpeg"), Qt::yellow, "JPEG");
+    }
+
+    void cleanupTestCase() { IDocument::resetHooks(); }
+
+    void panelFollowsTheCurrentPage()
+    {
+        list()->deleteAll(true);
+        QVERIFY(!panel()->isEnabled());
+        const QStringList texts = {"扫描替换", "扫描插入", "文件替换", "文件插入"};
+        for (int id = 0; id < 4; ++id)
+            QCOMPARE(panel()->button(id)->text(), texts.at(id));
+        setUpList(m_root.filePath("list/"), {"IMG-2604.jpeg"}, {"IMG-2604.jpeg"});
+        QVERIFY(panel()->isEnabled());
+        list()->deleteAll(true);
+        QVERIFY(!panel()->isEnabled());
+    }
+
+    // The scan buttons fill the pending scan and open the scanner page; leaving it with no scan
+    // changes nothing and clears the pending scan.
+    void scanTargets_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QStringList>("current");
+        QTest::addColumn<bool>("pair");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("replace_single") << 0 << "r/" << QStringList{"IMG-2604.jpeg"}
+                                        << QStringList{"IMG-2604.jpeg"} << false << "IMG-2604.jpeg";
+        QTest::newRow("replace_spread") << 0 << "r/" << QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"}
+                                        << QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"} << true
+                                        << "IMG-2604-l.jpeg";
+        QTest::newRow("insert_first") << 1 << "i/" << QStringList{"IMG-2604-l.jpeg"}
+                                      << QStringList{"IMG-2604-l.jpeg"} << false << "IMG-2604-i0.jpeg";
+        QTest::newRow("insert_i0_taken")
+            << 1 << "i/" << QStringList{"IMG-2604-l.jpeg", "IMG-2604-i0.jpeg"} << QStringList{"IMG-2604-l.jpeg"}
+            << false << "IMG-2604-i1.jpeg";
+        QTest::newRow("insert_i1_left_taken")
+            << 1 << "i/" << QStringList{"IMG-2604-l.jpeg", "IMG-2604-i0.jpeg", "IMG-2604-i1-l.jpeg"}
+            << QStringList{"IMG-2604-l.jpeg"} << false << "IMG-2604-i2.jpeg";
+        // Dots and a left mark in folder names belong to the folders.
+        QTest::newRow("insert_dotted_marked_folder") << 1 << ".hidden.d/book-l/" << QStringList{"IMG.x-l.png"}
+                                                     << QStringList{"IMG.x-l.png"} << false << "IMG.x-i0.jpeg";
+    }
+
+    void scanTargets()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, folder);
+        QFETCH(QStringList, existing);
+        QFETCH(QStringList, current);
+        QFETCH(bool, pair);
+        QFETCH(QString, target);
+        g_photo_format = QStringLiteral("jpeg");
+        g_take_photo = TakePhoto();
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        setUpList(m_root.filePath(folder), existing, current);
+        click(id);
+        QVERIFY(g_take_photo.active);
+        QCOMPARE(g_take_photo.mode, id + 1);
+        QCOMPARE(g_take_photo.isPair, pair);
+        QCOMPARE(g_take_photo.path, m_folder + target);
+        QCOMPARE(g_page_token, int(IBaseFrame::ISCANNER_TOKEN));
+        existing.sort();
+        QCOMPARE(filesIn(m_folder), existing);
+
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        QVERIFY(!g_take_photo.active);
+        QCOMPARE(currentEntry().value(0), current.first());
+        QCOMPARE(list()->count(), 2);
+    }
+
+    // Every name from -i0 to -i99 taken: said so, nothing asked of the scanner or copied.
+    void insertionNamesExhausted()
+    {
+        QStringList taken = {"IMG-2604.jpeg"};
+        for (int n = 0; n < 100; ++n)
+            taken << QStringLiteral("IMG-2604-i%1%2.png").arg(n).arg(n % 2 ? "" : "-l");
+        g_photo_format = QStringLiteral("png");
+        g_take_photo = TakePhoto();
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        setUpList(m_root.filePath("full/"), taken, {"IMG-2604.jpeg"});
+        click(1);
+        QVERIFY(!g_take_photo.active);
+        QCOMPARE(g_page_token, int(IBaseFrame::IDOCUMENT_TOKEN));
+        QCOMPARE(m_told.size(), 1);
+
+        m_chosen = QStringList{m_root.filePath("in/a.png")};
+        m_told.clear();
+        click(3);
+        QCOMPARE(m_told.size(), 1);
+        QCOMPARE(filesIn(m_folder).size(), 101);
+        QCOMPARE(list()->count(), 2);
+    }
+
+    void fileReplacement_data()
+    {
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<QStringList>("after");  // the current entry afterwards
+        QTest::addColumn<QStringList>("files");  // the folder afterwards
+        QTest::addColumn<QList<QColor>>("colours");
+        QTest::addColumn<int>("messages");
+        const QList<QColor> blue = {Qt::blue};
+        QTest::newRow("single_by_png") << QStringList{"IMG-2604.jpeg"} << QStringList{"a.png"}
+                                       << QStringList{"IMG-2604.png", ""} << QStringList{"IMG-2604.png", "other.png"}
+                                       << QList<QColor>{Qt::red} << 0;
+        QTest::newRow("single_same_extension") << QStringList{"IMG-2604.jpeg"} << QStringList{"c.jpeg"}
+                                               << QStringList{"IMG-2604.jpeg", ""}
+                                               << QStringList{"IMG-2604.jpeg", "other.png"}
+                                               << QList<QColor>{Qt::yellow} << 0;
+        QTest::newRow("single_last_of_three") << QStringList{"IMG-2604.jpeg"} << QStringList{"a.png", "c.jpeg", "b.jpg"}
+                                              << QStringList{"IMG-2604.jpg", ""}
+                                              << QStringList{"IMG-2604.jpg", "other.png"}
+                                              << QList<QColor>{Qt::green} << 0;
+        QTest::newRow("spread_by_two") << QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"}
+                                       << QStringList{"a.png", "b.jpg"}
+                                       << QStringList{"IMG-2604-l.png", "IMG-2604-r.jpg"}
+                                       << QStringList{"IMG-2604-l.png", "IMG-2604-r.jpg", "other.png"}
+                                       << QList<QColor>{Qt::red, Qt::green} << 0;
+        QTest::newRow("spread_by_one_refused") << QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"}
+                                               << QStringList{"a.png"}
+                                               << QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"}
+                                               << QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg", "other.png"}
+                                               << QList<QColor>{Qt::blue, Qt::blue} << 0;
+        QTest::newRow("cancelled") << QStringList{"IMG-2604.jpeg"} << QStringList{}
+                                   << QStringList{"IMG-2604.jpeg", ""} << QStringList{"IMG-2604.jpeg", "other.png"}
+                                   << blue << 0;
+        QTest::newRow("the_page_itself") << QStringList{"IMG-2604.jpeg"} << QStringList{"@IMG-2604.jpeg"}
+                                         << QStringList{"IMG-2604.jpeg", ""}
+                                         << QStringList{"IMG-2604.jpeg", "other.png"} << blue << 0;
+        QTest::newRow("new_name_held") << QStringList{"IMG-2604.jpeg", "IMG-2604.png"} << QStringList{"a.png"}
+                                       << QStringList{"IMG-2604.jpeg", ""}
+                                       << QStringList{"IMG-2604.jpeg", "IMG-2604.png", "other.png"} << blue << 1;
+        QTest::newRow("copy_fails") << QStringList{"IMG-2604.jpeg"} << QStringList{"gone.png"}
+                                    << QStringList{"IMG-2604.jpeg", ""}
+                                    << QStringList{"IMG-2604.jpeg", "other.png"} << blue << 1;
+        QTest::newRow("spread_second_copy_fails") << QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"}
+                                                  << QStringList{"a.png", "gone.jpg"}
+                                                  << QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"}
+                                                  << QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg", "other.png"}
+                                                  << QList<QColor>{Qt::blue, Qt::blue} << 1;
+    }
+
+    void fileReplacement()
+    {
+        QFETCH(QStringList, pages);
+        QFETCH(QStringList, chosen);
+        QFETCH(QStringList, after);
+        QFETCH(QStringList, files);
+        QFETCH(QList<QColor>, colours);
+        QFETCH(int, messages);
+        const QStringList current = pages.first().endsWith("-l.jpeg") ? pages.mid(0, 2) : pages.mid(0, 1);
+        setUpList(m_root.filePath("replace/"), pages + QStringList{"other.png"}, current);
+        m_chosen.clear();
+        for (const QString &name : chosen)
+            m_chosen << (name.startsWith('@') ? m_folder + name.mid(1) : m_root.filePath("in/" + name));
+        ITimeMsgBox::instance()->label()->clear();
+        QSignalSpy shown(list(), &IImgList::sgCurrentImg);
+
+        click(2);
+        if (after.value(0) != current.value(0) || after.value(1) != current.value(1)) {
+            QCOMPARE(shown.count(), 1);
+            QCOMPARE(shown.at(0).at(0).toString(), m_folder + after.at(0));
+            QVERIFY(!list()->listItem(1)->thumbnail().isNull());
+        }
+        QCOMPARE(currentEntry(), after);
+        QCOMPARE(filesIn(m_folder), files);
+        for (int i = 0; i < colours.size(); ++i)
+            QVERIFY2(near(colourOf(m_folder + after.at(i)), colours.at(i)), qPrintable(after.at(i)));
+        QCOMPARE(m_told.size(), messages);
+        QCOMPARE(ITimeMsgBox::instance()->label()->text() == "请至少选择两个文件",
+                 QByteArray(QTest::currentDataTag()) == "spread_by_one_refused");
+    }
+
+    void fileInsertion_data()
+    {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<QStringList>("inserted");
+        QTest::newRow("spread") << QStringList{} << QStringList{"a.png", "b.jpg"}
+                                << QStringList{"IMG-2604-i0-l.png", "IMG-2604-i0-r.jpg"};
+        QTest::newRow("last_two_of_three") << QStringList{} << QStringList{"c.jpeg", "a.png", "b.jpg"}
+                                           << QStringList{"IMG-2604-i0-l.png", "IMG-2604-i0-r.jpg"};
+        QTest::newRow("single") << QStringList{} << QStringList{"b.jpg"} << QStringList{"IMG-2604-i0.jpg", ""};
+        QTest::newRow("i0_taken") << QStringList{"IMG-2604-i0-l.jpg"} << QStringList{"b.jpg"}
+                                  << QStringList{"IMG-2604-i1.jpg", ""};
+        // A right page never overwrites a file that is there.
+        QTest::newRow("right_name_taken") << QStringList{"IMG-2604-i0-r.jpg"} << QStringList{"a.png", "b.jpg"}
+                                          << QStringList{"IMG-2604-i1-l.png", "IMG-2604-i1-r.jpg"};
+    }
+
+    void fileInsertion()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QStringList, chosen);
+        QFETCH(QStringList, inserted);
+        setUpList(m_root.filePath("insert/"), existing + QStringList{"IMG-2604.jpeg"}, {"IMG-2604.jpeg"});
+        m_chosen.clear();
+        for (const QString &name : chosen)
+            m_chosen << m_root.filePath("in/" + name);
+        click(3);
+        QCOMPARE(list()->count(), 3);
+        IImgListItem *item = list()->listItem(1);
+        QCOMPARE(QFileInfo(item->filePath()).fileName(), inserted.at(0));
+        QCOMPARE(item->filePath2().isEmpty() ? QString() : QFileInfo(item->filePath2()).fileName(), inserted.at(1));
+        QCOMPARE(QFileInfo(list()->listItem(2)->filePath()).fileName(), QString("IMG-2604.jpeg"));
+        QVERIFY(near(colourOf(m_folder + inserted.at(0)), colourOf(m_chosen.at(m_chosen.size() - (inserted.at(1).isEmpty() ? 1 : 2)))));
+        if (!inserted.at(1).isEmpty())
+            QVERIFY(near(colourOf(m_folder + inserted.at(1)), Qt::green));
+        QVERIFY(!item->thumbnail().isNull());
+        QVERIFY(m_told.isEmpty());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return runInApplication(argc, argv, [](IApplication *app) { return std::make_unique<TestIFilesWidget>(app); });
+}
+
+#include "tst_ifileswidget.moc"
