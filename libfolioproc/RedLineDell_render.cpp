@@ -69,6 +69,26 @@ void perspectiveFloats(const cv::Point2f *from, const cv::Point2f *to, float *ou
         out[i] = static_cast<float>(m.at<double>(i / 3, i % 3));
 }
 
+// ImageDellFun1::bilinearInterPolate's arithmetic for a position already inside the margin, without
+// its per-call checks (one call per canvas pixel).
+inline void sampleBilinear(const cv::Mat &photo, float x, float y, cv::Vec3b &out)
+{
+    const int x0 = static_cast<int>(x);
+    const int y0 = static_cast<int>(y);
+    const float fx = x - x0;
+    const float fy = y - y0;
+    const float w00 = (1 - fx) * (1 - fy);
+    const float w10 = (1 - fx) * fy;
+    const float w01 = (1 - fy) * fx;
+    const float w11 = fx * fy;
+    const cv::Vec3b *row0 = photo.ptr<cv::Vec3b>(y0);
+    const cv::Vec3b *row1 = photo.ptr<cv::Vec3b>(y0 + 1);
+    for (int c = 0; c < 3; ++c) {
+        const float v = w00 * row0[x0][c] + w10 * row1[x0][c] + w01 * row0[x0 + 1][c] + w11 * row1[x0 + 1][c];
+        out[c] = static_cast<uchar>(std::min(static_cast<int>(v), 255));
+    }
+}
+
 cv::Point2f xy(const SPACEPoint &p)
 {
     return cv::Point2f(p.x, p.y);
@@ -201,7 +221,8 @@ void RedLineDell::bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curve
         }
     }
 
-    // Drawing: every cell but the last of its row, row by row of the canvas.
+    // Drawing: every cell but the last of its row, row by row of the canvas; along a canvas row
+    // the matrix is stepped by its first column instead of evaluated afresh.
     const float maxX = static_cast<float>(photo.cols - 3);
     const float maxY = static_cast<float>(photo.rows - 3);
     for (size_t k = 0; k < rows.size(); ++k) {
@@ -216,10 +237,18 @@ void RedLineDell::bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curve
             const float *m = matrices[k][i].data();
             for (int y = yTop; y < yEnd; ++y) {
                 const float fy = static_cast<float>(y);
-                for (int x = x0; x <= x1; ++x) {
-                    const cv::Point2f s = applyMatrix(m, static_cast<float>(x), fy);
-                    if (s.x >= 3.0f && s.x <= maxX && s.y >= 3.0f && s.y <= maxY)
-                        imageHelper.bilinearInterPolate(photo, canvas, cv::Point(x, y), s.x, s.y);
+                const float fx0 = static_cast<float>(x0);
+                float nx = m[0] * fx0 + m[1] * fy + m[2];
+                float ny = m[3] * fx0 + m[4] * fy + m[5];
+                float d = m[6] * fx0 + m[7] * fy + m[8];
+                cv::Vec3b *out = canvas.ptr<cv::Vec3b>(y);
+                for (int x = x0; x <= x1; ++x, nx += m[0], ny += m[3], d += m[6]) {
+                    const float w = static_cast<float>(d + 1e-9);
+                    const float sx = nx / w;
+                    const float sy = ny / w;
+                    // NaN fails the test as well.
+                    if (sx >= 3.0f && sx <= maxX && sy >= 3.0f && sy <= maxY)
+                        sampleBilinear(photo, sx, sy, out[x]);
                 }
             }
         }
