@@ -1,12 +1,13 @@
-// The laser book road on a rendered type-2 scene (2592x1944 photo, 1600x1200 frames): frames to
-// working size, frame difference and red-line mask, finger erasing, the edge cut, the laser
-// curve tracing and the curve mapping, beside the floor of decoding and encoding that photo's
-// JPEG. The stages after the mapping join this bench as they land. Type 0 is timed too for the
-// brightness match it adds.
+// The laser book road on a rendered type-2 scene (2592x1944 photo, 1600x1200 frames), on one
+// core: frames to working size, frame difference and red-line mask, finger erasing, the edge cut,
+// the laser curve tracing, the curve mapping and the flat page rendering and finishing, and the
+// whole export, beside the floor of decoding and encoding that photo's JPEG. Type 0 is timed too
+// for the brightness match it adds.
 // On a shared machine: --benchmark_enable_random_interleaving=true --benchmark_repetitions=6.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -19,6 +20,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "BorderDetectFun.h"
+#include "InterfaceFP.h"
 #include "RedLineDell.h"
 
 namespace {
@@ -213,7 +215,7 @@ BENCHMARK(BM_LineCentring)->Unit(benchmark::kMillisecond);
 
 // The curve mapping on the traced curves of a type-2 scene. Arg 0: the curve steps (book mask,
 // conversion into space, spine, page tilt, turning, alignment, bevel cut); 1: the upright photo
-// alone (two full-size bicubic turns); 2: the whole curveMapped as far as it is built.
+// alone (two full-size bicubic turns); 2: the whole curveMapped, pages rendered and finished.
 void BM_CurveMapping(benchmark::State &state)
 {
     const Scene &s = scene("m2-curl-bare");
@@ -284,27 +286,110 @@ void BM_TextLineSlope(benchmark::State &state)
 }
 BENCHMARK(BM_TextLineSlope)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The whole run as far as it is built (through the curve mapping; no page is spread or rendered
-// yet), from copies as the export makes them.
-void BM_LaserRunFrontEnd(benchmark::State &state)
+// The flat pages alone: both pages rendered cell by cell onto one canvas (Arg 0), or rendered
+// and finished (trimmed, enhanced, split, sized, blank test and joined; Arg 1), from the spread
+// of a type-2 scene worked out once.
+void BM_BookSpread(benchmark::State &state)
 {
-    const bool cot = state.range(0) != 0;
-    const Scene &s = scene(cot ? "m2-curl-cot" : "m2-curl-bare");
+    const Scene &s = scene("m2-curl-bare");
     if (!ready(state, s))
         return;
     RedLineDell engine;
     engine.setMachineParam(2);
+    cv::Mat photo = s.photo.clone();
+    const RedLineDell::LaserFrames frames = engine.laserFrames(s.off, s.on, photo);
+    engine.photo = photo;
+    engine.scale = static_cast<float>(engine.book.workHeight / photo.rows);
+    cv::Mat fingerMask = cv::Mat::zeros(frames.workPhoto.size(), CV_8UC1);
+    const cv::RotatedRect box = BorderDetectFun::toLegacyRect(
+        engine.book.detectFinger(photo, frames.workPhoto.clone(), fingerMask, engine.scale));
+    engine.book.eraseBookFingerRegion(RedLineDell::fingerMaskToWorking(fingerMask, box), frames.lineIntensity,
+                                      frames.redMask);
+    BookHorizionLineInfo info[4];
+    const auto curves = engine.curveDetect(frames.lineIntensity, frames.redMask.clone(), box, info, frames.redDiff);
+    const int keep[2] = {-1, -1};
+    RedLineDell::MappedCurves m = engine.mapPrepare(frames.workPhoto, curves, box);
+    engine.mapAlign(&m, info);
+    engine.mapCut(&m, info, 2, keep);
+    engine.mapPages(&m, frames.lineIntensity, info);
+    if (!engine.mapSpread(&m, box)) {
+        state.SkipWithError("no spread");
+        return;
+    }
+    const SpaceCurves &l = m.pages.leftImageCurves;
+    const SpaceCurves &r = m.pages.rightImageCurves;
+    const int nL = static_cast<int>(l.size()), mL = static_cast<int>(l.front().size());
+    const int nR = static_cast<int>(r.size()), mR = static_cast<int>(r.front().size());
+    for (auto _ : state) {
+        if (state.range(0) == 1) {
+            cv::Mat spread, left, right;
+            int blank[2] = {0, 0};
+            engine.bookSpread(m.uprightPhoto, m.pages, m.spine, spread, left, right, 1, blank, 0);
+            benchmark::DoNotOptimize(spread.data);
+            continue;
+        }
+        // The canvas of the first half, as bookSpread lays it out, for the rendering alone.
+        SPACEPoint **AL = PointFUN::Init2SPACEPointPT(nL, mL), **BL = PointFUN::Init2SPACEPointPT(nL, mL);
+        SPACEPoint **AR = PointFUN::Init2SPACEPointPT(nR, mR), **BR = PointFUN::Init2SPACEPointPT(nR, mR);
+        engine.calEnlargeCurvePts(m.pages, AL, BL, true);
+        engine.calEnlargeCurvePts(m.pages, AR, BR, false);
+        float minY = 1e6f, maxY = 0.0f;
+        for (int j = 0; j < mL; ++j) {
+            minY = std::min(minY, BL[nL - 1][j].y);
+            maxY = std::max(maxY, BL[0][j].y);
+        }
+        const float x0 = BL[0][0].x - 2.0f, y0 = minY - 20.0f;
+        for (SPACEPoint **b : {BL, BR})
+            for (int k = 0; k < (b == BL ? nL : nR); ++k)
+                for (int j = 0; j < (b == BL ? mL : mR); ++j) {
+                    b[k][j].x -= x0;
+                    b[k][j].y -= y0;
+                }
+        cv::Mat canvas(static_cast<int>(maxY - minY) + 50, static_cast<int>(BR[0][mR - 1].x) + 4, CV_8UC3,
+                       cv::Scalar::all(0));
+        engine.bookSpread_InterPlote(m.uprightPhoto, canvas, nL, mL, AL, BL, m.spine, true);
+        engine.bookSpread_InterPlote(m.uprightPhoto, canvas, nR, mR, AR, BR, m.spine, false);
+        benchmark::DoNotOptimize(canvas.data);
+        PointFUN::Release2SPT(nL, mL, AL);
+        PointFUN::Release2SPT(nL, mL, BL);
+        PointFUN::Release2SPT(nR, mR, AR);
+        PointFUN::Release2SPT(nR, mR, BR);
+    }
+}
+BENCHMARK(BM_BookSpread)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The whole run through the export (copies, machine parameters, every stage, the outputs), to
+// set beside BM_PhotoJpegFloor. Arg 1: the finger-cot scene.
+void BM_BookSpreadWithLaser(benchmark::State &state)
+{
+    const bool cot = state.range(0) != 0;
+    const Scene &s = scene(cot ? "m2-curl-cot" : "m2-curl");
+    if (!ready(state, s))
+        return;
+    setMachineType(2);
+    int result = 0;
     for (auto _ : state) {
         cv::Mat spread, left, right;
         int blank[2] = {0, 0};
-        engine.imageDell_N(s.off.clone(), s.on.clone(), s.photo.clone(), spread, left, right, 1, blank, 2, 0,
-                           cot);
-        benchmark::DoNotOptimize(spread.data);
+        result = bookSpreadWithLaser(s.photo, s.off, s.on, spread, left, right, 1, blank, 2, 1, cot ? 1 : 0);
+        benchmark::DoNotOptimize(left.data);
     }
+    setMachineType(0);
+    if (result != 0)
+        state.SkipWithError("the run gave no pages");
 }
-// On the finger scenes, so that the finger stage's share of a run shows beside BM_FingerDetect.
-BENCHMARK(BM_LaserRunFrontEnd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookSpreadWithLaser)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // One core: the figures are the cost of a run, not of the machine's spare cores.
+    cv::setNumThreads(1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -184,9 +184,30 @@ public:
     static void spreadLinePositonAdjust_Horizion(CurveLinePostion *curves, bool side);
     // The right page's flat columns moved to start where the left page's bottom edge ends.
     static void spreadLinePositonAdjust_RightToLeft(CurveLinePostion *curves);
-    // Renders and finishes the flat pages into the outputs. Not built yet: writes nothing.
+    // Renders both flat pages into one canvas and finishes them into the outputs (pageMode 0: full,
+    // else left and right; blankFlags written when whiteTest is 1). Degenerate layouts (curves of
+    // different lengths, a canvas not finite or far beyond the photo, inverted crops) end the run.
     void bookSpread(cv::Mat photo, CurveLinePostion curves, CenterLineInfo info, cv::Mat &full, cv::Mat &left,
                     cv::Mat &right, int whiteTest, int *blankFlags, int pageMode);
+    // The page's photo grid (image curves / scale) and canvas grid (flat curves / scale), both
+    // sized curves x points of the first image curve.
+    void calEnlargeCurvePts(CurveLinePostion curves, SPACEPoint **photoGrid, SPACEPoint **canvasGrid, bool side);
+    // One page drawn into canvas (shares its pixels) by a perspective map per grid cell, after the
+    // page's outer edge is corrected by its edge angle. Fewer than two curves or points end the run.
+    void bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curves, int points, SPACEPoint **photoGrid,
+                               SPACEPoint **canvasGrid, CenterLineInfo info, bool side);
+    // The canvas rows kept by the finishing: the black (or, at the top, grey-200) margins cut off.
+    static cv::Range canvasRowRange(cv::Mat greyCanvas);
+    // The second half of bookSpread: crop, enhancement, split at spineColumn (canvas column),
+    // page borders, common size, blank test and joining.
+    void finishSpread(cv::Mat canvas, float spineColumn, cv::Mat &full, cv::Mat &left, cv::Mat &right, int whiteTest,
+                      int *blankFlags, int pageMode);
+    // rows = {first, last}: replaced by the last dark row of a dark border at the top or bottom.
+    static void getPageBlackBorder(cv::Mat grey, int *rows);
+    // True when columns [x0, x1) of the colour page (rows 100 to rows - 100) hold no marks.
+    bool isWhitePaper(cv::Mat page, int x0, int x1);
+    // Both pages side by side on black, each centred vertically.
+    static cv::Mat conbineLRImage(cv::Mat left, cv::Mat right);
     // Maps the curves into space and renders the pages into the outputs.
     void curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, std::vector<std::vector<cv::Point>> curves,
                      cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &spreadOut, cv::Mat &leftOut,

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-// Page spread: where every curve sample lies once its page is laid flat. The flat rendering is
-// not built yet: no page is rendered, so a run ends with its outputs untouched.
+// Page spread: where every curve sample lies once its page is laid flat.
 
 namespace {
 
@@ -243,9 +242,4 @@ void RedLineDell::spreadLinePositonAdjust_RightToLeft(CurveLinePostion *curves)
         for (SPACEPoint &p : c)
             p.x -= s;
     curves->rightFlatCurves = std::move(right);
-}
-
-void RedLineDell::bookSpread(cv::Mat, CurveLinePostion, CenterLineInfo, cv::Mat &, cv::Mat &, cv::Mat &, int, int *,
-                             int)
-{
 }

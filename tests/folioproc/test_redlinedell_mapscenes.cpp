@@ -243,14 +243,16 @@ TEST_P(MappedScene, MappingStepsOnTheTracedCurves)
     EXPECT_EQ(spreadOf.bookRect, RedLineDell::bookRectangle(box));
     EXPECT_EQ(spreadOf.uprightPhoto.size(), s.photo.size());
 
-    // The whole mapping leaves the outputs untouched.
+    // The whole mapping renders the joined spread (page mode 0) and tests both pages for blank.
     cv::Mat spread, left, right;
     int blank[2] = {7, 7};
     const int none[2] = {-1, -1};
     engine.curveMapped(t.workPhoto, cv::Mat(), t.curves, box, lines, spread, left, right, 2, 1, blank, 0,
                        const_cast<int *>(none));
-    EXPECT_TRUE(spread.empty() && left.empty() && right.empty());
-    EXPECT_EQ(blank[0], 7);
+    EXPECT_FALSE(spread.empty());
+    EXPECT_TRUE(left.empty() && right.empty());
+    EXPECT_EQ(blank[0], 0);
+    EXPECT_EQ(blank[1], 0);
 }
 
 // On a flat page the flat width of a curve is its image width seen at the reference depth.

@@ -715,6 +715,55 @@ private slots:
         }
     }
 
+    // A laser camera: the library's laser engine flattens a rendered open book from its photo and
+    // the frames without and with the laser lines; the right page of this scene is blank.
+    void bookPagesThroughTheRealLaserEngine_data()
+    {
+        QTest::addColumn<bool>("removeBlank");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("both") << false << QStringList{"IMG-1-l.png", "IMG-1-r.png"};
+        QTest::newRow("blank_right_dropped") << true << QStringList{"IMG-1-l.png"};
+    }
+
+    void bookPagesThroughTheRealLaserEngine()
+    {
+        QFETCH(bool, removeBlank);
+        QFETCH(QStringList, files);
+        const QString scene = FIXTURES_DIR "/synthetic-books/m1-blank-right/";
+        const cv::Mat photo = cv::imread((scene + "photo.jpg").toStdString(), cv::IMREAD_COLOR);
+        const QImage plain(scene + "off.jpg");
+        const QImage laser(scene + "on.jpg");
+        if (photo.empty() || plain.isNull() || laser.isNull())
+            QSKIP("rendered book scenes absent");
+        QTemporaryDir dir;
+        ScannerData scan;
+        scan.scannerMode = ISCANNER_MODE_BOOK;
+        scan.removeBlankPage = removeBlank;
+        scan.splitPages = true;
+        scan.trim = 2;
+        scan.photoFormat = "png";
+        scan.photo = settingsIn(dir.path());
+        scan.photo.hasLaser = true;
+        scan.noLaserImage = plain;
+        scan.laserImage = laser;
+        IAlgorithmApi::setDeviceType(1);
+        IImageTansformThread::s_bookSpreadWithLaser = &IAlgorithmApi::cvBookSpreadWithLaser;
+        IImageTansformThread worker(nullptr);
+        QSignalSpy saved(&worker, &IImageTansformThread::sgScannerImage);
+        QSignalSpy errors(&worker, &IImageTansformThread::sgError);
+        worker.processScan(scan, photo);
+        IImageTansformThread::s_bookSpreadWithLaser = &fakeWithLaser;
+        IAlgorithmApi::setDeviceType(0);
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(filesIn(scan.photo.photoFolder), files);
+        for (const QString &name : files) {
+            const cv::Mat page = cv::imread((scan.photo.photoFolder + name).toStdString());
+            QVERIFY(page.cols > photo.cols / 5 && page.cols < photo.cols / 2 + 100);
+            QVERIFY(page.rows > photo.rows / 2);
+        }
+    }
+
     void bookFailures()
     {
         QTemporaryDir dir;

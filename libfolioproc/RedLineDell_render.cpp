@@ -1,0 +1,425 @@
+#include "RedLineDell.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include <opencv2/imgproc.hpp>
+
+// Flat page rendering: both pages drawn cell by cell from the upright photo onto one canvas.
+
+namespace {
+
+// A canvas larger than this many times the photo comes from a degenerate layout, not a book.
+constexpr double kMaxCanvasFactor = 4.0;
+
+// A grid of PointFUN's freed however the run ends.
+class Grid
+{
+public:
+    Grid(int rows, int columns) : rows_(rows), columns_(columns), data_(PointFUN::Init2SPACEPointPT(rows, columns)) {}
+    ~Grid() { PointFUN::Release2SPT(rows_, columns_, data_); }
+    Grid(const Grid &) = delete;
+    Grid &operator=(const Grid &) = delete;
+    SPACEPoint **get() const { return data_; }
+
+private:
+    int rows_;
+    int columns_;
+    SPACEPoint **data_;
+};
+
+// Corners P0 (lower curve, left), P1 (lower, right), P2 (upper, right), P3 (upper, left).
+struct Cell
+{
+    QuadrangleSPoint photo;
+    QuadrangleSPoint canvas;
+};
+
+void checkPage(const SpaceCurves &image, const SpaceCurves &flat)
+{
+    if (image.empty() || image.front().empty())
+        throw BookRunAbort("page without image curves");
+    const size_t n = image.front().size();
+    if (flat.size() < image.size())
+        throw BookRunAbort("fewer flat curves than image curves");
+    for (size_t k = 0; k < image.size(); ++k) {
+        if (image[k].size() != n)
+            throw BookRunAbort("image curves of one page differ in length");
+        if (flat[k].size() < n)
+            throw BookRunAbort("flat curve shorter than its image curve");
+    }
+}
+
+// x of (x, y) through a 3 x 3 float matrix, with the denominator nudged off zero.
+cv::Point2f applyMatrix(const float *m, float x, float y)
+{
+    const float w = static_cast<float>(m[6] * x + m[7] * y + m[8] + 1e-9);
+    return cv::Point2f((m[0] * x + m[1] * y + m[2]) / w, (m[3] * x + m[4] * y + m[5]) / w);
+}
+
+void perspectiveFloats(const cv::Point2f *from, const cv::Point2f *to, float *out)
+{
+    // A cell one column wide (or one row high) has no unique transform: the least-squares one
+    // still maps that column onto its photo segment, where LU would give nothing at all.
+    const bool degenerate = from[0].x == from[1].x || from[0].y == from[2].y;
+    const cv::Mat m = cv::getPerspectiveTransform(from, to, degenerate ? cv::DECOMP_SVD : cv::DECOMP_LU);
+    for (int i = 0; i < 9; ++i)
+        out[i] = static_cast<float>(m.at<double>(i / 3, i % 3));
+}
+
+// ImageDellFun1::bilinearInterPolate's arithmetic for a position already inside the margin, without
+// its per-call checks (one call per canvas pixel).
+inline void sampleBilinear(const cv::Mat &photo, float x, float y, cv::Vec3b &out)
+{
+    const int x0 = static_cast<int>(x);
+    const int y0 = static_cast<int>(y);
+    const float fx = x - x0;
+    const float fy = y - y0;
+    const float w00 = (1 - fx) * (1 - fy);
+    const float w10 = (1 - fx) * fy;
+    const float w01 = (1 - fy) * fx;
+    const float w11 = fx * fy;
+    const cv::Vec3b *row0 = photo.ptr<cv::Vec3b>(y0);
+    const cv::Vec3b *row1 = photo.ptr<cv::Vec3b>(y0 + 1);
+    for (int c = 0; c < 3; ++c) {
+        const float v = w00 * row0[x0][c] + w10 * row1[x0][c] + w01 * row0[x0 + 1][c] + w11 * row1[x0 + 1][c];
+        out[c] = static_cast<uchar>(std::min(static_cast<int>(v), 255));
+    }
+}
+
+cv::Point2f xy(const SPACEPoint &p)
+{
+    return cv::Point2f(p.x, p.y);
+}
+
+// Row y of a grey image is dark when more than trunc(0.92 x columns) of its first columns - 1
+// pixels are at most 39 (or, with grey200, exactly 200).
+bool darkRow(const cv::Mat &grey, int y, bool grey200)
+{
+    const uchar *p = grey.ptr<uchar>(y);
+    const int limit = static_cast<int>(0.92 * grey.cols);
+    int n = 0;
+    for (int x = 0; x < grey.cols - 1; ++x)
+        if (p[x] < 40 || (grey200 && p[x] == 200))
+            ++n;
+    return n > limit;
+}
+
+} // namespace
+
+void RedLineDell::calEnlargeCurvePts(CurveLinePostion curves, SPACEPoint **photoGrid, SPACEPoint **canvasGrid,
+                                     bool side)
+{
+    const SpaceCurves &image = side ? curves.leftImageCurves : curves.rightImageCurves;
+    const SpaceCurves &flat = side ? curves.leftFlatCurves : curves.rightFlatCurves;
+    if (image.empty())
+        return;
+    checkPage(image, flat);
+    for (size_t k = 0; k < image.size(); ++k) {
+        for (size_t j = 0; j < image[k].size(); ++j) {
+            const SPACEPoint &a = image[k][j];
+            const SPACEPoint &b = flat[k][j];
+            photoGrid[k][j] = SPACEPoint{a.x / scale, a.y / scale, a.z};
+            canvasGrid[k][j] = SPACEPoint{b.x / scale, b.y / scale, b.z};
+        }
+    }
+}
+
+void RedLineDell::bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curves, int points, SPACEPoint **A,
+                                        SPACEPoint **B, CenterLineInfo info, bool side)
+{
+    CV_Assert(photo.type() == CV_8UC3 && canvas.type() == CV_8UC3);
+    if (curves < 2 || points < 2)
+        throw BookRunAbort("page with fewer than two curves or points");
+
+    // Cells, row by row (the table is sized from the data).
+    std::vector<std::vector<Cell>> rows(static_cast<size_t>(curves - 1));
+    for (int k = 0; k + 1 < curves; ++k) {
+        std::vector<Cell> &row = rows[static_cast<size_t>(k)];
+        int j = 0;
+        while (j < points - 1) {
+            // A cell of exactly one whole column has no perspective of its own: it takes the next
+            // sample too, again while samples lie under a column apart (pages nearer the camera
+            // than the reference plane), but never past the curve's last sample.
+            int r = j + 1;
+            while (static_cast<int>(B[k][j].x) == static_cast<int>(B[k][r].x) - 1 && r + 1 <= points - 1)
+                ++r;
+            const float w = B[k][r].x - B[k][j].x;
+            if (w == 0.0f || !std::isfinite(w)) {
+                j = r;
+                continue;
+            }
+            const int xl = static_cast<int>(B[k][j].x) + 1;
+            const int xr = static_cast<int>(B[k][r].x);
+            const float tL = (static_cast<float>(xl) - B[k][j].x) / w;
+            const float tR = (B[k][r].x - static_cast<float>(xr)) / w;
+            const float dx = A[k][r].x - A[k][j].x;
+            const float dy0 = A[k][r].y - A[k][j].y;
+            const float dy1 = A[k + 1][r].y - A[k + 1][j].y;
+            Cell c;
+            SPACEPoint *p = c.photo.corners;
+            p[0] = SPACEPoint{A[k][j].x + tL * dx, A[k][j].y + tL * dy0, A[k][j].z};
+            p[1] = SPACEPoint{A[k][r].x - tR * dx, A[k][r].y - tR * dy0, A[k][r].z};
+            p[2] = SPACEPoint{A[k][r].x - tR * dx, A[k + 1][r].y - tR * dy1, A[k + 1][r].z};
+            p[3] = SPACEPoint{A[k][j].x + tL * dx, A[k + 1][j].y + tL * dy1, A[k + 1][j].z};
+            const float lower = static_cast<float>(static_cast<int>(B[k][j].y));
+            const float upper = static_cast<float>(static_cast<int>(B[k + 1][r].y));
+            SPACEPoint *q = c.canvas.corners;
+            q[0] = SPACEPoint{static_cast<float>(xl), lower, B[k][j].z};
+            q[1] = SPACEPoint{static_cast<float>(xr), lower, B[k][r].z};
+            q[2] = SPACEPoint{static_cast<float>(xr), upper, B[k + 1][r].z};
+            q[3] = SPACEPoint{static_cast<float>(xl), upper, B[k + 1][j].z};
+            row.push_back(c);
+            j = r;
+        }
+    }
+    if (rows.front().empty() || rows.back().empty())
+        throw BookRunAbort("page without cells");
+
+    // Perspective correction of the page's outer edge, in canvas coordinates.
+    const QuadrangleSPoint &topLeft = rows.back().front().canvas;
+    const QuadrangleSPoint &bottomRight = rows.front().back().canvas;
+    const float xL = topLeft.corners[3].x;
+    const float yT = topLeft.corners[3].y;
+    const float xR = bottomRight.corners[1].x;
+    const float yB = bottomRight.corners[1].y;
+    const float h = yB - yT;
+    const cv::Point2f target[4] = {{xL, yT}, {xR, yT}, {xL, yB}, {xR, yB}};
+    cv::Point2f source[4] = {target[0], target[1], target[2], target[3]};
+    const float deg = side ? info.leftEdgeDeg : info.rightEdgeDeg;
+    const float radians = static_cast<float>(deg / 180.0f * 3.14159265);
+    const float t = static_cast<float>(std::tan(static_cast<double>(radians)) * h);
+    if (side) {
+        if (t < 0.0f)
+            source[0] = cv::Point2f(xL - t, yT);
+        else
+            source[2] = cv::Point2f(xL + t, yB);
+    } else {
+        if (t > 0.0f)
+            source[1] = cv::Point2f(xR - t, yT);
+        else
+            source[3] = cv::Point2f(xR + t, yB);
+    }
+    float E[9];
+    perspectiveFloats(source, target, E);
+
+    // One matrix per cell: canvas rectangle onto the corrected photo quadrilateral.
+    std::vector<std::vector<std::array<float, 9>>> matrices(rows.size());
+    for (size_t k = 0; k < rows.size(); ++k) {
+        matrices[k].resize(rows[k].size());
+        for (size_t i = 0; i < rows[k].size(); ++i) {
+            const Cell &c = rows[k][i];
+            cv::Point2f corrected[4];
+            for (int n = 0; n < 4; ++n)
+                corrected[n] = applyMatrix(E, c.photo.corners[n].x, c.photo.corners[n].y);
+            const cv::Point2f from[4] = {xy(c.canvas.corners[3]), xy(c.canvas.corners[2]), xy(c.canvas.corners[0]),
+                                         xy(c.canvas.corners[1])};
+            const cv::Point2f to[4] = {corrected[3], corrected[2], corrected[0], corrected[1]};
+            perspectiveFloats(from, to, matrices[k][i].data());
+        }
+    }
+
+    // Drawing: every cell but the last of its row, row by row of the canvas; along a canvas row
+    // the matrix is stepped by its first column instead of evaluated afresh.
+    const float maxX = static_cast<float>(photo.cols - 3);
+    const float maxY = static_cast<float>(photo.rows - 3);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        for (size_t i = 0; i + 1 < rows[k].size(); ++i) {
+            const SPACEPoint *q = rows[k][i].canvas.corners;
+            const int x0 = static_cast<int>(q[0].x);
+            const int x1 = static_cast<int>(q[1].x);
+            const int yTop = static_cast<int>(q[3].y);
+            const int yEnd = static_cast<int>(q[0].y);
+            if (!(x0 > 2 && yTop > 2 && x1 < canvas.cols - 2 && yEnd < canvas.rows - 2 && x0 <= x1))
+                continue;
+            const float *m = matrices[k][i].data();
+            for (int y = yTop; y < yEnd; ++y) {
+                const float fy = static_cast<float>(y);
+                const float fx0 = static_cast<float>(x0);
+                float nx = m[0] * fx0 + m[1] * fy + m[2];
+                float ny = m[3] * fx0 + m[4] * fy + m[5];
+                float d = m[6] * fx0 + m[7] * fy + m[8];
+                cv::Vec3b *out = canvas.ptr<cv::Vec3b>(y);
+                for (int x = x0; x <= x1; ++x, nx += m[0], ny += m[3], d += m[6]) {
+                    const float w = static_cast<float>(d + 1e-9);
+                    const float sx = nx / w;
+                    const float sy = ny / w;
+                    // NaN fails the test as well.
+                    if (sx >= 3.0f && sx <= maxX && sy >= 3.0f && sy <= maxY)
+                        sampleBilinear(photo, sx, sy, out[x]);
+                }
+            }
+        }
+    }
+}
+
+void RedLineDell::bookSpread(cv::Mat photo, CurveLinePostion curves, CenterLineInfo info, cv::Mat &full,
+                             cv::Mat &left, cv::Mat &right, int whiteTest, int *blankFlags, int pageMode)
+{
+    CV_Assert(photo.type() == CV_8UC3 && !photo.empty());
+    checkPage(curves.leftImageCurves, curves.leftFlatCurves);
+    checkPage(curves.rightImageCurves, curves.rightFlatCurves);
+    const int nL = static_cast<int>(curves.leftImageCurves.size());
+    const int nR = static_cast<int>(curves.rightImageCurves.size());
+    const int mL = static_cast<int>(curves.leftImageCurves.front().size());
+    const int mR = static_cast<int>(curves.rightImageCurves.front().size());
+    const Grid AL(nL, mL), BL(nL, mL), AR(nR, mR), BR(nR, mR);
+    calEnlargeCurvePts(curves, AL.get(), BL.get(), true);
+    calEnlargeCurvePts(curves, AR.get(), BR.get(), false);
+
+    // Canvas extent, checked in double before anything is truncated or allocated.
+    double minY = 1000000.0;
+    double maxY = 0.0;
+    const auto edgeRows = [&](SPACEPoint **b, int n, int m) {
+        for (int j = 0; j < m; ++j) {
+            if (!std::isfinite(b[n - 1][j].y) || !std::isfinite(b[0][j].y))
+                throw BookRunAbort("flat edge curve not finite");
+            minY = std::min(minY, std::trunc(static_cast<double>(b[n - 1][j].y)));
+            maxY = std::max(maxY, std::trunc(static_cast<double>(b[0][j].y)));
+        }
+    };
+    edgeRows(BL.get(), nL, mL);
+    edgeRows(BR.get(), nR, mR);
+    const double xStart = std::trunc(static_cast<double>(BL.get()[0][0].x));
+    const double xEnd = std::trunc(static_cast<double>(BR.get()[0][mR - 1].x));
+    const double rowsD = maxY - minY + 50.0;
+    const double colsD = xEnd - xStart + 4.0;
+    if (!std::isfinite(rowsD) || !std::isfinite(colsD) || rowsD < 1.0 || colsD < 1.0 ||
+        rowsD > kMaxCanvasFactor * photo.rows || colsD > kMaxCanvasFactor * photo.cols)
+        throw BookRunAbort("canvas size out of reason");
+    cv::Mat canvas(static_cast<int>(rowsD), static_cast<int>(colsD), photo.type(), cv::Scalar::all(0));
+
+    const float shiftX = static_cast<float>(xStart - 2.0);
+    const float shiftY = static_cast<float>(minY - 20.0);
+    const auto toCanvas = [&](SPACEPoint **b, int n, int m) {
+        for (int k = 0; k < n; ++k)
+            for (int j = 0; j < m; ++j) {
+                b[k][j].x -= shiftX;
+                b[k][j].y -= shiftY;
+            }
+    };
+    toCanvas(BL.get(), nL, mL);
+    toCanvas(BR.get(), nR, mR);
+
+    bookSpread_InterPlote(photo, canvas, nL, mL, AL.get(), BL.get(), info, true);
+    bookSpread_InterPlote(photo, canvas, nR, mR, AR.get(), BR.get(), info, false);
+    finishSpread(canvas, BL.get()[0][mL - 1].x, full, left, right, whiteTest, blankFlags, pageMode);
+}
+
+cv::Range RedLineDell::canvasRowRange(cv::Mat grey)
+{
+    CV_Assert(grey.type() == CV_8UC1);
+    const int R = grey.rows;
+    int k = 3;
+    while (!(R - k <= 0.88 * R) && darkRow(grey, R - k, false))
+        ++k;
+    int T = 3;
+    if (0.12 * R > 3) {
+        while (!(T >= 0.12 * R) && darkRow(grey, T, true))
+            ++T;
+    }
+    return cv::Range(T + 10, R - k - 10);
+}
+
+void RedLineDell::finishSpread(cv::Mat canvas, float spineColumn, cv::Mat &full, cv::Mat &left, cv::Mat &right,
+                               int whiteTest, int *blankFlags, int pageMode)
+{
+    CV_Assert(canvas.type() == CV_8UC3);
+    cv::Mat grey;
+    cv::cvtColor(canvas, grey, cv::COLOR_BGR2GRAY);
+    const cv::Range rowRange = canvasRowRange(grey);
+    const cv::Range colRange(10, canvas.cols - 11);
+    if (rowRange.start >= rowRange.end || colRange.start >= colRange.end)
+        throw BookRunAbort("canvas crop empty or inverted");
+    cv::Mat crop = canvas(rowRange, colRange);
+    const cv::Mat greyCrop = grey(rowRange, colRange);
+    imageHelper.imageEnhance_HP(crop);
+
+    if (!std::isfinite(spineColumn))
+        throw BookRunAbort("spine column not finite");
+    const double sD = std::trunc(static_cast<double>(spineColumn) - 10.0);
+    if (sD < 10.0 || sD > crop.cols - 10.0)
+        throw BookRunAbort("spine column outside the crop");
+    const int s = static_cast<int>(sD);
+
+    cv::Mat pages[2] = {crop.colRange(0, s - 10), crop.colRange(s + 10, crop.cols)};
+    const cv::Mat greys[2] = {greyCrop.colRange(0, s), greyCrop.colRange(s, crop.cols)};
+    for (int i = 0; i < 2; ++i) {
+        const int R = greys[i].rows;
+        int rows[2] = {0, R - 1};
+        getPageBlackBorder(greys[i], rows);
+        const int first = std::min(rows[0] + 7, R - 1);
+        const int end = std::max(rows[1] - 7, 0);
+        if (first >= end || pages[i].cols <= 0)
+            throw BookRunAbort("page empty after its borders");
+        pages[i] = pages[i].rowRange(first, end);
+    }
+
+    const cv::Size size(std::max(pages[0].cols, pages[1].cols), std::max(pages[0].rows, pages[1].rows));
+    cv::Mat sized[2];
+    for (int i = 0; i < 2; ++i)
+        cv::resize(pages[i], sized[i], size, 0, 0, cv::INTER_CUBIC);
+
+    if (whiteTest == 1 && blankFlags) {
+        // Too small a page for the test band: not judged blank rather than failing the scan.
+        const bool testable = size.height >= 201 && size.width >= 288;
+        const int w = size.width;
+        blankFlags[0] = testable && isWhitePaper(sized[0], static_cast<int>(0.3 * w), w - 200) ? 1 : 0;
+        blankFlags[1] = testable && isWhitePaper(sized[1], 200, static_cast<int>(0.7 * w)) ? 1 : 0;
+    }
+
+    if (pageMode == 0) {
+        full = conbineLRImage(sized[0], sized[1]);
+    } else {
+        left = sized[0];
+        right = sized[1];
+    }
+}
+
+void RedLineDell::getPageBlackBorder(cv::Mat grey, int *rows)
+{
+    CV_Assert(grey.type() == CV_8UC1);
+    const int R = grey.rows;
+    const int m8 = static_cast<int>(0.08 * R);
+    const int m12 = static_cast<int>(0.12 * R);
+    int bottom = R - 1;
+    if (R - 1 > R - m12) {
+        for (int y = R - 1; y > R - m12 && darkRow(grey, y, false); --y)
+            bottom = y;
+    }
+    int top = 0;
+    if (m12 > 0) {
+        for (int y = 0; y < m12 && darkRow(grey, y, false); ++y)
+            top = y;
+    }
+    if (top < m8)
+        rows[0] = top;
+    if (bottom > R - 1 - m8)
+        rows[1] = bottom;
+}
+
+bool RedLineDell::isWhitePaper(cv::Mat page, int x0, int x1)
+{
+    CV_Assert(page.type() == CV_8UC3);
+    const cv::Mat band = page(cv::Range(100, page.rows - 100), cv::Range(x0, x1));
+    cv::Mat grey;
+    cv::cvtColor(band, grey, cv::COLOR_BGR2GRAY);
+    ImageDellFun1().localBinary(grey, grey, 5, 31, 31);
+    cv::dilate(grey, grey, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(8, 8), cv::Point(4, 4)),
+               cv::Point(4, 4));
+    cv::erode(grey, grey, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(10, 10), cv::Point(5, 5)),
+              cv::Point(5, 5));
+    return cv::countNonZero(grey == 255) < 151;
+}
+
+cv::Mat RedLineDell::conbineLRImage(cv::Mat left, cv::Mat right)
+{
+    CV_Assert(left.type() == CV_8UC3 && right.type() == CV_8UC3);
+    const int H = std::max(left.rows, right.rows);
+    cv::Mat out(H, left.cols + right.cols, CV_8UC3, cv::Scalar::all(0));
+    left.copyTo(out(cv::Rect(0, (H - left.rows) / 2, left.cols, left.rows)));
+    right.copyTo(out(cv::Rect(left.cols, (H - right.rows) / 2, right.cols, right.rows)));
+    return out;
+}

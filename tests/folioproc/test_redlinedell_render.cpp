@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "RedLineDell.h"
+
+// Flat page rendering and page finishing on drawn pictures and hand-made grids.
+
+namespace {
+
+// A grid of `curves` x `points` filled by f(k, j) (curve 0 the bottom one).
+struct TestGrid
+{
+    int curves, points;
+    SPACEPoint **p;
+    TestGrid(int c, int n, const std::function<SPACEPoint(int, int)> &f)
+        : curves(c), points(n), p(PointFUN::Init2SPACEPointPT(c, n))
+    {
+        for (int k = 0; k < c; ++k)
+            for (int j = 0; j < n; ++j)
+                p[k][j] = f(k, j);
+    }
+    ~TestGrid() { PointFUN::Release2SPT(curves, points, p); }
+};
+
+cv::Mat noisePhoto(int rows, int cols)
+{
+    cv::Mat photo(rows, cols, CV_8UC3);
+    cv::randu(photo, cv::Scalar::all(0), cv::Scalar::all(256));
+    return photo;
+}
+
+// A photo whose three channels all hold the column number.
+cv::Mat columnPhoto(int rows, int cols)
+{
+    cv::Mat photo(rows, cols, CV_8UC3);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x)
+            photo.at<cv::Vec3b>(y, x) = cv::Vec3b::all(static_cast<uchar>(x));
+    return photo;
+}
+
+TEST(FlatPageRendering, GridEqualToPhotoGridCopiesThePagePixelForPixel)
+{
+    RedLineDell engine;
+    const cv::Mat photo = noisePhoto(240, 320);
+    // Curves on rows 200, 120, 40 (bottom first), samples every 20 columns from column 1, so the
+    // first cell reaches into the photo's 3-pixel margin. Canvas = photo shifted by (15, 7).
+    const int dx = 15, dy = 7;
+    const auto photoAt = [](int k, int j) {
+        return SPACEPoint{1.0f + 20.0f * j, 200.0f - 80.0f * k, 0.0f};
+    };
+    TestGrid A(3, 15, photoAt);
+    TestGrid B(3, 15, [&](int k, int j) {
+        SPACEPoint q = photoAt(k, j);
+        return SPACEPoint{q.x + dx, q.y + dy, 0.0f};
+    });
+    cv::Mat canvas(photo.rows + 40, photo.cols + 40, CV_8UC3, cv::Scalar::all(0));
+    CenterLineInfo info;
+    engine.bookSpread_InterPlote(photo, canvas, 3, 15, A.p, B.p, info, true);
+
+    // Each cell draws columns (its left sample + 1) .. its right sample, rows upper .. lower - 1;
+    // the last cell (photo columns 262..281) draws nothing.
+    int drawn = 0;
+    for (int y = 0; y < canvas.rows; ++y) {
+        for (int x = 0; x < canvas.cols; ++x) {
+            const int sx = x - dx, sy = y - dy;
+            const bool inside = sx >= 3 && sx <= 261 && sy >= 40 && sy < 200;
+            const cv::Vec3b got = canvas.at<cv::Vec3b>(y, x);
+            if (inside) {
+                ASSERT_EQ(got, photo.at<cv::Vec3b>(sy, sx)) << "canvas " << x << "," << y;
+                ++drawn;
+            } else {
+                ASSERT_EQ(got, cv::Vec3b::all(0)) << "canvas " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(drawn, 259 * 160);
+}
+
+TEST(FlatPageRendering, NarrowCellsWidenOrDrawNothing)
+{
+    // Flat columns of the first two samples; photo columns 100, 110, 120, ... The photo value at
+    // canvas column 12 tells which cell drew it: the widened one (photo 100..120) or the one
+    // after an empty cell (photo 110..120).
+    struct Case
+    {
+        float b0, b1;
+        int photoColumnAt12;
+    };
+    for (const Case &c : {Case{11.4f, 12.6f, 103}, Case{11.2f, 11.8f, 110}}) {
+        RedLineDell engine;
+        const cv::Mat photo = columnPhoto(100, 250);
+        const float flat[6] = {c.b0, c.b1, 15.0f, 19.0f, 25.0f, 31.0f};
+        TestGrid A(2, 6, [](int k, int j) { return SPACEPoint{100.0f + 10.0f * j, 80.0f - 60.0f * k, 0.0f}; });
+        TestGrid B(2, 6, [&](int k, int j) { return SPACEPoint{flat[j], 80.0f - 60.0f * k, 0.0f}; });
+        cv::Mat canvas(100, 60, CV_8UC3, cv::Scalar::all(0));
+        engine.bookSpread_InterPlote(photo, canvas, 2, 6, A.p, B.p, CenterLineInfo(), true);
+        EXPECT_EQ(canvas.at<cv::Vec3b>(50, 12)[0], c.photoColumnAt12) << c.b0 << "/" << c.b1;
+        EXPECT_EQ(canvas.at<cv::Vec3b>(50, 11), cv::Vec3b::all(0));
+        // The last cell (flat 25..31) is never drawn.
+        EXPECT_EQ(canvas.at<cv::Vec3b>(50, 28), cv::Vec3b::all(0));
+        EXPECT_NE(canvas.at<cv::Vec3b>(50, 22), cv::Vec3b::all(0));
+    }
+}
+
+TEST(FlatPageRendering, DegenerateCellsDrawNothingAndStayFinite)
+{
+    RedLineDell engine;
+    const cv::Mat photo = columnPhoto(100, 250);
+    const CenterLineInfo info;
+    {
+        // Both curves on one flat row: no cell has a row to draw.
+        TestGrid A(2, 5, [](int k, int j) { return SPACEPoint{100.0f + 10.0f * j, 80.0f - 60.0f * k, 0.0f}; });
+        TestGrid B(2, 5, [](int, int j) { return SPACEPoint{10.0f + 10.0f * j, 50.0f, 0.0f}; });
+        cv::Mat canvas(100, 80, CV_8UC3, cv::Scalar::all(0));
+        engine.bookSpread_InterPlote(photo, canvas, 2, 5, A.p, B.p, info, true);
+        EXPECT_EQ(cv::countNonZero(canvas.reshape(1)), 0);
+    }
+    {
+        // A zero-width cell (two samples on one flat column) is skipped; widening at the last
+        // sample (flat 40.5 -> 41.6) stays on it; a row of one cell draws nothing.
+        const float flat[5] = {10.0f, 10.0f, 20.0f, 40.5f, 41.6f};
+        TestGrid A(2, 5, [](int k, int j) { return SPACEPoint{100.0f + 10.0f * j, 80.0f - 60.0f * k, 0.0f}; });
+        TestGrid B(2, 5, [&](int k, int j) { return SPACEPoint{flat[j], 80.0f - 60.0f * k, 0.0f}; });
+        cv::Mat canvas(100, 80, CV_8UC3, cv::Scalar::all(0));
+        engine.bookSpread_InterPlote(photo, canvas, 2, 5, A.p, B.p, info, true);
+        EXPECT_EQ(canvas.at<cv::Vec3b>(50, 11)[0], 111); // photo 110 + (11 - 10) / 10 x 10
+        EXPECT_EQ(canvas.at<cv::Vec3b>(50, 42), cv::Vec3b::all(0));
+
+        TestGrid A1(2, 2, [](int k, int j) { return SPACEPoint{100.0f + 10.0f * j, 80.0f - 60.0f * k, 0.0f}; });
+        TestGrid B1(2, 2, [](int k, int j) { return SPACEPoint{10.0f + 10.0f * j, 80.0f - 60.0f * k, 0.0f}; });
+        cv::Mat one(100, 80, CV_8UC3, cv::Scalar::all(0));
+        engine.bookSpread_InterPlote(photo, one, 2, 2, A1.p, B1.p, info, true);
+        EXPECT_EQ(cv::countNonZero(one.reshape(1)), 0);
+    }
+    {
+        // One curve: no cells at all, the run ends.
+        TestGrid A(1, 5, [](int, int j) { return SPACEPoint{100.0f + 10.0f * j, 50.0f, 0.0f}; });
+        cv::Mat canvas(100, 80, CV_8UC3, cv::Scalar::all(0));
+        EXPECT_THROW(engine.bookSpread_InterPlote(photo, canvas, 1, 5, A.p, A.p, info, true), BookRunAbort);
+    }
+}
+
+TEST(FlatPageRendering, CurledCheckerboardComesOutWithSquareSquares)
+{
+    // A checkerboard of 20-pixel squares on a page seen compressed and curled across: photo
+    // column 50 + 300 (u / 400)^1.3 for flat column u, rows as they are.
+    const auto photoX = [](double u) { return 50.0 + 300.0 * std::pow(u / 400.0, 1.3); };
+    cv::Mat photo(320, 420, CV_8UC3);
+    for (int y = 0; y < photo.rows; ++y)
+        for (int x = 0; x < photo.cols; ++x) {
+            const double u = x <= 50 ? 0.0 : 400.0 * std::pow((x - 50) / 300.0, 1.0 / 1.3);
+            const bool dark = (static_cast<int>(u / 20) + static_cast<int>((y + 1000) / 20)) % 2;
+            photo.at<cv::Vec3b>(y, x) = cv::Vec3b::all(dark ? 30 : 220);
+        }
+    RedLineDell engine;
+    const int n = 201;
+    TestGrid A(5, n, [&](int k, int j) {
+        return SPACEPoint{static_cast<float>(photoX(2.0 * j)), 300.0f - 70.0f * k, 0.0f};
+    });
+    TestGrid B(5, n, [](int k, int j) { return SPACEPoint{10.0f + 2.0f * j, 300.0f - 70.0f * k, 0.0f}; });
+    cv::Mat canvas(340, 440, CV_8UC3, cv::Scalar::all(0));
+    engine.bookSpread_InterPlote(photo, canvas, 5, n, A.p, B.p, CenterLineInfo(), true);
+
+    cv::Mat grey;
+    cv::cvtColor(canvas, grey, cv::COLOR_BGR2GRAY);
+    // Transitions between dark and light along a row and down a column.
+    const auto edges = [&](bool alongRow, int at, int from, int to) {
+        std::vector<int> out;
+        for (int i = from + 1; i < to; ++i) {
+            const int a = alongRow ? grey.at<uchar>(at, i - 1) : grey.at<uchar>(i - 1, at);
+            const int b = alongRow ? grey.at<uchar>(at, i) : grey.at<uchar>(i, at);
+            if ((a < 125) != (b < 125))
+                out.push_back(i);
+        }
+        return out;
+    };
+    const std::vector<int> across = edges(true, 150, 20, 400);
+    const std::vector<int> down = edges(false, 200, 30, 290);
+    ASSERT_GE(across.size(), 10u);
+    ASSERT_GE(down.size(), 10u);
+    const double w = static_cast<double>(across.back() - across.front()) / (across.size() - 1);
+    const double h = static_cast<double>(down.back() - down.front()) / (down.size() - 1);
+    EXPECT_NEAR(w / h, 1.0, 0.02) << w << " x " << h;
+    for (size_t i = 1; i < across.size(); ++i)
+        EXPECT_NEAR(across[i] - across[i - 1], 20, 1) << "column " << across[i];
+}
+
+// Two flat pages of `curves` curves over columns [0, 200) and [200, 400) of a 300 x 500 photo.
+CurveLinePostion flatSpread(int points)
+{
+    CurveLinePostion c;
+    const auto page = [&](float first, SpaceCurves *image, SpaceCurves *flat) {
+        for (int k = 0; k < 3; ++k) {
+            SpaceCurve curve;
+            for (int j = 0; j < points; ++j)
+                curve.push_back(SPACEPoint{first + 200.0f * j / (points - 1), 260.0f - 100.0f * k, 0.0f});
+            image->push_back(curve);
+            flat->push_back(curve);
+        }
+    };
+    page(20.0f, &c.leftImageCurves, &c.leftFlatCurves);
+    page(220.0f, &c.rightImageCurves, &c.rightFlatCurves);
+    return c;
+}
+
+TEST(FlatPageRendering, DegenerateLayoutsEndTheRunWithOutputsUntouched)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(CurveLinePostion *)> spoil;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"curves of different lengths", [](CurveLinePostion *c) { c->leftImageCurves[1].pop_back(); }},
+        {"flat curve shorter", [](CurveLinePostion *c) { c->rightFlatCurves[2].pop_back(); }},
+        {"no right page", [](CurveLinePostion *c) { c->rightImageCurves.clear(); }},
+        {"huge canvas", [](CurveLinePostion *c) { c->rightFlatCurves[0].back().x = 1e8f; }},
+        {"canvas not finite", [&](CurveLinePostion *c) { c->leftFlatCurves[0][0].y = nan; }},
+        {"inverted canvas columns", [](CurveLinePostion *c) { c->leftFlatCurves[0][0].x = 1e6f; }},
+    };
+    const cv::Mat photo = noisePhoto(300, 500);
+    for (const Case &c : cases) {
+        RedLineDell engine;
+        engine.scale = 1.0f;
+        CurveLinePostion curves = flatSpread(21);
+        c.spoil(&curves);
+        const cv::Mat mark(1, 1, CV_8UC3, cv::Scalar::all(9));
+        cv::Mat full = mark, left = mark, right = mark;
+        int blank[2] = {7, 7};
+        EXPECT_THROW(engine.bookSpread(photo, curves, CenterLineInfo(), full, left, right, 1, blank, 0),
+                     BookRunAbort)
+            << c.what;
+        EXPECT_EQ(full.data, mark.data);
+        EXPECT_EQ(blank[0], 7);
+    }
+    // The unspoilt spread is rendered: both pages at the photo's scale.
+    RedLineDell engine;
+    engine.scale = 1.0f;
+    cv::Mat full, left, right;
+    int blank[2] = {7, 7};
+    engine.bookSpread(photo, flatSpread(21), CenterLineInfo(), full, left, right, 2, blank, 0);
+    EXPECT_FALSE(full.empty());
+    EXPECT_TRUE(left.empty());
+    EXPECT_EQ(blank[0], 7);
+}
+
+// --- finishing ---
+
+TEST(PageFinishing, CanvasRowsLoseTheirDarkMargins)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(cv::Mat)> paint;
+        int start, endFromBottom;
+    };
+    const int R = 300;
+    const std::vector<Case> cases = {
+        {"no dark rows", [](cv::Mat) {}, 13, 13},
+        {"last five rows black", [](cv::Mat g) { g.rowRange(R - 5, R).setTo(0); }, 13, 16},
+        {"grey 200 at the top", [](cv::Mat g) { g.rowRange(0, 9).setTo(200); }, 19, 13},
+        {"grey 200 at the bottom", [](cv::Mat g) { g.rowRange(R - 9, R).setTo(200); }, 13, 13},
+        {"black top rows", [](cv::Mat g) { g.rowRange(0, 6).setTo(0); }, 16, 13},
+        {"92 of 99 dark is not dark", [](cv::Mat g) { g.rowRange(R - 5, R).colRange(0, 92).setTo(0); }, 13, 13},
+        {"93 of 99 dark is dark", [](cv::Mat g) { g.rowRange(R - 5, R).colRange(6, 99).setTo(0); }, 13, 16},
+    };
+    for (const Case &c : cases) {
+        cv::Mat grey(R, 100, CV_8UC1, cv::Scalar(180));
+        c.paint(grey);
+        const cv::Range r = RedLineDell::canvasRowRange(grey);
+        EXPECT_EQ(r.start, c.start) << c.what;
+        EXPECT_EQ(r.end, R - c.endFromBottom) << c.what;
+    }
+}
+
+TEST(PageFinishing, PageBorderTakesOnlyShortDarkRuns)
+{
+    struct Case
+    {
+        int darkTop, darkBottom; // rows dark at each end
+        int first, last;         // expected rows
+    };
+    for (const Case &c : {Case{100, 0, 0, 999}, Case{5, 0, 4, 999}, Case{0, 6, 0, 994}, Case{0, 100, 0, 999},
+                          Case{0, 0, 0, 999}}) {
+        cv::Mat grey(1000, 60, CV_8UC1, cv::Scalar(150));
+        grey.rowRange(0, c.darkTop).setTo(10);
+        grey.rowRange(1000 - c.darkBottom, 1000).setTo(10);
+        int rows[2] = {0, 999};
+        RedLineDell::getPageBlackBorder(grey, rows);
+        EXPECT_EQ(rows[0], c.first) << c.darkTop << "/" << c.darkBottom;
+        EXPECT_EQ(rows[1], c.last) << c.darkTop << "/" << c.darkBottom;
+    }
+}
+
+// A 600 x 900 canvas of paper with text on the left page (columns 10..389), the spine at 400.
+cv::Mat paperCanvas(bool textRight)
+{
+    cv::Mat canvas(600, 900, CV_8UC3, cv::Scalar(235, 238, 240));
+    for (int y = 120; y < 480; y += 30) {
+        cv::putText(canvas, "lorem ipsum dolor", cv::Point(40, y), cv::FONT_HERSHEY_SIMPLEX, 0.9,
+                    cv::Scalar(20, 20, 20), 2);
+        if (textRight)
+            cv::putText(canvas, "sit amet consectetur", cv::Point(440, y), cv::FONT_HERSHEY_SIMPLEX, 0.9,
+                        cv::Scalar(20, 20, 20), 2);
+    }
+    return canvas;
+}
+
+TEST(PageFinishing, PagesSplitAtTheSpineShareOneSize)
+{
+    RedLineDell engine;
+    cv::Mat canvas = paperCanvas(true);
+    // Crop rows [13, 587), columns [10, 889); the left page's top five crop rows black.
+    canvas(cv::Range(13, 18), cv::Range(0, 400)).setTo(0);
+    cv::Mat full, left, right;
+    int blank[2] = {7, 7};
+    engine.finishSpread(canvas.clone(), 400.0f, full, left, right, 2, blank, 3);
+    EXPECT_TRUE(full.empty());
+    // Left 380 columns, rows [11, 566); right 479 columns, rows [7, 566): both 479 x 559.
+    ASSERT_EQ(left.size(), cv::Size(479, 559));
+    ASSERT_EQ(right.size(), cv::Size(479, 559));
+    EXPECT_EQ(blank[0], 7); // whiteTest 2: no test
+    EXPECT_EQ(blank[1], 7);
+
+    cv::Mat l2, r2;
+    engine.finishSpread(canvas.clone(), 400.0f, full, l2, r2, 1, blank, 0);
+    EXPECT_TRUE(l2.empty());
+    ASSERT_EQ(full.size(), cv::Size(958, 559));
+    EXPECT_EQ(cv::norm(full.colRange(479, 958), right, cv::NORM_INF), 0.0);
+    EXPECT_EQ(blank[0], 0);
+    EXPECT_EQ(blank[1], 0);
+}
+
+TEST(PageFinishing, BlankTestFlagsOnlyTheEmptyPage)
+{
+    RedLineDell engine;
+    cv::Mat full, left, right;
+    int blank[2] = {7, 7};
+    engine.finishSpread(paperCanvas(false), 400.0f, full, left, right, 1, blank, 1);
+    EXPECT_EQ(blank[0], 0);
+    EXPECT_EQ(blank[1], 1);
+
+    // Pages too small for the test band keep flag 0 rather than failing the run.
+    cv::Mat small = paperCanvas(false)(cv::Range(0, 220), cv::Range(0, 900)).clone();
+    blank[0] = blank[1] = 7;
+    right.release();
+    engine.finishSpread(small, 400.0f, full, left, right, 1, blank, 1);
+    EXPECT_EQ(blank[0], 0);
+    EXPECT_EQ(blank[1], 0);
+    EXPECT_FALSE(right.empty());
+}
+
+TEST(PageFinishing, ImpossibleCropsEndTheRun)
+{
+    RedLineDell engine;
+    const cv::Mat mark(1, 1, CV_8UC3);
+    struct Case
+    {
+        const char *what;
+        cv::Mat canvas;
+        float spine;
+    };
+    const std::vector<Case> cases = {
+        {"spine left of the crop", paperCanvas(true), 19.0f},
+        {"spine right of the crop", paperCanvas(true), 885.0f},
+        {"spine not finite", paperCanvas(true), std::numeric_limits<float>::quiet_NaN()},
+        {"canvas too low to crop", paperCanvas(true).rowRange(0, 20).clone(), 400.0f},
+        {"page rows empty", paperCanvas(true).rowRange(0, 40).clone(), 400.0f},
+    };
+    for (const Case &c : cases) {
+        cv::Mat full = mark, left = mark, right = mark;
+        int blank[2] = {7, 7};
+        EXPECT_THROW(engine.finishSpread(c.canvas, c.spine, full, left, right, 1, blank, 0), BookRunAbort) << c.what;
+        EXPECT_EQ(full.data, mark.data) << c.what;
+        EXPECT_EQ(blank[0], 7) << c.what;
+    }
+}
+
+} // namespace
