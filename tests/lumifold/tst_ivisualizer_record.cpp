@@ -431,6 +431,23 @@ private slots:
             row.at(c.button)->click();
             QCOMPARE(m_opened, c.opened);
         }
+
+        // A file that could not be finished gets a message, never the box; with the main window
+        // off nothing is shown at all.
+        IFFmpegApi *api = IFFmpegApi::instance();
+        m_boxPaths.clear();
+        m_told.clear();
+        emit api->sgRecordFailed(QStringLiteral("/tmp/broken.mp4"));
+        QCOMPARE(m_told.size(), 1);
+        QVERIFY(m_told.first().contains(QStringLiteral("broken.mp4")));
+        QVERIFY(m_boxPaths.isEmpty());
+        frame()->setEnabled(false);
+        emit api->sgRecordVideo(videoFolder());
+        emit api->sgRecordFailed(QStringLiteral("/tmp/broken.mp4"));
+        frame()->setEnabled(true);
+        QVERIFY(m_boxPaths.isEmpty());
+        QCOMPARE(m_told.size(), 1);
+        m_told.clear();
     }
 
     void leavingThePageAndUnplugStopAndSave()
@@ -441,6 +458,8 @@ private slots:
         click(bar()->button(12));
         start();
         QTest::qWait(1500);
+        // Left while paused.
+        QTest::mouseClick(recorder()->pauseButton(), Qt::LeftButton);
         frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
         QVERIFY(!recorder()->isVisible());
         QVERIFY(!IFFmpegApi::instance()->isRecording());
