@@ -432,22 +432,55 @@ private slots:
             QCOMPARE(m_opened, c.opened);
         }
 
-        // A file that could not be finished gets a message, never the box; with the main window
-        // off nothing is shown at all.
+        // A file that could not be finished gets a message, never the box.
         IFFmpegApi *api = IFFmpegApi::instance();
+        QSignalSpy finished(api, &IFFmpegApi::sgRecordVideo);
         m_boxPaths.clear();
         m_told.clear();
-        emit api->sgRecordFailed(QStringLiteral("/tmp/broken.mp4"));
+        click(bar()->button(12));
+        start();
+        emit api->sgRecordFailed(api->outputPath());
         QCOMPARE(m_told.size(), 1);
-        QVERIFY(m_told.first().contains(QStringLiteral("broken.mp4")));
-        QVERIFY(m_boxPaths.isEmpty());
+        QVERIFY(m_told.first().contains(QFileInfo(api->outputPath()).fileName()));
+        recorder()->stopVideoRecord();
+        QVERIFY(!finishedFile(finished).isEmpty());
+        // With the main window off no box is shown; a file of another recorder is not announced.
+        click(bar()->button(12));
+        start();
         frame()->setEnabled(false);
-        emit api->sgRecordVideo(videoFolder());
-        emit api->sgRecordFailed(QStringLiteral("/tmp/broken.mp4"));
+        recorder()->stopVideoRecord();
+        QVERIFY(!finishedFile(finished).isEmpty());
         frame()->setEnabled(true);
+        emit api->sgRecordVideo(videoFolder());
         QVERIFY(m_boxPaths.isEmpty());
         QCOMPARE(m_told.size(), 1);
         m_told.clear();
+    }
+
+    void aPageDestroyedWhileRecordingSavesWithoutTheBox()
+    {
+        // A page of its own, without the main window.
+        auto *other = new IVisualizer(IBaseFrame::IVISUALIZER_TOKEN, nullptr);
+        other->resize(1200, 800);
+        other->show();
+        QVERIFY(QTest::qWaitForWindowExposed(other));
+        other->typeFrame()->button(1)->setChecked(true);
+        other->slBoardToolBarClick(false, 12);
+        IVideoRecordFrame *r = other->videoRecordFrame();
+        QVERIFY(r && r->isVisible());
+        QCOMPARE(r->geometry(), other->rect());
+        QVERIFY(!other->toolBar()->button(12)->isEnabled());
+        QSignalSpy finished(IFFmpegApi::instance(), &IFFmpegApi::sgRecordVideo);
+        m_boxPaths.clear();
+        QTest::mouseClick(r->startButton(), Qt::LeftButton);
+        QVERIFY(IFFmpegApi::instance()->isRecording());
+        QTest::qWait(1200);
+        delete other;
+        QVERIFY(!IFFmpegApi::instance()->isRecording());
+        const QString path = finishedFile(finished);
+        QVERIFY(RecorderFixture::probe(path).ok);
+        QTest::qWait(300);
+        QVERIFY(m_boxPaths.isEmpty());
     }
 
     void leavingThePageAndUnplugStopAndSave()

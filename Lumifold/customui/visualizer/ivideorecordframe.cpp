@@ -129,6 +129,8 @@ IVideoRecordFrame::IVideoRecordFrame(IApplication *app, QWidget *parent)
     : IFreeZoneWidget(parent)
     , m_app(app)
 {
+    if (MainFrame *frame = m_app ? m_app->mainFrame() : nullptr)
+        m_titleBar = frame->editTitle();
     CreateUI();
     setButtonsVisible(false);
     setVideoButtonsVisible(false);
@@ -267,14 +269,16 @@ void IVideoRecordFrame::onButton(int flag)
             break;
         if (api->isUseExternalApp()) {
             api->startRecordVideo(IConfigureService::instance()->videoPath(), getGlobalSelectRect());
+            m_recordPath = api->outputPath();
             setVisible(false);
             break;
         }
         if (api->startRecordVideo(IConfigureService::instance()->videoPath(), getGlobalSelectRect())) {
+            m_recordPath = api->outputPath();
             m_clockLabel->setText(QStringLiteral("00 : 00 : 00"));
             beginRecording();
-            if (QWidget *title = titleBar())
-                title->setEnabled(true);
+            if (m_titleBar)
+                m_titleBar->setEnabled(true);
         } else {
             // The recorder has told the user already.
             setFrameVisible(false);
@@ -356,16 +360,10 @@ void IVideoRecordFrame::enablePage(bool enable)
     IVisualizer *page = pageOf(m_app, parentWidget());
     if (!page || !page->toolBar())
         return;
-    if (QWidget *title = titleBar())
-        title->setEnabled(enable);
+    if (m_titleBar)
+        m_titleBar->setEnabled(enable);
     page->toolBar()->setButtonEnable(12, enable);
     page->toolBar()->setButtonEnable(13, enable);
-}
-
-QWidget *IVideoRecordFrame::titleBar() const
-{
-    MainFrame *frame = m_app ? m_app->mainFrame() : nullptr;
-    return frame ? frame->editTitle() : nullptr;
 }
 
 void IVideoRecordFrame::setButtonsVisible(const bool &visible)
@@ -499,12 +497,18 @@ bool IVideoRecordFrame::mayShowBox() const
 
 void IVideoRecordFrame::onRecordFinished(const QString &path)
 {
+    if (path != m_recordPath)
+        return;
+    m_recordPath.clear();
     if (mayShowBox())
         m_msgBox->setFrameVisible(true, path);
 }
 
 void IVideoRecordFrame::onRecordFailed(const QString &path)
 {
+    if (path != m_recordPath)
+        return;
+    m_recordPath.clear();
     // Never "Open file" on a broken file.
     if (mayShowBox())
         hooks().tell(tr("录屏文件保存失败：%1").arg(QDir::toNativeSeparators(path)), parentWidget());

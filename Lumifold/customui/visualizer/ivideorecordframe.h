@@ -2,6 +2,7 @@
 #define IVIDEORECORDFRAME_H
 
 #include <QColor>
+#include <QPointer>
 #include <QSize>
 #include <QVariant>
 #include <QVector>
@@ -106,9 +107,10 @@ private:
     void enablePage(bool enable);
     // Whether a modal box may run now: not while the main window is off or closing.
     bool mayShowBox() const;
-    QWidget *titleBar() const;
 
     IApplication *m_app = nullptr;
+    // The main window's title bar, which may go before the page at exit.
+    QPointer<QWidget> m_titleBar;
     QWidget *m_sizeBar = nullptr;
     QVector<QToolButton *> m_presets;
     QToolButton *m_quitButton = nullptr;
@@ -123,6 +125,8 @@ private:
     QWidget *m_videoBar = nullptr;
     QColor m_bracketColor = QColor(255, 0, 0, 255);
     IVideoRecordMsgBox *m_msgBox = nullptr;
+    // The file this frame's recording writes: only its end is announced here.
+    QString m_recordPath;
 };
 
 #endif // IVIDEORECORDFRAME_H
