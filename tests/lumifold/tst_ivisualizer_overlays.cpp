@@ -24,6 +24,7 @@
 #include "customui/visualizer/ireadassistframe.h"
 #include "customui/visualizer/iselectpreviewwidget.h"
 #include "customui/visualizer/ispotlightwidget.h"
+#include "customui/visualizer/ivideorecordframe.h"
 #include "customui/visualizer/ivisualizertypeframe.h"
 #include "customui/visualizer/ithicknessframe.h"
 #include "customui/visualizer/itransparentframe.h"
@@ -248,6 +249,9 @@ private slots:
         click(bar()->button(12));
         QVERIFY(!page()->readAssist()->isVisible());
         QVERIFY(!bar()->button(11)->isChecked());
+        QVERIFY(page()->videoRecordFrame() && page()->videoRecordFrame()->isVisible());
+        QTest::mouseClick(page()->videoRecordFrame()->quitButton(), Qt::LeftButton);
+        QVERIFY(!page()->videoRecordFrame()->isVisible());
 
         // Neither option checked: the large button does nothing.
         choice->button(1)->group()->setExclusive(false);

@@ -14,6 +14,7 @@
 #include "customui/itexticonbutton.h"
 #include "customui/itimemsgbox.h"
 #include "customui/visualizer/iboardtoolbar.h"
+#include "customui/visualizer/icaptureframe.h"
 #include "customui/visualizer/icolorframe.h"
 #include "customui/visualizer/ieraseframe.h"
 #include "customui/visualizer/ifigureframe.h"
@@ -133,6 +134,8 @@ void IVisualizer::resizeEvent(QResizeEvent *event)
         adjustReadAssistSize();
     if (m_spotlight && m_spotlight->isVisible())
         m_spotlight->adjustSizex();
+    if (m_videoRecordFrame && m_videoRecordFrame->isVisible())
+        m_videoRecordFrame->adjustSizex();
     IBaseFrame::resizeEvent(event);
 }
 
@@ -311,10 +314,22 @@ void IVisualizer::slBoardToolBarClick(bool checked, QVariant flag)
                 m_readAssist->setFrameVisible(false);
                 m_toolBar->setButtonChecked(11, false);
             }
+            if (!m_videoRecordFrame)
+                m_videoRecordFrame = new IVideoRecordFrame(m_app, this);
+            // The photo hot key reaches here while a recording runs: that one stays as it is.
+            if (!m_videoRecordFrame->isVisible())
+                m_videoRecordFrame->setFrameVisible(true);
             break;
         default:
             break;
         }
+        break;
+    case 9:
+        if (!m_captureFrame)
+            m_captureFrame = new ICaptureFrame(m_app, this);
+        m_captureFrame->setGeometryx(videoRectInPage());
+        m_captureFrame->setFrameVisible(true);
+        m_captureFrame->raise();
         break;
     case 11:
         if (!m_readAssist)
@@ -349,7 +364,6 @@ void IVisualizer::slBoardToolBarClick(bool checked, QVariant flag)
         m_selectPreview->raise();
         break;
     default:
-        // The screenshot frame (9) is not built yet.
         break;
     }
 }

@@ -12,6 +12,7 @@
 class IApplication;
 class IBoard;
 class IBoardToolBar;
+class ICaptureFrame;
 class IColorFrame;
 class IEraseFrame;
 class IFigureFrame;
@@ -51,6 +52,7 @@ public:
     IVisualizerTypeFrame *typeFrame() const { return m_typeFrame; }
     // Null until first used.
     IVideoRecordFrame *videoRecordFrame() const { return m_videoRecordFrame; }
+    ICaptureFrame *captureFrame() const { return m_captureFrame; }
     ISpotlightWidget *spotlight() const { return m_spotlight; }
     ISelectPreviewWidget *selectPreview() const { return m_selectPreview; }
     IReadAssistFrame *readAssist() const { return m_readAssist; }
@@ -109,6 +111,7 @@ private:
     ITransparentFrame *m_transparentFrame = nullptr;
     IVisualizerTypeFrame *m_typeFrame = nullptr;
     IVideoRecordFrame *m_videoRecordFrame = nullptr;
+    ICaptureFrame *m_captureFrame = nullptr;
     ISpotlightWidget *m_spotlight = nullptr;
     ISelectPreviewWidget *m_selectPreview = nullptr;
     IReadAssistFrame *m_readAssist = nullptr;

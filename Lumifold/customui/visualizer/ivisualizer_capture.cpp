@@ -4,6 +4,7 @@
 
 #include "board/iboard.h"
 #include "camera/icamera.h"
+#include "customui/visualizer/icaptureframe.h"
 #include "customui/itimemsgbox.h"
 #include "iglobals.h"
 #include "iimagetansformthread.h"
@@ -33,10 +34,24 @@ VisualizerData IVisualizer::captureData(const QImage &image)
     // picture's size: the annotations land on what they were drawn over, whatever part of the
     // screen the board takes. The screen scales give that size only on a board as large as the
     // screen.
-    const QSizeF shown = m_board->videoEleBoundingRect().size();
-    const bool hasShown = shown.width() > 0 && shown.height() > 0;
-    data.overlay = m_board->getVideoRectRender(hasShown ? image.width() / shown.width() : data.xScale,
-                                               hasShown ? image.height() / shown.height() : data.yScale);
+    const QRectF video = m_board->videoEleBoundingRect();
+    const bool hasShown = video.width() > 0 && video.height() > 0;
+    const double overlayX = hasShown ? image.width() / video.width() : data.xScale;
+    const double overlayY = hasShown ? image.height() / video.height() : data.yScale;
+    data.overlay = m_board->getVideoRectRender(overlayX, overlayY);
+
+    // A screenshot: the frame closes, and its selection (the bounding rectangle in the scene of a
+    // turned board) in the picture's pixels is the cut.
+    if (m_captureFrame && m_captureFrame->isVisible()) {
+        m_captureFrame->setFrameVisible(false);
+        const QRect select = m_captureFrame->getSelectRect();
+        const QPoint topLeft = m_board->viewport()->mapFromGlobal(m_captureFrame->mapToGlobal(select.topLeft()));
+        const QRectF scene = m_board->mapToScene(QRect(topLeft, select.size())).boundingRect();
+        const QRectF rounded(qRound(scene.x() - video.x()), qRound(scene.y() - video.y()), qRound(scene.width()),
+                             qRound(scene.height()));
+        data.crop = QRect(int(rounded.x() * overlayX), int(rounded.y() * overlayY), int(rounded.width() * overlayX),
+                          int(rounded.height() * overlayY));
+    }
 
     QFont font;
     QColor color;
