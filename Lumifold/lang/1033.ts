@@ -263,11 +263,11 @@
     </message>
     <message>
         <source>文档列表</source>
-        <translation>Document list</translation>
+        <translation>Documents</translation>
     </message>
     <message>
         <source>书籍列表</source>
-        <translation>Book list</translation>
+        <translation>Books</translation>
     </message>
     <message>
         <source>批量打印</source>
@@ -467,11 +467,11 @@
     </message>
     <message>
         <source>黑白模式</source>
-        <translation>Black and white</translation>
+        <translation>B&amp;W</translation>
     </message>
     <message>
         <source>灰度模式</source>
-        <translation>Grayscale</translation>
+        <translation>Gray</translation>
     </message>
     <message>
         <source>印章模式</source>
@@ -479,7 +479,7 @@
     </message>
     <message>
         <source>证件底纹</source>
-        <translation>Card background removal</translation>
+        <translation>Card background</translation>
     </message>
 </context>
 <context>
@@ -731,15 +731,15 @@
     </message>
     <message>
         <source>顺时针旋转90°</source>
-        <translation>Rotate 90° clockwise</translation>
+        <translation>90° right</translation>
     </message>
     <message>
         <source>逆时针旋转90°</source>
-        <translation>Rotate 90° counterclockwise</translation>
+        <translation>90° left</translation>
     </message>
     <message>
         <source>旋转180°</source>
-        <translation>Rotate 180°</translation>
+        <translation>180°</translation>
     </message>
     <message>
         <source>垂直翻转</source>
@@ -847,11 +847,11 @@
     </message>
     <message>
         <source>黑白模式</source>
-        <translation>Black and white</translation>
+        <translation>B&amp;W</translation>
     </message>
     <message>
         <source>灰度模式</source>
-        <translation>Grayscale</translation>
+        <translation>Gray</translation>
     </message>
     <message>
         <source>文档模式</source>
@@ -1199,19 +1199,19 @@
     <name>IUnifiedFormatWidget</name>
     <message>
         <source>A3-横向</source>
-        <translation>A3 landscape</translation>
+        <translation>A3 land.</translation>
     </message>
     <message>
         <source>A3-纵向</source>
-        <translation>A3 portrait</translation>
+        <translation>A3 port.</translation>
     </message>
     <message>
         <source>A4-横向</source>
-        <translation>A4 landscape</translation>
+        <translation>A4 land.</translation>
     </message>
     <message>
         <source>A4-纵向</source>
-        <translation>A4 portrait</translation>
+        <translation>A4 port.</translation>
     </message>
     <message>
         <source>自定义</source>
@@ -1219,7 +1219,7 @@
     </message>
     <message>
         <source>不变</source>
-        <translation>Unchanged</translation>
+        <translation>Keep</translation>
     </message>
     <message>
         <source>最大化</source>
@@ -1251,11 +1251,11 @@
     </message>
     <message>
         <source>宽:</source>
-        <translation>Width:</translation>
+        <translation>W:</translation>
     </message>
     <message>
         <source>高:</source>
-        <translation>Height:</translation>
+        <translation>H:</translation>
     </message>
     <message>
         <source>背景页设置:</source>
@@ -1271,7 +1271,7 @@
     </message>
     <message>
         <source>内容页与背景页:</source>
-        <translation>Page on the background:</translation>
+        <translation>Content page:</translation>
     </message>
     <message>
         <source>垂直对齐</source>

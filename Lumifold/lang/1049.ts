@@ -114,15 +114,15 @@
     </message>
     <message>
         <source>闪现模式</source>
-        <translation>Исчезающие линии</translation>
+        <translation>Исчезание</translation>
     </message>
     <message>
         <source>阅读辅助</source>
-        <translation>Помощь в чтении</translation>
+        <translation>Чтение</translation>
     </message>
     <message>
         <source>框选预览</source>
-        <translation>Просмотр области</translation>
+        <translation>Область</translation>
     </message>
     <message>
         <source>拍照</source>
@@ -137,7 +137,7 @@
     <name>IBookWidget</name>
     <message>
         <source>分页</source>
-        <translation>Разделить на страницы</translation>
+        <translation>На страницы</translation>
     </message>
 </context>
 <context>
@@ -263,11 +263,11 @@
     </message>
     <message>
         <source>文档列表</source>
-        <translation>Список документов</translation>
+        <translation>Документы</translation>
     </message>
     <message>
         <source>书籍列表</source>
-        <translation>Список книг</translation>
+        <translation>Книги</translation>
     </message>
     <message>
         <source>批量打印</source>
@@ -359,7 +359,7 @@
     </message>
     <message>
         <source>文档输出</source>
-        <translation>Экспорт документа</translation>
+        <translation>Экспорт</translation>
     </message>
     <message>
         <source>统一格式</source>
@@ -371,7 +371,7 @@
     </message>
     <message>
         <source>书籍分页</source>
-        <translation>Разделить развороты</translation>
+        <translation>Разбивка книги</translation>
     </message>
     <message>
         <source>批量打印</source>
@@ -467,11 +467,11 @@
     </message>
     <message>
         <source>黑白模式</source>
-        <translation>Чёрно-белый</translation>
+        <translation>Ч/б</translation>
     </message>
     <message>
         <source>灰度模式</source>
-        <translation>Оттенки серого</translation>
+        <translation>Серый</translation>
     </message>
     <message>
         <source>印章模式</source>
@@ -479,7 +479,7 @@
     </message>
     <message>
         <source>证件底纹</source>
-        <translation>Удаление фона удостоверения</translation>
+        <translation>Фон ID-карты</translation>
     </message>
 </context>
 <context>
@@ -685,7 +685,7 @@
     </message>
     <message>
         <source>饱和度</source>
-        <translation>Насыщенность</translation>
+        <translation>Насыщ.</translation>
     </message>
     <message>
         <source>对比度</source>
@@ -708,7 +708,7 @@
     </message>
     <message>
         <source>自增</source>
-        <translation>По порядку</translation>
+        <translation>Подряд</translation>
     </message>
     <message>
         <source>偶数</source>
@@ -731,23 +731,23 @@
     </message>
     <message>
         <source>顺时针旋转90°</source>
-        <translation>Повернуть на 90° по часовой</translation>
+        <translation>90° вправо</translation>
     </message>
     <message>
         <source>逆时针旋转90°</source>
-        <translation>Повернуть на 90° против часовой</translation>
+        <translation>90° влево</translation>
     </message>
     <message>
         <source>旋转180°</source>
-        <translation>Повернуть на 180°</translation>
+        <translation>180°</translation>
     </message>
     <message>
         <source>垂直翻转</source>
-        <translation>Отразить по вертикали</translation>
+        <translation>Отразить ↕</translation>
     </message>
     <message>
         <source>水平翻转</source>
-        <translation>Отразить по горизонтали</translation>
+        <translation>Отразить ↔</translation>
     </message>
 </context>
 <context>
@@ -812,15 +812,15 @@
     </message>
     <message>
         <source>请 放 证 件 正 面, 继 续 扫 描</source>
-        <translation>Положите лицевую сторону удостоверения и сканируйте дальше</translation>
+        <translation>Положите лицевую сторону ID-карты и сканируйте дальше</translation>
     </message>
     <message>
         <source>请 放 证 件 反 面, 继 续 扫 描</source>
-        <translation>Положите оборотную сторону удостоверения и сканируйте дальше</translation>
+        <translation>Положите оборотную сторону ID-карты и сканируйте дальше</translation>
     </message>
     <message>
         <source>区 域 内 证 件 将 被 拆 分</source>
-        <translation>Удостоверения в области будут разделены</translation>
+        <translation>ID-карты в области будут разделены</translation>
     </message>
 </context>
 <context>
@@ -847,11 +847,11 @@
     </message>
     <message>
         <source>黑白模式</source>
-        <translation>Чёрно-белый</translation>
+        <translation>Ч/б</translation>
     </message>
     <message>
         <source>灰度模式</source>
-        <translation>Оттенки серого</translation>
+        <translation>Серый</translation>
     </message>
     <message>
         <source>文档模式</source>
@@ -867,7 +867,7 @@
     </message>
     <message>
         <source>证件模式</source>
-        <translation>Удостоверение</translation>
+        <translation>ID-карта</translation>
     </message>
     <message>
         <source>原图模式</source>
@@ -946,7 +946,7 @@
     </message>
     <message>
         <source>证件模式</source>
-        <translation>Режим удостоверения</translation>
+        <translation>Режим ID-карты</translation>
     </message>
     <message>
         <source>文档模式</source>
@@ -1003,7 +1003,7 @@
     </message>
     <message>
         <source>热键设置</source>
-        <translation>Горячая клавиша</translation>
+        <translation>Клавиши</translation>
     </message>
     <message>
         <source>频率设置</source>
@@ -1059,7 +1059,7 @@
     </message>
     <message>
         <source>自增</source>
-        <translation>По порядку</translation>
+        <translation>Подряд</translation>
     </message>
     <message>
         <source>偶数</source>
@@ -1199,19 +1199,19 @@
     <name>IUnifiedFormatWidget</name>
     <message>
         <source>A3-横向</source>
-        <translation>A3 альбомная</translation>
+        <translation>A3 альб.</translation>
     </message>
     <message>
         <source>A3-纵向</source>
-        <translation>A3 книжная</translation>
+        <translation>A3 кн.</translation>
     </message>
     <message>
         <source>A4-横向</source>
-        <translation>A4 альбомная</translation>
+        <translation>A4 альб.</translation>
     </message>
     <message>
         <source>A4-纵向</source>
-        <translation>A4 книжная</translation>
+        <translation>A4 кн.</translation>
     </message>
     <message>
         <source>自定义</source>
@@ -1219,11 +1219,11 @@
     </message>
     <message>
         <source>不变</source>
-        <translation>Без изменений</translation>
+        <translation>Как есть</translation>
     </message>
     <message>
         <source>最大化</source>
-        <translation>Увеличить</translation>
+        <translation>Вписать</translation>
     </message>
     <message>
         <source>铺满</source>
@@ -1231,31 +1231,31 @@
     </message>
     <message>
         <source>上边缘对齐</source>
-        <translation>По верхнему краю</translation>
+        <translation>Сверху</translation>
     </message>
     <message>
         <source>居中</source>
-        <translation>По центру</translation>
+        <translation>Центр</translation>
     </message>
     <message>
         <source>下边缘对齐</source>
-        <translation>По нижнему краю</translation>
+        <translation>Снизу</translation>
     </message>
     <message>
         <source>左对齐</source>
-        <translation>По левому краю</translation>
+        <translation>Слева</translation>
     </message>
     <message>
         <source>右对齐</source>
-        <translation>По правому краю</translation>
+        <translation>Справа</translation>
     </message>
     <message>
         <source>宽:</source>
-        <translation>Ширина:</translation>
+        <translation>Ш:</translation>
     </message>
     <message>
         <source>高:</source>
-        <translation>Высота:</translation>
+        <translation>В:</translation>
     </message>
     <message>
         <source>背景页设置:</source>
@@ -1275,11 +1275,11 @@
     </message>
     <message>
         <source>垂直对齐</source>
-        <translation>По вертикали</translation>
+        <translation>Верт.</translation>
     </message>
     <message>
         <source>水平对齐</source>
-        <translation>По горизонтали</translation>
+        <translation>Гориз.</translation>
     </message>
     <message>
         <source>调整适应:</source>
