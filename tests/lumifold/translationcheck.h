@@ -52,6 +52,7 @@
 #include "customui/visualizer/ispotlightwidget.h"
 #include "customui/visualizer/ivideorecordframe.h"
 #include "customui/visualizer/ivisualizer.h"
+#include "customui/visualizer/ivisualizertypeframe.h"
 #include "iapplication.h"
 #include "iglobals.h"
 #include "mainframe.h"
@@ -440,6 +441,8 @@ private slots:
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (w->isVisible() && w != frame())
                     scan(w);
+            if (flag == 13 && visualizer->typeFrame()->isVisible())
+                scan(visualizer->typeFrame());
         }
         visualizer->slBoardToolBarClick(false, 15);
         if (visualizer->spotlight())
