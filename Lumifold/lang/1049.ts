@@ -1333,6 +1333,13 @@
     </message>
 </context>
 <context>
+    <name>QFileDialog</name>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Lumifold</source>
