@@ -3,8 +3,9 @@
 
 // The program in one language from start to finish: the translation file holds every text of
 // the sources, and the real window with its three pages, dialogs, pop-ups, panels and message
-// boxes shows no Chinese source text anywhere a user can read one. A finding names the source
-// text with its context, or the widget whose text never went through the translation.
+// boxes shows no Chinese source text anywhere a user can read one, and no translated label or
+// button too narrow for its text. A finding names the source text with its context, or the
+// widget whose text never went through the translation.
 // With LUMIFOLD_SHOT_DIR set, every window visited is saved there as a PNG for a look.
 
 #include <QtTest>
@@ -123,8 +124,10 @@ class TranslationCheck : public QObject
 public:
     TranslationCheck(IApplication *app, const QString &langId) : m_app(app), m_langId(langId)
     {
-        for (const Message &m : readTs(sourceDir() + "/lang/" + langId + ".ts"))
+        for (const Message &m : readTs(sourceDir() + "/lang/" + langId + ".ts")) {
             m_contexts[m.source] << m.context;
+            m_translations << m.translation;
+        }
         const QStringList fonts = QFontDatabase().families();
         m_fontNames = QSet<QString>(fonts.begin(), fonts.end());
         m_fontNames << g_watermark_font_name;
@@ -142,6 +145,7 @@ private:
     QString m_langId;
     QHash<QString, QStringList> m_contexts;
     QSet<QString> m_fontNames;
+    QSet<QString> m_translations;
     QStringList m_findings;
     QSet<QString> m_reported;
     int m_shot = 0;
@@ -199,16 +203,17 @@ private:
             }
             if (auto *l = qobject_cast<QLabel *>(w)) {
                 report(l->text(), where);
-                if (l->isVisible() && !l->wordWrap() && !l->text().contains('<') && !l->text().contains('\n')
+                if (l->isVisible() && !l->wordWrap() && m_translations.contains(l->text())
                     && l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
-                    qInfo().noquote() << "may be cut:" << l->text() << "in" << where;
+                    m_findings << QStringLiteral("\"%1\" is cut in %2").arg(l->text(), where);
             }
             if (auto *b = qobject_cast<QAbstractButton *>(w)) {
                 report(b->text(), where);
                 auto *tool = qobject_cast<QToolButton *>(w);
-                if (b->isVisible() && !b->text().isEmpty() && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+                if (b->isVisible() && m_translations.contains(b->text())
+                    && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
                     && b->fontMetrics().horizontalAdvance(b->text()) > b->width())
-                    qInfo().noquote() << "may be cut:" << b->text() << "in" << where;
+                    m_findings << QStringLiteral("\"%1\" is cut in %2").arg(b->text(), where);
             }
             if (auto *b = qobject_cast<IToolButton *>(w))
                 report(b->getButtonTxt(), where);
