@@ -1298,7 +1298,7 @@
     </message>
     <message>
         <source>录屏</source>
-        <translation>Record screen</translation>
+        <translation>Record</translation>
     </message>
     <message>
         <source>未发现设备，请检查设备连接...</source>
@@ -1329,7 +1329,7 @@
     </message>
     <message>
         <source>录屏</source>
-        <translation>Record screen</translation>
+        <translation>Record</translation>
     </message>
 </context>
 <context>

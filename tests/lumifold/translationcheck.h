@@ -446,8 +446,13 @@ private slots:
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (w->isVisible() && w != frame())
                     scan(w);
-            if (flag == 13 && visualizer->typeFrame()->isVisible())
+            if (flag == 13 && visualizer->typeFrame()->isVisible()) {
                 scan(visualizer->typeFrame());
+                // Recording relabels the large button.
+                visualizer->typeFrame()->button(1)->click();
+                scan(frame());
+                visualizer->typeFrame()->button(0)->click();
+            }
         }
         visualizer->slBoardToolBarClick(false, 15);
         if (visualizer->spotlight())
