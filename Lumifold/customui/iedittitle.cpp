@@ -50,24 +50,24 @@ void IEditTitle::CreateUI()
         m_logo->setPixmap(logo.scaled(logoWidth, int(40 * IGSQUARERATE), Qt::IgnoreAspectRatio,
                                       Qt::SmoothTransformation));
 
-    m_settingButton = CreateButton(BUTTON_SETTING, QWidget::tr("Settings"), ":/title/title/tsettingnormal.svg",
+    m_settingButton = CreateButton(BUTTON_SETTING, tr("Settings"), ":/title/title/tsettingnormal.svg",
                                    ":/title/title/tsettingclick.svg", ":/title/title/tsettingclick.svg");
-    m_minButton = CreateButton(BUTTON_MINIMIZE, QWidget::tr("Minimize"), ":/title/title/tminnormal.svg",
+    m_minButton = CreateButton(BUTTON_MINIMIZE, tr("Minimize"), ":/title/title/tminnormal.svg",
                                ":/title/title/tminclick.svg", ":/title/title/tminclick.svg");
-    m_fullButton = CreateButton(BUTTON_FULLSCREEN, QWidget::tr("Maximize"), ":/title/title/tfullnormal.svg",
+    m_fullButton = CreateButton(BUTTON_FULLSCREEN, tr("Maximize"), ":/title/title/tfullnormal.svg",
                                 ":/title/title/tfullclick.svg", ":/title/title/tfullclick.svg");
-    m_maxButton = CreateButton(BUTTON_MAXIMIZE, QWidget::tr("Restore"), ":/title/title/tmaxnormal.svg",
+    m_maxButton = CreateButton(BUTTON_MAXIMIZE, tr("Restore"), ":/title/title/tmaxnormal.svg",
                                ":/title/title/tmaxclick.svg", ":/title/title/tmaxclick.svg");
-    m_closeButton = CreateButton(BUTTON_CLOSE, QWidget::tr("Close"), ":/title/title/tclosenormal.svg",
+    m_closeButton = CreateButton(BUTTON_CLOSE, tr("Close"), ":/title/title/tclosenormal.svg",
                                  ":/title/title/tcloseclick.svg", ":/title/title/tcloseclick.svg");
     m_maxButton->hide();
 
     const QSize pageSize(200, 34);
-    m_scannerButton = new IIToolButton(BUTTON_SCANNER, QWidget::tr("扫描仪"), pageSize, IIToolButton::RADIUS_ALL,
+    m_scannerButton = new IIToolButton(BUTTON_SCANNER, tr("扫描仪"), pageSize, IIToolButton::RADIUS_ALL,
                                        true, this);
-    m_documentButton = new IIToolButton(BUTTON_DOCUMENT, QWidget::tr("文件处理"), pageSize,
+    m_documentButton = new IIToolButton(BUTTON_DOCUMENT, tr("文件处理"), pageSize,
                                         IIToolButton::RADIUS_ALL, true, this);
-    m_visualizerButton = new IIToolButton(BUTTON_VISUALIZER, QWidget::tr("视频展台"), pageSize,
+    m_visualizerButton = new IIToolButton(BUTTON_VISUALIZER, tr("视频展台"), pageSize,
                                           IIToolButton::RADIUS_ALL, true, this);
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);

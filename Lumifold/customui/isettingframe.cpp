@@ -35,7 +35,7 @@ ISettingFrameHooks defaultHooks()
         return IMsgBox::showMsg(message, type, QObject::tr("Lumifold"), parent);
     };
     h.chooseFolder = [](QWidget *parent) {
-        return QFileDialog::getExistingDirectory(parent, QStringLiteral("Open"), QString(),
+        return QFileDialog::getExistingDirectory(parent, QFileDialog::tr("Open"), QString(),
                                                  QFileDialog::ShowDirsOnly);
     };
     h.chooseColor = [](const QColor &initial, QWidget *parent) { return QColorDialog::getColor(initial, parent); };

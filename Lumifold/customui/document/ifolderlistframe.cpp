@@ -53,7 +53,7 @@ IFolderListFrame::IFolderListFrame(IApplication *app, QWidget *parent)
 
 void IFolderListFrame::CreateUI()
 {
-    m_pathLabel = IILabel(QStringLiteral("F盘 > 书刊 > 书籍"), QColor(221, 221, 221), IIFont(12, QFont::Normal), this);
+    m_pathLabel = IILabel(tr("F盘 > 书刊 > 书籍"), QColor(221, 221, 221), IIFont(12, QFont::Normal), this);
     m_pathLabel->setFixedWidth(int(180 * IGSQUARERATE));
     m_pathLabel->setMargin(int(10 * IGSQUARERATE));
 

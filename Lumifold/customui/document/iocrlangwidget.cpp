@@ -33,10 +33,31 @@ void IOcrLangWidget::InitLanguage()
 {
     m_languages << QStringList{QStringLiteral("English"), tr("English")}
                 << QStringList{QStringLiteral("ChinesePRC"), tr("Chinese")};
-    const char *const same[] = {"Bashkir", "Catalan",    "Croatian", "Czech",   "Danish",  "Dutch",   "Finnish",
-                                "French",  "German",     "Greek",    "Italian", "Indonesian", "Latvian", "Polish",
-                                "Russian", "Slovak",     "Spanish",  "Swedish", "Tatar",   "Turkish", "Ukrainian",
-                                "Japanese", "Korean"};
+    const char *const same[] = {
+        QT_TR_NOOP("Bashkir"),
+        QT_TR_NOOP("Catalan"),
+        QT_TR_NOOP("Croatian"),
+        QT_TR_NOOP("Czech"),
+        QT_TR_NOOP("Danish"),
+        QT_TR_NOOP("Dutch"),
+        QT_TR_NOOP("Finnish"),
+        QT_TR_NOOP("French"),
+        QT_TR_NOOP("German"),
+        QT_TR_NOOP("Greek"),
+        QT_TR_NOOP("Italian"),
+        QT_TR_NOOP("Indonesian"),
+        QT_TR_NOOP("Latvian"),
+        QT_TR_NOOP("Polish"),
+        QT_TR_NOOP("Russian"),
+        QT_TR_NOOP("Slovak"),
+        QT_TR_NOOP("Spanish"),
+        QT_TR_NOOP("Swedish"),
+        QT_TR_NOOP("Tatar"),
+        QT_TR_NOOP("Turkish"),
+        QT_TR_NOOP("Ukrainian"),
+        QT_TR_NOOP("Japanese"),
+        QT_TR_NOOP("Korean"),
+    };
     for (const char *code : same)
         m_languages << QStringList{QString::fromLatin1(code), tr(code)};
 }
