@@ -214,17 +214,23 @@ RedLineDell::LaserFrames RedLineDell::laserFrames(cv::Mat offFrame, cv::Mat onFr
     const int H = static_cast<int>(book.workHeight);
     const int W = static_cast<int>(offFrame.cols * (book.workHeight / offFrame.rows));
     const cv::Size workSize(W, H);
-    cv::resize(offFrame, offWork, workSize, 0, 0, cv::INTER_LINEAR);
-    cv::resize(onFrame, onWork, workSize, 0, 0, cv::INTER_LINEAR);
+    cv::Mat off;
+    cv::Mat on;
+    cv::resize(offFrame, off, workSize, 0, 0, cv::INTER_LINEAR);
+    cv::resize(onFrame, on, workSize, 0, 0, cv::INTER_LINEAR);
     const bool type2 = book.machineType == 2;
     if (!type2)
-        matchBrightness(offWork, onWork);
+        matchBrightness(off, on);
     LaserFrames frames;
     cv::resize(photoIn, frames.workPhoto, workSize, 0, 0, cv::INTER_LINEAR);
     // Smoothed into pictures of their own: a filter in place would copy its source first.
     const int k = type2 ? 3 : 5;
-    cv::GaussianBlur(offWork, offSmooth, cv::Size(k, k), 0.0);
-    cv::GaussianBlur(onWork, onSmooth, cv::Size(k, k), 0.0);
+    cv::Mat offSmooth;
+    cv::Mat onSmooth;
+    cv::GaussianBlur(off, offSmooth, cv::Size(k, k), 0.0);
+    off.release();
+    cv::GaussianBlur(on, onSmooth, cv::Size(k, k), 0.0);
+    on.release();
     reachStage(Stage::Frames);
 
     frames.redDiff = calRedDiff(onSmooth, offSmooth);

@@ -227,10 +227,6 @@ private:
     // Deskew and crop of a narrow photo; false when its binary picture has no white region.
     bool deskewNarrowPhoto(cv::Mat photoIn, cv::Mat &spreadOut, cv::Mat &leftOut, cv::Mat &rightOut);
     void reachStage(Stage stage);
-
-    // Working-size frames kept between runs: fresh pictures of this size cost more in page
-    // faults than the passes that fill them. Only this stage reads them.
-    cv::Mat offWork, onWork, offSmooth, onSmooth;
 };
 
 #endif // REDLINEDELL_H
