@@ -205,10 +205,11 @@ public:
 
     // Spine of four laser curves (bottom line first, 50 points or more each, else BookRunAbort)
     // from their bends and the notches of bookMask, which gets a band closed across its middle.
+    // Four curves bent no more than a pixel's rounding are taken at their middle points.
     CenterLineInfo centerLineDetect(std::vector<std::vector<cv::Point>> curves, cv::Mat bookMask, cv::Mat photo);
     // Index of the sharpest bend in the middle 40 % of a curve (arms of 15 points); the first of
-    // that range when none is sharper than a straight line.
-    static int spineBendIndex(const std::vector<cv::Point> &curve);
+    // that range when none is sharper than a straight line; cosine (optional) gets that bend's.
+    static int spineBendIndex(const std::vector<cv::Point> &curve, float *cosine = nullptr);
     // Spine indices more than 35 apart: each pulled to within 10 of the one nearest the middle
     // of curve 0 (points follow).
     static void spineAgreement(const std::vector<std::vector<cv::Point>> &curves, int *spineIndex,
@@ -220,7 +221,8 @@ public:
     // 240 columns from firstColumn: first book row from the top, or last from the bottom (down
     // to row 1); -1 for a column off the image or without book.
     static std::vector<int> spineEdgeProfile(cv::Mat bookMask, int firstColumn, bool top);
-    // Sharpest bend of a profile; false when its flanks are not straight.
+    // Sharpest bend of a profile; false when its flanks are not straight or the edge has no bend
+    // beyond a pixel step.
     static bool spineProfileNotch(const std::vector<int> &profile, cv::Point *notch);
     // lineDeg within 2.2 degrees of stepDeg: bookDeg = lineDeg and altCentre = bottom; else stepDeg.
     static void spineDirectionChoice(float lineDeg, float stepDeg, cv::Point bottom, CenterLineInfo *info);

@@ -14,7 +14,7 @@ constexpr int kProfileColumns = 240;
 const cv::Point kNoNotch(-1000, -1000);
 
 // Index of the sharpest bend (largest cosine between the arms 15 points either side).
-int sharpestBend(const std::vector<cv::Point> &curve, int from, int to)
+int sharpestBend(const std::vector<cv::Point> &curve, int from, int to, float *cosine)
 {
     float best = -1.0f;
     int bestIndex = from;
@@ -27,8 +27,13 @@ int sharpestBend(const std::vector<cv::Point> &curve, int from, int to)
             bestIndex = i;
         }
     }
+    *cosine = best;
     return bestIndex;
 }
+
+// The sharpest a straight line drawn on whole pixels can bend: a one-pixel notch between two
+// 15-point arms, (-(15 * 15) + 1) / (15 * 15 + 1).
+constexpr float kPixelNotchCosine = -224.0f / 226.0f + 1e-5f;
 
 cv::Point curvePoint(const std::vector<cv::Point> &curve, int index)
 {
@@ -39,14 +44,18 @@ cv::Point curvePoint(const std::vector<cv::Point> &curve, int index)
 
 } // namespace
 
-int BookDetectFun::spineBendIndex(const std::vector<cv::Point> &curve)
+int BookDetectFun::spineBendIndex(const std::vector<cv::Point> &curve, float *cosine)
 {
     const float n = static_cast<float>(curve.size());
     const int i0 = static_cast<int>(0.3f * n);
     const int i1 = static_cast<int>(0.7f * n);
     if (i0 < 15 || (i1 > i0 && i1 - 1 + 15 >= static_cast<int>(curve.size())))
         throw BookRunAbort("laser curve too short for the spine");
-    return sharpestBend(curve, i0, i1);
+    float c = -1.0f;
+    const int index = sharpestBend(curve, i0, i1, &c);
+    if (cosine)
+        *cosine = c;
+    return index;
 }
 
 void BookDetectFun::spineAgreement(const std::vector<std::vector<cv::Point>> &curves, int *spineIndex,
@@ -157,6 +166,9 @@ bool BookDetectFun::spineProfileNotch(const std::vector<int> &profile, cv::Point
         }
     }
     *notch = cv::Point(c, profile[static_cast<size_t>(c)]);
+    // A straight edge has no notch: its winner is a pixel step, or the first column on a tie.
+    if (best <= kPixelNotchCosine)
+        return false;
     // The flanks either side must be straight: no step of 3 rows or more.
     const int lo = std::max(c - 40, 1);
     const int hi = std::min(c + 40, kProfileColumns - 1);
@@ -195,9 +207,19 @@ CenterLineInfo BookDetectFun::centerLineDetect(std::vector<std::vector<cv::Point
     info.leftDeg = info.rightDeg = 0.0f;
 
     cv::Point p[4];
+    bool straight = true;
     for (int k = 0; k < 4; ++k) {
-        info.spineIndex[k] = spineBendIndex(curves[static_cast<size_t>(k)]);
-        p[k] = curves[static_cast<size_t>(k)][static_cast<size_t>(info.spineIndex[k])];
+        float c = -1.0f;
+        info.spineIndex[k] = spineBendIndex(curves[static_cast<size_t>(k)], &c);
+        straight = straight && c <= kPixelNotchCosine;
+    }
+    // A flat book bends no line: the winners are pixel steps anywhere in the middle range and the
+    // first of it is 30 % in, so every curve is cut in its middle, as the agreement step anchors.
+    for (int k = 0; k < 4; ++k) {
+        const auto &curve = curves[static_cast<size_t>(k)];
+        if (straight)
+            info.spineIndex[k] = static_cast<int>(curve.size()) / 2;
+        p[k] = curve[static_cast<size_t>(info.spineIndex[k])];
     }
     spineAgreement(curves, info.spineIndex, p);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <opencv2/imgproc.hpp>
+
 // Curve mapping: the curves into space, the spine and page tilts, the curves turned upright,
 // aligned on the spine and cut at the bevels, sampled per page, spread and rendered.
 
@@ -136,9 +138,18 @@ void RedLineDell::cutCurveEnds(SpaceCurves *upright, int *spinePosition, int beg
 cv::Mat RedLineDell::uprightPhoto(cv::Point2f imageSpine, const CenterLineInfo &info)
 {
     const cv::Point2f pivot(imageSpine.x / scale, imageSpine.y / scale);
-    const cv::Mat left = imageHelper.imageRotate(photo, info.bookDeg + info.leftDeg, pivot);
-    cv::Mat upright = imageHelper.imageRotate(photo, info.bookDeg + info.rightDeg, pivot);
+    const float leftAngle = info.bookDeg + info.leftDeg;
+    const float rightAngle = info.bookDeg + info.rightDeg;
+    cv::Mat upright = imageHelper.imageRotate(photo, rightAngle, pivot);
     const int split = std::clamp(static_cast<int>(pivot.x), 0, upright.cols);
-    left.colRange(0, split).copyTo(upright.colRange(0, split));
+    if (leftAngle == rightAngle || split == 0)
+        return upright;
+    // The left page's turn warped straight into its columns: a warp's pixel depends only on its
+    // own position, so this is the whole turned picture's left part without turning the rest.
+    cv::Mat matrix;
+    cv::getRotationMatrix2D(pivot, static_cast<double>(leftAngle), 1.0).convertTo(matrix, CV_32F);
+    cv::Mat leftPart = upright.colRange(0, split);
+    cv::warpAffine(photo, leftPart, matrix, leftPart.size(), cv::INTER_CUBIC, cv::BORDER_CONSTANT,
+                   cv::Scalar::all(0));
     return upright;
 }

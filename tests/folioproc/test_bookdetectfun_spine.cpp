@@ -96,6 +96,33 @@ TEST(SpineDetection, StraightCurveGivesTheFirstMiddleIndex)
     EXPECT_EQ(BookDetectFun::spineBendIndex(straight(0, 50, 10)), 15);
 }
 
+// A flat book: four lines without a bend, level or tilted 3 degrees on whole pixels (one-pixel
+// steps are the only "bends"). Each is cut in its middle, not 30 % in where the range starts.
+TEST(SpineDetection, FourStraightCurvesAreCutInTheMiddle)
+{
+    BookDetectFun book;
+    for (const double slope : {0.0, 0.0524, -0.0524}) {
+        Curves curves;
+        for (int k = 0; k < 4; ++k) {
+            std::vector<cv::Point> c;
+            for (int x = 400; x <= 1600; ++x)
+                c.emplace_back(x, static_cast<int>(std::lround(1100 - 250 * k + slope * (x - 1000))));
+            curves.push_back(c);
+        }
+        const CenterLineInfo info = book.centerLineDetect(curves, notchedBook(1000, 1000), cv::Mat());
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(info.spineIndex[k], 600, 30) << "slope " << slope << " curve " << k;
+        EXPECT_NEAR(info.centre.x, 1000, 30) << slope;
+    }
+    // One real bend keeps the bends' rule: the spine follows it, not the middle.
+    Curves bent(4, vLine(900, 1200));
+    for (int k = 1; k < 4; ++k)
+        bent[k] = vLine(900 - 200 * k, 1200);
+    bent[3] = straight(400, 1601, 300);
+    const CenterLineInfo info = book.centerLineDetect(bent, notchedBook(1200, 1200), cv::Mat());
+    EXPECT_NEAR(info.centre.x, 1200, 12);
+}
+
 TEST(SpineDetection, IndicesFarApartArePulledToTheMiddleOne)
 {
     Curves curves;
@@ -187,6 +214,12 @@ TEST(SpineDetection, ProfileNotchAndStraightFlanks)
     EXPECT_FALSE(BookDetectFun::spineProfileNotch(profile, &v));
     profile[130] -= 1; // 2 is still straight
     EXPECT_TRUE(BookDetectFun::spineProfileNotch(profile, &v));
+    // A straight edge, level or with one-pixel steps, has no notch (it would be the first column).
+    std::vector<int> level(240, 200);
+    EXPECT_FALSE(BookDetectFun::spineProfileNotch(level, &v));
+    for (int c = 0; c < 240; ++c)
+        level[c] = 200 + c / 19;
+    EXPECT_FALSE(BookDetectFun::spineProfileNotch(level, &v));
 }
 
 TEST(SpineDetection, DirectionFromTheOutlineOnlyWhenItAgrees)
