@@ -496,19 +496,19 @@
     <name>IFilesWidget</name>
     <message>
         <source>扫描替换</source>
-        <translation>Заменить сканом</translation>
+        <translation>Замена сканом</translation>
     </message>
     <message>
         <source>扫描插入</source>
-        <translation>Вставить скан</translation>
+        <translation>Вставка скана</translation>
     </message>
     <message>
         <source>文件替换</source>
-        <translation>Заменить файлом</translation>
+        <translation>Замена файлом</translation>
     </message>
     <message>
         <source>文件插入</source>
-        <translation>Вставить файл</translation>
+        <translation>Вставка файла</translation>
     </message>
 </context>
 <context>

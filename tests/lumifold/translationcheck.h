@@ -180,6 +180,15 @@ private:
         }
     }
 
+    void cut(const QString &text, const QString &where)
+    {
+        const QString line = QStringLiteral("\"%1\" is cut in %2").arg(text, where);
+        if (!m_reported.contains(line)) {
+            m_reported << line;
+            m_findings << line;
+        }
+    }
+
     static QString describe(QWidget *w)
     {
         QStringList path;
@@ -209,15 +218,16 @@ private:
                 report(l->text(), where);
                 if (l->isVisible() && !l->wordWrap() && m_translations.contains(l->text())
                     && l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
-                    m_findings << QStringLiteral("\"%1\" is cut in %2").arg(l->text(), where);
+                    cut(l->text(), where);
             }
             if (auto *b = qobject_cast<QAbstractButton *>(w)) {
                 report(b->text(), where);
                 auto *tool = qobject_cast<QToolButton *>(w);
                 if (b->isVisible() && m_translations.contains(b->text())
-                    && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+                    // An icon-only tool button without an icon shows its text.
+                    && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
                     && b->fontMetrics().horizontalAdvance(b->text()) > b->width())
-                    m_findings << QStringLiteral("\"%1\" is cut in %2").arg(b->text(), where);
+                    cut(b->text(), where);
             }
             if (auto *b = qobject_cast<IToolButton *>(w))
                 report(b->getButtonTxt(), where);
