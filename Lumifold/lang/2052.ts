@@ -1144,7 +1144,7 @@
     </message>
     <message>
         <source>Confirm modification?</source>
-        <translation>确认修改?</translation>
+        <translation>确认修改？</translation>
     </message>
     <message>
         <source>使用水印</source>
