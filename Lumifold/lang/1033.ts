@@ -65,6 +65,28 @@
         <source>文件已存在,是否替换?</source>
         <translation>The file already exists. Replace it?</translation>
     </message>
+    <message>
+        <source>请至少选择两个文件</source>
+        <translation>Choose at least two files</translation>
+    </message>
+    <message>
+        <source>没有可用的插入文件名
+%1</source>
+        <translation>No free file name left to insert a page:
+%1</translation>
+    </message>
+    <message>
+        <source>文件已存在,未替换:
+%1</source>
+        <translation>The file already exists; nothing was replaced:
+%1</translation>
+    </message>
+    <message>
+        <source>文件复制失败:
+%1</source>
+        <translation>The file could not be copied:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>
@@ -138,6 +160,17 @@
     <message>
         <source>分页</source>
         <translation>Split into pages</translation>
+    </message>
+</context>
+<context>
+    <name>ICaptureFrame</name>
+    <message>
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Select</translation>
     </message>
 </context>
 <context>
@@ -457,6 +490,25 @@
     <message>
         <source>Rectangle</source>
         <translation>Rectangle</translation>
+    </message>
+</context>
+<context>
+    <name>IFilesWidget</name>
+    <message>
+        <source>扫描替换</source>
+        <translation>Replace by scan</translation>
+    </message>
+    <message>
+        <source>扫描插入</source>
+        <translation>Insert a scan</translation>
+    </message>
+    <message>
+        <source>文件替换</source>
+        <translation>Replace by file</translation>
+    </message>
+    <message>
+        <source>文件插入</source>
+        <translation>Insert a file</translation>
     </message>
 </context>
 <context>
@@ -1288,6 +1340,52 @@
     <message>
         <source>应用</source>
         <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>IVideoRecordFrame</name>
+    <message>
+        <source>Full screen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Halt</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>录屏文件保存失败：%1</source>
+        <translation>The screen recording could not be saved: %1</translation>
+    </message>
+</context>
+<context>
+    <name>IVideoRecordMsgBox</name>
+    <message>
+        <source>Screen recording</source>
+        <translation>Screen recording</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>Open directory</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>

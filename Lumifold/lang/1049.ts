@@ -65,6 +65,28 @@
         <source>文件已存在,是否替换?</source>
         <translation>Файл уже существует. Заменить его?</translation>
     </message>
+    <message>
+        <source>请至少选择两个文件</source>
+        <translation>Выберите не менее двух файлов</translation>
+    </message>
+    <message>
+        <source>没有可用的插入文件名
+%1</source>
+        <translation>Нет свободного имени файла для вставки:
+%1</translation>
+    </message>
+    <message>
+        <source>文件已存在,未替换:
+%1</source>
+        <translation>Файл уже существует, замена не выполнена:
+%1</translation>
+    </message>
+    <message>
+        <source>文件复制失败:
+%1</source>
+        <translation>Не удалось скопировать файл:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>
@@ -138,6 +160,17 @@
     <message>
         <source>分页</source>
         <translation>На страницы</translation>
+    </message>
+</context>
+<context>
+    <name>ICaptureFrame</name>
+    <message>
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Выбрать</translation>
     </message>
 </context>
 <context>
@@ -457,6 +490,25 @@
     <message>
         <source>Rectangle</source>
         <translation>Прямоугольник</translation>
+    </message>
+</context>
+<context>
+    <name>IFilesWidget</name>
+    <message>
+        <source>扫描替换</source>
+        <translation>Замена сканом</translation>
+    </message>
+    <message>
+        <source>扫描插入</source>
+        <translation>Вставка скана</translation>
+    </message>
+    <message>
+        <source>文件替换</source>
+        <translation>Замена файлом</translation>
+    </message>
+    <message>
+        <source>文件插入</source>
+        <translation>Вставка файла</translation>
     </message>
 </context>
 <context>
@@ -1288,6 +1340,52 @@
     <message>
         <source>应用</source>
         <translation>Применить</translation>
+    </message>
+</context>
+<context>
+    <name>IVideoRecordFrame</name>
+    <message>
+        <source>Full screen</source>
+        <translation>Весь экран</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Выйти</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Старт</translation>
+    </message>
+    <message>
+        <source>Halt</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>录屏文件保存失败：%1</source>
+        <translation>Не удалось сохранить запись экрана: %1</translation>
+    </message>
+</context>
+<context>
+    <name>IVideoRecordMsgBox</name>
+    <message>
+        <source>Screen recording</source>
+        <translation>Запись экрана</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Открыть файл</translation>
+    </message>
+    <message>
+        <source>Open directory</source>
+        <translation>Открыть папку</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
     </message>
 </context>
 <context>

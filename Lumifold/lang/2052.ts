@@ -65,6 +65,25 @@
         <source>文件已存在,是否替换?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>请至少选择两个文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有可用的插入文件名
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件已存在,未替换:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件复制失败:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>
@@ -141,6 +160,17 @@
     </message>
 </context>
 <context>
+    <name>ICaptureFrame</name>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+</context>
+<context>
     <name>ICaptureWidget</name>
     <message>
         <source>上边</source>
@@ -174,57 +204,57 @@
     <name>IColorFrame</name>
     <message>
         <source>Red</source>
-        <translation type="unfinished"></translation>
+        <translation>红色</translation>
     </message>
     <message>
         <source>Green</source>
-        <translation type="unfinished"></translation>
+        <translation>绿色</translation>
     </message>
     <message>
         <source>Blue</source>
-        <translation type="unfinished"></translation>
+        <translation>蓝色</translation>
     </message>
     <message>
         <source>Yellow</source>
-        <translation type="unfinished"></translation>
+        <translation>黄色</translation>
     </message>
     <message>
         <source>Pink</source>
-        <translation type="unfinished"></translation>
+        <translation>粉色</translation>
     </message>
     <message>
         <source>Cyan</source>
-        <translation type="unfinished"></translation>
+        <translation>青色</translation>
     </message>
     <message>
         <source>Black</source>
-        <translation type="unfinished"></translation>
+        <translation>黑色</translation>
     </message>
     <message>
         <source>White</source>
-        <translation type="unfinished"></translation>
+        <translation>白色</translation>
     </message>
 </context>
 <context>
     <name>IColorPanel</name>
     <message>
         <source>Color Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>颜色</translation>
     </message>
 </context>
 <context>
     <name>ICommonTextElementFrame</name>
     <message>
         <source>Lock</source>
-        <translation type="unfinished"></translation>
+        <translation>锁定</translation>
     </message>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>复制</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>删除</translation>
     </message>
 </context>
 <context>
@@ -390,23 +420,23 @@
     <name>IEditTitle</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>设置</translation>
     </message>
     <message>
         <source>Minimize</source>
-        <translation type="unfinished"></translation>
+        <translation>最小化</translation>
     </message>
     <message>
         <source>Maximize</source>
-        <translation type="unfinished"></translation>
+        <translation>最大化</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>还原</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>关闭</translation>
     </message>
     <message>
         <source>扫描仪</source>
@@ -425,37 +455,56 @@
     <name>IFFmpegApi</name>
     <message>
         <source>Failed to open input stream device</source>
-        <translation type="unfinished"></translation>
+        <translation>打开采集设备失败</translation>
     </message>
     <message>
         <source>Initialization output failed</source>
-        <translation type="unfinished"></translation>
+        <translation>录制初始化失败</translation>
     </message>
 </context>
 <context>
     <name>IFigureFrame</name>
     <message>
         <source>Straight line</source>
-        <translation type="unfinished"></translation>
+        <translation>直线</translation>
     </message>
     <message>
         <source>Arrow line</source>
-        <translation type="unfinished"></translation>
+        <translation>箭头</translation>
     </message>
     <message>
         <source>Circle</source>
-        <translation type="unfinished"></translation>
+        <translation>圆形</translation>
     </message>
     <message>
         <source>Oval</source>
-        <translation type="unfinished"></translation>
+        <translation>椭圆</translation>
     </message>
     <message>
         <source>Triangle</source>
-        <translation type="unfinished"></translation>
+        <translation>三角形</translation>
     </message>
     <message>
         <source>Rectangle</source>
+        <translation>矩形</translation>
+    </message>
+</context>
+<context>
+    <name>IFilesWidget</name>
+    <message>
+        <source>扫描替换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扫描插入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件替换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件插入</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -535,11 +584,11 @@
     <name>IOcrLangWidget</name>
     <message>
         <source>English</source>
-        <translation type="unfinished"></translation>
+        <translation>英语</translation>
     </message>
     <message>
         <source>Chinese</source>
-        <translation type="unfinished"></translation>
+        <translation>中文</translation>
     </message>
     <message>
         <source>请选择语言</source>
@@ -547,110 +596,110 @@
     </message>
     <message>
         <source>Bashkir</source>
-        <translation type="unfinished"></translation>
+        <translation>巴什基尔语</translation>
     </message>
     <message>
         <source>Catalan</source>
-        <translation type="unfinished"></translation>
+        <translation>加泰罗尼亚语</translation>
     </message>
     <message>
         <source>Croatian</source>
-        <translation type="unfinished"></translation>
+        <translation>克罗地亚语</translation>
     </message>
     <message>
         <source>Czech</source>
-        <translation type="unfinished"></translation>
+        <translation>捷克语</translation>
     </message>
     <message>
         <source>Danish</source>
-        <translation type="unfinished"></translation>
+        <translation>丹麦语</translation>
     </message>
     <message>
         <source>Dutch</source>
-        <translation type="unfinished"></translation>
+        <translation>荷兰语</translation>
     </message>
     <message>
         <source>Finnish</source>
-        <translation type="unfinished"></translation>
+        <translation>芬兰语</translation>
     </message>
     <message>
         <source>French</source>
-        <translation type="unfinished"></translation>
+        <translation>法语</translation>
     </message>
     <message>
         <source>German</source>
-        <translation type="unfinished"></translation>
+        <translation>德语</translation>
     </message>
     <message>
         <source>Greek</source>
-        <translation type="unfinished"></translation>
+        <translation>希腊语</translation>
     </message>
     <message>
         <source>Italian</source>
-        <translation type="unfinished"></translation>
+        <translation>意大利语</translation>
     </message>
     <message>
         <source>Indonesian</source>
-        <translation type="unfinished"></translation>
+        <translation>印度尼西亚语</translation>
     </message>
     <message>
         <source>Latvian</source>
-        <translation type="unfinished"></translation>
+        <translation>拉脱维亚语</translation>
     </message>
     <message>
         <source>Polish</source>
-        <translation type="unfinished"></translation>
+        <translation>波兰语</translation>
     </message>
     <message>
         <source>Russian</source>
-        <translation type="unfinished"></translation>
+        <translation>俄语</translation>
     </message>
     <message>
         <source>Slovak</source>
-        <translation type="unfinished"></translation>
+        <translation>斯洛伐克语</translation>
     </message>
     <message>
         <source>Spanish</source>
-        <translation type="unfinished"></translation>
+        <translation>西班牙语</translation>
     </message>
     <message>
         <source>Swedish</source>
-        <translation type="unfinished"></translation>
+        <translation>瑞典语</translation>
     </message>
     <message>
         <source>Tatar</source>
-        <translation type="unfinished"></translation>
+        <translation>鞑靼语</translation>
     </message>
     <message>
         <source>Turkish</source>
-        <translation type="unfinished"></translation>
+        <translation>土耳其语</translation>
     </message>
     <message>
         <source>Ukrainian</source>
-        <translation type="unfinished"></translation>
+        <translation>乌克兰语</translation>
     </message>
     <message>
         <source>Japanese</source>
-        <translation type="unfinished"></translation>
+        <translation>日语</translation>
     </message>
     <message>
         <source>Korean</source>
-        <translation type="unfinished"></translation>
+        <translation>韩语</translation>
     </message>
 </context>
 <context>
     <name>IOcrWidget</name>
     <message>
         <source>Word(OCR)</source>
-        <translation type="unfinished"></translation>
+        <translation>Word(OCR)</translation>
     </message>
     <message>
         <source>Excel(OCR)</source>
-        <translation type="unfinished"></translation>
+        <translation>Excel(OCR)</translation>
     </message>
     <message>
         <source>PDF</source>
-        <translation type="unfinished"></translation>
+        <translation>PDF</translation>
     </message>
     <message>
         <source>双层PDF(OCR)</source>
@@ -658,15 +707,15 @@
     </message>
     <message>
         <source>TXT(OCR)</source>
-        <translation type="unfinished"></translation>
+        <translation>TXT(OCR)</translation>
     </message>
     <message>
         <source>Full-PDF</source>
-        <translation type="unfinished"></translation>
+        <translation>Full-PDF</translation>
     </message>
     <message>
         <source>OFD</source>
-        <translation type="unfinished"></translation>
+        <translation>OFD</translation>
     </message>
     <message>
         <source>开始</source>
@@ -1023,7 +1072,7 @@
     </message>
     <message>
         <source>Restart the software, to activate the language setting.</source>
-        <translation type="unfinished"></translation>
+        <translation>软件将重新启动以切换语言。</translation>
     </message>
     <message>
         <source>略差</source>
@@ -1095,7 +1144,7 @@
     </message>
     <message>
         <source>Confirm modification?</source>
-        <translation type="unfinished"></translation>
+        <translation>确认修改？</translation>
     </message>
     <message>
         <source>使用水印</source>
@@ -1122,31 +1171,31 @@
     <name>IThicknessFrame</name>
     <message>
         <source>1 thickness</source>
-        <translation type="unfinished"></translation>
+        <translation>粗细 1</translation>
     </message>
     <message>
         <source>3 thickness</source>
-        <translation type="unfinished"></translation>
+        <translation>粗细 3</translation>
     </message>
     <message>
         <source>5 thickness</source>
-        <translation type="unfinished"></translation>
+        <translation>粗细 5</translation>
     </message>
     <message>
         <source>7 thickness</source>
-        <translation type="unfinished"></translation>
+        <translation>粗细 7</translation>
     </message>
     <message>
         <source>10 thickness</source>
-        <translation type="unfinished"></translation>
+        <translation>粗细 10</translation>
     </message>
     <message>
         <source>20 thickness</source>
-        <translation type="unfinished"></translation>
+        <translation>粗细 20</translation>
     </message>
     <message>
         <source>30 thickness</source>
-        <translation type="unfinished"></translation>
+        <translation>粗细 30</translation>
     </message>
 </context>
 <context>
@@ -1291,6 +1340,52 @@
     </message>
 </context>
 <context>
+    <name>IVideoRecordFrame</name>
+    <message>
+        <source>Full screen</source>
+        <translation>全屏</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Halt</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>录屏文件保存失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IVideoRecordMsgBox</name>
+    <message>
+        <source>Screen recording</source>
+        <translation>录屏</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>Open directory</source>
+        <translation>打开目录</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
     <name>IVisualizer</name>
     <message>
         <source>拍照</source>
@@ -1336,7 +1431,7 @@
     <name>QFileDialog</name>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>打开</translation>
     </message>
 </context>
 <context>
@@ -1347,11 +1442,11 @@
     </message>
     <message>
         <source>TAVI Scanner</source>
-        <translation type="unfinished"></translation>
+        <translation>TAVI Scanner</translation>
     </message>
     <message>
         <source>TAVI</source>
-        <translation type="unfinished"></translation>
+        <translation>TAVI</translation>
     </message>
 </context>
 </TS>

@@ -38,6 +38,9 @@
 #include "customui/document/idocumentboard.h"
 #include "customui/document/idocumentbottombar.h"
 #include "customui/document/idocumenttopbar.h"
+#include "customui/document/idocumentrightbar.h"
+#include "customui/document/ibatchframe.h"
+#include "customui/document/ifileswidget.h"
 #include "customui/iimglist.h"
 #include "customui/document/iocrlangwidget.h"
 #include "customui/ibasewidget.h"
@@ -50,6 +53,7 @@
 #include "customui/scanner/iautopreviewframe.h"
 #include "customui/scanner/iscanner.h"
 #include "customui/scanner/iscannertypeframe.h"
+#include "customui/visualizer/icaptureframe.h"
 #include "customui/visualizer/ispotlightwidget.h"
 #include "customui/visualizer/ivideorecordframe.h"
 #include "customui/visualizer/ivisualizer.h"
@@ -176,6 +180,15 @@ private:
         }
     }
 
+    void cut(const QString &text, const QString &where)
+    {
+        const QString line = QStringLiteral("\"%1\" is cut in %2").arg(text, where);
+        if (!m_reported.contains(line)) {
+            m_reported << line;
+            m_findings << line;
+        }
+    }
+
     static QString describe(QWidget *w)
     {
         QStringList path;
@@ -205,15 +218,16 @@ private:
                 report(l->text(), where);
                 if (l->isVisible() && !l->wordWrap() && m_translations.contains(l->text())
                     && l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
-                    m_findings << QStringLiteral("\"%1\" is cut in %2").arg(l->text(), where);
+                    cut(l->text(), where);
             }
             if (auto *b = qobject_cast<QAbstractButton *>(w)) {
                 report(b->text(), where);
                 auto *tool = qobject_cast<QToolButton *>(w);
                 if (b->isVisible() && m_translations.contains(b->text())
-                    && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+                    // An icon-only tool button without an icon shows its text.
+                    && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
                     && b->fontMetrics().horizontalAdvance(b->text()) > b->width())
-                    m_findings << QStringLiteral("\"%1\" is cut in %2").arg(b->text(), where);
+                    cut(b->text(), where);
             }
             if (auto *b = qobject_cast<IToolButton *>(w))
                 report(b->getButtonTxt(), where);
@@ -303,10 +317,65 @@ private:
             scan(toast);
     }
 
+    // The file-adjust page's messages: a replacement whose new name is taken, a copy that
+    // fails, and a spread replaced by one file.
+    void fileAdjustMessages(IDocument *document, const QTemporaryDir &dir)
+    {
+        IFilesWidget *panel = document->rightBar()->batchFrame()->filesWidget();
+        IImgList *list = document->listWidget();
+        const QList<QStringList> entries = list->getAllPath(false);
+        for (int row = 0; row < entries.size(); ++row)
+            if (entries.at(row).value(0) == dir.filePath("page.png"))
+                list->setCurrentRow(row);
+        QCOMPARE(list->currentThumbnailPath().value(0), dir.filePath("page.png"));
+        QTRY_VERIFY(panel->isVisible() && panel->isEnabled());
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        QVERIFY(picture.save(dir.filePath("page.jpg")));
+        QStringList chosen = {dir.filePath("page.jpg")};
+        IDocument::hooks().chooseFiles = [&chosen] { return chosen; };
+        whenModal([this](QWidget *w) { scan(w); });
+        panel->button(2)->click();
+        chosen = QStringList{dir.filePath("missing.png")};
+        whenModal([this](QWidget *w) { scan(w); });
+        panel->button(3)->click();
+        const int row = list->currentRow();
+        list->insertItemx(picture, dir.filePath("spread-l.png"), picture, dir.filePath("spread-r.png"));
+        list->setCurrentRow(list->count() - 1);
+        panel->button(2)->click();
+        QTRY_VERIFY(ITimeMsgBox::instance() && ITimeMsgBox::instance()->isVisible());
+        scanToast();
+        list->setCurrentRow(row);
+        IDocument::resetHooks();
+    }
+
     void showPage(int button)
     {
         QTest::mouseClick(frame()->editTitle()->button(button), Qt::LeftButton);
         QTest::qWait(100);
+    }
+
+    // The language's .ts file as scripts/update-translations.sh would refresh it now.
+    static QList<Message> refreshedTs(const QString &langId)
+    {
+        QString lupdate = QStandardPaths::findExecutable(QStringLiteral("lupdate"));
+        if (lupdate.isEmpty())
+            lupdate = QStandardPaths::findExecutable(QStringLiteral("lupdate"), {QStringLiteral("/usr/lib/qt5/bin")});
+        if (lupdate.isEmpty())
+            return {};
+        QTemporaryDir dir;
+        const QString ts = dir.filePath(langId + ".ts");
+        if (!QFile::copy(sourceDir() + "/lang/" + langId + ".ts", ts))
+            return {};
+        QFile::setPermissions(ts, QFile::ReadOwner | QFile::WriteOwner);
+        QProcess process;
+        process.setWorkingDirectory(sourceDir());
+        process.start(lupdate, {"-silent", "-no-obsolete", "-locations", "none", "-extensions", "cpp,h", ".", "-ts", ts});
+        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+            qWarning() << process.readAllStandardError();
+            return {};
+        }
+        return readTs(ts);
     }
 
 private slots:
@@ -322,22 +391,8 @@ private slots:
     // scripts/update-translations.sh would refresh it), each translated, keeping its arguments.
     void fileTranslatesEverySourceText()
     {
-        QString lupdate = QStandardPaths::findExecutable(QStringLiteral("lupdate"));
-        if (lupdate.isEmpty())
-            lupdate = QStandardPaths::findExecutable(QStringLiteral("lupdate"), {QStringLiteral("/usr/lib/qt5/bin")});
-        QVERIFY2(!lupdate.isEmpty(), "lupdate (qttools5-dev-tools) is needed");
-        QTemporaryDir dir;
-        const QString ts = dir.filePath(m_langId + ".ts");
-        QVERIFY(QFile::copy(sourceDir() + "/lang/" + m_langId + ".ts", ts));
-        QFile::setPermissions(ts, QFile::ReadOwner | QFile::WriteOwner);
-        QProcess process;
-        process.setWorkingDirectory(sourceDir());
-        process.start(lupdate, {"-silent", "-no-obsolete", "-locations", "none", "-extensions", "cpp,h", ".", "-ts", ts});
-        QVERIFY(process.waitForFinished(60000));
-        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
-
-        const QList<Message> messages = readTs(ts);
-        QVERIFY(messages.size() > 250);
+        const QList<Message> messages = refreshedTs(m_langId);
+        QVERIFY2(messages.size() > 250, "lupdate (qttools5-dev-tools) is needed and must refresh the file");
         QStringList missing;
         for (const Message &m : messages) {
             const QString name = QStringLiteral("\"%1\" (context %2)").arg(m.source, m.context);
@@ -354,6 +409,29 @@ private slots:
         QVERIFY(QCoreApplication::translate("IEditTitle", "扫描仪") != QString::fromUtf8("扫描仪"));
         if (m_langId == QLatin1String("1049"))
             QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("Отмена"));
+    }
+
+    // The Chinese file keeps the Chinese sources but translates every English-source text
+    // (names such as "PDF" are finished as they are). Checked in the English run only.
+    void chineseTranslatesEnglishSources()
+    {
+        if (m_langId != QLatin1String("1033"))
+            QSKIP("checked in the English run");
+        const QList<Message> messages = refreshedTs(QStringLiteral("2052"));
+        QVERIFY2(messages.size() > 250, "lupdate (qttools5-dev-tools) is needed and must refresh the file");
+        QStringList missing;
+        for (const Message &m : messages) {
+            const QString name = QStringLiteral("\"%1\" (context %2)").arg(m.source, m.context);
+            if (hasHan(m.source)) {
+                if (m.type.isEmpty() && m.translation != m.source)
+                    missing << "Chinese source translated: " + name;
+            } else if (!m.type.isEmpty() || m.translation.isEmpty()) {
+                missing << "untranslated " + name;
+            } else if (arguments(m.source) != arguments(m.translation)) {
+                missing << "arguments differ in " + name + ": \"" + m.translation + "\"";
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join("\n")));
     }
 
     void scannerPage()
@@ -409,12 +487,14 @@ private slots:
         document->slImgListButtonClick(true, 3);
         QTRY_VERIFY(document->topBar()->isEnabled());
         scan(frame());
-        // Each batch panel, then back to the list.
-        for (int id = 1; id <= 8; ++id) {
+        // Each batch panel, the file-adjust page first, then back to the list.
+        for (int id = 0; id <= 8; ++id) {
             QTRY_VERIFY(document->topBar()->isEnabled());
             document->topBar()->button(id)->click();
             QTRY_COMPARE(document->batchPageIndex(), id);
             scan(frame());
+            if (id == 0)
+                fileAdjustMessages(document, dir);
         }
         QTRY_VERIFY(document->topBar()->isEnabled());
         document->topBar()->button(12)->click();
@@ -457,9 +537,36 @@ private slots:
         visualizer->slBoardToolBarClick(false, 15);
         if (visualizer->spotlight())
             visualizer->spotlight()->hide();
-        IVideoRecordFrame recording(frame());
-        recording.show();
-        scan(&recording);
+        // The screenshot frame over the picture.
+        visualizer->slBoardToolBarClick(true, 9);
+        QTRY_VERIFY(visualizer->captureFrame() && visualizer->captureFrame()->isVisible());
+        scan(frame());
+        visualizer->captureFrame()->setFrameVisible(false);
+        // The recording frame while it is placed, then with the bar it shows while recording.
+        visualizer->slBoardToolBarClick(true, 13);
+        visualizer->typeFrame()->button(1)->click();
+        visualizer->slBoardToolBarClick(false, 12);
+        IVideoRecordFrame *recording = visualizer->videoRecordFrame();
+        QTRY_VERIFY(recording && recording->isVisible());
+        scan(frame());
+        recording->setButtonsVisible(false);
+        recording->setVideoButtonsVisible(true);
+        scan(frame());
+        recording->setVideoButtonsVisible(false);
+        recording->setFrameVisible(false);
+        visualizer->slBoardToolBarClick(true, 13);
+        visualizer->typeFrame()->button(0)->click();
+        // The box that announces a finished recording.
+        IVideoRecordFrame::hooks().exec = [this](QDialog *box) {
+            box->show();
+            QTest::qWait(50);
+            scan(box);
+            box->hide();
+            return 0;
+        };
+        IVideoRecordMsgBox finished(frame());
+        finished.setFrameVisible(true, QDir::temp().filePath("recording.mp4"));
+        IVideoRecordFrame::resetHooks();
         verifyNoFindings("visualizer page");
     }
 

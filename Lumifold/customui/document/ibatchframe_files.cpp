@@ -121,7 +121,7 @@ void IBatchFrame::slFilesButtonClick(bool, QVariant flag)
         const int n = freeInsertNumber(stem, g_photo_format);
         // Every number taken: a scan would only overwrite the bare stem.
         if (n < 0) {
-            IDocument::hooks().tell(tr("没有可用的插入文件名") + QLatin1Char('\n') + stem, this);
+            IDocument::hooks().tell(tr("没有可用的插入文件名\n%1").arg(stem), this);
             return;
         }
         g_take_photo.active = true;
@@ -162,7 +162,7 @@ void IBatchFrame::replaceCurrentFiles(const QStringList &current, bool pair)
         p.target = withExtension(withoutExtension(p.current), extensionOf(p.source));
         // Another file under the new name is never overwritten.
         if (p.target != p.current && QFileInfo::exists(p.target)) {
-            IDocument::hooks().tell(tr("文件已存在,未替换:") + QLatin1Char('\n') + p.target, this);
+            IDocument::hooks().tell(tr("文件已存在,未替换:\n%1").arg(p.target), this);
             return;
         }
     }
@@ -187,7 +187,7 @@ void IBatchFrame::replaceCurrentFiles(const QStringList &current, bool pair)
         if (QFileInfo::exists(p.temporary) || !QFile::copy(p.source, p.temporary)) {
             p.temporary.clear();
             dropTemporaries();
-            IDocument::hooks().tell(tr("文件复制失败:") + QLatin1Char('\n') + p.source, this);
+            IDocument::hooks().tell(tr("文件复制失败:\n%1").arg(p.source), this);
             return;
         }
     }
@@ -215,7 +215,7 @@ void IBatchFrame::replaceCurrentFiles(const QStringList &current, bool pair)
     list->replaceCurrentItemx(thumbnailOf(placed.first()), placed.first(),
                               pair ? thumbnailOf(placed.at(1)) : QImage(), pair ? placed.at(1) : QString());
     if (!failed.isEmpty())
-        IDocument::hooks().tell(tr("文件复制失败:") + QLatin1Char('\n') + failed, this);
+        IDocument::hooks().tell(tr("文件复制失败:\n%1").arg(failed), this);
 }
 
 void IBatchFrame::insertFiles(const QStringList &current)
@@ -231,18 +231,18 @@ void IBatchFrame::insertFiles(const QStringList &current)
     const QString rightExtension = right ? extensionOf(rightFile) : QString();
     const int n = freeInsertNumber(stem, extension, right, rightExtension);
     if (n < 0) {
-        IDocument::hooks().tell(tr("没有可用的插入文件名") + QLatin1Char('\n') + stem, this);
+        IDocument::hooks().tell(tr("没有可用的插入文件名\n%1").arg(stem), this);
         return;
     }
     const QString target = insertName(stem, n, right ? "-l" : "", extension);
     const QString rightTarget = right ? insertName(stem, n, "-r", rightExtension) : QString();
     if (!QFile::copy(left, target)) {
-        IDocument::hooks().tell(tr("文件复制失败:") + QLatin1Char('\n') + left, this);
+        IDocument::hooks().tell(tr("文件复制失败:\n%1").arg(left), this);
         return;
     }
     if (right && !QFile::copy(rightFile, rightTarget)) {
         QFile::remove(target);
-        IDocument::hooks().tell(tr("文件复制失败:") + QLatin1Char('\n') + rightFile, this);
+        IDocument::hooks().tell(tr("文件复制失败:\n%1").arg(rightFile), this);
         return;
     }
     document()->listWidget()->insertCurrentItemx(thumbnailOf(target), target,

@@ -30,7 +30,7 @@ void IParameterWidget::CreateUI()
         connect(m_boxes[i], QOverload<int>::of(&QSpinBox::valueChanged), this, &IParameterWidget::slValueChanged);
         form->addRow(IILabel(labels[i], QColor(221, 221, 221), IIFont(12, QFont::Normal), this), m_boxes[i]);
     }
-    IIToolButton *apply = CreateButton(0, tr("应用"), QSize(100, 28), QColor(85, 99, 119));
+    IIToolButton *apply = CreateButton(0, tr("应用"), QSize(110, 28), QColor(85, 99, 119));
     connect(apply, &QAbstractButton::clicked, this, [this] { emit sgParameterChange({}); });
 
     auto *layout = new QVBoxLayout(this);

@@ -66,7 +66,7 @@ void IRenameWidget::CreateUI()
     }
     m_modes->button(0)->setChecked(true);
     layout->addStretch();
-    layout->addWidget(CreateButton(4, tr("应用"), QSize(100, 28), QColor(85, 99, 119)), 0, Qt::AlignHCenter);
+    layout->addWidget(CreateButton(4, tr("应用"), QSize(110, 28), QColor(85, 99, 119)), 0, Qt::AlignHCenter);
     adjustSize();
 }
 
