@@ -297,14 +297,9 @@ void IVideoRecordFrame::onButton(int flag)
         m_pauseButton->setVisible(false);
         break;
     case Stop:
-        setVideoButtonsVisible(false);
-        setFrameVisible(false);
+        leaveRecording();
         // The finish box follows once the file is complete.
         api->stopRecordVideo();
-        m_timer->stop();
-        m_resumeButton->setVisible(false);
-        m_pauseButton->setVisible(true);
-        setAttribute(Qt::WA_TransparentForMouseEvents, false);
         break;
     default:
         break;
@@ -321,6 +316,16 @@ void IVideoRecordFrame::beginRecording()
     m_colouredSecond = 0;
     // The pen draws through the recorded area onto the board.
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
+}
+
+void IVideoRecordFrame::leaveRecording()
+{
+    setVideoButtonsVisible(false);
+    setFrameVisible(false);
+    m_timer->stop();
+    m_resumeButton->setVisible(false);
+    m_pauseButton->setVisible(true);
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
 }
 
 void IVideoRecordFrame::startVideoRecord()
@@ -473,12 +478,7 @@ void IVideoRecordFrame::onRecordMessage(int code)
     case 4:
         if (!isVisible())
             break;
-        setVideoButtonsVisible(false);
-        setFrameVisible(false);
-        m_timer->stop();
-        m_resumeButton->setVisible(false);
-        m_pauseButton->setVisible(true);
-        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        leaveRecording();
         break;
     default:
         break;

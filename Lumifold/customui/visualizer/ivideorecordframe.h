@@ -96,6 +96,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Hides the recording look and frame, back to the page.
+    void leaveRecording();
     void onPreset(int flag);
     void onButton(int flag);
     void onTick();
