@@ -57,19 +57,7 @@ void ImageDellFun1::bilinearInterPolate(cv::Mat source, cv::Mat destination, cv:
         return;
     if (!cv::Rect(0, 0, destination.cols, destination.rows).contains(target))
         return;
-    const float fx = x - x0;
-    const float fy = y - y0;
-    const float w00 = (1 - fx) * (1 - fy);
-    const float w10 = (1 - fx) * fy;
-    const float w01 = (1 - fy) * fx;
-    const float w11 = fx * fy;
-    const cv::Vec3b* row0 = source.ptr<cv::Vec3b>(y0);
-    const cv::Vec3b* row1 = source.ptr<cv::Vec3b>(y0 + 1);
-    cv::Vec3b& out = destination.at<cv::Vec3b>(target.y, target.x);
-    for (int c = 0; c < 3; ++c) {
-        const float v = w00 * row0[x0][c] + w10 * row1[x0][c] + w01 * row0[x0 + 1][c] + w11 * row1[x0 + 1][c];
-        out[c] = static_cast<uchar>(std::min(static_cast<int>(v), 255));
-    }
+    sampleBilinear(source, x, y, destination.at<cv::Vec3b>(target.y, target.x));
 }
 
 void ImageDellFun1::imageCubMapped(cv::Mat source, cv::Mat destination, cv::Point target, float x, float y)

@@ -5,6 +5,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,25 @@ public:
     // Writes destination pixel `target` from source position (x, y), 3-channel pictures. A position
     // whose neighbourhood leaves the source, or a target outside the destination, writes nothing.
     void bilinearInterPolate(cv::Mat source, cv::Mat destination, cv::Point target, float x, float y);
+    // bilinearInterPolate's arithmetic without its checks: (x, y) and (x + 1, y + 1) must lie in the
+    // source. For loops that test the position once per pixel themselves.
+    static inline void sampleBilinear(const cv::Mat &source, float x, float y, cv::Vec3b &out)
+    {
+        const int x0 = static_cast<int>(x);
+        const int y0 = static_cast<int>(y);
+        const float fx = x - x0;
+        const float fy = y - y0;
+        const float w00 = (1 - fx) * (1 - fy);
+        const float w10 = (1 - fx) * fy;
+        const float w01 = (1 - fy) * fx;
+        const float w11 = fx * fy;
+        const cv::Vec3b *row0 = source.ptr<cv::Vec3b>(y0);
+        const cv::Vec3b *row1 = source.ptr<cv::Vec3b>(y0 + 1);
+        for (int c = 0; c < 3; ++c) {
+            const float v = w00 * row0[x0][c] + w10 * row1[x0][c] + w01 * row0[x0 + 1][c] + w11 * row1[x0 + 1][c];
+            out[c] = static_cast<uchar>(std::min(static_cast<int>(v), 255));
+        }
+    }
     void imageCubMapped(cv::Mat source, cv::Mat destination, cv::Point target, float x, float y);
     // Fills the rotated box with (value, value, value).
     void drawCvBox2d(cv::Mat picture, cv::RotatedRect box, int value);

@@ -69,26 +69,6 @@ void perspectiveFloats(const cv::Point2f *from, const cv::Point2f *to, float *ou
         out[i] = static_cast<float>(m.at<double>(i / 3, i % 3));
 }
 
-// ImageDellFun1::bilinearInterPolate's arithmetic for a position already inside the margin, without
-// its per-call checks (one call per canvas pixel).
-inline void sampleBilinear(const cv::Mat &photo, float x, float y, cv::Vec3b &out)
-{
-    const int x0 = static_cast<int>(x);
-    const int y0 = static_cast<int>(y);
-    const float fx = x - x0;
-    const float fy = y - y0;
-    const float w00 = (1 - fx) * (1 - fy);
-    const float w10 = (1 - fx) * fy;
-    const float w01 = (1 - fy) * fx;
-    const float w11 = fx * fy;
-    const cv::Vec3b *row0 = photo.ptr<cv::Vec3b>(y0);
-    const cv::Vec3b *row1 = photo.ptr<cv::Vec3b>(y0 + 1);
-    for (int c = 0; c < 3; ++c) {
-        const float v = w00 * row0[x0][c] + w10 * row1[x0][c] + w01 * row0[x0 + 1][c] + w11 * row1[x0 + 1][c];
-        out[c] = static_cast<uchar>(std::min(static_cast<int>(v), 255));
-    }
-}
-
 cv::Point2f xy(const SPACEPoint &p)
 {
     return cv::Point2f(p.x, p.y);
@@ -248,7 +228,7 @@ void RedLineDell::bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curve
                     const float sy = ny / w;
                     // NaN fails the test as well.
                     if (sx >= 3.0f && sx <= maxX && sy >= 3.0f && sy <= maxY)
-                        sampleBilinear(photo, sx, sy, out[x]);
+                        ImageDellFun1::sampleBilinear(photo, sx, sy, out[x]);
                 }
             }
         }
