@@ -12,8 +12,8 @@
 #include "InterfaceFP.h"
 
 // The laser road from end to end through the export on the rendered scenes: every scene comes
-// out as two pages (or one spread), the blank page and only it is flagged, runs repeat exactly,
-// and pictures without laser lines or without a book give no pages.
+// out as two pages (or one spread) with no skin or cot left on them, the blank page and only it
+// is flagged, runs repeat exactly, and pictures without laser lines or without a book give no pages.
 
 namespace {
 
@@ -62,6 +62,26 @@ Outcome flatten(const Scene &s, int pageMode, int trim)
     return r;
 }
 
+// Share of skin or cot coloured pixels among a page's non-black ones (black is the canvas round
+// the rendered page). Paper, ink and the dots are grey, so only fingers left on the page count.
+double fingerShare(const cv::Mat &page)
+{
+    int coloured = 0;
+    int covered = 0;
+    for (int y = 0; y < page.rows; ++y)
+        for (int x = 0; x < page.cols; ++x) {
+            const cv::Vec3b p = page.at<cv::Vec3b>(y, x);
+            const int b = p[0], g = p[1], r = p[2];
+            if (b == 0 && g == 0 && r == 0)
+                continue;
+            ++covered;
+            const bool skin = r - b > 17 && r - g > 17 && r > 30;
+            const bool cot = r - b > 35 && g - b > 35 && r - g < 45;
+            coloured += skin || cot ? 1 : 0;
+        }
+    return covered ? static_cast<double>(coloured) / covered : 0.0;
+}
+
 class FlattenedScene : public testing::TestWithParam<const char *>
 {
 };
@@ -83,6 +103,9 @@ TEST_P(FlattenedScene, PagesComeOutAndOnlyTheBlankOneIsFlagged)
     EXPECT_GT(apart.left.rows, s.photo.rows / 3);
     EXPECT_EQ(apart.blank[0], 0);
     EXPECT_EQ(apart.blank[1], s.blankRight ? 1 : 0);
+    // The fingers holding the book are refilled on the photo the pages are drawn from.
+    EXPECT_LT(fingerShare(apart.left), 0.001);
+    EXPECT_LT(fingerShare(apart.right), 0.001);
 
     const Outcome joined = flatten(s, 0, 0);
     ASSERT_EQ(joined.result, 0);
@@ -92,6 +115,8 @@ TEST_P(FlattenedScene, PagesComeOutAndOnlyTheBlankOneIsFlagged)
     EXPECT_EQ(joined.whole.cols % 2, 0); // two pages of one size
     EXPECT_EQ(joined.blank[0], 0);
     EXPECT_EQ(joined.blank[1], s.blankRight ? 1 : 0);
+    EXPECT_LT(fingerShare(joined.whole.colRange(0, joined.whole.cols / 2)), 0.001);
+    EXPECT_LT(fingerShare(joined.whole.colRange(joined.whole.cols / 2, joined.whole.cols)), 0.001);
 }
 
 TEST(FlattenedSceneVariants, TwoRunsGiveIdenticalPages)
