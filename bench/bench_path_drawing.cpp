@@ -163,7 +163,8 @@ void BM_EraserMove(benchmark::State &state)
     int i = 0;
     for (auto _ : state) {
         // Wipes across the strokes' right-hand ends, back and forth.
-        page.send(page.eraser, 1, QPointF(1350 + (i++ % 2) * 10, 40 + (i % 50) * 20));
+        page.send(page.eraser, 1, QPointF(1350 + (i % 2) * 10, 40 + ((i + 1) % 50) * 20));
+        ++i;
         page.repaint();
     }
     page.send(page.eraser, 2, QPointF(1400, 40));
