@@ -1,5 +1,7 @@
 #include "iapplication.h"
 
+#include <malloc.h>
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -152,6 +154,13 @@ QString formatLogLine(QtMsgType type, const QMessageLogContext &context, const Q
 QString logFilePath(const QDate &day)
 {
     return IDataPath(QStringLiteral("other/")) + QStringLiteral("/log_%1.txt").arg(day.toString("yyyyMMdd"));
+}
+
+void tuneHeapForPictures()
+{
+    // Blocks under 256 MB come from the heap; up to 512 MB of freed top stays for the next picture.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
 }
 
 void outputMessage(QtMsgType type, const QMessageLogContext &context, const QString &msg)

@@ -62,6 +62,10 @@ QString formatLogLine(QtMsgType type, const QMessageLogContext &context, const Q
 QString logFilePath(const QDate &day);
 void outputMessage(QtMsgType type, const QMessageLogContext &context, const QString &msg);
 
+// Keeps photo-sized pictures on the heap between the steps of a scan instead of handing each one
+// back to the system and faulting it in again (about half of a book scan's time otherwise).
+void tuneHeapForPictures();
+
 // TWAIN mode: exactly one argument, exactly "Twain".
 bool isTwainCommandLine(int argc, char **argv);
 

@@ -7,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    tuneHeapForPictures();
     IApplication app(QStringLiteral("Lumifold"), argc, argv);
     if (app.isRunning()) {
         app.sendMessage(QStringLiteral("raise_window_noop"), 5000);

@@ -13,6 +13,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "iapplication.h"
 #include "iimagetansformthread.h"
 #include "opencv/iopencvapi.h"
 
@@ -205,6 +206,8 @@ BENCHMARK(BM_PdfExport50)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it up.
+    tuneHeapForPictures();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());

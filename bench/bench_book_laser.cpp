@@ -21,6 +21,7 @@
 
 #include "BorderDetectFun.h"
 #include "InterfaceFP.h"
+#include "iapplication.h"
 #include "RedLineDell.h"
 
 namespace {
@@ -386,6 +387,8 @@ int main(int argc, char **argv)
 {
     // One core: the figures are the cost of a run, not of the machine's spare cores.
     cv::setNumThreads(1);
+    // The heap as the program sets it up.
+    tuneHeapForPictures();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -15,6 +15,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "InterfaceFP.h"
+#include "iapplication.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ BENCHMARK_CAPTURE(bookRun, finger_cots, "nolaser-m1-cot", true)->Unit(benchmark:
 int main(int argc, char **argv)
 {
     cv::setNumThreads(1);
+    // The heap as the program sets it up.
+    tuneHeapForPictures();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
