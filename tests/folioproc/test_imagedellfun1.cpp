@@ -1,4 +1,5 @@
 #include "ImageDellFun1.h"
+#include "tempdir.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
@@ -169,28 +170,6 @@ TEST(ImageDellFun1Test, cutValidMatBorder)
 
     EXPECT_TRUE(f.cutValidMatBorder(cv::Mat(), 1, 0).empty());
 }
-
-class TempDir
-{
-public:
-    TempDir()
-    {
-        m_path = std::filesystem::temp_directory_path()
-                 / ("imagedellfun1-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
-                    + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempDir() { std::filesystem::remove_all(m_path); }
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-    size_t count() const
-    {
-        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(m_path),
-                                                 std::filesystem::directory_iterator()));
-    }
-
-private:
-    std::filesystem::path m_path;
-};
 
 TEST(ImageDellFun1Test, cutAndSaveImageByCvBox)
 {

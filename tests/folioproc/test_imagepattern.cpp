@@ -1,6 +1,7 @@
 // The older page treatments: red-weighted grey, page box clearing, the two combinations and the
 // page routines on drawn pages, by direct calls.
 #include "ImagePattern.h"
+#include "tempdir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,26 +12,6 @@
 #include <opencv2/imgproc.hpp>
 
 namespace {
-
-class TempDir
-{
-public:
-    TempDir()
-    {
-        char name[] = "/tmp/imagepattern-XXXXXX";
-        m_path = mkdtemp(name);
-    }
-    ~TempDir() { std::filesystem::remove_all(m_path); }
-    std::string file(const std::string &name) const { return (m_path / name).string(); }
-    size_t count() const
-    {
-        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(m_path),
-                                                 std::filesystem::directory_iterator()));
-    }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // A light page with dark text and a red seal on a black ground.
 cv::Mat pageScene()

@@ -1,6 +1,7 @@
 // Engine routines no run reaches: the older finger front end, the finger helpers, rotation record,
 // kernels, statistics, spine and border finders and the global binarisation, by direct calls.
 #include "RoughDetect.h"
+#include "tempdir.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -13,26 +14,6 @@
 #include <opencv2/imgproc.hpp>
 
 namespace {
-
-class TempDir
-{
-public:
-    TempDir()
-    {
-        char name[] = "/tmp/roughdetect-dormant-XXXXXX";
-        m_path = mkdtemp(name);
-    }
-    ~TempDir() { std::filesystem::remove_all(m_path); }
-    std::string file(const std::string &name) const { return (m_path / name).string(); }
-    size_t count() const
-    {
-        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(m_path),
-                                                 std::filesystem::directory_iterator()));
-    }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // A light book on the dark platform, its page a little tilted.
 cv::Mat bookScene(int cols, int rows)

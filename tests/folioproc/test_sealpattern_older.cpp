@@ -1,5 +1,6 @@
 // SealPattern's older seal and text helpers and its reflectance steps, by direct calls.
 #include "SealPattern.h"
+#include "tempdir.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -12,26 +13,6 @@
 #include <opencv2/imgproc.hpp>
 
 namespace {
-
-class TempDir
-{
-public:
-    TempDir()
-    {
-        char name[] = "/tmp/sealpattern-older-XXXXXX";
-        m_path = mkdtemp(name);
-    }
-    ~TempDir() { std::filesystem::remove_all(m_path); }
-    std::string file(const std::string &name) const { return (m_path / name).string(); }
-    size_t count() const
-    {
-        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(m_path),
-                                                 std::filesystem::directory_iterator()));
-    }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // A light page with a line of text on a black ground.
 cv::Mat pageScene()
