@@ -214,31 +214,49 @@ void BM_LineCentring(benchmark::State &state)
 }
 BENCHMARK(BM_LineCentring)->Unit(benchmark::kMillisecond);
 
+// A type-2 scene traced as the laser road traces it: front end, fingers erased, four curves.
+struct Traced
+{
+    RedLineDell::LaserFrames frames;
+    cv::RotatedRect box;
+    BookHorizionLineInfo info[4];
+    std::vector<std::vector<cv::Point>> curves;
+};
+
+bool trace(RedLineDell &engine, const Scene &s, Traced &t)
+{
+    engine.setMachineParam(2);
+    cv::Mat photo = s.photo.clone();
+    t.frames = engine.laserFrames(s.off, s.on, photo);
+    engine.photo = photo;
+    engine.scale = static_cast<float>(engine.book.workHeight / photo.rows);
+    cv::Mat fingerMask = cv::Mat::zeros(t.frames.workPhoto.size(), CV_8UC1);
+    t.box = BorderDetectFun::toLegacyRect(
+        engine.book.detectFinger(photo, t.frames.workPhoto.clone(), fingerMask, engine.scale));
+    engine.book.eraseBookFingerRegion(RedLineDell::fingerMaskToWorking(fingerMask, t.box), t.frames.lineIntensity,
+                                      t.frames.redMask);
+    t.curves = engine.curveDetect(t.frames.lineIntensity, t.frames.redMask.clone(), t.box, t.info, t.frames.redDiff);
+    return t.curves.size() == 4;
+}
+
 // The curve mapping on the traced curves of a type-2 scene. Arg 0: the curve steps (book mask,
 // conversion into space, spine, page tilt, turning, alignment, bevel cut); 1: the upright photo
-// alone (two full-size bicubic turns); 2: the whole curveMapped, pages rendered and finished.
+// alone (the two pages' bicubic turns); 2: the whole curveMapped, pages rendered and finished.
 void BM_CurveMapping(benchmark::State &state)
 {
     const Scene &s = scene("m2-curl-bare");
     if (!ready(state, s))
         return;
     RedLineDell engine;
-    engine.setMachineParam(2);
-    cv::Mat photo = s.photo.clone();
-    const RedLineDell::LaserFrames frames = engine.laserFrames(s.off, s.on, photo);
-    engine.photo = photo;
-    engine.scale = static_cast<float>(engine.book.workHeight / photo.rows);
-    cv::Mat fingerMask = cv::Mat::zeros(frames.workPhoto.size(), CV_8UC1);
-    const cv::RotatedRect box = BorderDetectFun::toLegacyRect(
-        engine.book.detectFinger(photo, frames.workPhoto.clone(), fingerMask, engine.scale));
-    engine.book.eraseBookFingerRegion(RedLineDell::fingerMaskToWorking(fingerMask, box), frames.lineIntensity,
-                                      frames.redMask);
-    BookHorizionLineInfo info[4];
-    const auto curves = engine.curveDetect(frames.lineIntensity, frames.redMask.clone(), box, info, frames.redDiff);
-    if (curves.size() != 4) {
+    Traced t;
+    if (!trace(engine, s, t)) {
         state.SkipWithError("no four curves");
         return;
     }
+    const RedLineDell::LaserFrames &frames = t.frames;
+    const cv::RotatedRect &box = t.box;
+    BookHorizionLineInfo *info = t.info;
+    const std::vector<std::vector<cv::Point>> &curves = t.curves;
     const int keep[2] = {-1, -1};
     CenterLineInfo spine;
     for (auto _ : state) {
@@ -296,18 +314,15 @@ void BM_BookSpread(benchmark::State &state)
     if (!ready(state, s))
         return;
     RedLineDell engine;
-    engine.setMachineParam(2);
-    cv::Mat photo = s.photo.clone();
-    const RedLineDell::LaserFrames frames = engine.laserFrames(s.off, s.on, photo);
-    engine.photo = photo;
-    engine.scale = static_cast<float>(engine.book.workHeight / photo.rows);
-    cv::Mat fingerMask = cv::Mat::zeros(frames.workPhoto.size(), CV_8UC1);
-    const cv::RotatedRect box = BorderDetectFun::toLegacyRect(
-        engine.book.detectFinger(photo, frames.workPhoto.clone(), fingerMask, engine.scale));
-    engine.book.eraseBookFingerRegion(RedLineDell::fingerMaskToWorking(fingerMask, box), frames.lineIntensity,
-                                      frames.redMask);
-    BookHorizionLineInfo info[4];
-    const auto curves = engine.curveDetect(frames.lineIntensity, frames.redMask.clone(), box, info, frames.redDiff);
+    Traced t;
+    if (!trace(engine, s, t)) {
+        state.SkipWithError("no four curves");
+        return;
+    }
+    const RedLineDell::LaserFrames &frames = t.frames;
+    const cv::RotatedRect &box = t.box;
+    BookHorizionLineInfo *info = t.info;
+    const std::vector<std::vector<cv::Point>> &curves = t.curves;
     const int keep[2] = {-1, -1};
     RedLineDell::MappedCurves m = engine.mapPrepare(frames.workPhoto, curves, box);
     engine.mapAlign(&m, info);
