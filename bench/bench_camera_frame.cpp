@@ -17,47 +17,22 @@
 #include <vector>
 
 #include "camera/uvc/iuvcthread.h"
+#include "deskframe.h"
 
 namespace {
-
-// A camera's view of a page on a desk: paper with text-like strokes on a darker, grainy desk,
-// coded as a camera codes it.
-const std::vector<uchar> &frameJpeg(int width, int height)
-{
-    static std::map<std::pair<int, int>, std::vector<uchar>> cache;
-    auto it = cache.find({width, height});
-    if (it != cache.end())
-        return it->second;
-    cv::Mat m(height, width, CV_8UC3, cv::Scalar(70, 80, 95));
-    cv::RNG rng(7);
-    cv::Mat grain(height, width, CV_8UC3);
-    rng.fill(grain, cv::RNG::NORMAL, 0, 6);
-    m += grain;
-    const cv::Rect page(width / 8, height / 12, width * 3 / 4, height * 5 / 6);
-    cv::rectangle(m, page, cv::Scalar(228, 232, 236), -1);
-    const int pitch = std::max(8, height / 60);
-    for (int y = page.y + pitch; y < page.br().y - pitch; y += pitch)
-        for (int x = page.x + pitch; x < page.br().x - pitch; x += pitch / 2 + rng.uniform(0, pitch / 2))
-            cv::rectangle(m, cv::Rect(x, y, rng.uniform(2, pitch / 2), rng.uniform(pitch / 3, pitch * 2 / 3)),
-                          cv::Scalar(40, 40, 45), -1);
-    cv::GaussianBlur(m, m, cv::Size(3, 3), 0);
-    std::vector<uchar> bytes;
-    cv::imencode(".jpg", m, bytes, {cv::IMWRITE_JPEG_QUALITY, 85});
-    return cache.emplace(std::make_pair(width, height), std::move(bytes)).first->second;
-}
 
 void setCounters(benchmark::State &state)
 {
     const double intervalMs = 1000.0 / double(state.range(2));
     // Compare with the time per frame: the handler must finish well within it.
     state.counters["interval_ms"] = intervalMs;
-    state.counters["jpeg_kB"] = double(frameJpeg(int(state.range(0)), int(state.range(1))).size()) / 1024.0;
+    state.counters["jpeg_kB"] = double(deskFrameJpeg(int(state.range(0)), int(state.range(1))).size()) / 1024.0;
 }
 
 // The whole handler on the streaming thread, plus delivering the queued preview signal.
 void BM_FrameHandler(benchmark::State &state)
 {
-    const std::vector<uchar> &jpeg = frameJpeg(int(state.range(0)), int(state.range(1)));
+    const std::vector<uchar> &jpeg = deskFrameJpeg(int(state.range(0)), int(state.range(1)));
     IUvcThread camera;
     QObject receiver;
     QImage received;
@@ -85,7 +60,7 @@ void BM_FrameHandler(benchmark::State &state)
 
 void BM_DecodeOnly(benchmark::State &state)
 {
-    const std::vector<uchar> &jpeg = frameJpeg(int(state.range(0)), int(state.range(1)));
+    const std::vector<uchar> &jpeg = deskFrameJpeg(int(state.range(0)), int(state.range(1)));
     QImage::fromData(jpeg.data(), int(jpeg.size()));
     for (auto _ : state) {
         QImage image = QImage::fromData(jpeg.data(), int(jpeg.size()));
