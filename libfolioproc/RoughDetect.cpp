@@ -109,18 +109,11 @@ int RoughDetect::detect(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &
             return -1;
         upright = imageCutandAdjustDirection(picture, fullBox, fullRect);
     } else {
-        cv::Mat maskCopy = bookMask.clone();
-        int count = 0;
-        cv::Mat labels = fingerErase_TotalRigion(working, maskCopy, &count);
-        const cv::RotatedRect bookBox = counterDetect(maskCopy);
-        if (bookBox.size.width == 0.0f || bookBox.size.height == 0.0f)
+        FingerCut fingers;
+        if (!cutWithFingerStrips(working, bookMask, &fingers))
             return -1;
-        cv::RotatedRect cutBox(cv::Point2f(0.0f, 0.0f), cv::Size2f(0.0f, 0.0f), 0.0f);
-        cv::Rect cutRect;
-        const cv::Mat cut = imageCutandAdjust(working, bookMask, labels, bookBox, &cutBox, &cutRect);
-        const int c = cut.cols;
-        const cv::Mat leftStrip = fingerErase_RigionDetect(cut, labels, cutRect, count, 0, c / 8);
-        const cv::Mat rightStrip = fingerErase_RigionDetect(cut, labels, cutRect, count, c - c / 8, c);
+        const cv::RotatedRect &cutBox = fingers.cutBox;
+        const cv::Rect &cutRect = fingers.cutRect;
 
         const cv::RotatedRect fullBox(cv::Point2f(static_cast<float>(cutBox.center.x / s),
                                                   static_cast<float>(cutBox.center.y / s)),
@@ -130,20 +123,40 @@ int RoughDetect::detect(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &
                                 static_cast<int>(cutRect.height / s));
         upright = imageCutandAdjustDirection(picture, fullBox, fullRect);
 
-        // A cut under 8 columns has empty strips: nothing to paint.
-        if (fillFingers == 1 && !leftStrip.empty() && !upright.empty()) {
-            const cv::Size stripSize(static_cast<int>(leftStrip.cols / s),
-                                     static_cast<int>(leftStrip.rows / s));
-            if (stripSize.area() > 0) {
-                cv::Mat leftFull, rightFull;
-                cv::resize(leftStrip, leftFull, stripSize, 0, 0, cv::INTER_LINEAR);
-                cv::resize(rightStrip, rightFull, stripSize, 0, 0, cv::INTER_LINEAR);
-                fingerErase_RigionFill(upright, leftFull, 0, leftFull.cols);
-                fingerErase_RigionFill(upright, rightFull, upright.cols - rightFull.cols, upright.cols);
-            }
-        }
+        if (fillFingers == 1)
+            paintFingerStrips(upright, fingers, s);
     }
 
     bookSpread(upright, full, left, right, pageMode, blankFlags, trim, whiteTest);
     return 0;
+}
+
+bool RoughDetect::cutWithFingerStrips(cv::Mat working, cv::Mat bookMask, FingerCut *out)
+{
+    cv::Mat maskCopy = bookMask.clone();
+    int count = 0;
+    cv::Mat labels = fingerErase_TotalRigion(working, maskCopy, &count);
+    const cv::RotatedRect bookBox = counterDetect(maskCopy);
+    if (bookBox.size.width == 0.0f || bookBox.size.height == 0.0f)
+        return false;
+    out->cutBox = cv::RotatedRect(cv::Point2f(0.0f, 0.0f), cv::Size2f(0.0f, 0.0f), 0.0f);
+    const cv::Mat cut = imageCutandAdjust(working, bookMask, labels, bookBox, &out->cutBox, &out->cutRect);
+    const int c = cut.cols;
+    out->leftStrip = fingerErase_RigionDetect(cut, labels, out->cutRect, count, 0, c / 8);
+    out->rightStrip = fingerErase_RigionDetect(cut, labels, out->cutRect, count, c - c / 8, c);
+    return true;
+}
+
+void RoughDetect::paintFingerStrips(cv::Mat upright, const FingerCut &cut, double s)
+{
+    if (upright.empty() || cut.leftStrip.empty() || cut.rightStrip.empty())
+        return;
+    const cv::Size stripSize(static_cast<int>(cut.leftStrip.cols / s), static_cast<int>(cut.leftStrip.rows / s));
+    if (stripSize.area() <= 0)
+        return;
+    cv::Mat leftFull, rightFull;
+    cv::resize(cut.leftStrip, leftFull, stripSize, 0, 0, cv::INTER_LINEAR);
+    cv::resize(cut.rightStrip, rightFull, stripSize, 0, 0, cv::INTER_LINEAR);
+    fingerErase_RigionFill(upright, leftFull, 0, leftFull.cols);
+    fingerErase_RigionFill(upright, rightFull, upright.cols - rightFull.cols, upright.cols);
 }

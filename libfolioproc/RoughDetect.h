@@ -218,6 +218,19 @@ public:
 
 private:
     void resetFields();
+
+    // The book cut at working scale with the finger strips of its outer eighths.
+    struct FingerCut
+    {
+        cv::RotatedRect cutBox;
+        cv::Rect cutRect;
+        cv::Mat leftStrip, rightStrip;
+    };
+    // False when no book outline is found.
+    bool cutWithFingerStrips(cv::Mat working, cv::Mat bookMask, FingerCut *out);
+    // Paints the strips, scaled by 1 / s, over the upright cut's outer columns. Strips of a cut under
+    // 8 columns are empty: nothing to paint.
+    void paintFingerStrips(cv::Mat upright, const FingerCut &cut, double s);
 };
 
 #endif // ROUGHDETECT_H

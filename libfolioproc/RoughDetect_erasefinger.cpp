@@ -28,18 +28,11 @@ int RoughDetect::eraseFinger(cv::Mat picture, const std::string &path)
         return -1;
 
     const cv::Mat bookMask = binaryzation_Globle(working);
-    cv::Mat maskCopy = bookMask.clone();
-    int count = 0;
-    cv::Mat labels = fingerErase_TotalRigion(working, maskCopy, &count);
-    const cv::RotatedRect bookBox = counterDetect(maskCopy);
-    if (bookBox.size.width == 0.0f || bookBox.size.height == 0.0f)
+    FingerCut fingers;
+    if (!cutWithFingerStrips(working, bookMask, &fingers))
         return -1;
-    cv::RotatedRect cutBox(cv::Point2f(0.0f, 0.0f), cv::Size2f(0.0f, 0.0f), 0.0f);
-    cv::Rect cutRect;
-    const cv::Mat cut = imageCutandAdjust(working, bookMask, labels, bookBox, &cutBox, &cutRect);
-    const int c = cut.cols;
-    const cv::Mat leftStrip = fingerErase_RigionDetect(cut, labels, cutRect, count, 0, c / 8);
-    const cv::Mat rightStrip = fingerErase_RigionDetect(cut, labels, cutRect, count, c - c / 8, c);
+    const cv::RotatedRect &cutBox = fingers.cutBox;
+    const cv::Rect &cutRect = fingers.cutRect;
 
     const cv::RotatedRect fullBox(cv::Point2f(static_cast<float>(static_cast<int>(cutBox.center.x / s)),
                                               static_cast<float>(static_cast<int>(cutBox.center.y / s))),
@@ -50,17 +43,7 @@ int RoughDetect::eraseFinger(cv::Mat picture, const std::string &path)
     if (upright.empty())
         return -1;
 
-    // Strips of a cut under 8 columns are empty: nothing to paint.
-    if (!leftStrip.empty() && !rightStrip.empty()) {
-        const cv::Size stripSize(static_cast<int>(leftStrip.cols / s), static_cast<int>(leftStrip.rows / s));
-        if (stripSize.area() > 0) {
-            cv::Mat leftFull, rightFull;
-            cv::resize(leftStrip, leftFull, stripSize, 0, 0, cv::INTER_LINEAR);
-            cv::resize(rightStrip, rightFull, stripSize, 0, 0, cv::INTER_LINEAR);
-            fingerErase_RigionFill(upright, leftFull, 0, leftFull.cols);
-            fingerErase_RigionFill(upright, rightFull, upright.cols - rightFull.cols, upright.cols);
-        }
-    }
+    paintFingerStrips(upright, fingers, s);
 
     if (path.empty())
         return 0;
