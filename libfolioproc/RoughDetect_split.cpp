@@ -59,10 +59,17 @@ int spineColumn(const std::vector<int> &line, bool top)
                 best = x;
         }
     }
-    // A border without a dip (a flat book) makes every column a candidate and keeps the first:
-    // like a search that runs to the window's last column, that says nothing about the spine.
-    if (best == end - 1 || best == first)
-        best = w / 2;
+    // A border without a dip (a flat book) makes every column a candidate, and the pick (the
+    // first column or, on a book slightly aslant, its last one-row step) says nothing about the
+    // spine: against the other border's spine it made up a turn of several degrees. Like a search
+    // that runs to the window's end, a pick no deeper than both window ends by more than the one
+    // row the search counts as a tie splits at the middle.
+    if (best >= 0) {
+        const int edge = top ? std::max(line[first], line[end - 1]) : std::min(line[first], line[end - 1]);
+        const int depth = top ? line[best] - edge : edge - line[best];
+        if (best == end - 1 || depth <= 1)
+            best = w / 2;
+    }
     return best < 0 ? 0 : best;
 }
 

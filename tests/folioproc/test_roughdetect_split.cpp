@@ -164,22 +164,32 @@ TEST(RoughDetectSplit, StraightCentredBookSplitsAtThePhotosMiddle)
 TEST(RoughDetectSplit, FlatBordersSplitAtTheCutsMiddle)
 {
     // A flat book (no dip in either border) off the photo's middle, so the centring rule stays
-    // out: every column of the search window is a candidate, and the first of them, 12 % of the
-    // width left of the middle, is no spine.
-    cv::Mat photo(800, 1600, CV_8UC3, cv::Scalar::all(5));
-    const cv::Rect book(200, 100, 800, 600);
-    cv::rectangle(photo, cv::Rect(200, 130, 400, 540), cv::Scalar::all(200), cv::FILLED);
-    cv::rectangle(photo, cv::Rect(600, 130, 400, 540), cv::Scalar(90, 200, 230), cv::FILLED);
-    RoughDetect engine;
-    engine.m_src = photo;
-    engine.m_centreX = 600.0f;
-    engine.m_centreY = 400.0f;
-    engine.m_width = 800.0f;
-    engine.m_height = 600.0f;
-    cv::Mat full, left, right;
-    int blank[2] = {0, 0};
-    engine.bookSpread(photo(book).clone(), full, left, right, 1, blank, 0, 0);
-    EXPECT_EQ(engine.m_spineColumn, 400);
+    // out. Level, every column of the search window is a candidate, and the first of them, 12 %
+    // of the width left of the middle, is no spine. Aslant by 0.7 degrees (under the front end's
+    // whole degree), the top border's lowest point lies where its last one-row step falls; taken
+    // against the bottom border's spine that made up a turn of 7 degrees.
+    for (const int drop : {0, 10}) {
+        cv::Mat photo(800, 1600, CV_8UC3, cv::Scalar::all(5));
+        const cv::Rect book(200, 100, 800, 600);
+        auto paper = [&](int x0, int x1, const cv::Scalar &colour) {
+            const int y0 = 130 + drop * (x0 - 200) / 800, y1 = 130 + drop * (x1 - 200) / 800;
+            const std::vector<cv::Point> corners{{x0, y0}, {x1, y1}, {x1, y1 + 540}, {x0, y0 + 540}};
+            cv::fillConvexPoly(photo, corners, colour);
+        };
+        paper(200, 600, cv::Scalar::all(200));
+        paper(600, 1000, cv::Scalar(90, 200, 230));
+        RoughDetect engine;
+        engine.m_src = photo;
+        engine.m_centreX = 600.0f;
+        engine.m_centreY = 400.0f;
+        engine.m_width = 800.0f;
+        engine.m_height = 600.0f;
+        cv::Mat full, left, right;
+        int blank[2] = {0, 0};
+        engine.bookSpread(photo(book).clone(), full, left, right, 1, blank, 0, 0);
+        EXPECT_EQ(engine.m_spineColumn, 400) << drop;
+        EXPECT_EQ(engine.m_spineTurn, 0.0) << drop;
+    }
 }
 
 TEST(RoughDetectSplit, SpineTiltTurnsBetweenAFifthAndEightDegreesAndTheCropHoldsTheTurnedBook)
