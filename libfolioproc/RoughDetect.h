@@ -123,6 +123,9 @@ public:
 
     // Degrees the page split turned the held picture by beyond the book box (0: no spine tilt).
     double m_spineTurn = 0.0;
+    // Degrees the front end's whole-degree turn left the book aslant by (its box's angle less
+    // the turn; 0 where the box's own angle is used).
+    double m_unturnedAngle = 0.0;
     // Where the page split cut the book out of the turned held picture, and the spine column
     // in that cut where it split the pages.
     cv::Rect m_bookRect;

@@ -68,6 +68,7 @@ cv::Mat RoughDetect::imageCutandAdjust(cv::Mat working, cv::Mat bookMask, cv::Ma
         H = static_cast<int>(box.size.width);
     }
     const int A = static_cast<int>(angle);
+    m_unturnedAngle = angle - A;
 
     const cv::Mat turn = cv::getRotationMatrix2D(box.center, A, 1.0);
     cv::Mat turned;

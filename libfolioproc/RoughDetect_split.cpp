@@ -178,10 +178,13 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
 
     // The extra turn swings the book's top and bottom corners out of the front end's rectangle,
     // which keeps only a few rows of margin: the crop takes the rows of that rectangle turned, so
-    // no paper border leaves it. Its columns, and so the spine column, stay as they were.
+    // no paper border leaves it. Its columns, and so the spine column, stay as they were. Without
+    // it the book still lies aslant by the part of a degree the front end did not turn, and its
+    // corners stick out of the rectangle the same way.
     float cropHeight = m_height;
-    if (turned) {
-        const double r = rot * CV_PI / 180.0;
+    const double aslant = turned ? rot : m_unturnedAngle;
+    if (aslant != 0.0) {
+        const double r = aslant * CV_PI / 180.0;
         cropHeight = static_cast<float>(m_width * std::fabs(std::sin(r)) + m_height * std::fabs(std::cos(r)));
     }
     const int r0 = std::max(0, static_cast<int>(cy - 0.5f * cropHeight));

@@ -227,3 +227,35 @@ TEST(RoughDetectSplit, SpineTiltTurnsBetweenAFifthAndEightDegreesAndTheCropHolds
         EXPECT_EQ(engine.m_bookRect.width, 1000) << c.d;
     }
 }
+
+TEST(RoughDetectSplit, CropKeepsTheCornersOfABookAslantByLessThanTheFrontEndsTurn)
+{
+    // A wide book drawn aslant: the front end turns it by whole degrees and leaves the rest. Its
+    // rectangle's few rows of margin hold a level book, while the corners of one still aslant by
+    // 0.9 degrees reach 3 px past them: the crop must keep them, and grow no further when the
+    // book is level.
+    for (const float angle : {0.0f, 0.9f, -0.9f, 3.9f}) {
+        cv::Mat photo(1400, 2000, CV_8UC3, cv::Scalar(8, 9, 10));
+        const cv::RotatedRect paper(cv::Point2f(1000.0f, 700.0f), cv::Size2f(1880.0f, 900.0f), angle);
+        cv::Point2f corners[4];
+        paper.points(corners);
+        cv::fillConvexPoly(photo, std::vector<cv::Point>(corners, corners + 4), cv::Scalar(215, 222, 228));
+        RoughDetect engine;
+        cv::Mat full, left, right;
+        int blank[2] = {0, 0};
+        ASSERT_EQ(engine.detect(photo, full, left, right, 1, blank, 0, 0, 0, false), 0) << angle;
+        ASSERT_EQ(engine.m_spineTurn, 0.0) << angle;
+        // Where the held picture's turn took the drawn corners.
+        const cv::Point2f centre(static_cast<float>(static_cast<int>(engine.m_centreX)),
+                                 static_cast<float>(static_cast<int>(engine.m_centreY)));
+        const cv::Mat turn = cv::getRotationMatrix2D(centre, engine.m_angle, 1.0);
+        for (const cv::Point2f &c : corners) {
+            const double y = turn.at<double>(1, 0) * c.x + turn.at<double>(1, 1) * c.y + turn.at<double>(1, 2);
+            EXPECT_GE(y, engine.m_bookRect.y) << angle;
+            EXPECT_LT(y, engine.m_bookRect.y + engine.m_bookRect.height) << angle;
+        }
+        if (angle == 0.0f) {
+            EXPECT_EQ(engine.m_bookRect.height, static_cast<int>(engine.m_height));
+        }
+    }
+}
