@@ -1,9 +1,117 @@
 #include "RegionWarp.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include <immintrin.h>
+
 #include <opencv2/imgproc.hpp>
+
+namespace {
+
+constexpr int kTab = cv::INTER_TAB_SIZE;
+constexpr int kCoefBits = 15; // remap's fixed-point weights
+constexpr int kCoefScale = 1 << kCoefBits;
+
+// OpenCV's 8-bit bicubic weights: 4 x 4 per sub-pixel position, in 1/32768, the sum made exact
+// on the middle taps. Built the way remap builds them, so a pixel sums to the same value.
+std::vector<short> makeCubicTable()
+{
+    float taps[kTab * 4];
+    const float scale = 1.0f / kTab;
+    for (int i = 0; i < kTab; ++i) {
+        const float x = i * scale;
+        const float A = -0.75f;
+        float *c = taps + 4 * i;
+        c[0] = ((A * (x + 1) - 5 * A) * (x + 1) + 8 * A) * (x + 1) - 4 * A;
+        c[1] = ((A + 2) * x - (A + 3)) * x * x + 1;
+        c[2] = ((A + 2) * (1 - x) - (A + 3)) * (1 - x) * (1 - x) + 1;
+        c[3] = 1.f - c[0] - c[1] - c[2];
+    }
+    std::vector<short> table(kTab * kTab * 16);
+    short *w = table.data();
+    for (int i = 0; i < kTab; ++i)
+        for (int j = 0; j < kTab; ++j, w += 16) {
+            int sum = 0;
+            for (int k1 = 0; k1 < 4; ++k1)
+                for (int k2 = 0; k2 < 4; ++k2)
+                    sum += w[k1 * 4 + k2] = cv::saturate_cast<short>(taps[i * 4 + k1] * taps[j * 4 + k2] * kCoefScale);
+            const int diff = sum - kCoefScale;
+            if (diff == 0)
+                continue;
+            int lo = 2 * 4 + 2, hi = 2 * 4 + 2;
+            for (int k1 = 2; k1 < 4; ++k1)
+                for (int k2 = 2; k2 < 4; ++k2) {
+                    const int k = k1 * 4 + k2;
+                    if (w[k] < w[lo])
+                        lo = k;
+                    else if (w[k] > w[hi])
+                        hi = k;
+                }
+            if (diff < 0)
+                w[hi] = static_cast<short>(w[hi] - diff);
+            else
+                w[lo] = static_cast<short>(w[lo] - diff);
+        }
+    return table;
+}
+
+const short *cubicTable()
+{
+    static const std::vector<short> table = makeCubicTable();
+    return table.data();
+}
+
+bool haveSsse3()
+{
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have;
+}
+
+// One row of an 8-bit BGR bicubic remap for the pixels whose 4 x 4 taps all lie inside src
+// (OpenCV's own test for its inner path); the others are left to remap and listed in rest.
+__attribute__((target("ssse3"))) void cubicRow(const cv::Mat &src, const short *xy, const ushort *alpha, uchar *dst,
+                                              int n, std::vector<int> &rest)
+{
+    const short *table = cubicTable();
+    const unsigned width1 = static_cast<unsigned>(std::max(src.cols - 3, 0));
+    const unsigned height1 = static_cast<unsigned>(std::max(src.rows - 3, 0));
+    const size_t step = src.step;
+    const uchar *s0 = src.data;
+    // Bytes B0 G0 R0 B1 G1 R1 ... of four pixels to words B0..B3 G0..G3, and R0..R3.
+    const __m128i toBG = _mm_setr_epi8(0, -1, 3, -1, 6, -1, 9, -1, 1, -1, 4, -1, 7, -1, 10, -1);
+    const __m128i toR = _mm_setr_epi8(2, -1, 5, -1, 8, -1, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i half = _mm_set1_epi32(1 << (kCoefBits - 1));
+    rest.clear();
+    for (int x = 0; x < n; ++x) {
+        const int sx = xy[2 * x] - 1, sy = xy[2 * x + 1] - 1;
+        if (static_cast<unsigned>(sx) >= width1 || static_cast<unsigned>(sy) >= height1) {
+            rest.push_back(x);
+            continue;
+        }
+        const short *w = table + alpha[x] * 16;
+        const uchar *s = s0 + sy * step + sx * 3;
+        __m128i bg = _mm_setzero_si128(), r = _mm_setzero_si128();
+        for (int k = 0; k < 4; ++k, s += step) {
+            int tail;
+            std::memcpy(&tail, s + 8, 4);
+            const __m128i pixels = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(s)),
+                                                      _mm_cvtsi32_si128(tail));
+            const __m128i weights = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(w + 4 * k));
+            const __m128i both = _mm_unpacklo_epi64(weights, weights);
+            bg = _mm_add_epi32(bg, _mm_madd_epi16(_mm_shuffle_epi8(pixels, toBG), both));
+            r = _mm_add_epi32(r, _mm_madd_epi16(_mm_shuffle_epi8(pixels, toR), both));
+        }
+        __m128i sum = _mm_hadd_epi32(bg, r); // B, G, R, 0
+        sum = _mm_srai_epi32(_mm_add_epi32(sum, half), kCoefBits);
+        sum = _mm_packus_epi16(_mm_packs_epi32(sum, sum), sum);
+        const int bgr = _mm_cvtsi128_si32(sum);
+        std::memcpy(dst + 3 * x, &bgr, 3);
+    }
+}
+
+} // namespace
 
 // The fixed-point steps are those of OpenCV's warpAffine (10 fraction bits for the coordinates,
 // INTER_BITS for the sub-pixel table), so the maps and thus the bytes come out the same.
@@ -17,7 +125,6 @@ void RegionWarp::affine(const cv::Mat &src, cv::Mat &dst, const cv::Mat &M, cv::
     CV_Assert(dst.data != src.data);
 
     double m[6];
-    cv::Mat(2, 3, CV_64F, m) = cv::Scalar::all(0);
     M.convertTo(cv::Mat(2, 3, CV_64F, m), CV_64F);
     // warpAffine inverts the forward matrix this way.
     double d = m[0] * m[4] - m[1] * m[3];
@@ -34,7 +141,6 @@ void RegionWarp::affine(const cv::Mat &src, cv::Mat &dst, const cv::Mat &M, cv::
 
     constexpr int kAbBits = 10;
     constexpr int kAbScale = 1 << kAbBits;
-    constexpr int kTab = cv::INTER_TAB_SIZE;
     constexpr int kRound = kAbScale / kTab / 2;
     const int w = region.width;
     std::vector<int> adelta(w), bdelta(w);
@@ -44,6 +150,10 @@ void RegionWarp::affine(const cv::Mat &src, cv::Mat &dst, const cv::Mat &M, cv::
         bdelta[x] = cv::saturate_cast<int>(m[3] * X * kAbScale);
     }
 
+    // OpenCV's bicubic path is scalar: 8-bit BGR pixels away from the picture's edge are summed
+    // here with the same weights in SIMD, the rest go through remap.
+    const bool own = interpolation == cv::INTER_CUBIC && src.type() == CV_8UC3 && haveSsse3();
+    std::vector<int> rest;
     // Maps of a band of rows at a time: small enough to stay in cache.
     const int band = std::max(1, std::min(region.height, (1 << 16) / w));
     cv::Mat xy(band, w, CV_16SC2), alpha(band, w, CV_16UC1);
@@ -63,8 +173,27 @@ void RegionWarp::affine(const cv::Mat &src, cv::Mat &dst, const cv::Mat &M, cv::
                 a[x] = static_cast<ushort>((sy & (kTab - 1)) * kTab + (sx & (kTab - 1)));
             }
         }
-        cv::Mat part = dst.rowRange(y0, y0 + rows);
-        cv::remap(src, part, xy.rowRange(0, rows), alpha.rowRange(0, rows), interpolation, cv::BORDER_CONSTANT,
-                  border);
+        if (!own) {
+            cv::Mat part = dst.rowRange(y0, y0 + rows);
+            cv::remap(src, part, xy.rowRange(0, rows), alpha.rowRange(0, rows), interpolation, cv::BORDER_CONSTANT,
+                      border);
+            continue;
+        }
+        for (int r = 0; r < rows; ++r) {
+            const cv::Mat xyRow = xy.row(r), alphaRow = alpha.row(r);
+            cv::Mat dstRow = dst.row(y0 + r);
+            cubicRow(src, xyRow.ptr<short>(), alphaRow.ptr<ushort>(), dstRow.data, w, rest);
+            // Runs of pixels near the edge: remap samples the border for them.
+            for (size_t i = 0; i < rest.size();) {
+                size_t j = i + 1;
+                while (j < rest.size() && rest[j] == rest[j - 1] + 1)
+                    ++j;
+                const cv::Range run(rest[i], rest[j - 1] + 1);
+                cv::Mat part = dstRow.colRange(run);
+                cv::remap(src, part, xyRow.colRange(run), alphaRow.colRange(run), interpolation,
+                          cv::BORDER_CONSTANT, border);
+                i = j;
+            }
+        }
     }
 }
