@@ -63,53 +63,101 @@ const short *cubicTable()
     return table.data();
 }
 
-bool haveSsse3()
+bool haveAvx2()
 {
-    static const bool have = __builtin_cpu_supports("ssse3");
+    static const bool have = __builtin_cpu_supports("avx2");
     return have;
 }
 
+// Four BGR pixels (12 bytes) without reading past them.
+__attribute__((target("ssse3"), always_inline)) inline __m128i load12(const uchar *s)
+{
+    int tail;
+    std::memcpy(&tail, s + 8, 4);
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(s)), _mm_cvtsi32_si128(tail));
+}
+
+// Bytes B0 G0 R0 B1 G1 R1 ... of four pixels to words B0..B3 G0..G3, and to R0..R3.
+#define REGIONWARP_TO_BG 0, -1, 3, -1, 6, -1, 9, -1, 1, -1, 4, -1, 7, -1, 10, -1
+#define REGIONWARP_TO_R 2, -1, 5, -1, 8, -1, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1
+
+// One pixel: s is the top left of its 4 x 4 taps, w its 16 weights.
+__attribute__((target("ssse3"), always_inline)) inline void cubicPixel(const uchar *s, size_t step, const short *w,
+                                                                      uchar *d)
+{
+    const __m128i toBG = _mm_setr_epi8(REGIONWARP_TO_BG);
+    const __m128i toR = _mm_setr_epi8(REGIONWARP_TO_R);
+    __m128i bg = _mm_setzero_si128(), r = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k, s += step) {
+        const __m128i pixels = load12(s);
+        const __m128i weights = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(w + 4 * k));
+        const __m128i both = _mm_unpacklo_epi64(weights, weights);
+        bg = _mm_add_epi32(bg, _mm_madd_epi16(_mm_shuffle_epi8(pixels, toBG), both));
+        r = _mm_add_epi32(r, _mm_madd_epi16(_mm_shuffle_epi8(pixels, toR), both));
+    }
+    __m128i sum = _mm_hadd_epi32(bg, r); // B, G, R, 0
+    sum = _mm_srai_epi32(_mm_add_epi32(sum, _mm_set1_epi32(1 << (kCoefBits - 1))), kCoefBits);
+    sum = _mm_packus_epi16(_mm_packs_epi32(sum, sum), sum);
+    const int bgr = _mm_cvtsi128_si32(sum);
+    std::memcpy(d, &bgr, 3);
+}
+
 // One row of an 8-bit BGR bicubic remap for the pixels whose 4 x 4 taps all lie inside src
-// (OpenCV's own test for its inner path); the others are left to remap and listed in rest.
-__attribute__((target("ssse3"))) void cubicRow(const cv::Mat &src, const short *xy, const ushort *alpha, uchar *dst,
-                                              int n, std::vector<int> &rest)
+// (OpenCV's own test for its inner path), two at a time, one in each half of the 256-bit
+// registers; the others are left to remap and listed in rest.
+__attribute__((target("avx2"))) void cubicRowAvx2(const cv::Mat &src, const short *xy, const ushort *alpha,
+                                                 uchar *dst, int n, std::vector<int> &rest)
 {
     const short *table = cubicTable();
     const unsigned width1 = static_cast<unsigned>(std::max(src.cols - 3, 0));
     const unsigned height1 = static_cast<unsigned>(std::max(src.rows - 3, 0));
     const size_t step = src.step;
-    const uchar *s0 = src.data;
-    // Bytes B0 G0 R0 B1 G1 R1 ... of four pixels to words B0..B3 G0..G3, and R0..R3.
-    const __m128i toBG = _mm_setr_epi8(0, -1, 3, -1, 6, -1, 9, -1, 1, -1, 4, -1, 7, -1, 10, -1);
-    const __m128i toR = _mm_setr_epi8(2, -1, 5, -1, 8, -1, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-    const __m128i half = _mm_set1_epi32(1 << (kCoefBits - 1));
+    const __m256i toBG = _mm256_setr_epi8(REGIONWARP_TO_BG, REGIONWARP_TO_BG);
+    const __m256i toR = _mm256_setr_epi8(REGIONWARP_TO_R, REGIONWARP_TO_R);
+    const __m256i half = _mm256_set1_epi32(1 << (kCoefBits - 1));
+    const auto inside = [&](int x) {
+        return static_cast<unsigned>(xy[2 * x] - 1) < width1 && static_cast<unsigned>(xy[2 * x + 1] - 1) < height1;
+    };
     rest.clear();
-    for (int x = 0; x < n; ++x) {
-        const int sx = xy[2 * x] - 1, sy = xy[2 * x + 1] - 1;
-        if (static_cast<unsigned>(sx) >= width1 || static_cast<unsigned>(sy) >= height1) {
-            rest.push_back(x);
+    int x = 0;
+    while (x < n) {
+        if (!inside(x)) {
+            rest.push_back(x++);
             continue;
         }
-        const short *w = table + alpha[x] * 16;
-        const uchar *s = s0 + sy * step + sx * 3;
-        __m128i bg = _mm_setzero_si128(), r = _mm_setzero_si128();
-        for (int k = 0; k < 4; ++k, s += step) {
-            int tail;
-            std::memcpy(&tail, s + 8, 4);
-            const __m128i pixels = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(s)),
-                                                      _mm_cvtsi32_si128(tail));
-            const __m128i weights = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(w + 4 * k));
-            const __m128i both = _mm_unpacklo_epi64(weights, weights);
-            bg = _mm_add_epi32(bg, _mm_madd_epi16(_mm_shuffle_epi8(pixels, toBG), both));
-            r = _mm_add_epi32(r, _mm_madd_epi16(_mm_shuffle_epi8(pixels, toR), both));
+        if (x + 1 >= n || !inside(x + 1)) {
+            cubicPixel(src.data + (xy[2 * x + 1] - 1) * step + (xy[2 * x] - 1) * 3, step, table + alpha[x] * 16,
+                       dst + 3 * x);
+            ++x;
+            continue;
         }
-        __m128i sum = _mm_hadd_epi32(bg, r); // B, G, R, 0
-        sum = _mm_srai_epi32(_mm_add_epi32(sum, half), kCoefBits);
-        sum = _mm_packus_epi16(_mm_packs_epi32(sum, sum), sum);
-        const int bgr = _mm_cvtsi128_si32(sum);
-        std::memcpy(dst + 3 * x, &bgr, 3);
+        const uchar *a = src.data + (xy[2 * x + 1] - 1) * step + (xy[2 * x] - 1) * 3;
+        const uchar *b = src.data + (xy[2 * x + 3] - 1) * step + (xy[2 * x + 2] - 1) * 3;
+        const short *wa = table + alpha[x] * 16;
+        const short *wb = table + alpha[x + 1] * 16;
+        __m256i bg = _mm256_setzero_si256(), r = _mm256_setzero_si256();
+        for (int k = 0; k < 4; ++k, a += step, b += step) {
+            const __m256i pixels = _mm256_setr_m128i(load12(a), load12(b));
+            const __m128i weightsA = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(wa + 4 * k));
+            const __m128i weightsB = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(wb + 4 * k));
+            const __m256i both = _mm256_setr_m128i(_mm_unpacklo_epi64(weightsA, weightsA),
+                                                   _mm_unpacklo_epi64(weightsB, weightsB));
+            bg = _mm256_add_epi32(bg, _mm256_madd_epi16(_mm256_shuffle_epi8(pixels, toBG), both));
+            r = _mm256_add_epi32(r, _mm256_madd_epi16(_mm256_shuffle_epi8(pixels, toR), both));
+        }
+        __m256i sum = _mm256_hadd_epi32(bg, r); // B, G, R, 0 in each half
+        sum = _mm256_srai_epi32(_mm256_add_epi32(sum, half), kCoefBits);
+        sum = _mm256_packus_epi16(_mm256_packs_epi32(sum, sum), sum);
+        const int first = _mm256_cvtsi256_si32(sum);
+        const int second = _mm_cvtsi128_si32(_mm256_extracti128_si256(sum, 1));
+        std::memcpy(dst + 3 * x, &first, 3);
+        std::memcpy(dst + 3 * x + 3, &second, 3);
+        x += 2;
     }
 }
+
+#undef REGIONWARP_TO_BG
+#undef REGIONWARP_TO_R
 
 } // namespace
 
@@ -151,8 +199,9 @@ void RegionWarp::affine(const cv::Mat &src, cv::Mat &dst, const cv::Mat &M, cv::
     }
 
     // OpenCV's bicubic path is scalar: 8-bit BGR pixels away from the picture's edge are summed
-    // here with the same weights in SIMD, the rest go through remap.
-    const bool own = interpolation == cv::INTER_CUBIC && src.type() == CV_8UC3 && haveSsse3();
+    // here with the same weights in SIMD (AVX2), the rest, and all on older processors, go
+    // through remap.
+    const bool own = interpolation == cv::INTER_CUBIC && src.type() == CV_8UC3 && haveAvx2();
     std::vector<int> rest;
     // Maps of a band of rows at a time: small enough to stay in cache.
     const int band = std::max(1, std::min(region.height, (1 << 16) / w));
@@ -182,7 +231,7 @@ void RegionWarp::affine(const cv::Mat &src, cv::Mat &dst, const cv::Mat &M, cv::
         for (int r = 0; r < rows; ++r) {
             const cv::Mat xyRow = xy.row(r), alphaRow = alpha.row(r);
             cv::Mat dstRow = dst.row(y0 + r);
-            cubicRow(src, xyRow.ptr<short>(), alphaRow.ptr<ushort>(), dstRow.data, w, rest);
+            cubicRowAvx2(src, xyRow.ptr<short>(), alphaRow.ptr<ushort>(), dstRow.data, w, rest);
             // Runs of pixels near the edge: remap samples the border for them.
             for (size_t i = 0; i < rest.size();) {
                 size_t j = i + 1;
