@@ -14,8 +14,9 @@ constexpr int kTab = cv::INTER_TAB_SIZE;
 constexpr int kCoefBits = 15; // remap's fixed-point weights
 constexpr int kCoefScale = 1 << kCoefBits;
 
-// OpenCV's 8-bit bicubic weights: 4 x 4 per sub-pixel position, in 1/32768, the sum made exact
-// on the middle taps. Built the way remap builds them, so a pixel sums to the same value.
+// OpenCV's 8-bit bicubic weights: 4 x 4 per sub-pixel position, in 1/32768, what rounding leaves
+// over put on one of taps 2 and 3 of both axes. Built the way remap builds them, so a pixel sums
+// to the same value; the region test against warpAffine notices if OpenCV ever changes them.
 std::vector<short> makeCubicTable()
 {
     float taps[kTab * 4];
