@@ -2,6 +2,8 @@
 // core: the whole run (the export's copy, working copy, dark test, fingers, book box, upright cut
 // and finger fill, page split, both page mappings with their final adjust and brightening) beside
 // the floor of decoding and encoding that photo's JPEG.
+// A scanner turns page after page: the runs are timed after a warm-up run, so the engine's
+// buffers kept between runs are in place and the first run's page faults are not counted.
 // On a shared machine: --benchmark_enable_random_interleaving=true --benchmark_repetitions=6.
 
 #include <benchmark/benchmark.h>
@@ -73,9 +75,18 @@ void bookRun(benchmark::State &state, const char *scene, bool cot)
         benchmark::DoNotOptimize(left.data);
     }
 }
-BENCHMARK_CAPTURE(bookRun, bare_fingers, "nolaser-m0-bare", false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(bookRun, two_fingers, "nolaser-m1-two-fingers", false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(bookRun, finger_cots, "nolaser-m1-cot", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bookRun, bare_fingers, "nolaser-m0-bare", false)
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.5)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(bookRun, two_fingers, "nolaser-m1-two-fingers", false)
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.5)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(bookRun, finger_cots, "nolaser-m1-cot", true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.5)
+    ->MinTime(2.0);
 
 } // namespace
 

@@ -283,34 +283,47 @@ void RoughDetect::lightEnhance(cv::Mat picture)
 {
     if (picture.empty() || picture.type() != CV_8UC3)
         return;
+    // Brightness against its wide blur through the soft-light curve, for every pair of the two.
+    static const std::vector<uchar> brighten = [] {
+        int curve[256];
+        for (int o = 0; o < 256; ++o)
+            curve[o] = std::max(0, o <= 128 ? (o * o) >> 7 : 255 - (((255 - o) * (255 - o)) >> 7));
+        std::vector<uchar> table(256 * 256);
+        for (int V = 0; V < 256; ++V)
+            for (int g = 0; g < 256; ++g) {
+                const int hp = std::clamp(V - g + 128, 0, 255);
+                const int o = hp <= 128 ? (hp * V) >> 7 : 255 - (((255 - hp) * (255 - V)) >> 7);
+                table[V * 256 + g] = static_cast<uchar>(curve[std::clamp(o, 0, 255)]);
+            }
+        return table;
+    }();
+    static const std::vector<uchar> saturate = [] {
+        std::vector<uchar> table(256);
+        for (int s = 0; s < 256; ++s)
+            table[s] = static_cast<uchar>(std::min(255, static_cast<int>(static_cast<float>(s) * 1.18f)));
+        return table;
+    }();
+
     cv::Mat hsv;
     cv::cvtColor(picture, hsv, cv::COLOR_BGR2HSV);
-    cv::Mat channels[3];
-    cv::split(hsv, channels);
-    cv::Mat &value = channels[2];
+    // Only the value plane is blurred: it alone leaves the interleaved picture.
+    cv::Mat value(picture.size(), CV_8UC1);
+    const int valueOnly[] = {2, 0};
+    cv::mixChannels(&hsv, 1, &value, 1, valueOnly, 1);
     cv::GaussianBlur(value, value, cv::Size(3, 3), 0.7, 0.7, cv::BORDER_REPLICATE);
     cv::Mat wide;
     cv::GaussianBlur(value, wide, cv::Size(13, 13), 13.0, 13.0, cv::BORDER_REPLICATE);
 
-    int curve[256];
-    for (int o = 0; o < 256; ++o)
-        curve[o] = std::max(0, o <= 128 ? (o * o) >> 7 : 255 - (((255 - o) * (255 - o)) >> 7));
-    uchar saturation[256];
-    for (int s = 0; s < 256; ++s)
-        saturation[s] = static_cast<uchar>(std::min(255, static_cast<int>(static_cast<float>(s) * 1.18f)));
-
+    const uchar *table = brighten.data();
+    const uchar *more = saturate.data();
     for (int y = 0; y < picture.rows; ++y) {
-        uchar *v = value.ptr<uchar>(y);
+        uchar *p = hsv.ptr<uchar>(y);
+        const uchar *v = value.ptr<uchar>(y);
         const uchar *g = wide.ptr<uchar>(y);
-        uchar *s = channels[1].ptr<uchar>(y);
-        for (int x = 0; x < picture.cols; ++x) {
-            const int V = v[x];
-            const int hp = std::clamp(V - g[x] + 128, 0, 255);
-            const int o = hp <= 128 ? (hp * V) >> 7 : 255 - (((255 - hp) * (255 - V)) >> 7);
-            v[x] = static_cast<uchar>(curve[std::clamp(o, 0, 255)]);
-            s[x] = saturation[s[x]];
+        for (int x = 0; x < picture.cols; ++x, p += 3) {
+            p[1] = more[p[1]];
+            p[2] = table[v[x] * 256 + g[x]];
         }
     }
-    cv::merge(channels, 3, hsv);
     cv::cvtColor(hsv, picture, cv::COLOR_HSV2BGR);
 }

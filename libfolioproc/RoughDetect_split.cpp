@@ -9,6 +9,7 @@
 
 #include "ImageDellFun.h"
 #include "MathFun.h"
+#include "RegionWarp.h"
 
 namespace {
 
@@ -170,11 +171,6 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     const float cx = static_cast<float>(static_cast<int>(m_centreX));
     const float cy = static_cast<float>(static_cast<int>(m_centreY));
     const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(cx, cy), angle, 1.0);
-    // The turn goes through a buffer kept from run to run: a fresh picture of the photo's size
-    // costs more in first-touch page faults than the warp itself.
-    cv::warpAffine(m_src, m_turnBuffer, turn, m_src.size(), cv::INTER_CUBIC, cv::BORDER_CONSTANT,
-                   cv::Scalar::all(0));
-    m_turnBuffer.copyTo(m_src); // in place: the caller's picture shares these pixels
 
     // The extra turn swings the book's top and bottom corners out of the front end's rectangle,
     // which keeps only a few rows of margin: the crop takes the rows of that rectangle turned, so
@@ -194,7 +190,14 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     if (r1 <= r0 || c1 <= c0)
         return;
     m_bookRect = cv::Rect(c0, r0, c1 - c0, r1 - r0);
-    const cv::Mat book = m_src(cv::Range(r0, r1), cv::Range(c0, c1));
+    // Only the book's rectangle of the turned picture is computed (the same bytes as turning it
+    // whole) and written back in place; the desk around it is not needed. The buffer is photo-sized
+    // and kept from run to run: a fresh picture costs more in first-touch page faults than a copy.
+    m_turnBuffer.create(m_src.size(), m_src.type());
+    cv::Mat bookTurned = m_turnBuffer(cv::Rect(cv::Point(0, 0), m_bookRect.size()));
+    RegionWarp::affine(m_src, bookTurned, turn, m_bookRect, cv::INTER_CUBIC, cv::Scalar::all(0));
+    const cv::Mat book = m_src(m_bookRect);
+    bookTurned.copyTo(book);
 
     int spine = topSpine;
     if (turned) {
