@@ -48,6 +48,78 @@ cv::Mat ImageDellFun1::imageRotate(cv::Mat picture, float angle, cv::Point2f cen
     return result;
 }
 
+void ImageDellFun1::imageRotateRegion(cv::Mat picture, cv::Mat result, float angle, cv::Point2f centre,
+                                      cv::Rect region)
+{
+    warpAffineRegion(picture, result, rotationMatrix32(centre, angle), region, cv::INTER_CUBIC);
+}
+
+void ImageDellFun1::warpAffineRegion(cv::Mat source, cv::Mat destination, cv::Mat matrix, cv::Rect region,
+                                     int interpolation)
+{
+    CV_Assert(destination.type() == source.type() && matrix.rows == 2 && matrix.cols == 3 &&
+              interpolation != cv::INTER_NEAREST);
+    region &= cv::Rect(0, 0, destination.cols, destination.rows);
+    if (region.empty())
+        return;
+    // cv::warpAffine finds each destination pixel's source position in fixed point from its own
+    // column and row (the inverse matrix, the column term rounded per column, the row term per
+    // row) and hands the positions to cv::remap; the same positions built for the region alone
+    // give its pixels exactly.
+    double M[6];
+    cv::Mat inverse(2, 3, CV_64F, M);
+    matrix.convertTo(inverse, CV_64F);
+    double D = M[0] * M[4] - M[1] * M[3];
+    D = D != 0 ? 1.0 / D : 0.0;
+    const double a11 = M[4] * D;
+    const double a22 = M[0] * D;
+    M[0] = a11;
+    M[1] *= -D;
+    M[3] *= -D;
+    M[4] = a22;
+    const double b1 = -M[0] * M[2] - M[1] * M[5];
+    const double b2 = -M[3] * M[2] - M[4] * M[5];
+    M[2] = b1;
+    M[5] = b2;
+
+    constexpr int kInterBits = 5;
+    constexpr int kTabSize = 1 << kInterBits;
+    constexpr int kAbBits = 10;
+    constexpr int kAbScale = 1 << kAbBits;
+    constexpr int kRoundDelta = kAbScale / kTabSize / 2;
+    const int w = region.width;
+    std::vector<int> aDelta(static_cast<size_t>(w));
+    std::vector<int> bDelta(static_cast<size_t>(w));
+    for (int i = 0; i < w; ++i) {
+        const int x = region.x + i;
+        aDelta[static_cast<size_t>(i)] = cv::saturate_cast<int>(M[0] * x * kAbScale);
+        bDelta[static_cast<size_t>(i)] = cv::saturate_cast<int>(M[3] * x * kAbScale);
+    }
+    constexpr int kBand = 32;
+    cv::Mat xy(kBand, w, CV_16SC2);
+    cv::Mat alpha(kBand, w, CV_16UC1);
+    for (int y0 = region.y; y0 < region.br().y; y0 += kBand) {
+        const int bh = std::min(kBand, region.br().y - y0);
+        for (int r = 0; r < bh; ++r) {
+            const int y = y0 + r;
+            const int X0 = cv::saturate_cast<int>((M[1] * y + M[2]) * kAbScale) + kRoundDelta;
+            const int Y0 = cv::saturate_cast<int>((M[4] * y + M[5]) * kAbScale) + kRoundDelta;
+            short *p = xy.ptr<short>(r);
+            ushort *a = alpha.ptr<ushort>(r);
+            for (int i = 0; i < w; ++i) {
+                const int X = (X0 + aDelta[static_cast<size_t>(i)]) >> (kAbBits - kInterBits);
+                const int Y = (Y0 + bDelta[static_cast<size_t>(i)]) >> (kAbBits - kInterBits);
+                p[2 * i] = cv::saturate_cast<short>(X >> kInterBits);
+                p[2 * i + 1] = cv::saturate_cast<short>(Y >> kInterBits);
+                a[i] = static_cast<ushort>((Y & (kTabSize - 1)) * kTabSize + (X & (kTabSize - 1)));
+            }
+        }
+        cv::Mat part = destination(cv::Rect(region.x, y0, w, bh));
+        cv::remap(source, part, xy.rowRange(0, bh), alpha.rowRange(0, bh), interpolation, cv::BORDER_CONSTANT,
+                  cv::Scalar::all(0));
+    }
+}
+
 void ImageDellFun1::bilinearInterPolate(cv::Mat source, cv::Mat destination, cv::Point target, float x, float y)
 {
     CV_Assert(source.type() == CV_8UC3 && destination.type() == CV_8UC3);
