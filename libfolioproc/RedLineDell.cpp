@@ -166,9 +166,25 @@ cv::Mat RedLineDell::fingerMaskToWorking(cv::Mat fingerMask, cv::RotatedRect boo
     if (angleDeg == 0.0f)
         return fingerMask;
     const cv::Mat back = cv::getRotationMatrix2D(bookBox.center, -angleDeg, 1.0);
-    cv::Mat turned;
-    cv::warpAffine(fingerMask, turned, back, fingerMask.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
-                   cv::Scalar(0));
+    // Away from the marked pixels the turned mask is 0: only the turned outline of their bounding
+    // box (and the two pixels a linear sample reaches) needs the warp.
+    cv::Mat turned = cv::Mat::zeros(fingerMask.size(), fingerMask.type());
+    const cv::Rect marked = cv::boundingRect(fingerMask);
+    if (marked.empty())
+        return turned;
+    const std::vector<cv::Point2f> corners = {
+        cv::Point2f(static_cast<float>(marked.x), static_cast<float>(marked.y)),
+        cv::Point2f(static_cast<float>(marked.br().x), static_cast<float>(marked.y)),
+        cv::Point2f(static_cast<float>(marked.x), static_cast<float>(marked.br().y)),
+        cv::Point2f(static_cast<float>(marked.br().x), static_cast<float>(marked.br().y))};
+    std::vector<cv::Point2f> moved;
+    cv::transform(corners, moved, back);
+    cv::Rect region = cv::boundingRect(moved);
+    region.x -= 3;
+    region.y -= 3;
+    region.width += 6;
+    region.height += 6;
+    ImageDellFun1::warpAffineRegion(fingerMask, turned, back, region, cv::INTER_LINEAR);
     return turned;
 }
 

@@ -238,6 +238,24 @@ TEST(RedLineDellFrontEnd, LaserLightStrengthIsRelativeToTheSurface)
     }
 }
 
+// The finger mask turned back is the whole mask's warp, whatever part of it is marked: fingers
+// in the middle, at the picture's edge, none, and a mask marked all over.
+TEST(RedLineDellFrontEnd, FingerMaskTurnsBackAsTheWholeWarp)
+{
+    const cv::RotatedRect box(cv::Point2f(160.5f, 121.0f), cv::Size2f(250.0f, 180.0f), -8.6f);
+    const cv::Rect marks[] = {{120, 90, 30, 40}, {0, 200, 25, 40}, {300, 0, 20, 15}, {0, 0, 0, 0}, {0, 0, 320, 240}};
+    for (const cv::Rect &marked : marks) {
+        cv::Mat mask = cv::Mat::zeros(240, 320, CV_8UC1);
+        mask(marked).setTo(255);
+        const cv::Mat back = cv::getRotationMatrix2D(box.center, 8.6f, 1.0);
+        cv::Mat expected;
+        cv::warpAffine(mask, expected, back, mask.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+        const cv::Mat turned = RedLineDell::fingerMaskToWorking(mask, box);
+        ASSERT_EQ(turned.size(), mask.size());
+        EXPECT_EQ(cv::norm(turned, expected, cv::NORM_INF), 0.0) << marked;
+    }
+}
+
 // --- one abort for the whole run ---
 
 TEST(RedLineDellAbort, LateStageAbortLeavesTheOutputs)
