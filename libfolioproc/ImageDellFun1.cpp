@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 ImageDellFun1::ImageDellFun1()
 {
@@ -38,13 +42,119 @@ cv::Mat rotationMatrix32(cv::Point2f centre, double angle)
     cv::getRotationMatrix2D(centre, angle, 1.0).convertTo(m, CV_32F);
     return m;
 }
+
+// cv::remap's fixed-point bicubic weights for 8-bit pictures, made as OpenCV makes them: the
+// kernel (a = -0.75) at 32 fractions a side, each 2-D product rounded to 1/32768 and the sum
+// set back to 32768 on the largest (or smallest) middle weight. Entry i x 32 + j: row fraction
+// i, column fraction j. Laid out per pair of source rows for the three-channel kernel below.
+struct CubicTable
+{
+    short w[1024][16];
+    short pairs[1024][2][3][8];
+};
+
+void cubicKernel1D(float x, float *c)
+{
+    const float A = -0.75f;
+    c[0] = ((A * (x + 1) - 5 * A) * (x + 1) + 8 * A) * (x + 1) - 4 * A;
+    c[1] = ((A + 2) * x - (A + 3)) * x * x + 1;
+    c[2] = ((A + 2) * (1 - x) - (A + 3)) * (1 - x) * (1 - x) + 1;
+    c[3] = 1.f - c[0] - c[1] - c[2];
+}
+
+const CubicTable &cubicTable()
+{
+    static const CubicTable table = [] {
+        CubicTable t{};
+        float k[32][4];
+        for (int i = 0; i < 32; ++i)
+            cubicKernel1D(static_cast<float>(i) * (1.f / 32), k[i]);
+        for (int i = 0; i < 32; ++i)
+            for (int j = 0; j < 32; ++j) {
+                short *w = t.w[i * 32 + j];
+                int sum = 0;
+                for (int k1 = 0; k1 < 4; ++k1)
+                    for (int k2 = 0; k2 < 4; ++k2) {
+                        const float v = k[i][k1] * k[j][k2];
+                        w[k1 * 4 + k2] = cv::saturate_cast<short>(v * 32768);
+                        sum += w[k1 * 4 + k2];
+                    }
+                if (sum != 32768) {
+                    const int diff = sum - 32768;
+                    int lo1 = 2, lo2 = 2, hi1 = 2, hi2 = 2;
+                    for (int k1 = 2; k1 < 4; ++k1)
+                        for (int k2 = 2; k2 < 4; ++k2) {
+                            if (w[k1 * 4 + k2] < w[lo1 * 4 + lo2]) {
+                                lo1 = k1;
+                                lo2 = k2;
+                            } else if (w[k1 * 4 + k2] > w[hi1 * 4 + hi2]) {
+                                hi1 = k1;
+                                hi2 = k2;
+                            }
+                        }
+                    if (diff < 0)
+                        w[hi1 * 4 + hi2] = static_cast<short>(w[hi1 * 4 + hi2] - diff);
+                    else
+                        w[lo1 * 4 + lo2] = static_cast<short>(w[lo1 * 4 + lo2] - diff);
+                }
+                // Rows a and b of a pair interleaved, as the kernel interleaves the pixels:
+                // (b0 g0 r0 b1)(g1 r1 b2 g2)(r2 b3 g3 r3).
+                static const int tap[3][4] = {{0, 0, 0, 1}, {1, 1, 2, 2}, {2, 3, 3, 3}};
+                for (int pair = 0; pair < 2; ++pair)
+                    for (int v = 0; v < 3; ++v)
+                        for (int n = 0; n < 4; ++n) {
+                            t.pairs[i * 32 + j][pair][v][2 * n] = w[(2 * pair) * 4 + tap[v][n]];
+                            t.pairs[i * 32 + j][pair][v][2 * n + 1] = w[(2 * pair + 1) * 4 + tap[v][n]];
+                        }
+            }
+        return t;
+    }();
+    return table;
+}
+
+#if defined(__SSE2__)
+inline __m128i loadPixels12(const uchar *p, __m128i *high)
+{
+    int last;
+    std::memcpy(&last, p + 8, 4);
+    const __m128i zero = _mm_setzero_si128();
+    *high = _mm_unpacklo_epi8(_mm_cvtsi32_si128(last), zero);
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)), zero);
+}
+
+// One three-channel pixel from the 4 x 4 source pixels at p (row step `step`), weights of
+// fraction `alpha`: what cv::remap's bicubic gives for a pixel whose taps all lie inside.
+inline void cubicPixel3(const uchar *p, size_t step, const CubicTable &table, int alpha, uchar *out)
+{
+    __m128i sum[3] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+    for (int pair = 0; pair < 2; ++pair) {
+        __m128i highA, highB;
+        const __m128i a = loadPixels12(p + 2 * pair * step, &highA);
+        const __m128i b = loadPixels12(p + (2 * pair + 1) * step, &highB);
+        const short(*w)[8] = table.pairs[alpha][pair];
+        sum[0] = _mm_add_epi32(sum[0], _mm_madd_epi16(_mm_unpacklo_epi16(a, b),
+                                                      _mm_loadu_si128(reinterpret_cast<const __m128i *>(w[0]))));
+        sum[1] = _mm_add_epi32(sum[1], _mm_madd_epi16(_mm_unpackhi_epi16(a, b),
+                                                      _mm_loadu_si128(reinterpret_cast<const __m128i *>(w[1]))));
+        sum[2] = _mm_add_epi32(sum[2], _mm_madd_epi16(_mm_unpacklo_epi16(highA, highB),
+                                                      _mm_loadu_si128(reinterpret_cast<const __m128i *>(w[2]))));
+    }
+    alignas(16) int s[12];
+    _mm_store_si128(reinterpret_cast<__m128i *>(s), sum[0]);
+    _mm_store_si128(reinterpret_cast<__m128i *>(s + 4), sum[1]);
+    _mm_store_si128(reinterpret_cast<__m128i *>(s + 8), sum[2]);
+    const int channel[3] = {s[0] + s[3] + s[6] + s[9], s[1] + s[4] + s[7] + s[10], s[2] + s[5] + s[8] + s[11]};
+    for (int c = 0; c < 3; ++c)
+        out[c] = cv::saturate_cast<uchar>((channel[c] + (1 << 14)) >> 15);
+}
+#endif
 } // namespace
 
 cv::Mat ImageDellFun1::imageRotate(cv::Mat picture, float angle, cv::Point2f centre)
 {
-    cv::Mat result(picture.size(), CV_8UC(picture.channels()), cv::Scalar::all(0));
-    cv::warpAffine(picture, result, rotationMatrix32(centre, angle), result.size(), cv::INTER_CUBIC,
-                   cv::BORDER_CONSTANT, cv::Scalar::all(0));
+    cv::Mat result(picture.size(), picture.type());
+    warpAffineRegion(picture, result, rotationMatrix32(centre, angle), cv::Rect(0, 0, result.cols, result.rows),
+                     cv::INTER_CUBIC);
     return result;
 }
 
@@ -95,6 +205,16 @@ void ImageDellFun1::warpAffineRegion(cv::Mat source, cv::Mat destination, cv::Ma
         aDelta[static_cast<size_t>(i)] = cv::saturate_cast<int>(M[0] * x * kAbScale);
         bDelta[static_cast<size_t>(i)] = cv::saturate_cast<int>(M[3] * x * kAbScale);
     }
+    // Three-channel bicubic warps take the vector kernel for the pixels inside the source.
+#if defined(__SSE2__)
+    const bool fastCubic = interpolation == cv::INTER_CUBIC && source.type() == CV_8UC3;
+    const CubicTable &table = cubicTable();
+    std::vector<cv::Vec2s> edgeXy;
+    std::vector<ushort> edgeAlpha;
+    std::vector<uchar *> edgeAt;
+#else
+    const bool fastCubic = false;
+#endif
     constexpr int kBand = 32;
     cv::Mat xy(kBand, w, CV_16SC2);
     cv::Mat alpha(kBand, w, CV_16UC1);
@@ -115,8 +235,50 @@ void ImageDellFun1::warpAffineRegion(cv::Mat source, cv::Mat destination, cv::Ma
             }
         }
         cv::Mat part = destination(cv::Rect(region.x, y0, w, bh));
-        cv::remap(source, part, xy.rowRange(0, bh), alpha.rowRange(0, bh), interpolation, cv::BORDER_CONSTANT,
-                  cv::Scalar::all(0));
+        if (!fastCubic) {
+            cv::remap(source, part, xy.rowRange(0, bh), alpha.rowRange(0, bh), interpolation, cv::BORDER_CONSTANT,
+                      cv::Scalar::all(0));
+            continue;
+        }
+#if defined(__SSE2__)
+        // Pixels whose 4 x 4 taps lie inside the source here; the others (edges, outside) through
+        // cv::remap in one batch.
+        edgeXy.clear();
+        edgeAlpha.clear();
+        edgeAt.clear();
+        const int width = source.cols;
+        const int height = source.rows;
+        const size_t step = source.step[0];
+        for (int r = 0; r < bh; ++r) {
+            const short *p = xy.ptr<short>(r);
+            const ushort *a = alpha.ptr<ushort>(r);
+            uchar *out = part.ptr<uchar>(r);
+            for (int i = 0; i < w; ++i) {
+                const int sx = p[2 * i] - 1;
+                const int sy = p[2 * i + 1] - 1;
+                if (static_cast<unsigned>(sx) < static_cast<unsigned>(std::max(width - 3, 0)) &&
+                    static_cast<unsigned>(sy) < static_cast<unsigned>(std::max(height - 3, 0))) {
+                    cubicPixel3(source.ptr<uchar>(sy) + 3 * sx, step, table, a[i] & 1023, out + 3 * i);
+                } else {
+                    edgeXy.push_back(cv::Vec2s(p[2 * i], p[2 * i + 1]));
+                    edgeAlpha.push_back(a[i]);
+                    edgeAt.push_back(out + 3 * i);
+                }
+            }
+        }
+        // cv::remap takes maps under SHRT_MAX columns.
+        constexpr size_t kChunk = 16384;
+        for (size_t first = 0; first < edgeXy.size(); first += kChunk) {
+            const int n = static_cast<int>(std::min(kChunk, edgeXy.size() - first));
+            cv::Mat edgePixels;
+            cv::remap(source, edgePixels, cv::Mat(1, n, CV_16SC2, edgeXy.data() + first),
+                      cv::Mat(1, n, CV_16UC1, edgeAlpha.data() + first), interpolation, cv::BORDER_CONSTANT,
+                      cv::Scalar::all(0));
+            const uchar *e = edgePixels.ptr<uchar>(0);
+            for (int k = 0; k < n; ++k)
+                std::memcpy(edgeAt[first + static_cast<size_t>(k)], e + 3 * k, 3);
+        }
+#endif
     }
 }
 
