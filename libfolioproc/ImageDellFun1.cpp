@@ -147,6 +147,24 @@ inline void cubicPixel3(const uchar *p, size_t step, const CubicTable &table, in
     for (int c = 0; c < 3; ++c)
         out[c] = cv::saturate_cast<uchar>((channel[c] + (1 << 14)) >> 15);
 }
+
+// The same for a one-channel pixel: the four rows' four taps against the table's natural order.
+inline void cubicPixel1(const uchar *p, size_t step, const CubicTable &table, int alpha, uchar *out)
+{
+    int row[4];
+    for (int r = 0; r < 4; ++r)
+        std::memcpy(&row[r], p + r * step, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(row[0]), _mm_cvtsi32_si128(row[1])), zero);
+    const __m128i bottom =
+        _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(row[2]), _mm_cvtsi32_si128(row[3])), zero);
+    const short *w = table.w[alpha];
+    __m128i sum = _mm_add_epi32(_mm_madd_epi16(top, _mm_loadu_si128(reinterpret_cast<const __m128i *>(w))),
+                                _mm_madd_epi16(bottom, _mm_loadu_si128(reinterpret_cast<const __m128i *>(w + 8))));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    *out = cv::saturate_cast<uchar>((_mm_cvtsi128_si32(sum) + (1 << 14)) >> 15);
+}
 #endif
 } // namespace
 
@@ -205,9 +223,10 @@ void ImageDellFun1::warpAffineRegion(cv::Mat source, cv::Mat destination, cv::Ma
         aDelta[static_cast<size_t>(i)] = cv::saturate_cast<int>(M[0] * x * kAbScale);
         bDelta[static_cast<size_t>(i)] = cv::saturate_cast<int>(M[3] * x * kAbScale);
     }
-    // Three-channel bicubic warps take the vector kernel for the pixels inside the source.
+    // Bicubic warps of 8-bit pictures take the vector kernels for the pixels inside the source.
 #if defined(__SSE2__)
-    const bool fastCubic = interpolation == cv::INTER_CUBIC && source.type() == CV_8UC3;
+    const int cn = source.channels();
+    const bool fastCubic = interpolation == cv::INTER_CUBIC && (source.type() == CV_8UC3 || source.type() == CV_8UC1);
     const CubicTable &table = cubicTable();
     std::vector<cv::Vec2s> edgeXy;
     std::vector<ushort> edgeAlpha;
@@ -258,11 +277,14 @@ void ImageDellFun1::warpAffineRegion(cv::Mat source, cv::Mat destination, cv::Ma
                 const int sy = p[2 * i + 1] - 1;
                 if (static_cast<unsigned>(sx) < static_cast<unsigned>(std::max(width - 3, 0)) &&
                     static_cast<unsigned>(sy) < static_cast<unsigned>(std::max(height - 3, 0))) {
-                    cubicPixel3(source.ptr<uchar>(sy) + 3 * sx, step, table, a[i] & 1023, out + 3 * i);
+                    if (cn == 3)
+                        cubicPixel3(source.ptr<uchar>(sy) + 3 * sx, step, table, a[i] & 1023, out + 3 * i);
+                    else
+                        cubicPixel1(source.ptr<uchar>(sy) + sx, step, table, a[i] & 1023, out + i);
                 } else {
                     edgeXy.push_back(cv::Vec2s(p[2 * i], p[2 * i + 1]));
                     edgeAlpha.push_back(a[i]);
-                    edgeAt.push_back(out + 3 * i);
+                    edgeAt.push_back(out + cn * i);
                 }
             }
         }
@@ -276,7 +298,7 @@ void ImageDellFun1::warpAffineRegion(cv::Mat source, cv::Mat destination, cv::Ma
                       cv::Scalar::all(0));
             const uchar *e = edgePixels.ptr<uchar>(0);
             for (int k = 0; k < n; ++k)
-                std::memcpy(edgeAt[first + static_cast<size_t>(k)], e + 3 * k, 3);
+                std::memcpy(edgeAt[first + static_cast<size_t>(k)], e + cn * k, static_cast<size_t>(cn));
         }
 #endif
     }

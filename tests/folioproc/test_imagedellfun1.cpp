@@ -102,14 +102,15 @@ TEST(ImageDellFun1Test, warpRegionsEqualTheWholeWarp)
     EXPECT_TRUE(same(turned, f.imageRotate(colour, 12.5f, {100.0f, 80.0f})));
 
     // A wide picture turned far: tens of thousands of pixels per band fall off the source.
-    const cv::Mat wide = noise(300, 2400, CV_8UC3, 7);
-    for (const float angle : {45.0f, 89.7f, 180.2f}) {
-        cv::Mat matrix;
-        cv::getRotationMatrix2D({1200.0f, 150.0f}, angle, 1.0).convertTo(matrix, CV_32F);
-        cv::Mat whole;
-        cv::warpAffine(wide, whole, matrix, wide.size(), cv::INTER_CUBIC, cv::BORDER_CONSTANT, cv::Scalar::all(0));
-        EXPECT_TRUE(same(f.imageRotate(wide, angle, {1200.0f, 150.0f}), whole)) << angle;
-    }
+    for (const cv::Mat &wide : {noise(300, 2400, CV_8UC3, 7), noise(300, 2400, CV_8UC1, 8)})
+        for (const float angle : {45.0f, 89.7f, 180.2f}) {
+            cv::Mat matrix;
+            cv::getRotationMatrix2D({1200.0f, 150.0f}, angle, 1.0).convertTo(matrix, CV_32F);
+            cv::Mat whole;
+            cv::warpAffine(wide, whole, matrix, wide.size(), cv::INTER_CUBIC, cv::BORDER_CONSTANT,
+                           cv::Scalar::all(0));
+            EXPECT_TRUE(same(f.imageRotate(wide, angle, {1200.0f, 150.0f}), whole)) << angle;
+        }
 }
 
 TEST(ImageDellFun1Test, bilinearInterPolate)
