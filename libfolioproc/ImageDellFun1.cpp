@@ -237,53 +237,59 @@ void ImageDellFun1::warpAffineRegion(cv::Mat source, cv::Mat destination, cv::Ma
     constexpr int kBand = 32;
     cv::Mat xy(kBand, w, CV_16SC2);
     cv::Mat alpha(kBand, w, CV_16UC1);
+    const int width = source.cols;
+    const int height = source.rows;
+    const size_t step = source.step[0];
     for (int y0 = region.y; y0 < region.br().y; y0 += kBand) {
         const int bh = std::min(kBand, region.br().y - y0);
-        for (int r = 0; r < bh; ++r) {
-            const int y = y0 + r;
-            const int X0 = cv::saturate_cast<int>((M[1] * y + M[2]) * kAbScale) + kRoundDelta;
-            const int Y0 = cv::saturate_cast<int>((M[4] * y + M[5]) * kAbScale) + kRoundDelta;
-            short *p = xy.ptr<short>(r);
-            ushort *a = alpha.ptr<ushort>(r);
-            for (int i = 0; i < w; ++i) {
-                const int X = (X0 + aDelta[static_cast<size_t>(i)]) >> (kAbBits - kInterBits);
-                const int Y = (Y0 + bDelta[static_cast<size_t>(i)]) >> (kAbBits - kInterBits);
-                p[2 * i] = cv::saturate_cast<short>(X >> kInterBits);
-                p[2 * i + 1] = cv::saturate_cast<short>(Y >> kInterBits);
-                a[i] = static_cast<ushort>((Y & (kTabSize - 1)) * kTabSize + (X & (kTabSize - 1)));
-            }
-        }
         cv::Mat part = destination(cv::Rect(region.x, y0, w, bh));
         if (!fastCubic) {
+            for (int r = 0; r < bh; ++r) {
+                const int y = y0 + r;
+                const int X0 = cv::saturate_cast<int>((M[1] * y + M[2]) * kAbScale) + kRoundDelta;
+                const int Y0 = cv::saturate_cast<int>((M[4] * y + M[5]) * kAbScale) + kRoundDelta;
+                short *p = xy.ptr<short>(r);
+                ushort *a = alpha.ptr<ushort>(r);
+                for (int i = 0; i < w; ++i) {
+                    const int X = (X0 + aDelta[static_cast<size_t>(i)]) >> (kAbBits - kInterBits);
+                    const int Y = (Y0 + bDelta[static_cast<size_t>(i)]) >> (kAbBits - kInterBits);
+                    p[2 * i] = cv::saturate_cast<short>(X >> kInterBits);
+                    p[2 * i + 1] = cv::saturate_cast<short>(Y >> kInterBits);
+                    a[i] = static_cast<ushort>((Y & (kTabSize - 1)) * kTabSize + (X & (kTabSize - 1)));
+                }
+            }
             cv::remap(source, part, xy.rowRange(0, bh), alpha.rowRange(0, bh), interpolation, cv::BORDER_CONSTANT,
                       cv::Scalar::all(0));
             continue;
         }
 #if defined(__SSE2__)
-        // Pixels whose 4 x 4 taps lie inside the source here; the others (edges, outside) through
-        // cv::remap in one batch.
+        // The same positions, each pixel whose 4 x 4 taps lie inside the source drawn here at
+        // once; the others (edges, outside) through cv::remap in one batch.
         edgeXy.clear();
         edgeAlpha.clear();
         edgeAt.clear();
-        const int width = source.cols;
-        const int height = source.rows;
-        const size_t step = source.step[0];
         for (int r = 0; r < bh; ++r) {
-            const short *p = xy.ptr<short>(r);
-            const ushort *a = alpha.ptr<ushort>(r);
+            const int y = y0 + r;
+            const int X0 = cv::saturate_cast<int>((M[1] * y + M[2]) * kAbScale) + kRoundDelta;
+            const int Y0 = cv::saturate_cast<int>((M[4] * y + M[5]) * kAbScale) + kRoundDelta;
             uchar *out = part.ptr<uchar>(r);
             for (int i = 0; i < w; ++i) {
-                const int sx = p[2 * i] - 1;
-                const int sy = p[2 * i + 1] - 1;
+                const int X = (X0 + aDelta[static_cast<size_t>(i)]) >> (kAbBits - kInterBits);
+                const int Y = (Y0 + bDelta[static_cast<size_t>(i)]) >> (kAbBits - kInterBits);
+                const short px = cv::saturate_cast<short>(X >> kInterBits);
+                const short py = cv::saturate_cast<short>(Y >> kInterBits);
+                const int a = (Y & (kTabSize - 1)) * kTabSize + (X & (kTabSize - 1));
+                const int sx = px - 1;
+                const int sy = py - 1;
                 if (static_cast<unsigned>(sx) < static_cast<unsigned>(std::max(width - 3, 0)) &&
                     static_cast<unsigned>(sy) < static_cast<unsigned>(std::max(height - 3, 0))) {
                     if (cn == 3)
-                        cubicPixel3(source.ptr<uchar>(sy) + 3 * sx, step, table, a[i] & 1023, out + 3 * i);
+                        cubicPixel3(source.ptr<uchar>(sy) + 3 * sx, step, table, a, out + 3 * i);
                     else
-                        cubicPixel1(source.ptr<uchar>(sy) + sx, step, table, a[i] & 1023, out + i);
+                        cubicPixel1(source.ptr<uchar>(sy) + sx, step, table, a, out + i);
                 } else {
-                    edgeXy.push_back(cv::Vec2s(p[2 * i], p[2 * i + 1]));
-                    edgeAlpha.push_back(a[i]);
+                    edgeXy.push_back(cv::Vec2s(px, py));
+                    edgeAlpha.push_back(static_cast<ushort>(a));
                     edgeAt.push_back(out + cn * i);
                 }
             }
