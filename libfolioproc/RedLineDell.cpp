@@ -12,6 +12,37 @@ namespace {
 // Narrow photos are only deskewed and cropped; wider ones take the laser road.
 constexpr int kNarrowPhotoColumns = 2499;
 
+// The red channel of the frame difference at one pixel (on, off: B, G, R).
+inline uchar redRise(const uchar *on, const uchar *off, bool type2)
+{
+    const int d = on[2] - off[2];
+    // Lit by the laser: the red rises and the lit pixel itself is redder than green and blue.
+    const bool lit = d > 4 && on[2] - on[1] > 5 && on[2] - on[0] > 5;
+    int red;
+    if (!lit) {
+        red = std::abs(static_cast<int>(d * 0.01));
+    } else if (type2) {
+        red = static_cast<int>(d * 1.2);
+        if (red > 254)
+            red = 255;
+    } else {
+        red = d;
+    }
+    return static_cast<uchar>(red);
+}
+
+inline uchar lightStrength(const uchar *on, const uchar *off)
+{
+    const int rise = on[2] - off[2];
+    return rise <= 0 ? 0 : cv::saturate_cast<uchar>(rise * 128 / std::max<int>(off[2], 24));
+}
+
+// cv::cvtColor's grey of an 8-bit B, G, R pixel (fixed point, 14 bits).
+inline int greyOf(int b, int g, int r)
+{
+    return (b * 1868 + g * 9617 + r * 4899 + (1 << 13)) >> 14;
+}
+
 } // namespace
 
 RedLineDell::RedLineDell()
@@ -126,33 +157,55 @@ cv::Mat RedLineDell::calRedDiff(cv::Mat onFrame, cv::Mat offFrame)
         for (int x = 0; x < onFrame.cols * 3; x += 3) {
             out[x] = static_cast<uchar>(std::abs(on[x] - off[x]));
             out[x + 1] = static_cast<uchar>(std::abs(on[x + 1] - off[x + 1]));
-            const int d = on[x + 2] - off[x + 2];
-            // Lit by the laser: the red rises and the lit pixel itself is redder than green and blue.
-            const bool lit = d > 4 && on[x + 2] - on[x + 1] > 5 && on[x + 2] - on[x] > 5;
-            int red;
-            if (!lit) {
-                red = std::abs(static_cast<int>(d * 0.01));
-            } else if (type2) {
-                red = static_cast<int>(d * 1.2);
-                if (red > 254)
-                    red = 255;
-            } else {
-                red = d;
-            }
-            out[x + 2] = static_cast<uchar>(red);
+            out[x + 2] = redRise(on + x, off + x, type2);
         }
     }
     return redDiff;
+}
+
+int RedLineDell::maskRows(int rows) const
+{
+    // No laser pixel lies below the lowest line's expected row plus a margin.
+    const int rowLimit = static_cast<int>(book.laserRowRatio[3] * rows + 80 * book.resolutionFactor);
+    return std::min(rowLimit, rows);
+}
+
+void RedLineDell::laserDifference(cv::Mat onFrame, cv::Mat offFrame, LaserFrames *frames)
+{
+    CV_Assert(onFrame.type() == CV_8UC3 && offFrame.type() == CV_8UC3 && onFrame.size() == offFrame.size());
+    const bool type2 = book.machineType == 2;
+    frames->redDiff.create(onFrame.size(), CV_8UC3);
+    frames->redMask = cv::Mat::zeros(onFrame.size(), CV_8UC1);
+    frames->lineIntensity.create(onFrame.size(), CV_8UC1);
+    const int maskEnd = maskRows(onFrame.rows);
+    for (int y = 0; y < onFrame.rows; ++y) {
+        const uchar *on = onFrame.ptr<uchar>(y);
+        const uchar *off = offFrame.ptr<uchar>(y);
+        uchar *diff = frames->redDiff.ptr<uchar>(y);
+        uchar *strength = frames->lineIntensity.ptr<uchar>(y);
+        for (int x = 0; x < onFrame.cols; ++x) {
+            uchar *d = diff + 3 * x;
+            d[0] = static_cast<uchar>(std::abs(on[3 * x] - off[3 * x]));
+            d[1] = static_cast<uchar>(std::abs(on[3 * x + 1] - off[3 * x + 1]));
+            d[2] = redRise(on + 3 * x, off + 3 * x, type2);
+            strength[x] = lightStrength(on + 3 * x, off + 3 * x);
+        }
+        if (y >= maskEnd)
+            continue;
+        uchar *mask = frames->redMask.ptr<uchar>(y);
+        for (int x = 0; x < onFrame.cols; ++x) {
+            const uchar *d = diff + 3 * x;
+            if (laserColour(d[0], d[1], d[2], greyOf(d[0], d[1], d[2])))
+                mask[x] = 255;
+        }
+    }
 }
 
 cv::Mat RedLineDell::framsDiffDell(cv::Mat redDiff)
 {
     CV_Assert(redDiff.type() == CV_8UC3);
     cv::Mat redMask = cv::Mat::zeros(redDiff.size(), CV_8UC1);
-    // No laser pixel lies below the lowest line's expected row plus a margin.
-    const int rowLimit =
-        static_cast<int>(book.laserRowRatio[3] * redDiff.rows + 80 * book.resolutionFactor);
-    const int rows = std::min(rowLimit, redDiff.rows);
+    const int rows = maskRows(redDiff.rows);
     if (rows > 0)
         framsDiffDellXK(redDiff.rowRange(0, rows), redMask.rowRange(0, rows));
     return redMask;
@@ -199,10 +252,8 @@ cv::Mat RedLineDell::laserLightStrength(cv::Mat onFrame, cv::Mat offFrame)
         const uchar *on = onFrame.ptr<uchar>(y);
         const uchar *off = offFrame.ptr<uchar>(y);
         uchar *out = strength.ptr<uchar>(y);
-        for (int x = 0; x < onFrame.cols; ++x) {
-            const int rise = on[3 * x + 2] - off[3 * x + 2];
-            out[x] = rise <= 0 ? 0 : cv::saturate_cast<uchar>(rise * 128 / std::max<int>(off[3 * x + 2], 24));
-        }
+        for (int x = 0; x < onFrame.cols; ++x)
+            out[x] = lightStrength(on + 3 * x, off + 3 * x);
     }
     return strength;
 }
@@ -237,9 +288,7 @@ RedLineDell::LaserFrames RedLineDell::laserFrames(cv::Mat offFrame, cv::Mat onFr
     on.release();
     reachStage(Stage::Frames);
 
-    frames.redDiff = calRedDiff(onSmooth, offSmooth);
-    frames.redMask = framsDiffDell(frames.redDiff);
-    frames.lineIntensity = laserLightStrength(onSmooth, offSmooth);
+    laserDifference(onSmooth, offSmooth, &frames);
     reachStage(Stage::RedMask);
     return frames;
 }

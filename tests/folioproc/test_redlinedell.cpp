@@ -238,6 +238,38 @@ TEST(RedLineDellFrontEnd, LaserLightStrengthIsRelativeToTheSurface)
     }
 }
 
+// The one-pass frame difference gives the three stages' pictures to the bit: on every colour
+// whose mask test turns on the grey value (off frame black, so the difference is the on frame),
+// and on noise frames tall enough for the mask's row limit, for both red rules.
+TEST(RedLineDellFrontEnd, OnePassDifferenceEqualsTheStages)
+{
+    std::vector<cv::Vec3b> colours;
+    for (int r = 21; r < 256; ++r)
+        for (int g = std::max(r - 45, 0); g <= r - 21; ++g)
+            for (int b = std::max(r - 45, 0); b <= r - 21; ++b)
+                colours.emplace_back(static_cast<uchar>(b), static_cast<uchar>(g), static_cast<uchar>(r));
+    colours.resize((colours.size() + 399) / 400 * 400, cv::Vec3b(0, 0, 0));
+    const cv::Mat everyGreyCase = cv::Mat(colours, true).reshape(3, 400);
+    cv::Mat noiseOn(2000, 37, CV_8UC3);
+    cv::Mat noiseOff(2000, 37, CV_8UC3);
+    cv::randu(noiseOn, cv::Scalar::all(0), cv::Scalar::all(256));
+    cv::randu(noiseOff, cv::Scalar::all(0), cv::Scalar::all(256));
+    const std::pair<cv::Mat, cv::Mat> frames[] = {
+        {everyGreyCase, cv::Mat::zeros(everyGreyCase.size(), CV_8UC3)}, {noiseOn, noiseOff}};
+    for (const int type : {0, 2})
+        for (const auto &[on, off] : frames) {
+            RedLineDell engine;
+            engine.setMachineParam(type);
+            RedLineDell::LaserFrames one;
+            engine.laserDifference(on, off, &one);
+            const cv::Mat diff = engine.calRedDiff(on, off);
+            EXPECT_EQ(cv::norm(one.redDiff, diff, cv::NORM_INF), 0.0) << type;
+            EXPECT_EQ(cv::norm(one.redMask, engine.framsDiffDell(diff), cv::NORM_INF), 0.0) << type;
+            EXPECT_EQ(cv::norm(one.lineIntensity, RedLineDell::laserLightStrength(on, off), cv::NORM_INF), 0.0)
+                << type;
+        }
+}
+
 // The finger mask turned back is the whole mask's warp, whatever part of it is marked: fingers
 // in the middle, at the picture's edge, none, and a mask marked all over.
 TEST(RedLineDellFrontEnd, FingerMaskTurnsBackAsTheWholeWarp)
