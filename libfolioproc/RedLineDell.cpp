@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -12,29 +13,55 @@ namespace {
 // Narrow photos are only deskewed and cropped; wider ones take the laser road.
 constexpr int kNarrowPhotoColumns = 2499;
 
+// The red channel of the frame difference for each red change d (index d + 255): unlit, lit on
+// machine type 2, lit otherwise.
+struct RedRiseTable
+{
+    uchar value[3][511];
+};
+
+const RedRiseTable &redRiseTable()
+{
+    static const RedRiseTable table = [] {
+        RedRiseTable t{};
+        for (int d = -255; d <= 255; ++d) {
+            t.value[0][d + 255] = static_cast<uchar>(std::abs(static_cast<int>(d * 0.01)));
+            const int red = static_cast<int>(d * 1.2);
+            t.value[1][d + 255] = static_cast<uchar>(red > 254 ? 255 : red);
+            t.value[2][d + 255] = static_cast<uchar>(d);
+        }
+        return t;
+    }();
+    return table;
+}
+
 // The red channel of the frame difference at one pixel (on, off: B, G, R).
-inline uchar redRise(const uchar *on, const uchar *off, bool type2)
+inline uchar redRise(const uchar *on, const uchar *off, bool type2, const RedRiseTable &table)
 {
     const int d = on[2] - off[2];
     // Lit by the laser: the red rises and the lit pixel itself is redder than green and blue.
     const bool lit = d > 4 && on[2] - on[1] > 5 && on[2] - on[0] > 5;
-    int red;
-    if (!lit) {
-        red = std::abs(static_cast<int>(d * 0.01));
-    } else if (type2) {
-        red = static_cast<int>(d * 1.2);
-        if (red > 254)
-            red = 255;
-    } else {
-        red = d;
-    }
-    return static_cast<uchar>(red);
+    return table.value[!lit ? 0 : type2 ? 1 : 2][d + 255];
 }
 
-inline uchar lightStrength(const uchar *on, const uchar *off)
+// rise x 128 / max(off red, 24), capped at 255, for rises 0 to 255 (row: the off frame's red).
+const std::vector<uchar> &strengthTable()
+{
+    static const std::vector<uchar> table = [] {
+        std::vector<uchar> t(256 * 256);
+        for (int off = 0; off < 256; ++off)
+            for (int rise = 0; rise < 256; ++rise)
+                t[static_cast<size_t>(off * 256 + rise)] =
+                    rise <= 0 ? 0 : cv::saturate_cast<uchar>(rise * 128 / std::max<int>(off, 24));
+        return t;
+    }();
+    return table;
+}
+
+inline uchar lightStrength(const uchar *on, const uchar *off, const uchar *table)
 {
     const int rise = on[2] - off[2];
-    return rise <= 0 ? 0 : cv::saturate_cast<uchar>(rise * 128 / std::max<int>(off[2], 24));
+    return rise <= 0 ? 0 : table[off[2] * 256 + rise];
 }
 
 // cv::cvtColor's grey of an 8-bit B, G, R pixel (fixed point, 14 bits).
@@ -150,6 +177,7 @@ cv::Mat RedLineDell::calRedDiff(cv::Mat onFrame, cv::Mat offFrame)
     CV_Assert(onFrame.type() == CV_8UC3 && offFrame.type() == CV_8UC3 && onFrame.size() == offFrame.size());
     const bool type2 = book.machineType == 2;
     cv::Mat redDiff(onFrame.size(), CV_8UC3);
+    const RedRiseTable &rises = redRiseTable();
     for (int y = 0; y < onFrame.rows; ++y) {
         const uchar *on = onFrame.ptr<uchar>(y);
         const uchar *off = offFrame.ptr<uchar>(y);
@@ -157,7 +185,7 @@ cv::Mat RedLineDell::calRedDiff(cv::Mat onFrame, cv::Mat offFrame)
         for (int x = 0; x < onFrame.cols * 3; x += 3) {
             out[x] = static_cast<uchar>(std::abs(on[x] - off[x]));
             out[x + 1] = static_cast<uchar>(std::abs(on[x + 1] - off[x + 1]));
-            out[x + 2] = redRise(on + x, off + x, type2);
+            out[x + 2] = redRise(on + x, off + x, type2, rises);
         }
     }
     return redDiff;
@@ -178,6 +206,8 @@ void RedLineDell::laserDifference(cv::Mat onFrame, cv::Mat offFrame, LaserFrames
     frames->redMask = cv::Mat::zeros(onFrame.size(), CV_8UC1);
     frames->lineIntensity.create(onFrame.size(), CV_8UC1);
     const int maskEnd = maskRows(onFrame.rows);
+    const RedRiseTable &rises = redRiseTable();
+    const uchar *strengths = strengthTable().data();
     for (int y = 0; y < onFrame.rows; ++y) {
         const uchar *on = onFrame.ptr<uchar>(y);
         const uchar *off = offFrame.ptr<uchar>(y);
@@ -187,8 +217,8 @@ void RedLineDell::laserDifference(cv::Mat onFrame, cv::Mat offFrame, LaserFrames
             uchar *d = diff + 3 * x;
             d[0] = static_cast<uchar>(std::abs(on[3 * x] - off[3 * x]));
             d[1] = static_cast<uchar>(std::abs(on[3 * x + 1] - off[3 * x + 1]));
-            d[2] = redRise(on + 3 * x, off + 3 * x, type2);
-            strength[x] = lightStrength(on + 3 * x, off + 3 * x);
+            d[2] = redRise(on + 3 * x, off + 3 * x, type2, rises);
+            strength[x] = lightStrength(on + 3 * x, off + 3 * x, strengths);
         }
         if (y >= maskEnd)
             continue;
@@ -248,12 +278,13 @@ cv::Mat RedLineDell::laserLightStrength(cv::Mat onFrame, cv::Mat offFrame)
     // strength there, so the centring finds the line's middle across ink as across paper.
     // Below a red of 24 (platform, deep shadow) the floor keeps noise from being magnified.
     cv::Mat strength(onFrame.size(), CV_8UC1);
+    const uchar *strengths = strengthTable().data();
     for (int y = 0; y < onFrame.rows; ++y) {
         const uchar *on = onFrame.ptr<uchar>(y);
         const uchar *off = offFrame.ptr<uchar>(y);
         uchar *out = strength.ptr<uchar>(y);
         for (int x = 0; x < onFrame.cols; ++x)
-            out[x] = lightStrength(on + 3 * x, off + 3 * x);
+            out[x] = lightStrength(on + 3 * x, off + 3 * x, strengths);
     }
     return strength;
 }
