@@ -115,13 +115,17 @@ inline void cubicPixel3(const uchar *p, size_t step, const CubicTable &table, in
         sum[2] = _mm_add_epi32(sum[2], _mm_madd_epi16(_mm_unpacklo_epi16(highA, highB),
                                                       _mm_loadu_si128(reinterpret_cast<const __m128i *>(w[2]))));
     }
-    alignas(16) int s[12];
-    _mm_store_si128(reinterpret_cast<__m128i *>(s), sum[0]);
-    _mm_store_si128(reinterpret_cast<__m128i *>(s + 4), sum[1]);
-    _mm_store_si128(reinterpret_cast<__m128i *>(s + 8), sum[2]);
-    const int channel[3] = {s[0] + s[3] + s[6] + s[9], s[1] + s[4] + s[7] + s[10], s[2] + s[5] + s[8] + s[11]};
-    for (int c = 0; c < 3; ++c)
-        out[c] = cv::saturate_cast<uchar>((channel[c] + (1 << 14)) >> 15);
+    // The four taps' sums per channel lined up: (b0 g0 r0)(b1 g1 r1)(b2 g2 r2)(b3 g3 r3).
+    const __m128i taps01 = _mm_add_epi32(sum[0], _mm_or_si128(_mm_srli_si128(sum[0], 12), _mm_slli_si128(sum[1], 4)));
+    const __m128i taps23 = _mm_add_epi32(_mm_or_si128(_mm_srli_si128(sum[1], 8), _mm_slli_si128(sum[2], 8)),
+                                         _mm_srli_si128(sum[2], 4));
+    const __m128i rounded = _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(taps01, taps23), _mm_set1_epi32(1 << 14)), 15);
+    // Saturated to 0..255 by the packs, as saturate_cast does.
+    const __m128i words = _mm_packs_epi32(rounded, rounded);
+    const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+    out[0] = static_cast<uchar>(bytes);
+    out[1] = static_cast<uchar>(bytes >> 8);
+    out[2] = static_cast<uchar>(bytes >> 16);
 }
 
 // The same for a one-channel pixel: the four rows' four taps against the table's natural order.
