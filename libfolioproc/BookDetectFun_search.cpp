@@ -1,4 +1,5 @@
 #include "BookDetectFun.h"
+#include "ImageDellFun1.h"
 
 #include <algorithm>
 #include <climits>
@@ -54,18 +55,20 @@ int BookDetectFun::calRedLineVerticalSearchPs(cv::Mat redMask, cv::RotatedRect b
     if (m <= kBandGapRows)
         return -1;
 
-    // The mask with the book upright; a straight angle needs no resampling.
+    std::vector<int> profile(static_cast<size_t>(m), 0);
+    const int c0 = std::max(xA, 0);
+    const int c1 = std::min(xB, redMask.cols);
+
+    // The mask with the book upright; a straight angle needs no resampling. Only the band the
+    // profile counts is turned.
     cv::Mat upright;
     if (a == 0.0f) {
         upright = redMask;
     } else {
         const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(cx, cy), a, 1.0);
-        cv::warpAffine(redMask, upright, turn, redMask.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+        upright = cv::Mat::zeros(redMask.size(), CV_8UC1);
+        ImageDellFun1::warpAffineRegion(redMask, upright, turn, cv::Rect(c0, yA, c1 - c0, m), cv::INTER_LINEAR);
     }
-
-    std::vector<int> profile(static_cast<size_t>(m), 0);
-    const int c0 = std::max(xA, 0);
-    const int c1 = std::min(xB, upright.cols);
     for (int i = 0; i < m; ++i) {
         const int y = yA + i;
         if (y < 0 || y >= upright.rows)

@@ -43,12 +43,28 @@ void BookDetectFun::calExactDegreeForPage(cv::Mat image, CenterLineInfo *record,
 
     cv::Mat dark;
     cv::threshold(upright, dark, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    cv::Mat smooth;
-    cv::GaussianBlur(upright, smooth, cv::Size(3, 3), 0);
-    cv::erode(smooth, smooth, cv::Mat());
-    cv::dilate(smooth, smooth, cv::Mat());
-    cv::Mat marks(smooth.size(), CV_8UC1);
-    imageHelper.localBinary(smooth, marks, 0, 11, 15);
+    // The measurement reads the marks only within kMarksReach columns of the spine: the smoothing
+    // and the local threshold run on that band with a margin wider than their neighbourhoods
+    // (1 + 1 + 1 + 5 pixels), so the band's marks are those of the whole picture.
+    constexpr int kMarksReach = 130;
+    constexpr int kMargin = 16;
+    const int cx = static_cast<int>(spine.x);
+    const int x0 = std::clamp(cx - kMarksReach - kMargin, 0, upright.cols);
+    const int x1 = std::clamp(cx + kMarksReach + kMargin, x0, upright.cols);
+    cv::Mat marks = cv::Mat::zeros(upright.size(), CV_8UC1);
+    if (x1 > x0) {
+        cv::Mat smooth;
+        cv::GaussianBlur(upright.colRange(x0, x1), smooth, cv::Size(3, 3), 0);
+        cv::erode(smooth, smooth, cv::Mat());
+        cv::dilate(smooth, smooth, cv::Mat());
+        cv::Mat bandMarks(smooth.size(), CV_8UC1);
+        imageHelper.localBinary(smooth, bandMarks, 0, 11, 15);
+        // Only the columns the margin keeps exact.
+        const int k0 = x0 == 0 ? 0 : kMargin;
+        const int k1 = x1 == upright.cols ? bandMarks.cols : bandMarks.cols - kMargin;
+        if (k1 > k0)
+            bandMarks.colRange(k0, k1).copyTo(marks.colRange(x0 + k0, x0 + k1));
+    }
 
     cv::Point2f corners[4];
     box.points(corners);

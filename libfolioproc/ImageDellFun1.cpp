@@ -1,4 +1,4 @@
-// ImageDellFun1: construction, warps and interpolation.
+// ImageDellFun1: construction and interpolation.
 #include "ImageDellFun1.h"
 
 #include "BorderDetectFun.h"
@@ -39,14 +39,6 @@ cv::Mat rotationMatrix32(cv::Point2f centre, double angle)
     return m;
 }
 } // namespace
-
-cv::Mat ImageDellFun1::imageRotate(cv::Mat picture, float angle, cv::Point2f centre)
-{
-    cv::Mat result(picture.size(), CV_8UC(picture.channels()), cv::Scalar::all(0));
-    cv::warpAffine(picture, result, rotationMatrix32(centre, angle), result.size(), cv::INTER_CUBIC,
-                   cv::BORDER_CONSTANT, cv::Scalar::all(0));
-    return result;
-}
 
 void ImageDellFun1::bilinearInterPolate(cv::Mat source, cv::Mat destination, cv::Point target, float x, float y)
 {

@@ -4,7 +4,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,15 @@ inline int sCurve(int t)
 // copy, their difference around 128 blended over the smoothed value, then the S-curve.
 cv::Mat highPassContrast(const cv::Mat& plane)
 {
+    // The result depends on the smoothed value and the wide blur alone: tabulated once.
+    static const std::vector<uchar> table = [] {
+        std::vector<uchar> t(256 * 256);
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b)
+                t[static_cast<size_t>(a * 256 + b)] =
+                    static_cast<uchar>(sCurve(highPassBlend(clampByte(a - b + 128), a)));
+        return t;
+    }();
     cv::Mat smooth = plane.clone();
     cv::GaussianBlur(smooth, smooth, cv::Size(3, 3), 0.7, 0.7);
     cv::Mat wide;
@@ -37,17 +48,21 @@ cv::Mat highPassContrast(const cv::Mat& plane)
         const uchar* a = smooth.ptr<uchar>(y);
         const uchar* b = wide.ptr<uchar>(y);
         uchar* out = result.ptr<uchar>(y);
-        for (int x = 0; x < plane.cols; ++x) {
-            const int h = clampByte(a[x] - b[x] + 128);
-            out[x] = static_cast<uchar>(sCurve(highPassBlend(h, a[x])));
-        }
+        for (int x = 0; x < plane.cols; ++x)
+            out[x] = table[static_cast<size_t>(a[x] << 8 | b[x])];
     }
     return result;
 }
 
 inline uchar gain115(int v)
 {
-    return static_cast<uchar>(std::min(static_cast<int>(v * 1.15), 255));
+    static const std::array<uchar, 256> table = [] {
+        std::array<uchar, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[static_cast<size_t>(i)] = static_cast<uchar>(std::min(static_cast<int>(i * 1.15), 255));
+        return t;
+    }();
+    return table[static_cast<size_t>(v)];
 }
 
 cv::Mat rectangle(int width, int height)

@@ -115,11 +115,11 @@ int bookSpreadWithLaser(cv::Mat src, cv::Mat noLaser, cv::Mat laser, cv::Mat &wh
         if (src.empty() || noLaser.empty() || laser.empty())
             return -1;
 
-        // Own copies: the engine refills the photo and holds it until the next run, and the
-        // caller's pictures must stay as they were.
+        // An own copy of the photo: the engine refills it and holds it until the next run, and
+        // the caller's picture must stay as it was. The frames are only read (resized first).
         const cv::Mat bgrSrc = ownBgr(src);
-        const cv::Mat bgrNoLaser = ownBgr(noLaser);
-        const cv::Mat bgrLaser = ownBgr(laser);
+        const cv::Mat bgrNoLaser = toBgr(noLaser);
+        const cv::Mat bgrLaser = toBgr(laser);
         clearOutputs(whole, left, right);
         redLineDell.imageDell_N(bgrNoLaser, bgrLaser, bgrSrc, whole, left, right, pageSplit,
                                 blankFlags, trim, removeBlank, fingerCot == 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -11,6 +12,63 @@ namespace {
 
 // Narrow photos are only deskewed and cropped; wider ones take the laser road.
 constexpr int kNarrowPhotoColumns = 2499;
+
+// The red channel of the frame difference for each red change d (index d + 255): unlit, lit on
+// machine type 2, lit otherwise.
+struct RedRiseTable
+{
+    uchar value[3][511];
+};
+
+const RedRiseTable &redRiseTable()
+{
+    static const RedRiseTable table = [] {
+        RedRiseTable t{};
+        for (int d = -255; d <= 255; ++d) {
+            t.value[0][d + 255] = static_cast<uchar>(std::abs(static_cast<int>(d * 0.01)));
+            const int red = static_cast<int>(d * 1.2);
+            t.value[1][d + 255] = static_cast<uchar>(red > 254 ? 255 : red);
+            t.value[2][d + 255] = static_cast<uchar>(d);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The red channel of the frame difference at one pixel (on, off: B, G, R).
+inline uchar redRise(const uchar *on, const uchar *off, bool type2, const RedRiseTable &table)
+{
+    const int d = on[2] - off[2];
+    // Lit by the laser: the red rises and the lit pixel itself is redder than green and blue.
+    const bool lit = d > 4 && on[2] - on[1] > 5 && on[2] - on[0] > 5;
+    return table.value[!lit ? 0 : type2 ? 1 : 2][d + 255];
+}
+
+// rise x 128 / max(off red, 24), capped at 255, for rises 0 to 255 (row: the off frame's red).
+const std::vector<uchar> &strengthTable()
+{
+    static const std::vector<uchar> table = [] {
+        std::vector<uchar> t(256 * 256);
+        for (int off = 0; off < 256; ++off)
+            for (int rise = 0; rise < 256; ++rise)
+                t[static_cast<size_t>(off * 256 + rise)] =
+                    rise <= 0 ? 0 : cv::saturate_cast<uchar>(rise * 128 / std::max<int>(off, 24));
+        return t;
+    }();
+    return table;
+}
+
+inline uchar lightStrength(const uchar *on, const uchar *off, const uchar *table)
+{
+    const int rise = on[2] - off[2];
+    return rise <= 0 ? 0 : table[off[2] * 256 + rise];
+}
+
+// cv::cvtColor's grey of an 8-bit B, G, R pixel (fixed point, 14 bits).
+inline int greyOf(int b, int g, int r)
+{
+    return (b * 1868 + g * 9617 + r * 4899 + (1 << 13)) >> 14;
+}
 
 } // namespace
 
@@ -119,6 +177,7 @@ cv::Mat RedLineDell::calRedDiff(cv::Mat onFrame, cv::Mat offFrame)
     CV_Assert(onFrame.type() == CV_8UC3 && offFrame.type() == CV_8UC3 && onFrame.size() == offFrame.size());
     const bool type2 = book.machineType == 2;
     cv::Mat redDiff(onFrame.size(), CV_8UC3);
+    const RedRiseTable &rises = redRiseTable();
     for (int y = 0; y < onFrame.rows; ++y) {
         const uchar *on = onFrame.ptr<uchar>(y);
         const uchar *off = offFrame.ptr<uchar>(y);
@@ -126,33 +185,57 @@ cv::Mat RedLineDell::calRedDiff(cv::Mat onFrame, cv::Mat offFrame)
         for (int x = 0; x < onFrame.cols * 3; x += 3) {
             out[x] = static_cast<uchar>(std::abs(on[x] - off[x]));
             out[x + 1] = static_cast<uchar>(std::abs(on[x + 1] - off[x + 1]));
-            const int d = on[x + 2] - off[x + 2];
-            // Lit by the laser: the red rises and the lit pixel itself is redder than green and blue.
-            const bool lit = d > 4 && on[x + 2] - on[x + 1] > 5 && on[x + 2] - on[x] > 5;
-            int red;
-            if (!lit) {
-                red = std::abs(static_cast<int>(d * 0.01));
-            } else if (type2) {
-                red = static_cast<int>(d * 1.2);
-                if (red > 254)
-                    red = 255;
-            } else {
-                red = d;
-            }
-            out[x + 2] = static_cast<uchar>(red);
+            out[x + 2] = redRise(on + x, off + x, type2, rises);
         }
     }
     return redDiff;
+}
+
+int RedLineDell::maskRows(int rows) const
+{
+    // No laser pixel lies below the lowest line's expected row plus a margin.
+    const int rowLimit = static_cast<int>(book.laserRowRatio[3] * rows + 80 * book.resolutionFactor);
+    return std::min(rowLimit, rows);
+}
+
+void RedLineDell::laserDifference(cv::Mat onFrame, cv::Mat offFrame, LaserFrames *frames)
+{
+    CV_Assert(onFrame.type() == CV_8UC3 && offFrame.type() == CV_8UC3 && onFrame.size() == offFrame.size());
+    const bool type2 = book.machineType == 2;
+    frames->redDiff.create(onFrame.size(), CV_8UC3);
+    frames->redMask = cv::Mat::zeros(onFrame.size(), CV_8UC1);
+    frames->lineIntensity.create(onFrame.size(), CV_8UC1);
+    const int maskEnd = maskRows(onFrame.rows);
+    const RedRiseTable &rises = redRiseTable();
+    const uchar *strengths = strengthTable().data();
+    for (int y = 0; y < onFrame.rows; ++y) {
+        const uchar *on = onFrame.ptr<uchar>(y);
+        const uchar *off = offFrame.ptr<uchar>(y);
+        uchar *diff = frames->redDiff.ptr<uchar>(y);
+        uchar *strength = frames->lineIntensity.ptr<uchar>(y);
+        for (int x = 0; x < onFrame.cols; ++x) {
+            uchar *d = diff + 3 * x;
+            d[0] = static_cast<uchar>(std::abs(on[3 * x] - off[3 * x]));
+            d[1] = static_cast<uchar>(std::abs(on[3 * x + 1] - off[3 * x + 1]));
+            d[2] = redRise(on + 3 * x, off + 3 * x, type2, rises);
+            strength[x] = lightStrength(on + 3 * x, off + 3 * x, strengths);
+        }
+        if (y >= maskEnd)
+            continue;
+        uchar *mask = frames->redMask.ptr<uchar>(y);
+        for (int x = 0; x < onFrame.cols; ++x) {
+            const uchar *d = diff + 3 * x;
+            if (laserColour(d[0], d[1], d[2], greyOf(d[0], d[1], d[2])))
+                mask[x] = 255;
+        }
+    }
 }
 
 cv::Mat RedLineDell::framsDiffDell(cv::Mat redDiff)
 {
     CV_Assert(redDiff.type() == CV_8UC3);
     cv::Mat redMask = cv::Mat::zeros(redDiff.size(), CV_8UC1);
-    // No laser pixel lies below the lowest line's expected row plus a margin.
-    const int rowLimit =
-        static_cast<int>(book.laserRowRatio[3] * redDiff.rows + 80 * book.resolutionFactor);
-    const int rows = std::min(rowLimit, redDiff.rows);
+    const int rows = maskRows(redDiff.rows);
     if (rows > 0)
         framsDiffDellXK(redDiff.rowRange(0, rows), redMask.rowRange(0, rows));
     return redMask;
@@ -166,9 +249,25 @@ cv::Mat RedLineDell::fingerMaskToWorking(cv::Mat fingerMask, cv::RotatedRect boo
     if (angleDeg == 0.0f)
         return fingerMask;
     const cv::Mat back = cv::getRotationMatrix2D(bookBox.center, -angleDeg, 1.0);
-    cv::Mat turned;
-    cv::warpAffine(fingerMask, turned, back, fingerMask.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
-                   cv::Scalar(0));
+    // Away from the marked pixels the turned mask is 0: only the turned outline of their bounding
+    // box (and the two pixels a linear sample reaches) needs the warp.
+    cv::Mat turned = cv::Mat::zeros(fingerMask.size(), fingerMask.type());
+    const cv::Rect marked = cv::boundingRect(fingerMask);
+    if (marked.empty())
+        return turned;
+    const std::vector<cv::Point2f> corners = {
+        cv::Point2f(static_cast<float>(marked.x), static_cast<float>(marked.y)),
+        cv::Point2f(static_cast<float>(marked.br().x), static_cast<float>(marked.y)),
+        cv::Point2f(static_cast<float>(marked.x), static_cast<float>(marked.br().y)),
+        cv::Point2f(static_cast<float>(marked.br().x), static_cast<float>(marked.br().y))};
+    std::vector<cv::Point2f> moved;
+    cv::transform(corners, moved, back);
+    cv::Rect region = cv::boundingRect(moved);
+    region.x -= 3;
+    region.y -= 3;
+    region.width += 6;
+    region.height += 6;
+    ImageDellFun1::warpAffineRegion(fingerMask, turned, back, region, cv::INTER_LINEAR);
     return turned;
 }
 
@@ -179,14 +278,13 @@ cv::Mat RedLineDell::laserLightStrength(cv::Mat onFrame, cv::Mat offFrame)
     // strength there, so the centring finds the line's middle across ink as across paper.
     // Below a red of 24 (platform, deep shadow) the floor keeps noise from being magnified.
     cv::Mat strength(onFrame.size(), CV_8UC1);
+    const uchar *strengths = strengthTable().data();
     for (int y = 0; y < onFrame.rows; ++y) {
         const uchar *on = onFrame.ptr<uchar>(y);
         const uchar *off = offFrame.ptr<uchar>(y);
         uchar *out = strength.ptr<uchar>(y);
-        for (int x = 0; x < onFrame.cols; ++x) {
-            const int rise = on[3 * x + 2] - off[3 * x + 2];
-            out[x] = rise <= 0 ? 0 : cv::saturate_cast<uchar>(rise * 128 / std::max<int>(off[3 * x + 2], 24));
-        }
+        for (int x = 0; x < onFrame.cols; ++x)
+            out[x] = lightStrength(on + 3 * x, off + 3 * x, strengths);
     }
     return strength;
 }
@@ -221,9 +319,7 @@ RedLineDell::LaserFrames RedLineDell::laserFrames(cv::Mat offFrame, cv::Mat onFr
     on.release();
     reachStage(Stage::Frames);
 
-    frames.redDiff = calRedDiff(onSmooth, offSmooth);
-    frames.redMask = framsDiffDell(frames.redDiff);
-    frames.lineIntensity = laserLightStrength(onSmooth, offSmooth);
+    laserDifference(onSmooth, offSmooth, &frames);
     reachStage(Stage::RedMask);
     return frames;
 }

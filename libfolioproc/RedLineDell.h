@@ -65,6 +65,16 @@ public:
     static cv::Mat laserLightStrength(cv::Mat onFrame, cv::Mat offFrame);
     // 255 where the frame difference shows laser light, rows from the red-line row limit on 0.
     cv::Mat framsDiffDell(cv::Mat redDiff);
+    // calRedDiff, framsDiffDell and laserLightStrength in one pass over the smoothed frames (8-bit
+    // BGR, one size): frames' redDiff, redMask and lineIntensity, bit for bit theirs.
+    void laserDifference(cv::Mat onFrame, cv::Mat offFrame, LaserFrames *frames);
+    // The rows of a frame difference of `rows` rows the red-line mask covers.
+    int maskRows(int rows) const;
+    // The laser colour test on one frame-difference pixel (B, G, R) and its grey value.
+    static bool laserColour(int b, int g, int r, int grey)
+    {
+        return r - g > 45 || r - b > 45 || (grey > 70 && r - b > 20 && r - g > 20);
+    }
     // Narrows bookBox to the flat part of the spread; edgeCut[i] = 0 for a side cut by more than
     // 15 columns. Returns 1. workPhoto is not changed. A box that gives an empty crop (no book,
     // off the picture) leaves box and edgeCut as they were.

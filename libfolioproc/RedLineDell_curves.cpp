@@ -140,16 +140,14 @@ cv::Mat RedLineDell::uprightPhoto(cv::Point2f imageSpine, const CenterLineInfo &
     const cv::Point2f pivot(imageSpine.x / scale, imageSpine.y / scale);
     const float leftAngle = info.bookDeg + info.leftDeg;
     const float rightAngle = info.bookDeg + info.rightDeg;
-    cv::Mat upright = imageHelper.imageRotate(photo, rightAngle, pivot);
-    const int split = std::clamp(static_cast<int>(pivot.x), 0, upright.cols);
+    const int split = std::clamp(static_cast<int>(pivot.x), 0, photo.cols);
     if (leftAngle == rightAngle || split == 0)
-        return upright;
-    // The left page's turn warped straight into its columns: a warp's pixel depends only on its
-    // own position, so this is the whole turned picture's left part without turning the rest.
-    cv::Mat matrix;
-    cv::getRotationMatrix2D(pivot, static_cast<double>(leftAngle), 1.0).convertTo(matrix, CV_32F);
-    cv::Mat leftPart = upright.colRange(0, split);
-    cv::warpAffine(photo, leftPart, matrix, leftPart.size(), cv::INTER_CUBIC, cv::BORDER_CONSTANT,
-                   cv::Scalar::all(0));
+        return imageHelper.imageRotate(photo, rightAngle, pivot);
+    // Each page's turn warped straight into its own columns: a warp's pixel depends only on its
+    // own position, so the parts are the two whole turned pictures' parts.
+    cv::Mat upright(photo.size(), photo.type());
+    ImageDellFun1::imageRotateRegion(photo, upright, leftAngle, pivot, cv::Rect(0, 0, split, photo.rows));
+    ImageDellFun1::imageRotateRegion(photo, upright, rightAngle, pivot,
+                                     cv::Rect(split, 0, photo.cols - split, photo.rows));
     return upright;
 }

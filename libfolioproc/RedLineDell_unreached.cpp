@@ -61,7 +61,7 @@ void RedLineDell::framsDiffDellXK(cv::Mat redDiff, cv::Mat mask)
             const int b = d[3 * x];
             const int gr = d[3 * x + 1];
             const int r = d[3 * x + 2];
-            if (r - gr > 45 || r - b > 45 || (g[x] > 70 && r - b > 20 && r - gr > 20))
+            if (laserColour(b, gr, r, g[x]))
                 m[x] = 255;
         }
     }

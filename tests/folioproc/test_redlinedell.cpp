@@ -238,6 +238,56 @@ TEST(RedLineDellFrontEnd, LaserLightStrengthIsRelativeToTheSurface)
     }
 }
 
+// The one-pass frame difference gives the three stages' pictures to the bit: on every colour
+// whose mask test turns on the grey value (off frame black, so the difference is the on frame),
+// and on noise frames tall enough for the mask's row limit, for both red rules.
+TEST(RedLineDellFrontEnd, OnePassDifferenceEqualsTheStages)
+{
+    std::vector<cv::Vec3b> colours;
+    for (int r = 21; r < 256; ++r)
+        for (int g = std::max(r - 45, 0); g <= r - 21; ++g)
+            for (int b = std::max(r - 45, 0); b <= r - 21; ++b)
+                colours.emplace_back(static_cast<uchar>(b), static_cast<uchar>(g), static_cast<uchar>(r));
+    colours.resize((colours.size() + 399) / 400 * 400, cv::Vec3b(0, 0, 0));
+    const cv::Mat everyGreyCase = cv::Mat(colours, true).reshape(3, 400);
+    cv::Mat noiseOn(2000, 37, CV_8UC3);
+    cv::Mat noiseOff(2000, 37, CV_8UC3);
+    cv::randu(noiseOn, cv::Scalar::all(0), cv::Scalar::all(256));
+    cv::randu(noiseOff, cv::Scalar::all(0), cv::Scalar::all(256));
+    const std::pair<cv::Mat, cv::Mat> frames[] = {
+        {everyGreyCase, cv::Mat::zeros(everyGreyCase.size(), CV_8UC3)}, {noiseOn, noiseOff}};
+    for (const int type : {0, 2})
+        for (const auto &[on, off] : frames) {
+            RedLineDell engine;
+            engine.setMachineParam(type);
+            RedLineDell::LaserFrames one;
+            engine.laserDifference(on, off, &one);
+            const cv::Mat diff = engine.calRedDiff(on, off);
+            EXPECT_EQ(cv::norm(one.redDiff, diff, cv::NORM_INF), 0.0) << type;
+            EXPECT_EQ(cv::norm(one.redMask, engine.framsDiffDell(diff), cv::NORM_INF), 0.0) << type;
+            EXPECT_EQ(cv::norm(one.lineIntensity, RedLineDell::laserLightStrength(on, off), cv::NORM_INF), 0.0)
+                << type;
+        }
+}
+
+// The finger mask turned back is the whole mask's warp, whatever part of it is marked: fingers
+// in the middle, at the picture's edge, none, and a mask marked all over.
+TEST(RedLineDellFrontEnd, FingerMaskTurnsBackAsTheWholeWarp)
+{
+    const cv::RotatedRect box(cv::Point2f(160.5f, 121.0f), cv::Size2f(250.0f, 180.0f), -8.6f);
+    const cv::Rect marks[] = {{120, 90, 30, 40}, {0, 200, 25, 40}, {300, 0, 20, 15}, {0, 0, 0, 0}, {0, 0, 320, 240}};
+    for (const cv::Rect &marked : marks) {
+        cv::Mat mask = cv::Mat::zeros(240, 320, CV_8UC1);
+        mask(marked).setTo(255);
+        const cv::Mat back = cv::getRotationMatrix2D(box.center, 8.6f, 1.0);
+        cv::Mat expected;
+        cv::warpAffine(mask, expected, back, mask.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+        const cv::Mat turned = RedLineDell::fingerMaskToWorking(mask, box);
+        ASSERT_EQ(turned.size(), mask.size());
+        EXPECT_EQ(cv::norm(turned, expected, cv::NORM_INF), 0.0) << marked;
+    }
+}
+
 // --- one abort for the whole run ---
 
 TEST(RedLineDellAbort, LateStageAbortLeavesTheOutputs)
