@@ -87,25 +87,33 @@ void ImageDellFun1::imageEnhance_GRAY(cv::Mat picture)
 void ImageDellFun1::imageEnhance_HP(cv::Mat picture)
 {
     CV_Assert(picture.type() == CV_8UC3);
-    cv::Mat hsv;
-    cv::cvtColor(picture, hsv, cv::COLOR_BGR2HSV);
-    cv::Mat value(hsv.size(), CV_8UC1);
-    for (int y = 0; y < hsv.rows; ++y) {
-        const cv::Vec3b* in = hsv.ptr<cv::Vec3b>(y);
+    // V of an 8-bit HSV pixel is its largest channel: the high pass needs no conversion.
+    cv::Mat value(picture.size(), CV_8UC1);
+    for (int y = 0; y < picture.rows; ++y) {
+        const uchar* in = picture.ptr<uchar>(y);
         uchar* out = value.ptr<uchar>(y);
-        for (int x = 0; x < hsv.cols; ++x)
-            out[x] = in[x][2];
+        for (int x = 0; x < picture.cols; ++x)
+            out[x] = std::max({in[3 * x], in[3 * x + 1], in[3 * x + 2]});
     }
     const cv::Mat r = highPassContrast(value);
-    for (int y = 0; y < hsv.rows; ++y) {
-        cv::Vec3b* px = hsv.ptr<cv::Vec3b>(y);
-        const uchar* v = r.ptr<uchar>(y);
-        for (int x = 0; x < hsv.cols; ++x) {
-            px[x][1] = gain115(px[x][1]);
-            px[x][2] = v[x];
+    // The round trip through HSV runs a band of rows at a time, so the HSV copy stays in cache
+    // instead of a whole picture of it; every pixel converts on its own, the bytes are the same.
+    constexpr int kBand = 16;
+    cv::Mat hsv;
+    for (int y0 = 0; y0 < picture.rows; y0 += kBand) {
+        const cv::Range rows(y0, std::min(y0 + kBand, picture.rows));
+        cv::Mat band = picture.rowRange(rows);
+        cv::cvtColor(band, hsv, cv::COLOR_BGR2HSV);
+        for (int y = 0; y < hsv.rows; ++y) {
+            cv::Vec3b* px = hsv.ptr<cv::Vec3b>(y);
+            const uchar* v = r.ptr<uchar>(y0 + y);
+            for (int x = 0; x < hsv.cols; ++x) {
+                px[x][1] = gain115(px[x][1]);
+                px[x][2] = v[x];
+            }
         }
+        cv::cvtColor(hsv, band, cv::COLOR_HSV2BGR);
     }
-    cv::cvtColor(hsv, picture, cv::COLOR_HSV2BGR);
 }
 
 void ImageDellFun1::imageEnhance0(cv::Mat picture)
