@@ -201,19 +201,25 @@ int RedLineDell::maskRows(int rows) const
 void RedLineDell::laserDifference(cv::Mat onFrame, cv::Mat offFrame, LaserFrames *frames)
 {
     CV_Assert(onFrame.type() == CV_8UC3 && offFrame.type() == CV_8UC3 && onFrame.size() == offFrame.size());
-    const bool type2 = book.machineType == 2;
     frames->redDiff.create(onFrame.size(), CV_8UC3);
     frames->redMask = cv::Mat::zeros(onFrame.size(), CV_8UC1);
     frames->lineIntensity.create(onFrame.size(), CV_8UC1);
-    const int maskEnd = maskRows(onFrame.rows);
+    laserDifferenceRows(onFrame, offFrame, 0, maskRows(onFrame.rows), frames);
+}
+
+void RedLineDell::laserDifferenceRows(cv::Mat onRows, cv::Mat offRows, int firstRow, int maskEnd,
+                                      LaserFrames *frames)
+{
+    const bool type2 = book.machineType == 2;
     const RedRiseTable &rises = redRiseTable();
     const uchar *strengths = strengthTable().data();
-    for (int y = 0; y < onFrame.rows; ++y) {
-        const uchar *on = onFrame.ptr<uchar>(y);
-        const uchar *off = offFrame.ptr<uchar>(y);
+    for (int i = 0; i < onRows.rows; ++i) {
+        const int y = firstRow + i;
+        const uchar *on = onRows.ptr<uchar>(i);
+        const uchar *off = offRows.ptr<uchar>(i);
         uchar *diff = frames->redDiff.ptr<uchar>(y);
         uchar *strength = frames->lineIntensity.ptr<uchar>(y);
-        for (int x = 0; x < onFrame.cols; ++x) {
+        for (int x = 0; x < onRows.cols; ++x) {
             uchar *d = diff + 3 * x;
             d[0] = static_cast<uchar>(std::abs(on[3 * x] - off[3 * x]));
             d[1] = static_cast<uchar>(std::abs(on[3 * x + 1] - off[3 * x + 1]));
@@ -223,7 +229,7 @@ void RedLineDell::laserDifference(cv::Mat onFrame, cv::Mat offFrame, LaserFrames
         if (y >= maskEnd)
             continue;
         uchar *mask = frames->redMask.ptr<uchar>(y);
-        for (int x = 0; x < onFrame.cols; ++x) {
+        for (int x = 0; x < onRows.cols; ++x) {
             const uchar *d = diff + 3 * x;
             if (laserColour(d[0], d[1], d[2], greyOf(d[0], d[1], d[2])))
                 mask[x] = 255;
@@ -309,17 +315,30 @@ RedLineDell::LaserFrames RedLineDell::laserFrames(cv::Mat offFrame, cv::Mat onFr
         matchBrightness(off, on);
     LaserFrames frames;
     cv::resize(photoIn, frames.workPhoto, workSize, 0, 0, cv::INTER_LINEAR);
-    // Smoothed into pictures of their own: a filter in place would copy its source first.
+    // Smoothed a band of rows at a time and differenced while the band is in cache. Each band is
+    // smoothed with the kernel's reach of real rows around it (and the frame's own border at the
+    // frame's ends), so its rows get the same bytes as smoothing the whole frame at once.
     const int k = type2 ? 3 : 5;
+    const int reach = k / 2;
+    frames.redDiff.create(workSize, CV_8UC3);
+    frames.redMask = cv::Mat::zeros(workSize, CV_8UC1);
+    frames.lineIntensity.create(workSize, CV_8UC1);
+    const int maskEnd = maskRows(H);
+    constexpr int kBand = 16;
     cv::Mat offSmooth;
     cv::Mat onSmooth;
-    cv::GaussianBlur(off, offSmooth, cv::Size(k, k), 0.0);
-    off.release();
-    cv::GaussianBlur(on, onSmooth, cv::Size(k, k), 0.0);
-    on.release();
+    for (int y0 = 0; y0 < H; y0 += kBand) {
+        const int y1 = std::min(y0 + kBand, H);
+        const int top = std::max(y0 - reach, 0);
+        const cv::Range source(top, std::min(y1 + reach, H));
+        const cv::Range rows(y0 - top, y1 - top);
+        cv::GaussianBlur(off.rowRange(source), offSmooth, cv::Size(k, k), 0.0, 0.0,
+                         cv::BORDER_REFLECT_101 | cv::BORDER_ISOLATED);
+        cv::GaussianBlur(on.rowRange(source), onSmooth, cv::Size(k, k), 0.0, 0.0,
+                         cv::BORDER_REFLECT_101 | cv::BORDER_ISOLATED);
+        laserDifferenceRows(onSmooth.rowRange(rows), offSmooth.rowRange(rows), y0, maskEnd, &frames);
+    }
     reachStage(Stage::Frames);
-
-    laserDifference(onSmooth, offSmooth, &frames);
     reachStage(Stage::RedMask);
     return frames;
 }

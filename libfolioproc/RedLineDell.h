@@ -68,6 +68,8 @@ public:
     // calRedDiff, framsDiffDell and laserLightStrength in one pass over the smoothed frames (8-bit
     // BGR, one size): frames' redDiff, redMask and lineIntensity, bit for bit theirs.
     void laserDifference(cv::Mat onFrame, cv::Mat offFrame, LaserFrames *frames);
+    // The same for the rows of two smoothed bands that start at firstRow of the frames.
+    void laserDifferenceRows(cv::Mat onRows, cv::Mat offRows, int firstRow, int maskEnd, LaserFrames *frames);
     // The rows of a frame difference of `rows` rows the red-line mask covers.
     int maskRows(int rows) const;
     // The laser colour test on one frame-difference pixel (B, G, R) and its grey value.
