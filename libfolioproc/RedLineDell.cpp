@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "BorderDetectFun.h"
@@ -69,6 +70,88 @@ inline int greyOf(int b, int g, int r)
 {
     return (b * 1868 + g * 9617 + r * 4899 + (1 << 13)) >> 14;
 }
+
+#if CV_SIMD128
+// The frame difference, light strength and (when maskRow) red-line mask of 16 pixels, the same
+// bytes as the scalar rules and tables: unlit red |trunc(d x 0.01)| is 1 from |d| = 100 and 2 from
+// 200, trunc(d x 1.2) is 6d / 5, and the strength's integer division is a float one truncated
+// (quotients of integers below 2^15 sit far enough from the next integer).
+inline void differenceBlock(const uchar *on, const uchar *off, bool type2, bool maskRow, uchar *diff,
+                            uchar *strength, uchar *mask)
+{
+    cv::v_uint8x16 onB, onG, onR, offB, offG, offR;
+    cv::v_load_deinterleave(on, onB, onG, onR);
+    cv::v_load_deinterleave(off, offB, offG, offR);
+    const cv::v_uint8x16 db = cv::v_absdiff(onB, offB);
+    const cv::v_uint8x16 dg = cv::v_absdiff(onG, offG);
+    cv::v_uint16x8 u[8];
+    cv::v_expand(onR, u[0], u[1]);
+    cv::v_expand(offR, u[2], u[3]);
+    cv::v_expand(onG, u[4], u[5]);
+    cv::v_expand(onB, u[6], u[7]);
+    const cv::v_int16x8 one = cv::v_setall_s16(1);
+    const cv::v_float32x4 floor24 = cv::v_setall_f32(24.0f);
+    cv::v_int16x8 red[2];
+    cv::v_int16x8 light[2];
+    for (int h = 0; h < 2; ++h) {
+        const cv::v_int16x8 oR = cv::v_reinterpret_as_s16(u[h]);
+        const cv::v_int16x8 fR = cv::v_reinterpret_as_s16(u[2 + h]);
+        const cv::v_int16x8 oG = cv::v_reinterpret_as_s16(u[4 + h]);
+        const cv::v_int16x8 oB = cv::v_reinterpret_as_s16(u[6 + h]);
+        const cv::v_int16x8 d = oR - fR;
+        const cv::v_int16x8 lit = (d > cv::v_setall_s16(4)) & ((oR - oG) > cv::v_setall_s16(5)) &
+                                  ((oR - oB) > cv::v_setall_s16(5));
+        const cv::v_int16x8 ad = cv::v_reinterpret_as_s16(cv::v_abs(d));
+        const cv::v_int16x8 unlit =
+            ((ad >= cv::v_setall_s16(100)) & one) + ((ad >= cv::v_setall_s16(200)) & one);
+        cv::v_int32x4 d0, d1;
+        cv::v_expand(d, d0, d1);
+        cv::v_int16x8 litValue = d;
+        if (type2) {
+            const cv::v_float32x4 five = cv::v_setall_f32(5.0f);
+            litValue = cv::v_pack(cv::v_trunc(cv::v_cvt_f32(d0 * cv::v_setall_s32(6)) / five),
+                                  cv::v_trunc(cv::v_cvt_f32(d1 * cv::v_setall_s32(6)) / five));
+        }
+        red[h] = cv::v_select(lit, litValue, unlit);
+        cv::v_int32x4 f0, f1;
+        cv::v_expand(fR, f0, f1);
+        const cv::v_float32x4 g0 = cv::v_max(cv::v_cvt_f32(f0), floor24);
+        const cv::v_float32x4 g1 = cv::v_max(cv::v_cvt_f32(f1), floor24);
+        const cv::v_int16x8 q = cv::v_pack(cv::v_trunc(cv::v_cvt_f32(d0 << 7) / g0),
+                                           cv::v_trunc(cv::v_cvt_f32(d1 << 7) / g1));
+        light[h] = cv::v_select(d > cv::v_setall_s16(0), q, cv::v_setall_s16(0));
+    }
+    const cv::v_uint8x16 dr = cv::v_pack_u(red[0], red[1]);
+    cv::v_store_interleave(diff, db, dg, dr);
+    cv::v_store(strength, cv::v_pack_u(light[0], light[1]));
+    if (!maskRow)
+        return;
+    cv::v_uint16x8 b[2], g[2], r[2];
+    cv::v_expand(db, b[0], b[1]);
+    cv::v_expand(dg, g[0], g[1]);
+    cv::v_expand(dr, r[0], r[1]);
+    cv::v_int16x8 marked[2];
+    for (int h = 0; h < 2; ++h) {
+        const cv::v_int16x8 bs = cv::v_reinterpret_as_s16(b[h]);
+        const cv::v_int16x8 gs = cv::v_reinterpret_as_s16(g[h]);
+        const cv::v_int16x8 rs = cv::v_reinterpret_as_s16(r[h]);
+        cv::v_int32x4 b0, b1, g0, g1, r0, r1;
+        cv::v_expand(bs, b0, b1);
+        cv::v_expand(gs, g0, g1);
+        cv::v_expand(rs, r0, r1);
+        const cv::v_int32x4 kB = cv::v_setall_s32(1868), kG = cv::v_setall_s32(9617), kR = cv::v_setall_s32(4899);
+        const cv::v_int32x4 half = cv::v_setall_s32(1 << 13);
+        const cv::v_int16x8 grey = cv::v_pack((b0 * kB + g0 * kG + r0 * kR + half) >> 14,
+                                              (b1 * kB + g1 * kG + r1 * kR + half) >> 14);
+        const cv::v_int16x8 rg = rs - gs;
+        const cv::v_int16x8 rb = rs - bs;
+        const cv::v_int16x8 t20 = cv::v_setall_s16(20);
+        const cv::v_int16x8 t45 = cv::v_setall_s16(45);
+        marked[h] = (rg > t45) | (rb > t45) | ((grey > cv::v_setall_s16(70)) & (rb > t20) & (rg > t20));
+    }
+    cv::v_store(mask, cv::v_reinterpret_as_u8(cv::v_pack(marked[0], marked[1])));
+}
+#endif
 
 } // namespace
 
@@ -219,7 +302,14 @@ void RedLineDell::laserDifferenceRows(cv::Mat onRows, cv::Mat offRows, int first
         const uchar *off = offRows.ptr<uchar>(i);
         uchar *diff = frames->redDiff.ptr<uchar>(y);
         uchar *strength = frames->lineIntensity.ptr<uchar>(y);
-        for (int x = 0; x < onRows.cols; ++x) {
+        int start = 0;
+#if CV_SIMD128
+        uchar *maskRow = y < maskEnd ? frames->redMask.ptr<uchar>(y) : nullptr;
+        for (; start + 16 <= onRows.cols; start += 16)
+            differenceBlock(on + 3 * start, off + 3 * start, type2, maskRow != nullptr, diff + 3 * start,
+                            strength + start, maskRow ? maskRow + start : nullptr);
+#endif
+        for (int x = start; x < onRows.cols; ++x) {
             uchar *d = diff + 3 * x;
             d[0] = static_cast<uchar>(std::abs(on[3 * x] - off[3 * x]));
             d[1] = static_cast<uchar>(std::abs(on[3 * x + 1] - off[3 * x + 1]));
@@ -229,7 +319,7 @@ void RedLineDell::laserDifferenceRows(cv::Mat onRows, cv::Mat offRows, int first
         if (y >= maskEnd)
             continue;
         uchar *mask = frames->redMask.ptr<uchar>(y);
-        for (int x = 0; x < onRows.cols; ++x) {
+        for (int x = start; x < onRows.cols; ++x) {
             const uchar *d = diff + 3 * x;
             if (laserColour(d[0], d[1], d[2], greyOf(d[0], d[1], d[2])))
                 mask[x] = 255;

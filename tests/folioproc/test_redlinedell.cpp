@@ -240,7 +240,8 @@ TEST(RedLineDellFrontEnd, LaserLightStrengthIsRelativeToTheSurface)
 
 // The one-pass frame difference gives the three stages' pictures to the bit: on every colour
 // whose mask test turns on the grey value (off frame black, so the difference is the on frame),
-// and on noise frames tall enough for the mask's row limit, for both red rules.
+// on every pair of on and off red, and on noise frames tall enough for the mask's row limit, for
+// both red rules.
 TEST(RedLineDellFrontEnd, OnePassDifferenceEqualsTheStages)
 {
     std::vector<cv::Vec3b> colours;
@@ -254,8 +255,21 @@ TEST(RedLineDellFrontEnd, OnePassDifferenceEqualsTheStages)
     cv::Mat noiseOff(2000, 37, CV_8UC3);
     cv::randu(noiseOn, cv::Scalar::all(0), cv::Scalar::all(256));
     cv::randu(noiseOff, cv::Scalar::all(0), cv::Scalar::all(256));
-    const std::pair<cv::Mat, cv::Mat> frames[] = {
-        {everyGreyCase, cv::Mat::zeros(everyGreyCase.size(), CV_8UC3)}, {noiseOn, noiseOff}};
+    // Every pair of on and off red (columns and rows), the green and blue of the on pixel mixed
+    // so that the lit test goes either way.
+    cv::Mat everyRedOn(256, 256, CV_8UC3);
+    cv::Mat everyRedOff(256, 256, CV_8UC3);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            everyRedOn.at<cv::Vec3b>(y, x) = cv::Vec3b(static_cast<uchar>((x * 7 + y) % 256),
+                                                        static_cast<uchar>((x * 13 + y * 3) % 256),
+                                                        static_cast<uchar>(x));
+            everyRedOff.at<cv::Vec3b>(y, x) =
+                cv::Vec3b(static_cast<uchar>(255 - y), static_cast<uchar>((y * 5) % 256), static_cast<uchar>(y));
+        }
+    const std::pair<cv::Mat, cv::Mat> frames[] = {{everyGreyCase, cv::Mat::zeros(everyGreyCase.size(), CV_8UC3)},
+                                                  {noiseOn, noiseOff},
+                                                  {everyRedOn, everyRedOff}};
     for (const int type : {0, 2})
         for (const auto &[on, off] : frames) {
             RedLineDell engine;
