@@ -109,8 +109,9 @@ inline void differenceBlock(const uchar *on, const uchar *off, bool type2, bool 
         cv::v_int16x8 litValue = d;
         if (type2) {
             const cv::v_float32x4 five = cv::v_setall_f32(5.0f);
-            litValue = cv::v_pack(cv::v_trunc(cv::v_cvt_f32(d0 * cv::v_setall_s32(6)) / five),
-                                  cv::v_trunc(cv::v_cvt_f32(d1 * cv::v_setall_s32(6)) / five));
+            cv::v_int32x4 six0, six1;
+            cv::v_expand(d * cv::v_setall_s16(6), six0, six1);
+            litValue = cv::v_pack(cv::v_trunc(cv::v_cvt_f32(six0) / five), cv::v_trunc(cv::v_cvt_f32(six1) / five));
         }
         red[h] = cv::v_select(lit, litValue, unlit);
         cv::v_int32x4 f0, f1;
@@ -135,14 +136,15 @@ inline void differenceBlock(const uchar *on, const uchar *off, bool type2, bool 
         const cv::v_int16x8 bs = cv::v_reinterpret_as_s16(b[h]);
         const cv::v_int16x8 gs = cv::v_reinterpret_as_s16(g[h]);
         const cv::v_int16x8 rs = cv::v_reinterpret_as_s16(r[h]);
-        cv::v_int32x4 b0, b1, g0, g1, r0, r1;
-        cv::v_expand(bs, b0, b1);
-        cv::v_expand(gs, g0, g1);
-        cv::v_expand(rs, r0, r1);
-        const cv::v_int32x4 kB = cv::v_setall_s32(1868), kG = cv::v_setall_s32(9617), kR = cv::v_setall_s32(4899);
-        const cv::v_int32x4 half = cv::v_setall_s32(1 << 13);
-        const cv::v_int16x8 grey = cv::v_pack((b0 * kB + g0 * kG + r0 * kR + half) >> 14,
-                                              (b1 * kB + g1 * kG + r1 * kR + half) >> 14);
+        // Grey as two multiply-adds of 16-bit pairs: (b, g) by (1868, 9617), (r, 1) by (4899, 2^13).
+        cv::v_int16x8 bg0, bg1, r10, r11;
+        cv::v_zip(bs, gs, bg0, bg1);
+        cv::v_zip(rs, one, r10, r11);
+        const cv::v_int16x8 kBG = cv::v_reinterpret_as_s16(cv::v_setall_s32((9617 << 16) | 1868));
+        const cv::v_int16x8 kR = cv::v_reinterpret_as_s16(cv::v_setall_s32(((1 << 13) << 16) | 4899));
+        const cv::v_int16x8 grey =
+            cv::v_pack((cv::v_dotprod(bg0, kBG) + cv::v_dotprod(r10, kR)) >> 14,
+                       (cv::v_dotprod(bg1, kBG) + cv::v_dotprod(r11, kR)) >> 14);
         const cv::v_int16x8 rg = rs - gs;
         const cv::v_int16x8 rb = rs - bs;
         const cv::v_int16x8 t20 = cv::v_setall_s16(20);
