@@ -279,6 +279,64 @@ __attribute__((target("avx2"))) void cubicRowAvx2(const cv::Mat &src, const shor
     }
 }
 
+// The 4 x 4 grey taps at s as words, row by row.
+__attribute__((target("avx2"), always_inline)) inline __m256i greyTaps(const uchar *s, size_t step)
+{
+    // Gathered in registers: four stores read back as one vector would stall.
+    int r0, r1, r2, r3;
+    std::memcpy(&r0, s, 4);
+    std::memcpy(&r1, s + step, 4);
+    std::memcpy(&r2, s + 2 * step, 4);
+    std::memcpy(&r3, s + 3 * step, 4);
+    __m128i rows = _mm_cvtsi32_si128(r0);
+    rows = _mm_insert_epi32(rows, r1, 1);
+    rows = _mm_insert_epi32(rows, r2, 2);
+    rows = _mm_insert_epi32(rows, r3, 3);
+    return _mm256_cvtepu8_epi16(rows);
+}
+
+// One row of a grey bicubic remap with AVX2: two pixels at a time, each one's 16 taps against its
+// 16 weights in one multiply; a lone inner pixel takes the SSE2 kernel.
+__attribute__((target("avx2"))) void cubicRowAvx2Grey(const cv::Mat &src, const short *xy, const ushort *alpha,
+                                                     uchar *dst, int n, EdgePixels &edges)
+{
+    const CubicTable &table = cubicTable();
+    const unsigned width3 = static_cast<unsigned>(std::max(src.cols - 3, 0));
+    const unsigned height3 = static_cast<unsigned>(std::max(src.rows - 3, 0));
+    const size_t step = src.step;
+    const __m128i half = _mm_set1_epi32(1 << (kCoefBits - 1));
+    int x = 0;
+    while (x < n) {
+        const short *p = xy + 2 * x;
+        if (!inside(p, width3, height3)) {
+            edges.add(p, alpha[x], dst + x);
+            ++x;
+            continue;
+        }
+        const uchar *a = src.data + (p[1] - 1) * step + (p[0] - 1);
+        if (x + 1 >= n || !inside(p + 2, width3, height3)) {
+            cubicPixel1(a, step, table, alpha[x], dst + x);
+            ++x;
+            continue;
+        }
+        const uchar *b = src.data + (p[3] - 1) * step + (p[2] - 1);
+        const __m256i sa = _mm256_madd_epi16(
+            greyTaps(a, step), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(table.w[alpha[x]])));
+        const __m256i sb = _mm256_madd_epi16(
+            greyTaps(b, step), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(table.w[alpha[x + 1]])));
+        // Per half: (a01 a23 b01 b23), then (a b a b); the halves added give a's and b's sums.
+        __m256i sum = _mm256_hadd_epi32(sa, sb);
+        sum = _mm256_hadd_epi32(sum, sum);
+        __m128i both = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+        both = _mm_srai_epi32(_mm_add_epi32(both, half), kCoefBits);
+        both = _mm_packus_epi16(_mm_packs_epi32(both, both), both);
+        const int bytes = _mm_cvtsi128_si32(both);
+        dst[x] = static_cast<uchar>(bytes);
+        dst[x + 1] = static_cast<uchar>(bytes >> 8);
+        x += 2;
+    }
+}
+
 #undef REGIONWARP_TO_BG
 #undef REGIONWARP_TO_R
 #endif
@@ -316,11 +374,11 @@ void warpRegion(const cv::Mat &src, cv::Mat &out, const cv::Mat &M, cv::Rect reg
     }
 
     // OpenCV's bicubic path is scalar: 8-bit pixels away from the picture's edge are summed here
-    // with the same weights in SIMD (colour two at a time where AVX2 is there), the rest go
+    // with the same weights in SIMD (two at a time where AVX2 is there), the rest go
     // through remap.
 #if defined(__SSE2__)
     const bool cubic8 = interpolation == cv::INTER_CUBIC && (src.type() == CV_8UC3 || src.type() == CV_8UC1);
-    const bool avx2 = cubic8 && src.type() == CV_8UC3 && haveAvx2();
+    const bool avx2 = cubic8 && haveAvx2();
 #else
     const bool cubic8 = false;
 #endif
@@ -344,8 +402,10 @@ void warpRegion(const cv::Mat &src, cv::Mat &out, const cv::Mat &M, cv::Rect reg
                 a[x] = static_cast<ushort>((sy & (kTab - 1)) * kTab + (sx & (kTab - 1)));
             }
 #if defined(__SSE2__)
-            if (avx2)
+            if (avx2 && src.channels() == 3)
                 cubicRowAvx2(src, p, a, out.ptr<uchar>(y0 + r), w, edges);
+            else if (avx2)
+                cubicRowAvx2Grey(src, p, a, out.ptr<uchar>(y0 + r), w, edges);
             else if (cubic8)
                 cubicRowSse2(src, p, a, out.ptr<uchar>(y0 + r), w, edges);
 #endif

@@ -20,8 +20,8 @@ public:
     static void affineInto(const cv::Mat &src, cv::Mat &destination, const cv::Mat &M, cv::Rect region,
                            int interpolation, const cv::Scalar &border);
 
-    // Whether colour pictures may take the AVX2 kernel where the processor has it (default):
-    // lets the tests check the SSE2 kernel on any machine.
+    // Whether the AVX2 kernels may run where the processor has them (default):
+    // lets the tests check the SSE2 kernels on any machine.
     static void allowAvx2(bool allowed);
 };
 
