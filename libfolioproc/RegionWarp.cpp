@@ -337,6 +337,35 @@ __attribute__((target("avx2"))) void cubicRowAvx2Grey(const cv::Mat &src, const 
     }
 }
 
+// warpAffine's map of one row, eight pixels at a time: the source position's whole part (short,
+// saturated) and its sub-pixel table entry, from the row's start and each column's step, both in
+// 1/1024. Returns the columns done; the caller finishes the rest.
+__attribute__((target("avx2"))) int mapRowAvx2(int X0, int Y0, const int *adelta, const int *bdelta, short *xy,
+                                              ushort *alpha, int n)
+{
+    constexpr int kShift = 10 - cv::INTER_BITS;
+    const __m256i x0 = _mm256_set1_epi32(X0), y0 = _mm256_set1_epi32(Y0);
+    const __m256i fraction = _mm256_set1_epi32(kTab - 1);
+    // Words x0..x3 y0..y3 of a half to x0 y0 x1 y1 ...
+    const __m256i pairs = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3, 10,
+                                           11, 4, 5, 12, 13, 6, 7, 14, 15);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i sx = _mm256_srai_epi32(
+            _mm256_add_epi32(x0, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(adelta + x))), kShift);
+        const __m256i sy = _mm256_srai_epi32(
+            _mm256_add_epi32(y0, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bdelta + x))), kShift);
+        const __m256i whole = _mm256_packs_epi32(_mm256_srai_epi32(sx, cv::INTER_BITS),
+                                                 _mm256_srai_epi32(sy, cv::INTER_BITS));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(xy + 2 * x), _mm256_shuffle_epi8(whole, pairs));
+        const __m256i entry = _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(sy, fraction), cv::INTER_BITS),
+                                              _mm256_and_si256(sx, fraction));
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(entry, entry), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(alpha + x), _mm256_castsi256_si128(packed));
+    }
+    return x;
+}
+
 #undef REGIONWARP_TO_BG
 #undef REGIONWARP_TO_R
 #endif
@@ -379,6 +408,7 @@ void warpRegion(const cv::Mat &src, cv::Mat &out, const cv::Mat &M, cv::Rect reg
 #if defined(__SSE2__)
     const bool cubic8 = interpolation == cv::INTER_CUBIC && (src.type() == CV_8UC3 || src.type() == CV_8UC1);
     const bool avx2 = cubic8 && haveAvx2();
+    const bool mapsAvx2 = haveAvx2();
 #else
     const bool cubic8 = false;
 #endif
@@ -394,7 +424,12 @@ void warpRegion(const cv::Mat &src, cv::Mat &out, const cv::Mat &M, cv::Rect reg
             const int Y0 = cv::saturate_cast<int>((m[4] * Y + m[5]) * kAbScale) + kRound;
             short *p = xy.ptr<short>(r);
             ushort *a = alpha.ptr<ushort>(r);
-            for (int x = 0; x < w; ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            if (mapsAvx2)
+                x = mapRowAvx2(X0, Y0, adelta.data(), bdelta.data(), p, a, w);
+#endif
+            for (; x < w; ++x) {
                 const int sx = (X0 + adelta[x]) >> (kAbBits - cv::INTER_BITS);
                 const int sy = (Y0 + bdelta[x]) >> (kAbBits - cv::INTER_BITS);
                 p[2 * x] = cv::saturate_cast<short>(sx >> cv::INTER_BITS);
