@@ -1,5 +1,5 @@
 #include "BookDetectFun.h"
-#include "ImageDellFun1.h"
+#include "RegionWarp.h"
 
 #include <algorithm>
 #include <climits>
@@ -67,7 +67,8 @@ int BookDetectFun::calRedLineVerticalSearchPs(cv::Mat redMask, cv::RotatedRect b
     } else {
         const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(cx, cy), a, 1.0);
         upright = cv::Mat::zeros(redMask.size(), CV_8UC1);
-        ImageDellFun1::warpAffineRegion(redMask, upright, turn, cv::Rect(c0, yA, c1 - c0, m), cv::INTER_LINEAR);
+        RegionWarp::affineInto(redMask, upright, turn, cv::Rect(c0, yA, c1 - c0, m), cv::INTER_LINEAR,
+                               cv::Scalar::all(0));
     }
     for (int i = 0; i < m; ++i) {
         const int y = yA + i;

@@ -35,10 +35,6 @@ public:
     // imageRotate's pixels inside `region` alone, bit for bit, written into result (the picture's
     // size and type); result's other pixels are left as they are.
     static void imageRotateRegion(cv::Mat picture, cv::Mat result, float angle, cv::Point2f centre, cv::Rect region);
-    // cv::warpAffine (black border, matrix not inverted, not INTER_NEAREST) for the pixels inside
-    // `region` of destination alone, bit for bit; destination keeps its other pixels.
-    static void warpAffineRegion(cv::Mat source, cv::Mat destination, cv::Mat matrix, cv::Rect region,
-                                 int interpolation);
     // Writes destination pixel `target` from source position (x, y), 3-channel pictures. A position
     // whose neighbourhood leaves the source, or a target outside the destination, writes nothing.
     void bilinearInterPolate(cv::Mat source, cv::Mat destination, cv::Point target, float x, float y);

@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "BorderDetectFun.h"
+#include "RegionWarp.h"
 
 namespace {
 
@@ -365,7 +366,7 @@ cv::Mat RedLineDell::fingerMaskToWorking(cv::Mat fingerMask, cv::RotatedRect boo
     region.y -= 3;
     region.width += 6;
     region.height += 6;
-    ImageDellFun1::warpAffineRegion(fingerMask, turned, back, region, cv::INTER_LINEAR);
+    RegionWarp::affineInto(fingerMask, turned, back, region, cv::INTER_LINEAR, cv::Scalar::all(0));
     return turned;
 }
 

@@ -1,10 +1,13 @@
 #include "RegionWarp.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
 #include <immintrin.h>
+#endif
 
 #include <opencv2/imgproc.hpp>
 
@@ -14,64 +17,208 @@ constexpr int kTab = cv::INTER_TAB_SIZE;
 constexpr int kCoefBits = 15; // remap's fixed-point weights
 constexpr int kCoefScale = 1 << kCoefBits;
 
-// OpenCV's 8-bit bicubic weights: 4 x 4 per sub-pixel position, in 1/32768, what rounding leaves
-// over put on one of taps 2 and 3 of both axes. Built the way remap builds them, so a pixel sums
-// to the same value; the region test against warpAffine notices if OpenCV ever changes them.
-std::vector<short> makeCubicTable()
+// OpenCV's 8-bit bicubic weights: 4 x 4 per sub-pixel position (entry row fraction x 32 + column
+// fraction), in 1/32768, what rounding leaves over put on one of taps 2 and 3 of both axes. Built
+// the way remap builds them, so a pixel sums to the same value; the region test against
+// warpAffine notices if OpenCV ever changes them. `pairs` holds the same weights with rows 0/1
+// and 2/3 interleaved the way the one-pixel colour kernel interleaves its source rows.
+struct CubicTable
 {
-    float taps[kTab * 4];
-    const float scale = 1.0f / kTab;
+    short w[kTab * kTab][16];
+    short pairs[kTab * kTab][2][3][8];
+};
+
+CubicTable makeCubicTable()
+{
+    CubicTable t{};
+    float taps[kTab][4];
     for (int i = 0; i < kTab; ++i) {
-        const float x = i * scale;
+        const float x = i * (1.0f / kTab);
         const float A = -0.75f;
-        float *c = taps + 4 * i;
+        float *c = taps[i];
         c[0] = ((A * (x + 1) - 5 * A) * (x + 1) + 8 * A) * (x + 1) - 4 * A;
         c[1] = ((A + 2) * x - (A + 3)) * x * x + 1;
         c[2] = ((A + 2) * (1 - x) - (A + 3)) * (1 - x) * (1 - x) + 1;
         c[3] = 1.f - c[0] - c[1] - c[2];
     }
-    std::vector<short> table(kTab * kTab * 16);
-    short *w = table.data();
     for (int i = 0; i < kTab; ++i)
-        for (int j = 0; j < kTab; ++j, w += 16) {
+        for (int j = 0; j < kTab; ++j) {
+            short *w = t.w[i * kTab + j];
             int sum = 0;
             for (int k1 = 0; k1 < 4; ++k1)
                 for (int k2 = 0; k2 < 4; ++k2)
-                    sum += w[k1 * 4 + k2] = cv::saturate_cast<short>(taps[i * 4 + k1] * taps[j * 4 + k2] * kCoefScale);
+                    sum += w[k1 * 4 + k2] = cv::saturate_cast<short>(taps[i][k1] * taps[j][k2] * kCoefScale);
             const int diff = sum - kCoefScale;
-            if (diff == 0)
-                continue;
-            int lo = 2 * 4 + 2, hi = 2 * 4 + 2;
-            for (int k1 = 2; k1 < 4; ++k1)
-                for (int k2 = 2; k2 < 4; ++k2) {
-                    const int k = k1 * 4 + k2;
-                    if (w[k] < w[lo])
-                        lo = k;
-                    else if (w[k] > w[hi])
-                        hi = k;
-                }
-            if (diff < 0)
-                w[hi] = static_cast<short>(w[hi] - diff);
-            else
-                w[lo] = static_cast<short>(w[lo] - diff);
+            if (diff != 0) {
+                int lo = 2 * 4 + 2, hi = 2 * 4 + 2;
+                for (int k1 = 2; k1 < 4; ++k1)
+                    for (int k2 = 2; k2 < 4; ++k2) {
+                        const int k = k1 * 4 + k2;
+                        if (w[k] < w[lo])
+                            lo = k;
+                        else if (w[k] > w[hi])
+                            hi = k;
+                    }
+                if (diff < 0)
+                    w[hi] = static_cast<short>(w[hi] - diff);
+                else
+                    w[lo] = static_cast<short>(w[lo] - diff);
+            }
+            // (b0 g0 r0 b1)(g1 r1 b2 g2)(r2 b3 g3 r3): which tap each word of the three vectors is.
+            static const int tap[3][4] = {{0, 0, 0, 1}, {1, 1, 2, 2}, {2, 3, 3, 3}};
+            for (int pair = 0; pair < 2; ++pair)
+                for (int v = 0; v < 3; ++v)
+                    for (int n = 0; n < 4; ++n) {
+                        t.pairs[i * kTab + j][pair][v][2 * n] = w[(2 * pair) * 4 + tap[v][n]];
+                        t.pairs[i * kTab + j][pair][v][2 * n + 1] = w[(2 * pair + 1) * 4 + tap[v][n]];
+                    }
         }
+    return t;
+}
+
+const CubicTable &cubicTable()
+{
+    static const CubicTable table = makeCubicTable();
     return table;
 }
 
-const short *cubicTable()
-{
-    static const std::vector<short> table = makeCubicTable();
-    return table.data();
-}
+#if defined(__SSE2__)
+std::atomic<bool> g_avx2Allowed{true};
 
 bool haveAvx2()
 {
     static const bool have = __builtin_cpu_supports("avx2");
-    return have;
+    return have && g_avx2Allowed.load(std::memory_order_relaxed);
+}
+
+// Four BGR pixels (12 bytes) as words, the first eight bytes in the result, the last four in
+// high, without reading past them.
+inline __m128i loadPixels12(const uchar *p, __m128i *high)
+{
+    int last;
+    std::memcpy(&last, p + 8, 4);
+    const __m128i zero = _mm_setzero_si128();
+    *high = _mm_unpacklo_epi8(_mm_cvtsi32_si128(last), zero);
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)), zero);
+}
+
+// One BGR pixel from the 4 x 4 source pixels at p (row step `step`), weights of fraction `alpha`:
+// what remap's bicubic gives for a pixel whose taps all lie inside. SSE2, two rows per multiply.
+inline void cubicPixel3(const uchar *p, size_t step, const CubicTable &table, int alpha, uchar *out)
+{
+    __m128i sum[3] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+    for (int pair = 0; pair < 2; ++pair) {
+        __m128i highA, highB;
+        const __m128i a = loadPixels12(p + 2 * pair * step, &highA);
+        const __m128i b = loadPixels12(p + (2 * pair + 1) * step, &highB);
+        const short(*w)[8] = table.pairs[alpha][pair];
+        sum[0] = _mm_add_epi32(sum[0], _mm_madd_epi16(_mm_unpacklo_epi16(a, b),
+                                                      _mm_loadu_si128(reinterpret_cast<const __m128i *>(w[0]))));
+        sum[1] = _mm_add_epi32(sum[1], _mm_madd_epi16(_mm_unpackhi_epi16(a, b),
+                                                      _mm_loadu_si128(reinterpret_cast<const __m128i *>(w[1]))));
+        sum[2] = _mm_add_epi32(sum[2], _mm_madd_epi16(_mm_unpacklo_epi16(highA, highB),
+                                                      _mm_loadu_si128(reinterpret_cast<const __m128i *>(w[2]))));
+    }
+    // The four taps' sums per channel lined up: (b0 g0 r0)(b1 g1 r1)(b2 g2 r2)(b3 g3 r3).
+    const __m128i taps01 = _mm_add_epi32(sum[0], _mm_or_si128(_mm_srli_si128(sum[0], 12), _mm_slli_si128(sum[1], 4)));
+    const __m128i taps23 = _mm_add_epi32(_mm_or_si128(_mm_srli_si128(sum[1], 8), _mm_slli_si128(sum[2], 8)),
+                                         _mm_srli_si128(sum[2], 4));
+    const __m128i rounded =
+        _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(taps01, taps23), _mm_set1_epi32(1 << (kCoefBits - 1))), kCoefBits);
+    // Saturated to 0..255 by the packs, as saturate_cast does.
+    const __m128i words = _mm_packs_epi32(rounded, rounded);
+    const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+    out[0] = static_cast<uchar>(bytes);
+    out[1] = static_cast<uchar>(bytes >> 8);
+    out[2] = static_cast<uchar>(bytes >> 16);
+}
+
+// The same for a grey pixel: the four rows' four taps against the table's natural order.
+inline void cubicPixel1(const uchar *p, size_t step, const CubicTable &table, int alpha, uchar *out)
+{
+    int row[4];
+    for (int r = 0; r < 4; ++r)
+        std::memcpy(&row[r], p + r * step, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(row[0]), _mm_cvtsi32_si128(row[1])), zero);
+    const __m128i bottom =
+        _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(row[2]), _mm_cvtsi32_si128(row[3])), zero);
+    const short *w = table.w[alpha];
+    __m128i sum = _mm_add_epi32(_mm_madd_epi16(top, _mm_loadu_si128(reinterpret_cast<const __m128i *>(w))),
+                                _mm_madd_epi16(bottom, _mm_loadu_si128(reinterpret_cast<const __m128i *>(w + 8))));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    *out = cv::saturate_cast<uchar>((_mm_cvtsi128_si32(sum) + (1 << (kCoefBits - 1))) >> kCoefBits);
+}
+
+#endif
+
+// Pixels whose taps reach past the source: remap samples the border for them, all of a band in
+// one go.
+struct EdgePixels
+{
+    std::vector<cv::Vec2s> xy;
+    std::vector<ushort> alpha;
+    std::vector<uchar *> at;
+
+    void add(const short *p, ushort a, uchar *out)
+    {
+        xy.emplace_back(p[0], p[1]);
+        alpha.push_back(a);
+        at.push_back(out);
+    }
+
+    void draw(const cv::Mat &src, int interpolation, const cv::Scalar &border)
+    {
+        const size_t size = src.elemSize();
+        // remap takes maps under SHRT_MAX columns.
+        constexpr size_t kChunk = 16384;
+        for (size_t first = 0; first < xy.size(); first += kChunk) {
+            const int n = static_cast<int>(std::min(kChunk, xy.size() - first));
+            cv::Mat pixels;
+            cv::remap(src, pixels, cv::Mat(1, n, CV_16SC2, xy.data() + first),
+                      cv::Mat(1, n, CV_16UC1, alpha.data() + first), interpolation, cv::BORDER_CONSTANT, border);
+            const uchar *e = pixels.ptr<uchar>(0);
+            for (int k = 0; k < n; ++k)
+                std::memcpy(at[first + static_cast<size_t>(k)], e + size * static_cast<size_t>(k), size);
+        }
+        xy.clear();
+        alpha.clear();
+        at.clear();
+    }
+};
+
+#if defined(__SSE2__)
+// The inner test of remap's bicubic: all 4 x 4 taps of the pixel at p lie inside the source.
+inline bool inside(const short *p, unsigned width3, unsigned height3)
+{
+    return static_cast<unsigned>(p[0] - 1) < width3 && static_cast<unsigned>(p[1] - 1) < height3;
+}
+
+// One row of a bicubic remap of a BGR or grey picture with SSE2, a pixel at a time.
+void cubicRowSse2(const cv::Mat &src, const short *xy, const ushort *alpha, uchar *dst, int n, EdgePixels &edges)
+{
+    const CubicTable &table = cubicTable();
+    const unsigned width3 = static_cast<unsigned>(std::max(src.cols - 3, 0));
+    const unsigned height3 = static_cast<unsigned>(std::max(src.rows - 3, 0));
+    const size_t step = src.step;
+    const int cn = src.channels();
+    for (int x = 0; x < n; ++x) {
+        const short *p = xy + 2 * x;
+        if (!inside(p, width3, height3)) {
+            edges.add(p, alpha[x], dst + cn * x);
+            continue;
+        }
+        const uchar *s = src.data + (p[1] - 1) * step + (p[0] - 1) * cn;
+        if (cn == 3)
+            cubicPixel3(s, step, table, alpha[x], dst + 3 * x);
+        else
+            cubicPixel1(s, step, table, alpha[x], dst + x);
+    }
 }
 
 // Four BGR pixels (12 bytes) without reading past them.
-__attribute__((target("ssse3"), always_inline)) inline __m128i load12(const uchar *s)
+__attribute__((target("avx2"), always_inline)) inline __m128i load12(const uchar *s)
 {
     int tail;
     std::memcpy(&tail, s + 8, 4);
@@ -82,60 +229,35 @@ __attribute__((target("ssse3"), always_inline)) inline __m128i load12(const ucha
 #define REGIONWARP_TO_BG 0, -1, 3, -1, 6, -1, 9, -1, 1, -1, 4, -1, 7, -1, 10, -1
 #define REGIONWARP_TO_R 2, -1, 5, -1, 8, -1, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1
 
-// One pixel: s is the top left of its 4 x 4 taps, w its 16 weights.
-__attribute__((target("ssse3"), always_inline)) inline void cubicPixel(const uchar *s, size_t step, const short *w,
-                                                                      uchar *d)
-{
-    const __m128i toBG = _mm_setr_epi8(REGIONWARP_TO_BG);
-    const __m128i toR = _mm_setr_epi8(REGIONWARP_TO_R);
-    __m128i bg = _mm_setzero_si128(), r = _mm_setzero_si128();
-    for (int k = 0; k < 4; ++k, s += step) {
-        const __m128i pixels = load12(s);
-        const __m128i weights = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(w + 4 * k));
-        const __m128i both = _mm_unpacklo_epi64(weights, weights);
-        bg = _mm_add_epi32(bg, _mm_madd_epi16(_mm_shuffle_epi8(pixels, toBG), both));
-        r = _mm_add_epi32(r, _mm_madd_epi16(_mm_shuffle_epi8(pixels, toR), both));
-    }
-    __m128i sum = _mm_hadd_epi32(bg, r); // B, G, R, 0
-    sum = _mm_srai_epi32(_mm_add_epi32(sum, _mm_set1_epi32(1 << (kCoefBits - 1))), kCoefBits);
-    sum = _mm_packus_epi16(_mm_packs_epi32(sum, sum), sum);
-    const int bgr = _mm_cvtsi128_si32(sum);
-    std::memcpy(d, &bgr, 3);
-}
-
-// One row of an 8-bit BGR bicubic remap for the pixels whose 4 x 4 taps all lie inside src
-// (OpenCV's own test for its inner path), two at a time, one in each half of the 256-bit
-// registers; the others are left to remap and listed in rest.
+// One row of a BGR bicubic remap with AVX2: two pixels at a time, one in each half of the
+// 256-bit registers; a lone inner pixel takes the SSE2 kernel.
 __attribute__((target("avx2"))) void cubicRowAvx2(const cv::Mat &src, const short *xy, const ushort *alpha,
-                                                 uchar *dst, int n, std::vector<int> &rest)
+                                                 uchar *dst, int n, EdgePixels &edges)
 {
-    const short *table = cubicTable();
-    const unsigned width1 = static_cast<unsigned>(std::max(src.cols - 3, 0));
-    const unsigned height1 = static_cast<unsigned>(std::max(src.rows - 3, 0));
+    const CubicTable &table = cubicTable();
+    const unsigned width3 = static_cast<unsigned>(std::max(src.cols - 3, 0));
+    const unsigned height3 = static_cast<unsigned>(std::max(src.rows - 3, 0));
     const size_t step = src.step;
     const __m256i toBG = _mm256_setr_epi8(REGIONWARP_TO_BG, REGIONWARP_TO_BG);
     const __m256i toR = _mm256_setr_epi8(REGIONWARP_TO_R, REGIONWARP_TO_R);
     const __m256i half = _mm256_set1_epi32(1 << (kCoefBits - 1));
-    const auto inside = [&](int x) {
-        return static_cast<unsigned>(xy[2 * x] - 1) < width1 && static_cast<unsigned>(xy[2 * x + 1] - 1) < height1;
-    };
-    rest.clear();
     int x = 0;
     while (x < n) {
-        if (!inside(x)) {
-            rest.push_back(x++);
-            continue;
-        }
-        if (x + 1 >= n || !inside(x + 1)) {
-            cubicPixel(src.data + (xy[2 * x + 1] - 1) * step + (xy[2 * x] - 1) * 3, step, table + alpha[x] * 16,
-                       dst + 3 * x);
+        const short *p = xy + 2 * x;
+        if (!inside(p, width3, height3)) {
+            edges.add(p, alpha[x], dst + 3 * x);
             ++x;
             continue;
         }
-        const uchar *a = src.data + (xy[2 * x + 1] - 1) * step + (xy[2 * x] - 1) * 3;
-        const uchar *b = src.data + (xy[2 * x + 3] - 1) * step + (xy[2 * x + 2] - 1) * 3;
-        const short *wa = table + alpha[x] * 16;
-        const short *wb = table + alpha[x + 1] * 16;
+        const uchar *a = src.data + (p[1] - 1) * step + (p[0] - 1) * 3;
+        if (x + 1 >= n || !inside(p + 2, width3, height3)) {
+            cubicPixel3(a, step, table, alpha[x], dst + 3 * x);
+            ++x;
+            continue;
+        }
+        const uchar *b = src.data + (p[3] - 1) * step + (p[2] - 1) * 3;
+        const short *wa = table.w[alpha[x]];
+        const short *wb = table.w[alpha[x + 1]];
         __m256i bg = _mm256_setzero_si256(), r = _mm256_setzero_si256();
         for (int k = 0; k < 4; ++k, a += step, b += step) {
             const __m256i pixels = _mm256_setr_m128i(load12(a), load12(b));
@@ -157,22 +279,103 @@ __attribute__((target("avx2"))) void cubicRowAvx2(const cv::Mat &src, const shor
     }
 }
 
+// The 4 x 4 grey taps at s as words, row by row.
+__attribute__((target("avx2"), always_inline)) inline __m256i greyTaps(const uchar *s, size_t step)
+{
+    // Gathered in registers: four stores read back as one vector would stall.
+    int r0, r1, r2, r3;
+    std::memcpy(&r0, s, 4);
+    std::memcpy(&r1, s + step, 4);
+    std::memcpy(&r2, s + 2 * step, 4);
+    std::memcpy(&r3, s + 3 * step, 4);
+    __m128i rows = _mm_cvtsi32_si128(r0);
+    rows = _mm_insert_epi32(rows, r1, 1);
+    rows = _mm_insert_epi32(rows, r2, 2);
+    rows = _mm_insert_epi32(rows, r3, 3);
+    return _mm256_cvtepu8_epi16(rows);
+}
+
+// One row of a grey bicubic remap with AVX2: two pixels at a time, each one's 16 taps against its
+// 16 weights in one multiply; a lone inner pixel takes the SSE2 kernel.
+__attribute__((target("avx2"))) void cubicRowAvx2Grey(const cv::Mat &src, const short *xy, const ushort *alpha,
+                                                     uchar *dst, int n, EdgePixels &edges)
+{
+    const CubicTable &table = cubicTable();
+    const unsigned width3 = static_cast<unsigned>(std::max(src.cols - 3, 0));
+    const unsigned height3 = static_cast<unsigned>(std::max(src.rows - 3, 0));
+    const size_t step = src.step;
+    const __m128i half = _mm_set1_epi32(1 << (kCoefBits - 1));
+    int x = 0;
+    while (x < n) {
+        const short *p = xy + 2 * x;
+        if (!inside(p, width3, height3)) {
+            edges.add(p, alpha[x], dst + x);
+            ++x;
+            continue;
+        }
+        const uchar *a = src.data + (p[1] - 1) * step + (p[0] - 1);
+        if (x + 1 >= n || !inside(p + 2, width3, height3)) {
+            cubicPixel1(a, step, table, alpha[x], dst + x);
+            ++x;
+            continue;
+        }
+        const uchar *b = src.data + (p[3] - 1) * step + (p[2] - 1);
+        const __m256i sa = _mm256_madd_epi16(
+            greyTaps(a, step), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(table.w[alpha[x]])));
+        const __m256i sb = _mm256_madd_epi16(
+            greyTaps(b, step), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(table.w[alpha[x + 1]])));
+        // Per half: (a01 a23 b01 b23), then (a b a b); the halves added give a's and b's sums.
+        __m256i sum = _mm256_hadd_epi32(sa, sb);
+        sum = _mm256_hadd_epi32(sum, sum);
+        __m128i both = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+        both = _mm_srai_epi32(_mm_add_epi32(both, half), kCoefBits);
+        both = _mm_packus_epi16(_mm_packs_epi32(both, both), both);
+        const int bytes = _mm_cvtsi128_si32(both);
+        dst[x] = static_cast<uchar>(bytes);
+        dst[x + 1] = static_cast<uchar>(bytes >> 8);
+        x += 2;
+    }
+}
+
+// warpAffine's map of one row, eight pixels at a time: the source position's whole part (short,
+// saturated) and its sub-pixel table entry, from the row's start and each column's step, both in
+// 1/1024. Returns the columns done; the caller finishes the rest.
+__attribute__((target("avx2"))) int mapRowAvx2(int X0, int Y0, const int *adelta, const int *bdelta, short *xy,
+                                              ushort *alpha, int n)
+{
+    constexpr int kShift = 10 - cv::INTER_BITS;
+    const __m256i x0 = _mm256_set1_epi32(X0), y0 = _mm256_set1_epi32(Y0);
+    const __m256i fraction = _mm256_set1_epi32(kTab - 1);
+    // Words x0..x3 y0..y3 of a half to x0 y0 x1 y1 ...
+    const __m256i pairs = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3, 10,
+                                           11, 4, 5, 12, 13, 6, 7, 14, 15);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i sx = _mm256_srai_epi32(
+            _mm256_add_epi32(x0, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(adelta + x))), kShift);
+        const __m256i sy = _mm256_srai_epi32(
+            _mm256_add_epi32(y0, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bdelta + x))), kShift);
+        const __m256i whole = _mm256_packs_epi32(_mm256_srai_epi32(sx, cv::INTER_BITS),
+                                                 _mm256_srai_epi32(sy, cv::INTER_BITS));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(xy + 2 * x), _mm256_shuffle_epi8(whole, pairs));
+        const __m256i entry = _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(sy, fraction), cv::INTER_BITS),
+                                              _mm256_and_si256(sx, fraction));
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(entry, entry), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(alpha + x), _mm256_castsi256_si128(packed));
+    }
+    return x;
+}
+
 #undef REGIONWARP_TO_BG
 #undef REGIONWARP_TO_R
+#endif
 
-} // namespace
-
-// The fixed-point steps are those of OpenCV's warpAffine (10 fraction bits for the coordinates,
-// INTER_BITS for the sub-pixel table), so the maps and thus the bytes come out the same.
-void RegionWarp::affine(const cv::Mat &src, cv::Mat &dst, const cv::Mat &M, cv::Rect region, int interpolation,
-                        const cv::Scalar &border)
+// The rows of region drawn into out (region-sized). The fixed-point steps are those of OpenCV's
+// warpAffine (10 fraction bits for the coordinates, INTER_BITS for the sub-pixel table), so the
+// maps and thus the bytes come out the same.
+void warpRegion(const cv::Mat &src, cv::Mat &out, const cv::Mat &M, cv::Rect region, int interpolation,
+                const cv::Scalar &border)
 {
-    CV_Assert(M.rows == 2 && M.cols == 3);
-    CV_Assert(interpolation == cv::INTER_LINEAR || interpolation == cv::INTER_CUBIC);
-    CV_Assert(region.width > 0 && region.height > 0);
-    dst.create(region.size(), src.type());
-    CV_Assert(dst.data != src.data);
-
     double m[6];
     M.convertTo(cv::Mat(2, 3, CV_64F, m), CV_64F);
     // warpAffine inverts the forward matrix this way.
@@ -199,11 +402,17 @@ void RegionWarp::affine(const cv::Mat &src, cv::Mat &dst, const cv::Mat &M, cv::
         bdelta[x] = cv::saturate_cast<int>(m[3] * X * kAbScale);
     }
 
-    // OpenCV's bicubic path is scalar: 8-bit BGR pixels away from the picture's edge are summed
-    // here with the same weights in SIMD (AVX2), the rest, and all on older processors, go
+    // OpenCV's bicubic path is scalar: 8-bit pixels away from the picture's edge are summed here
+    // with the same weights in SIMD (two at a time where AVX2 is there), the rest go
     // through remap.
-    const bool own = interpolation == cv::INTER_CUBIC && src.type() == CV_8UC3 && haveAvx2();
-    std::vector<int> rest;
+#if defined(__SSE2__)
+    const bool cubic8 = interpolation == cv::INTER_CUBIC && (src.type() == CV_8UC3 || src.type() == CV_8UC1);
+    const bool avx2 = cubic8 && haveAvx2();
+    const bool mapsAvx2 = haveAvx2();
+#else
+    const bool cubic8 = false;
+#endif
+    EdgePixels edges;
     // Maps of a band of rows at a time: small enough to stay in cache.
     const int band = std::max(1, std::min(region.height, (1 << 16) / w));
     cv::Mat xy(band, w, CV_16SC2), alpha(band, w, CV_16UC1);
@@ -215,35 +424,68 @@ void RegionWarp::affine(const cv::Mat &src, cv::Mat &dst, const cv::Mat &M, cv::
             const int Y0 = cv::saturate_cast<int>((m[4] * Y + m[5]) * kAbScale) + kRound;
             short *p = xy.ptr<short>(r);
             ushort *a = alpha.ptr<ushort>(r);
-            for (int x = 0; x < w; ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            if (mapsAvx2)
+                x = mapRowAvx2(X0, Y0, adelta.data(), bdelta.data(), p, a, w);
+#endif
+            for (; x < w; ++x) {
                 const int sx = (X0 + adelta[x]) >> (kAbBits - cv::INTER_BITS);
                 const int sy = (Y0 + bdelta[x]) >> (kAbBits - cv::INTER_BITS);
                 p[2 * x] = cv::saturate_cast<short>(sx >> cv::INTER_BITS);
                 p[2 * x + 1] = cv::saturate_cast<short>(sy >> cv::INTER_BITS);
                 a[x] = static_cast<ushort>((sy & (kTab - 1)) * kTab + (sx & (kTab - 1)));
             }
+#if defined(__SSE2__)
+            if (avx2 && src.channels() == 3)
+                cubicRowAvx2(src, p, a, out.ptr<uchar>(y0 + r), w, edges);
+            else if (avx2)
+                cubicRowAvx2Grey(src, p, a, out.ptr<uchar>(y0 + r), w, edges);
+            else if (cubic8)
+                cubicRowSse2(src, p, a, out.ptr<uchar>(y0 + r), w, edges);
+#endif
         }
-        if (!own) {
-            cv::Mat part = dst.rowRange(y0, y0 + rows);
-            cv::remap(src, part, xy.rowRange(0, rows), alpha.rowRange(0, rows), interpolation, cv::BORDER_CONSTANT,
-                      border);
+        if (cubic8) {
+            edges.draw(src, interpolation, border);
             continue;
         }
-        for (int r = 0; r < rows; ++r) {
-            const cv::Mat xyRow = xy.row(r), alphaRow = alpha.row(r);
-            cv::Mat dstRow = dst.row(y0 + r);
-            cubicRowAvx2(src, xyRow.ptr<short>(), alphaRow.ptr<ushort>(), dstRow.data, w, rest);
-            // Runs of pixels near the edge: remap samples the border for them.
-            for (size_t i = 0; i < rest.size();) {
-                size_t j = i + 1;
-                while (j < rest.size() && rest[j] == rest[j - 1] + 1)
-                    ++j;
-                const cv::Range run(rest[i], rest[j - 1] + 1);
-                cv::Mat part = dstRow.colRange(run);
-                cv::remap(src, part, xyRow.colRange(run), alphaRow.colRange(run), interpolation,
-                          cv::BORDER_CONSTANT, border);
-                i = j;
-            }
-        }
+        cv::Mat part = out.rowRange(y0, y0 + rows);
+        cv::remap(src, part, xy.rowRange(0, rows), alpha.rowRange(0, rows), interpolation, cv::BORDER_CONSTANT,
+                  border);
     }
+}
+
+} // namespace
+
+void RegionWarp::affine(const cv::Mat &src, cv::Mat &dst, const cv::Mat &M, cv::Rect region, int interpolation,
+                        const cv::Scalar &border)
+{
+    CV_Assert(M.rows == 2 && M.cols == 3);
+    CV_Assert(interpolation == cv::INTER_LINEAR || interpolation == cv::INTER_CUBIC);
+    CV_Assert(region.width > 0 && region.height > 0);
+    dst.create(region.size(), src.type());
+    CV_Assert(dst.data != src.data);
+    warpRegion(src, dst, M, region, interpolation, border);
+}
+
+void RegionWarp::affineInto(const cv::Mat &src, cv::Mat &destination, const cv::Mat &M, cv::Rect region,
+                            int interpolation, const cv::Scalar &border)
+{
+    CV_Assert(M.rows == 2 && M.cols == 3);
+    CV_Assert(interpolation == cv::INTER_LINEAR || interpolation == cv::INTER_CUBIC);
+    CV_Assert(destination.type() == src.type() && destination.data != src.data);
+    region &= cv::Rect(0, 0, destination.cols, destination.rows);
+    if (region.empty())
+        return;
+    cv::Mat out = destination(region);
+    warpRegion(src, out, M, region, interpolation, border);
+}
+
+void RegionWarp::allowAvx2(bool allowed)
+{
+#if defined(__SSE2__)
+    g_avx2Allowed.store(allowed, std::memory_order_relaxed);
+#else
+    (void)allowed;
+#endif
 }

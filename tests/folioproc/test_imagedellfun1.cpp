@@ -65,52 +65,21 @@ TEST(ImageDellFun1Test, imageRotate)
     EXPECT_EQ(tilted.at<uchar>(10, 10), 255);
 }
 
-// A part of a warp must be that part of the whole warp, to the bit: the engines assemble turned
-// pictures from parts. Odd sizes, regions off the block grid and over the edges, both channel
-// counts and both smooth interpolations.
-TEST(ImageDellFun1Test, warpRegionsEqualTheWholeWarp)
+// The turns are the library's bicubic warp with the single-precision matrix, whole or by region
+// (RegionWarp's own tests cover the regions' bytes).
+TEST(ImageDellFun1Test, turnsAreTheWarpWithASinglePrecisionMatrix)
 {
     const cv::Mat colour = noise(203, 317, CV_8UC3, 5);
-    const cv::Mat grey = noise(203, 317, CV_8UC1, 6);
-    const cv::Rect regions[] = {{0, 0, 317, 203}, {0, 0, 141, 203}, {141, 0, 176, 203}, {37, 29, 101, 77},
-                                {300, 190, 40, 40}};
-    for (const cv::Mat &picture : {colour, grey})
-        for (const float angle : {-7.3f, 0.4f, 31.0f})
-            for (const int interpolation : {cv::INTER_CUBIC, cv::INTER_LINEAR}) {
-                cv::Mat matrix;
-                cv::getRotationMatrix2D({150.5f, 97.25f}, angle, 1.0).convertTo(matrix, CV_32F);
-                cv::Mat whole;
-                cv::warpAffine(picture, whole, matrix, picture.size(), interpolation, cv::BORDER_CONSTANT,
-                               cv::Scalar::all(0));
-                for (const cv::Rect &region : regions) {
-                    cv::Mat part(picture.size(), picture.type(), cv::Scalar::all(77));
-                    ImageDellFun1::warpAffineRegion(picture, part, matrix, region, interpolation);
-                    const cv::Rect inside = region & cv::Rect(0, 0, picture.cols, picture.rows);
-                    EXPECT_TRUE(same(part(inside), whole(inside)))
-                        << "angle " << angle << " interpolation " << interpolation << " region " << region;
-                    cv::Mat outside = part.clone();
-                    outside(inside).setTo(cv::Scalar::all(77));
-                    EXPECT_EQ(cv::norm(outside, cv::Mat(picture.size(), picture.type(), cv::Scalar::all(77)),
-                                       cv::NORM_INF),
-                              0.0);
-                }
-            }
-
     ImageDellFun1 f;
-    cv::Mat turned(colour.size(), colour.type(), cv::Scalar::all(0));
-    ImageDellFun1::imageRotateRegion(colour, turned, 12.5f, {100.0f, 80.0f}, {0, 0, colour.cols, colour.rows});
-    EXPECT_TRUE(same(turned, f.imageRotate(colour, 12.5f, {100.0f, 80.0f})));
-
-    // A wide picture turned far: tens of thousands of pixels per band fall off the source.
-    for (const cv::Mat &wide : {noise(300, 2400, CV_8UC3, 7), noise(300, 2400, CV_8UC1, 8)})
-        for (const float angle : {45.0f, 89.7f, 180.2f}) {
-            cv::Mat matrix;
-            cv::getRotationMatrix2D({1200.0f, 150.0f}, angle, 1.0).convertTo(matrix, CV_32F);
-            cv::Mat whole;
-            cv::warpAffine(wide, whole, matrix, wide.size(), cv::INTER_CUBIC, cv::BORDER_CONSTANT,
-                           cv::Scalar::all(0));
-            EXPECT_TRUE(same(f.imageRotate(wide, angle, {1200.0f, 150.0f}), whole)) << angle;
-        }
+    cv::Mat matrix;
+    cv::getRotationMatrix2D({100.0f, 80.0f}, 12.5f, 1.0).convertTo(matrix, CV_32F);
+    cv::Mat whole;
+    cv::warpAffine(colour, whole, matrix, colour.size(), cv::INTER_CUBIC, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+    EXPECT_TRUE(same(f.imageRotate(colour, 12.5f, {100.0f, 80.0f}), whole));
+    cv::Mat turned(colour.size(), colour.type(), cv::Scalar::all(77));
+    ImageDellFun1::imageRotateRegion(colour, turned, 12.5f, {100.0f, 80.0f}, {0, 0, 141, colour.rows});
+    EXPECT_TRUE(same(turned.colRange(0, 141), whole.colRange(0, 141)));
+    EXPECT_EQ(cv::countNonZero(turned.colRange(141, colour.cols).reshape(1) != 77), 0);
 }
 
 TEST(ImageDellFun1Test, bilinearInterPolate)

@@ -1,25 +1,68 @@
 // A region of a warp holds the same bytes as that region of the whole warp, inside the picture
-// and where the turn reaches past its edge.
+// and where the turn reaches past its edge: the engines assemble turned pictures from parts. The
+// vector kernels carry their own copy of remap's bicubic weights, so any drift of those shows
+// here as a byte off.
 #include "RegionWarp.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 struct Case
 {
-    const char *name;
+    std::string name;
+    int rows, cols, type;
     double angle;
-    float cx, cy;
-    cv::Rect region;
+    cv::Point2f centre;
+    std::vector<cv::Rect> regions;
     int interpolation;
-    bool sourceInLargerPicture;
+    bool sourceInLargerPicture; // a row step wider than the row
+    bool into;                  // affineInto a whole-size destination, else a region-sized result
 };
 
 void PrintTo(const Case &c, std::ostream *os)
 {
     *os << c.name;
+}
+
+std::vector<Case> cases()
+{
+    std::vector<Case> list = {
+        {"cubic_small_turn", 300, 400, CV_8UC3, 1.37, {201.5f, 148.0f}, {{37, 21, 311, 250}}, cv::INTER_CUBIC, false,
+         false},
+        {"cubic_negative_turn", 300, 400, CV_8UC3, -3.9, {180.0f, 160.5f}, {{0, 0, 400, 300}}, cv::INTER_CUBIC, true,
+         false},
+        // Corners turned out of the picture: the border colour in the region.
+        {"cubic_border_reached", 300, 400, CV_8UC3, 94.2, {200.0f, 150.0f}, {{3, 1, 397, 290}}, cv::INTER_CUBIC,
+         false, false},
+        {"linear_one_column", 300, 400, CV_8UC3, 0.3, {10.0f, 10.0f}, {{399, 5, 1, 290}}, cv::INTER_LINEAR, false,
+         false},
+    };
+    // Odd sizes, regions off the band grid and over the destination's edges, written into a
+    // destination whose other pixels must stay.
+    const std::vector<cv::Rect> parts = {
+        {0, 0, 317, 203}, {0, 0, 141, 203}, {141, 0, 176, 203}, {37, 29, 101, 77}, {300, 190, 40, 40}};
+    for (const int type : {CV_8UC3, CV_8UC1})
+        for (const double angle : {-7.3, 0.4, 31.0})
+            for (const int interpolation : {cv::INTER_CUBIC, cv::INTER_LINEAR})
+                list.push_back({std::string(type == CV_8UC3 ? "colour" : "grey") +
+                                    (interpolation == cv::INTER_CUBIC ? "_cubic_" : "_linear_") +
+                                    std::to_string(static_cast<int>(angle * 10 + 1000)),
+                                203, 317, type, angle, {150.5f, 97.25f}, parts, interpolation, type == CV_8UC1,
+                                true});
+    // A wide picture turned far: tens of thousands of pixels per band fall off the source, more
+    // than remap takes in one map.
+    for (const int type : {CV_8UC3, CV_8UC1})
+        for (const double angle : {45.0, 89.7, 180.2})
+            list.push_back({std::string(type == CV_8UC3 ? "wide_colour_" : "wide_grey_") +
+                                std::to_string(static_cast<int>(angle * 10)),
+                            300, 2400, type, angle, {1200.0f, 150.0f}, {{0, 0, 2400, 300}}, cv::INTER_CUBIC, false,
+                            false});
+    return list;
 }
 
 class RegionWarpCases : public ::testing::TestWithParam<Case>
@@ -31,25 +74,40 @@ class RegionWarpCases : public ::testing::TestWithParam<Case>
 TEST_P(RegionWarpCases, RegionEqualsTheWholeWarpThere)
 {
     const Case &c = GetParam();
-    cv::Mat canvas(320, 430, CV_8UC3);
+    cv::Mat canvas(c.rows + 20, c.cols + 30, c.type);
     cv::RNG rng(7);
     rng.fill(canvas, cv::RNG::UNIFORM, 0, 256);
-    // Rows of a larger picture: a row step wider than the row.
-    const cv::Mat src = c.sourceInLargerPicture ? canvas(cv::Rect(13, 9, 400, 300)) : canvas.colRange(0, 400).clone();
-    const cv::Mat M = cv::getRotationMatrix2D(cv::Point2f(c.cx, c.cy), c.angle, 1.0);
+    const cv::Mat src = c.sourceInLargerPicture ? canvas(cv::Rect(13, 9, c.cols, c.rows))
+                                                : canvas(cv::Rect(0, 0, c.cols, c.rows)).clone();
+    // The engines turn with single-precision matrices.
+    cv::Mat M;
+    cv::getRotationMatrix2D(c.centre, c.angle, 1.0).convertTo(M, CV_32F);
     cv::Mat whole;
     cv::warpAffine(src, whole, M, src.size(), c.interpolation, cv::BORDER_CONSTANT, cv::Scalar::all(0));
-    cv::Mat part;
-    RegionWarp::affine(src, part, M, c.region, c.interpolation, cv::Scalar::all(0));
-    ASSERT_EQ(part.size(), c.region.size());
-    EXPECT_EQ(cv::norm(part, whole(c.region), cv::NORM_INF), 0.0);
+    const cv::Rect picture(0, 0, c.cols, c.rows);
+    // The SSE2 kernels, then the AVX2 one where the processor has it.
+    for (const bool avx2 : {false, true}) {
+        RegionWarp::allowAvx2(avx2);
+        for (const cv::Rect &region : c.regions) {
+            if (!c.into) {
+                cv::Mat part;
+                RegionWarp::affine(src, part, M, region, c.interpolation, cv::Scalar::all(0));
+                ASSERT_EQ(part.size(), region.size());
+                EXPECT_EQ(cv::norm(part, whole(region), cv::NORM_INF), 0.0) << "avx2 " << avx2;
+                continue;
+            }
+            const cv::Mat untouched(src.size(), src.type(), cv::Scalar::all(77));
+            cv::Mat destination = untouched.clone();
+            RegionWarp::affineInto(src, destination, M, region, c.interpolation, cv::Scalar::all(0));
+            const cv::Rect inside = region & picture;
+            EXPECT_EQ(cv::norm(destination(inside), whole(inside), cv::NORM_INF), 0.0)
+                << "avx2 " << avx2 << " region " << region;
+            untouched(inside).copyTo(destination(inside));
+            EXPECT_EQ(cv::norm(destination, untouched, cv::NORM_INF), 0.0) << "avx2 " << avx2 << " region " << region;
+        }
+    }
+    RegionWarp::allowAvx2(true);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Warps, RegionWarpCases,
-    ::testing::Values(Case{"cubic_small_turn", 1.37, 201.5f, 148.0f, cv::Rect(37, 21, 311, 250), cv::INTER_CUBIC, false},
-                      Case{"cubic_negative_turn", -3.9, 180.0f, 160.5f, cv::Rect(0, 0, 400, 300), cv::INTER_CUBIC, true},
-                      // Corners turned out of the picture: the border colour in the region.
-                      Case{"cubic_border_reached", 94.2, 200.0f, 150.0f, cv::Rect(3, 1, 397, 290), cv::INTER_CUBIC, false},
-                      Case{"linear_one_column", 0.3, 10.0f, 10.0f, cv::Rect(399, 5, 1, 290), cv::INTER_LINEAR, false}),
-    [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Warps, RegionWarpCases, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case> &info) { return info.param.name; });
