@@ -30,16 +30,6 @@ double ImageDellFun1::CatMullRomInterpolation(double x)
     return 0;
 }
 
-namespace {
-// The rotation matrix in single precision, as the engines' warps were tuned with.
-cv::Mat rotationMatrix32(cv::Point2f centre, double angle)
-{
-    cv::Mat m;
-    cv::getRotationMatrix2D(centre, angle, 1.0).convertTo(m, CV_32F);
-    return m;
-}
-} // namespace
-
 void ImageDellFun1::bilinearInterPolate(cv::Mat source, cv::Mat destination, cv::Point target, float x, float y)
 {
     CV_Assert(source.type() == CV_8UC3 && destination.type() == CV_8UC3);

@@ -35,6 +35,8 @@ public:
     // imageRotate's pixels inside `region` alone, bit for bit, written into result (the picture's
     // size and type); result's other pixels are left as they are.
     static void imageRotateRegion(cv::Mat picture, cv::Mat result, float angle, cv::Point2f centre, cv::Rect region);
+    // The rotation matrix in single precision, as the engines' warps were tuned with.
+    static cv::Mat rotationMatrix32(cv::Point2f centre, double angle);
     // Writes destination pixel `target` from source position (x, y), 3-channel pictures. A position
     // whose neighbourhood leaves the source, or a target outside the destination, writes nothing.
     void bilinearInterPolate(cv::Mat source, cv::Mat destination, cv::Point target, float x, float y);

@@ -4,15 +4,12 @@
 
 #include <opencv2/imgproc.hpp>
 
-namespace {
-// The rotation matrix in single precision, as the engines' warps were tuned with.
-cv::Mat rotationMatrix32(cv::Point2f centre, double angle)
+cv::Mat ImageDellFun1::rotationMatrix32(cv::Point2f centre, double angle)
 {
     cv::Mat m;
     cv::getRotationMatrix2D(centre, angle, 1.0).convertTo(m, CV_32F);
     return m;
 }
-} // namespace
 
 cv::Mat ImageDellFun1::imageRotate(cv::Mat picture, float angle, cv::Point2f centre)
 {

@@ -20,6 +20,16 @@ std::vector<int> lineWithJumps(int n, int pairs, int width)
     return line;
 }
 
+// An engine holding the photo with the front end's book rectangle (upright) set by hand.
+void holdBook(RoughDetect &engine, const cv::Mat &photo, float cx, float cy, float width, float height)
+{
+    engine.m_src = photo;
+    engine.m_centreX = cx;
+    engine.m_centreY = cy;
+    engine.m_width = width;
+    engine.m_height = height;
+}
+
 } // namespace
 
 TEST(RoughDetectSplit, RepairsUpToFortyJumpsOnly)
@@ -135,11 +145,7 @@ TEST(RoughDetectSplit, StraightCentredBookSplitsAtThePhotosMiddle)
     cv::rectangle(photo, cv::Rect(620, 130, 20, 15), cv::Scalar::all(5), cv::FILLED);
     cv::rectangle(photo, cv::Rect(620, 655, 20, 15), cv::Scalar::all(5), cv::FILLED);
     RoughDetect engine;
-    engine.m_src = photo;
-    engine.m_centreX = 600.0f;
-    engine.m_centreY = 400.0f;
-    engine.m_width = 800.0f;
-    engine.m_height = 600.0f;
+    holdBook(engine, photo, 600.0f, 400.0f, 800.0f, 600.0f);
     engine.m_angle = 0.0f;
     cv::Mat full, left, right;
     int blank[2] = {-3, -4};
@@ -179,11 +185,7 @@ TEST(RoughDetectSplit, FlatBordersSplitAtTheCutsMiddle)
         paper(200, 600, cv::Scalar::all(200));
         paper(600, 1000, cv::Scalar(90, 200, 230));
         RoughDetect engine;
-        engine.m_src = photo;
-        engine.m_centreX = 600.0f;
-        engine.m_centreY = 400.0f;
-        engine.m_width = 800.0f;
-        engine.m_height = 600.0f;
+        holdBook(engine, photo, 600.0f, 400.0f, 800.0f, 600.0f);
         cv::Mat full, left, right;
         int blank[2] = {0, 0};
         engine.bookSpread(photo(book).clone(), full, left, right, 1, blank, 0, 0);
@@ -205,11 +207,7 @@ TEST(RoughDetectSplit, SpineTiltTurnsBetweenAFifthAndEightDegreesAndTheCropHolds
         cv::Mat photo(1200, 1600, CV_8UC3, cv::Scalar::all(5));
         cv::rectangle(photo, cv::Rect(330, 130, 940, 940), cv::Scalar::all(200), cv::FILLED);
         RoughDetect engine;
-        engine.m_src = photo;
-        engine.m_centreX = 800.0f;
-        engine.m_centreY = 600.0f;
-        engine.m_width = 1000.0f;
-        engine.m_height = 1000.0f;
+        holdBook(engine, photo, 800.0f, 600.0f, 1000.0f, 1000.0f);
         const std::vector<int> top(1000, 100), bottom(1000, 900);
         cv::Mat full, left, right;
         int blank[2] = {0, 0};
