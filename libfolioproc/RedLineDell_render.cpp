@@ -7,6 +7,10 @@
 
 #include <opencv2/imgproc.hpp>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 // Flat page rendering: both pages drawn cell by cell from the upright photo onto one canvas.
 
 namespace {
@@ -36,6 +40,67 @@ struct Cell
     QuadrangleSPoint photo;
     QuadrangleSPoint canvas;
 };
+
+// One canvas row of a cell, x0..x1: the matrix stepped along the row from (nx, ny, d) at x0.
+void drawRowScalar(const cv::Mat &photo, cv::Vec3b *out, int x, int x1, const float *m, float nx, float ny, float d,
+                   float maxX, float maxY)
+{
+    for (; x <= x1; ++x, nx += m[0], ny += m[3], d += m[6]) {
+        const float w = static_cast<float>(d + 1e-9);
+        const float sx = nx / w;
+        const float sy = ny / w;
+        // NaN fails the test as well.
+        if (sx >= 3.0f && sx <= maxX && sy >= 3.0f && sy <= maxY)
+            ImageDellFun1::sampleBilinear(photo, sx, sy, out[x]);
+    }
+}
+
+#if defined(__x86_64__)
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+// drawRowScalar eight pixels at a time: the steps are still summed one after another, the
+// widening, divisions and bounds test go eight lanes wide (IEEE rounds each lane alike).
+__attribute__((target("avx2"))) void drawRowAvx2(const cv::Mat &photo, cv::Vec3b *out, int x, int x1,
+                                                 const float *m, float nx, float ny, float d, float maxX,
+                                                 float maxY)
+{
+    const __m256d tiny = _mm256_set1_pd(1e-9);
+    const __m256 low = _mm256_set1_ps(3.0f);
+    const __m256 highX = _mm256_set1_ps(maxX);
+    const __m256 highY = _mm256_set1_ps(maxY);
+    alignas(32) float bx[8], by[8], bd[8];
+    for (; x + 7 <= x1; x += 8) {
+        for (int i = 0; i < 8; ++i, nx += m[0], ny += m[3], d += m[6]) {
+            bx[i] = nx;
+            by[i] = ny;
+            bd[i] = d;
+        }
+        const __m256 vd = _mm256_load_ps(bd);
+        const __m128 wLow = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(vd)), tiny));
+        const __m128 wHigh = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(vd, 1)), tiny));
+        const __m256 w = _mm256_set_m128(wHigh, wLow);
+        const __m256 sx = _mm256_div_ps(_mm256_load_ps(bx), w);
+        const __m256 sy = _mm256_div_ps(_mm256_load_ps(by), w);
+        // Ordered compares: NaN lanes fail.
+        const __m256 inX = _mm256_and_ps(_mm256_cmp_ps(sx, low, _CMP_GE_OQ), _mm256_cmp_ps(sx, highX, _CMP_LE_OQ));
+        const __m256 inY = _mm256_and_ps(_mm256_cmp_ps(sy, low, _CMP_GE_OQ), _mm256_cmp_ps(sy, highY, _CMP_LE_OQ));
+        unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_and_ps(inX, inY)));
+        if (mask == 0)
+            continue;
+        _mm256_store_ps(bx, sx);
+        _mm256_store_ps(by, sy);
+        for (; mask != 0; mask &= mask - 1) {
+            const int i = __builtin_ctz(mask);
+            ImageDellFun1::sampleBilinear(photo, bx[i], by[i], out[x + i]);
+        }
+    }
+    drawRowScalar(photo, out, x, x1, m, nx, ny, d, maxX, maxY);
+}
+#endif
 
 void checkPage(const SpaceCurves &image, const SpaceCurves &flat)
 {
@@ -205,6 +270,9 @@ void RedLineDell::bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curve
     // the matrix is stepped by its first column instead of evaluated afresh.
     const float maxX = static_cast<float>(photo.cols - 3);
     const float maxY = static_cast<float>(photo.rows - 3);
+#if defined(__x86_64__)
+    const bool avx2 = haveAvx2();
+#endif
     for (size_t k = 0; k < rows.size(); ++k) {
         for (size_t i = 0; i + 1 < rows[k].size(); ++i) {
             const SPACEPoint *q = rows[k][i].canvas.corners;
@@ -222,14 +290,13 @@ void RedLineDell::bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curve
                 float ny = m[3] * fx0 + m[4] * fy + m[5];
                 float d = m[6] * fx0 + m[7] * fy + m[8];
                 cv::Vec3b *out = canvas.ptr<cv::Vec3b>(y);
-                for (int x = x0; x <= x1; ++x, nx += m[0], ny += m[3], d += m[6]) {
-                    const float w = static_cast<float>(d + 1e-9);
-                    const float sx = nx / w;
-                    const float sy = ny / w;
-                    // NaN fails the test as well.
-                    if (sx >= 3.0f && sx <= maxX && sy >= 3.0f && sy <= maxY)
-                        ImageDellFun1::sampleBilinear(photo, sx, sy, out[x]);
+#if defined(__x86_64__)
+                if (avx2) {
+                    drawRowAvx2(photo, out, x0, x1, m, nx, ny, d, maxX, maxY);
+                    continue;
                 }
+#endif
+                drawRowScalar(photo, out, x0, x1, m, nx, ny, d, maxX, maxY);
             }
         }
     }
