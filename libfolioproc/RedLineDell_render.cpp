@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include <opencv2/imgproc.hpp>
@@ -62,6 +63,41 @@ bool haveAvx2()
     return have;
 }
 
+// One BGR pixel's three bytes (and the next byte) as floats.
+__attribute__((target("avx2"), always_inline)) inline __m128 pixelFloats(const uchar *p)
+{
+    int bytes;
+    std::memcpy(&bytes, p, 4);
+    return _mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes)));
+}
+
+// ImageDellFun1::sampleBilinear with the channels in lanes: the same products and sums in the
+// same order. Reads one byte past the right-hand pixel, which the bounds test keeps inside the row.
+__attribute__((target("avx2"), always_inline)) inline void sampleBilinearLanes(const cv::Mat &source, float x,
+                                                                               float y, cv::Vec3b &out)
+{
+    const int x0 = static_cast<int>(x);
+    const int y0 = static_cast<int>(y);
+    const float fx = x - x0;
+    const float fy = y - y0;
+    const float w00 = (1 - fx) * (1 - fy);
+    const float w10 = (1 - fx) * fy;
+    const float w01 = (1 - fy) * fx;
+    const float w11 = fx * fy;
+    const uchar *p0 = source.ptr<uchar>(y0) + 3 * x0;
+    const uchar *p1 = source.ptr<uchar>(y0 + 1) + 3 * x0;
+    __m128 v = _mm_mul_ps(_mm_set1_ps(w00), pixelFloats(p0));
+    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(w10), pixelFloats(p1)));
+    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(w01), pixelFloats(p0 + 3)));
+    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(w11), pixelFloats(p1 + 3)));
+    // The weights are not negative: saturating packs do the clamp at 255.
+    const __m128i words = _mm_packus_epi32(_mm_cvttps_epi32(v), _mm_setzero_si128());
+    const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, _mm_setzero_si128()));
+    out[0] = static_cast<uchar>(bytes);
+    out[1] = static_cast<uchar>(bytes >> 8);
+    out[2] = static_cast<uchar>(bytes >> 16);
+}
+
 // drawRowScalar eight pixels at a time: the steps are still summed one after another, the
 // widening, divisions and bounds test go eight lanes wide (IEEE rounds each lane alike).
 __attribute__((target("avx2"))) void drawRowAvx2(const cv::Mat &photo, cv::Vec3b *out, int x, int x1,
@@ -95,7 +131,7 @@ __attribute__((target("avx2"))) void drawRowAvx2(const cv::Mat &photo, cv::Vec3b
         _mm256_store_ps(by, sy);
         for (; mask != 0; mask &= mask - 1) {
             const int i = __builtin_ctz(mask);
-            ImageDellFun1::sampleBilinear(photo, bx[i], by[i], out[x + i]);
+            sampleBilinearLanes(photo, bx[i], by[i], out[x + i]);
         }
     }
     drawRowScalar(photo, out, x, x1, m, nx, ny, d, maxX, maxY);
