@@ -98,43 +98,60 @@ __attribute__((target("avx2"), always_inline)) inline void sampleBilinearLanes(c
     out[2] = static_cast<uchar>(bytes >> 16);
 }
 
-// drawRowScalar eight pixels at a time: the steps are still summed one after another, the
+// Rows yTop..yEnd-1 of a cell, eight canvas rows at a time: a cell is a few columns wide but
+// tall, so each lane takes one row and steps along it exactly as drawRowScalar does; the
 // widening, divisions and bounds test go eight lanes wide (IEEE rounds each lane alike).
-__attribute__((target("avx2"))) void drawRowAvx2(const cv::Mat &photo, cv::Vec3b *out, int x, int x1,
-                                                 const float *m, float nx, float ny, float d, float maxX,
-                                                 float maxY)
+__attribute__((target("avx2"))) void drawCellAvx2(const cv::Mat &photo, cv::Mat &canvas, int x0, int x1, int yTop,
+                                                  int yEnd, const float *m, float maxX, float maxY)
 {
     const __m256d tiny = _mm256_set1_pd(1e-9);
     const __m256 low = _mm256_set1_ps(3.0f);
     const __m256 highX = _mm256_set1_ps(maxX);
     const __m256 highY = _mm256_set1_ps(maxY);
-    alignas(32) float bx[8], by[8], bd[8];
-    for (; x + 7 <= x1; x += 8) {
-        for (int i = 0; i < 8; ++i, nx += m[0], ny += m[3], d += m[6]) {
-            bx[i] = nx;
-            by[i] = ny;
-            bd[i] = d;
-        }
-        const __m256 vd = _mm256_load_ps(bd);
-        const __m128 wLow = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(vd)), tiny));
-        const __m128 wHigh = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(vd, 1)), tiny));
-        const __m256 w = _mm256_set_m128(wHigh, wLow);
-        const __m256 sx = _mm256_div_ps(_mm256_load_ps(bx), w);
-        const __m256 sy = _mm256_div_ps(_mm256_load_ps(by), w);
-        // Ordered compares: NaN lanes fail.
-        const __m256 inX = _mm256_and_ps(_mm256_cmp_ps(sx, low, _CMP_GE_OQ), _mm256_cmp_ps(sx, highX, _CMP_LE_OQ));
-        const __m256 inY = _mm256_and_ps(_mm256_cmp_ps(sy, low, _CMP_GE_OQ), _mm256_cmp_ps(sy, highY, _CMP_LE_OQ));
-        unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_and_ps(inX, inY)));
-        if (mask == 0)
-            continue;
-        _mm256_store_ps(bx, sx);
-        _mm256_store_ps(by, sy);
-        for (; mask != 0; mask &= mask - 1) {
-            const int i = __builtin_ctz(mask);
-            sampleBilinearLanes(photo, bx[i], by[i], out[x + i]);
+    const __m256 stepX = _mm256_set1_ps(m[0]);
+    const __m256 stepY = _mm256_set1_ps(m[3]);
+    const __m256 stepD = _mm256_set1_ps(m[6]);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const float fx0 = static_cast<float>(x0);
+    alignas(32) float bx[8], by[8];
+    cv::Vec3b *out[8];
+    int y = yTop;
+    for (; y + 8 <= yEnd; y += 8) {
+        const __m256 fy = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(y), lanes));
+        __m256 nx = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(m[0] * fx0), _mm256_mul_ps(_mm256_set1_ps(m[1]), fy)),
+                                  _mm256_set1_ps(m[2]));
+        __m256 ny = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(m[3] * fx0), _mm256_mul_ps(_mm256_set1_ps(m[4]), fy)),
+                                  _mm256_set1_ps(m[5]));
+        __m256 d = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(m[6] * fx0), _mm256_mul_ps(_mm256_set1_ps(m[7]), fy)),
+                                 _mm256_set1_ps(m[8]));
+        for (int i = 0; i < 8; ++i)
+            out[i] = canvas.ptr<cv::Vec3b>(y + i);
+        for (int x = x0; x <= x1; ++x, nx = _mm256_add_ps(nx, stepX), ny = _mm256_add_ps(ny, stepY),
+                 d = _mm256_add_ps(d, stepD)) {
+            const __m128 wLow = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(d)), tiny));
+            const __m128 wHigh = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(d, 1)), tiny));
+            const __m256 w = _mm256_set_m128(wHigh, wLow);
+            const __m256 sx = _mm256_div_ps(nx, w);
+            const __m256 sy = _mm256_div_ps(ny, w);
+            // Ordered compares: NaN lanes fail.
+            const __m256 inX = _mm256_and_ps(_mm256_cmp_ps(sx, low, _CMP_GE_OQ), _mm256_cmp_ps(sx, highX, _CMP_LE_OQ));
+            const __m256 inY = _mm256_and_ps(_mm256_cmp_ps(sy, low, _CMP_GE_OQ), _mm256_cmp_ps(sy, highY, _CMP_LE_OQ));
+            unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_and_ps(inX, inY)));
+            if (mask == 0)
+                continue;
+            _mm256_store_ps(bx, sx);
+            _mm256_store_ps(by, sy);
+            for (; mask != 0; mask &= mask - 1) {
+                const int i = __builtin_ctz(mask);
+                sampleBilinearLanes(photo, bx[i], by[i], out[i][x]);
+            }
         }
     }
-    drawRowScalar(photo, out, x, x1, m, nx, ny, d, maxX, maxY);
+    for (; y < yEnd; ++y) {
+        const float fy = static_cast<float>(y);
+        drawRowScalar(photo, canvas.ptr<cv::Vec3b>(y), x0, x1, m, m[0] * fx0 + m[1] * fy + m[2],
+                      m[3] * fx0 + m[4] * fy + m[5], m[6] * fx0 + m[7] * fy + m[8], maxX, maxY);
+    }
 }
 #endif
 
@@ -319,20 +336,19 @@ void RedLineDell::bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curve
             if (!(x0 > 2 && yTop > 2 && x1 < canvas.cols - 2 && yEnd < canvas.rows - 2 && x0 <= x1))
                 continue;
             const float *m = matrices[k][i].data();
+#if defined(__x86_64__)
+            if (avx2) {
+                drawCellAvx2(photo, canvas, x0, x1, yTop, yEnd, m, maxX, maxY);
+                continue;
+            }
+#endif
             for (int y = yTop; y < yEnd; ++y) {
                 const float fy = static_cast<float>(y);
                 const float fx0 = static_cast<float>(x0);
-                float nx = m[0] * fx0 + m[1] * fy + m[2];
-                float ny = m[3] * fx0 + m[4] * fy + m[5];
-                float d = m[6] * fx0 + m[7] * fy + m[8];
-                cv::Vec3b *out = canvas.ptr<cv::Vec3b>(y);
-#if defined(__x86_64__)
-                if (avx2) {
-                    drawRowAvx2(photo, out, x0, x1, m, nx, ny, d, maxX, maxY);
-                    continue;
-                }
-#endif
-                drawRowScalar(photo, out, x0, x1, m, nx, ny, d, maxX, maxY);
+                const float nx = m[0] * fx0 + m[1] * fy + m[2];
+                const float ny = m[3] * fx0 + m[4] * fy + m[5];
+                const float d = m[6] * fx0 + m[7] * fy + m[8];
+                drawRowScalar(photo, canvas.ptr<cv::Vec3b>(y), x0, x1, m, nx, ny, d, maxX, maxY);
             }
         }
     }
