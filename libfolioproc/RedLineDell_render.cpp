@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include <opencv2/imgproc.hpp>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 // Flat page rendering: both pages drawn cell by cell from the upright photo onto one canvas.
 
@@ -36,6 +41,119 @@ struct Cell
     QuadrangleSPoint photo;
     QuadrangleSPoint canvas;
 };
+
+// One canvas row of a cell, x0..x1: the matrix stepped along the row from (nx, ny, d) at x0.
+void drawRowScalar(const cv::Mat &photo, cv::Vec3b *out, int x, int x1, const float *m, float nx, float ny, float d,
+                   float maxX, float maxY)
+{
+    for (; x <= x1; ++x, nx += m[0], ny += m[3], d += m[6]) {
+        const float w = static_cast<float>(d + 1e-9);
+        const float sx = nx / w;
+        const float sy = ny / w;
+        // NaN fails the test as well.
+        if (sx >= 3.0f && sx <= maxX && sy >= 3.0f && sy <= maxY)
+            ImageDellFun1::sampleBilinear(photo, sx, sy, out[x]);
+    }
+}
+
+#if defined(__x86_64__)
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+// One BGR pixel's three bytes (and the next byte) as floats.
+__attribute__((target("avx2"), always_inline)) inline __m128 pixelFloats(const uchar *p)
+{
+    int bytes;
+    std::memcpy(&bytes, p, 4);
+    return _mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes)));
+}
+
+// ImageDellFun1::sampleBilinear with the channels in lanes: the same products and sums in the
+// same order. Reads one byte past the right-hand pixel, which the bounds test keeps inside the row.
+__attribute__((target("avx2"), always_inline)) inline void sampleBilinearLanes(const cv::Mat &source, float x,
+                                                                               float y, cv::Vec3b &out)
+{
+    const int x0 = static_cast<int>(x);
+    const int y0 = static_cast<int>(y);
+    const float fx = x - x0;
+    const float fy = y - y0;
+    const float w00 = (1 - fx) * (1 - fy);
+    const float w10 = (1 - fx) * fy;
+    const float w01 = (1 - fy) * fx;
+    const float w11 = fx * fy;
+    const uchar *p0 = source.ptr<uchar>(y0) + 3 * x0;
+    const uchar *p1 = source.ptr<uchar>(y0 + 1) + 3 * x0;
+    __m128 v = _mm_mul_ps(_mm_set1_ps(w00), pixelFloats(p0));
+    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(w10), pixelFloats(p1)));
+    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(w01), pixelFloats(p0 + 3)));
+    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(w11), pixelFloats(p1 + 3)));
+    // The weights are not negative: saturating packs do the clamp at 255.
+    const __m128i words = _mm_packus_epi32(_mm_cvttps_epi32(v), _mm_setzero_si128());
+    const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, _mm_setzero_si128()));
+    out[0] = static_cast<uchar>(bytes);
+    out[1] = static_cast<uchar>(bytes >> 8);
+    out[2] = static_cast<uchar>(bytes >> 16);
+}
+
+// Rows yTop..yEnd-1 of a cell, eight canvas rows at a time: a cell is a few columns wide but
+// tall, so each lane takes one row and steps along it exactly as drawRowScalar does; the
+// widening, divisions and bounds test go eight lanes wide (IEEE rounds each lane alike).
+__attribute__((target("avx2"))) void drawCellAvx2(const cv::Mat &photo, cv::Mat &canvas, int x0, int x1, int yTop,
+                                                  int yEnd, const float *m, float maxX, float maxY)
+{
+    const __m256d tiny = _mm256_set1_pd(1e-9);
+    const __m256 low = _mm256_set1_ps(3.0f);
+    const __m256 highX = _mm256_set1_ps(maxX);
+    const __m256 highY = _mm256_set1_ps(maxY);
+    const __m256 stepX = _mm256_set1_ps(m[0]);
+    const __m256 stepY = _mm256_set1_ps(m[3]);
+    const __m256 stepD = _mm256_set1_ps(m[6]);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const float fx0 = static_cast<float>(x0);
+    alignas(32) float bx[8], by[8];
+    cv::Vec3b *out[8];
+    int y = yTop;
+    for (; y + 8 <= yEnd; y += 8) {
+        const __m256 fy = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(y), lanes));
+        __m256 nx = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(m[0] * fx0), _mm256_mul_ps(_mm256_set1_ps(m[1]), fy)),
+                                  _mm256_set1_ps(m[2]));
+        __m256 ny = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(m[3] * fx0), _mm256_mul_ps(_mm256_set1_ps(m[4]), fy)),
+                                  _mm256_set1_ps(m[5]));
+        __m256 d = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(m[6] * fx0), _mm256_mul_ps(_mm256_set1_ps(m[7]), fy)),
+                                 _mm256_set1_ps(m[8]));
+        for (int i = 0; i < 8; ++i)
+            out[i] = canvas.ptr<cv::Vec3b>(y + i);
+        for (int x = x0; x <= x1; ++x, nx = _mm256_add_ps(nx, stepX), ny = _mm256_add_ps(ny, stepY),
+                 d = _mm256_add_ps(d, stepD)) {
+            const __m128 wLow = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(d)), tiny));
+            const __m128 wHigh = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(d, 1)), tiny));
+            const __m256 w = _mm256_set_m128(wHigh, wLow);
+            const __m256 sx = _mm256_div_ps(nx, w);
+            const __m256 sy = _mm256_div_ps(ny, w);
+            // Ordered compares: NaN lanes fail.
+            const __m256 inX = _mm256_and_ps(_mm256_cmp_ps(sx, low, _CMP_GE_OQ), _mm256_cmp_ps(sx, highX, _CMP_LE_OQ));
+            const __m256 inY = _mm256_and_ps(_mm256_cmp_ps(sy, low, _CMP_GE_OQ), _mm256_cmp_ps(sy, highY, _CMP_LE_OQ));
+            unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_and_ps(inX, inY)));
+            if (mask == 0)
+                continue;
+            _mm256_store_ps(bx, sx);
+            _mm256_store_ps(by, sy);
+            for (; mask != 0; mask &= mask - 1) {
+                const int i = __builtin_ctz(mask);
+                sampleBilinearLanes(photo, bx[i], by[i], out[i][x]);
+            }
+        }
+    }
+    for (; y < yEnd; ++y) {
+        const float fy = static_cast<float>(y);
+        drawRowScalar(photo, canvas.ptr<cv::Vec3b>(y), x0, x1, m, m[0] * fx0 + m[1] * fy + m[2],
+                      m[3] * fx0 + m[4] * fy + m[5], m[6] * fx0 + m[7] * fy + m[8], maxX, maxY);
+    }
+}
+#endif
 
 void checkPage(const SpaceCurves &image, const SpaceCurves &flat)
 {
@@ -205,6 +323,9 @@ void RedLineDell::bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curve
     // the matrix is stepped by its first column instead of evaluated afresh.
     const float maxX = static_cast<float>(photo.cols - 3);
     const float maxY = static_cast<float>(photo.rows - 3);
+#if defined(__x86_64__)
+    const bool avx2 = haveAvx2();
+#endif
     for (size_t k = 0; k < rows.size(); ++k) {
         for (size_t i = 0; i + 1 < rows[k].size(); ++i) {
             const SPACEPoint *q = rows[k][i].canvas.corners;
@@ -215,21 +336,19 @@ void RedLineDell::bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curve
             if (!(x0 > 2 && yTop > 2 && x1 < canvas.cols - 2 && yEnd < canvas.rows - 2 && x0 <= x1))
                 continue;
             const float *m = matrices[k][i].data();
+#if defined(__x86_64__)
+            if (avx2) {
+                drawCellAvx2(photo, canvas, x0, x1, yTop, yEnd, m, maxX, maxY);
+                continue;
+            }
+#endif
             for (int y = yTop; y < yEnd; ++y) {
                 const float fy = static_cast<float>(y);
                 const float fx0 = static_cast<float>(x0);
-                float nx = m[0] * fx0 + m[1] * fy + m[2];
-                float ny = m[3] * fx0 + m[4] * fy + m[5];
-                float d = m[6] * fx0 + m[7] * fy + m[8];
-                cv::Vec3b *out = canvas.ptr<cv::Vec3b>(y);
-                for (int x = x0; x <= x1; ++x, nx += m[0], ny += m[3], d += m[6]) {
-                    const float w = static_cast<float>(d + 1e-9);
-                    const float sx = nx / w;
-                    const float sy = ny / w;
-                    // NaN fails the test as well.
-                    if (sx >= 3.0f && sx <= maxX && sy >= 3.0f && sy <= maxY)
-                        ImageDellFun1::sampleBilinear(photo, sx, sy, out[x]);
-                }
+                const float nx = m[0] * fx0 + m[1] * fy + m[2];
+                const float ny = m[3] * fx0 + m[4] * fy + m[5];
+                const float d = m[6] * fx0 + m[7] * fy + m[8];
+                drawRowScalar(photo, canvas.ptr<cv::Vec3b>(y), x0, x1, m, nx, ny, d, maxX, maxY);
             }
         }
     }
