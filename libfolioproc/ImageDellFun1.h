@@ -42,20 +42,28 @@ public:
     void bilinearInterPolate(cv::Mat source, cv::Mat destination, cv::Point target, float x, float y);
     // bilinearInterPolate's arithmetic without its checks: (x, y) and (x + 1, y + 1) must lie in the
     // source. For loops that test the position once per pixel themselves.
-    static inline void sampleBilinear(const cv::Mat &source, float x, float y, cv::Vec3b &out)
+    struct BilinearWeights
+    {
+        int x0, y0;
+        float w00, w10, w01, w11; // top left, bottom left, top right, bottom right
+    };
+    static inline BilinearWeights bilinearWeights(float x, float y)
     {
         const int x0 = static_cast<int>(x);
         const int y0 = static_cast<int>(y);
         const float fx = x - x0;
         const float fy = y - y0;
-        const float w00 = (1 - fx) * (1 - fy);
-        const float w10 = (1 - fx) * fy;
-        const float w01 = (1 - fy) * fx;
-        const float w11 = fx * fy;
-        const cv::Vec3b *row0 = source.ptr<cv::Vec3b>(y0);
-        const cv::Vec3b *row1 = source.ptr<cv::Vec3b>(y0 + 1);
+        return {x0, y0, (1 - fx) * (1 - fy), (1 - fx) * fy, (1 - fy) * fx, fx * fy};
+    }
+    static inline void sampleBilinear(const cv::Mat &source, float x, float y, cv::Vec3b &out)
+    {
+        const BilinearWeights b = bilinearWeights(x, y);
+        const int x0 = b.x0;
+        const cv::Vec3b *row0 = source.ptr<cv::Vec3b>(b.y0);
+        const cv::Vec3b *row1 = source.ptr<cv::Vec3b>(b.y0 + 1);
         for (int c = 0; c < 3; ++c) {
-            const float v = w00 * row0[x0][c] + w10 * row1[x0][c] + w01 * row0[x0 + 1][c] + w11 * row1[x0 + 1][c];
+            const float v =
+                b.w00 * row0[x0][c] + b.w10 * row1[x0][c] + b.w01 * row0[x0 + 1][c] + b.w11 * row1[x0 + 1][c];
             out[c] = static_cast<uchar>(std::min(static_cast<int>(v), 255));
         }
     }

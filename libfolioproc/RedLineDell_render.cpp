@@ -76,20 +76,13 @@ __attribute__((target("avx2"), always_inline)) inline __m128 pixelFloats(const u
 __attribute__((target("avx2"), always_inline)) inline void sampleBilinearLanes(const cv::Mat &source, float x,
                                                                                float y, cv::Vec3b &out)
 {
-    const int x0 = static_cast<int>(x);
-    const int y0 = static_cast<int>(y);
-    const float fx = x - x0;
-    const float fy = y - y0;
-    const float w00 = (1 - fx) * (1 - fy);
-    const float w10 = (1 - fx) * fy;
-    const float w01 = (1 - fy) * fx;
-    const float w11 = fx * fy;
-    const uchar *p0 = source.ptr<uchar>(y0) + 3 * x0;
-    const uchar *p1 = source.ptr<uchar>(y0 + 1) + 3 * x0;
-    __m128 v = _mm_mul_ps(_mm_set1_ps(w00), pixelFloats(p0));
-    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(w10), pixelFloats(p1)));
-    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(w01), pixelFloats(p0 + 3)));
-    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(w11), pixelFloats(p1 + 3)));
+    const ImageDellFun1::BilinearWeights b = ImageDellFun1::bilinearWeights(x, y);
+    const uchar *p0 = source.ptr<uchar>(b.y0) + 3 * b.x0;
+    const uchar *p1 = source.ptr<uchar>(b.y0 + 1) + 3 * b.x0;
+    __m128 v = _mm_mul_ps(_mm_set1_ps(b.w00), pixelFloats(p0));
+    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(b.w10), pixelFloats(p1)));
+    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(b.w01), pixelFloats(p0 + 3)));
+    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(b.w11), pixelFloats(p1 + 3)));
     // The weights are not negative: saturating packs do the clamp at 255.
     const __m128i words = _mm_packus_epi32(_mm_cvttps_epi32(v), _mm_setzero_si128());
     const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, _mm_setzero_si128()));
