@@ -223,8 +223,12 @@ struct Traced
     std::vector<std::vector<cv::Point>> curves;
 };
 
-bool trace(RedLineDell &engine, const Scene &s, Traced &t)
+// Traces the type-2 bench scene; false (the bench skipped with the reason) when it cannot.
+bool trace(benchmark::State &state, RedLineDell &engine, Traced &t)
 {
+    const Scene &s = scene("m2-curl-bare");
+    if (!ready(state, s))
+        return false;
     engine.setMachineParam(2);
     cv::Mat photo = s.photo.clone();
     t.frames = engine.laserFrames(s.off, s.on, photo);
@@ -236,7 +240,11 @@ bool trace(RedLineDell &engine, const Scene &s, Traced &t)
     engine.book.eraseBookFingerRegion(RedLineDell::fingerMaskToWorking(fingerMask, t.box), t.frames.lineIntensity,
                                       t.frames.redMask);
     t.curves = engine.curveDetect(t.frames.lineIntensity, t.frames.redMask.clone(), t.box, t.info, t.frames.redDiff);
-    return t.curves.size() == 4;
+    if (t.curves.size() != 4) {
+        state.SkipWithError("no four curves");
+        return false;
+    }
+    return true;
 }
 
 // The curve mapping on the traced curves of a type-2 scene. Arg 0: the curve steps (book mask,
@@ -244,15 +252,10 @@ bool trace(RedLineDell &engine, const Scene &s, Traced &t)
 // alone (the two pages' bicubic turns); 2: the whole curveMapped, pages rendered and finished.
 void BM_CurveMapping(benchmark::State &state)
 {
-    const Scene &s = scene("m2-curl-bare");
-    if (!ready(state, s))
-        return;
     RedLineDell engine;
     Traced t;
-    if (!trace(engine, s, t)) {
-        state.SkipWithError("no four curves");
+    if (!trace(state, engine, t))
         return;
-    }
     const RedLineDell::LaserFrames &frames = t.frames;
     const cv::RotatedRect &box = t.box;
     BookHorizionLineInfo *info = t.info;
@@ -310,15 +313,10 @@ BENCHMARK(BM_TextLineSlope)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // of a type-2 scene worked out once.
 void BM_BookSpread(benchmark::State &state)
 {
-    const Scene &s = scene("m2-curl-bare");
-    if (!ready(state, s))
-        return;
     RedLineDell engine;
     Traced t;
-    if (!trace(engine, s, t)) {
-        state.SkipWithError("no four curves");
+    if (!trace(state, engine, t))
         return;
-    }
     const RedLineDell::LaserFrames &frames = t.frames;
     const cv::RotatedRect &box = t.box;
     BookHorizionLineInfo *info = t.info;
