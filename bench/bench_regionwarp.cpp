@@ -1,5 +1,5 @@
-// A photo-sized bicubic turn through the region warp, colour with and without the AVX2 kernel,
-// grey, and remap's own warp beside them.
+// A photo-sized turn through the region warp, bicubic and bilinear, colour with and without the
+// AVX2 kernels, grey, and remap's own warp beside them.
 #include "RegionWarp.h"
 
 #include <benchmark/benchmark.h>
@@ -15,7 +15,7 @@ cv::Mat photo(int type)
     return m;
 }
 
-void turn(benchmark::State &state, int type, bool avx2)
+void turn(benchmark::State &state, int type, bool avx2, int interpolation = cv::INTER_CUBIC)
 {
     cv::setNumThreads(1);
     const cv::Mat src = photo(type);
@@ -23,7 +23,7 @@ void turn(benchmark::State &state, int type, bool avx2)
     RegionWarp::allowAvx2(avx2);
     cv::Mat dst;
     for (auto _ : state) {
-        RegionWarp::affine(src, dst, M, cv::Rect(0, 0, src.cols, src.rows), cv::INTER_CUBIC, cv::Scalar::all(0));
+        RegionWarp::affine(src, dst, M, cv::Rect(0, 0, src.cols, src.rows), interpolation, cv::Scalar::all(0));
         benchmark::DoNotOptimize(dst.data);
     }
     RegionWarp::allowAvx2(true);
@@ -52,6 +52,30 @@ void BM_GreyTurnSse2(benchmark::State &state)
     turn(state, CV_8UC1, false);
 }
 BENCHMARK(BM_GreyTurnSse2)->Unit(benchmark::kMillisecond);
+
+void BM_ColourLinearAvx2(benchmark::State &state)
+{
+    turn(state, CV_8UC3, true, cv::INTER_LINEAR);
+}
+BENCHMARK(BM_ColourLinearAvx2)->Unit(benchmark::kMillisecond);
+
+void BM_ColourLinearRemap(benchmark::State &state)
+{
+    turn(state, CV_8UC3, false, cv::INTER_LINEAR);
+}
+BENCHMARK(BM_ColourLinearRemap)->Unit(benchmark::kMillisecond);
+
+void BM_GreyLinearAvx2(benchmark::State &state)
+{
+    turn(state, CV_8UC1, true, cv::INTER_LINEAR);
+}
+BENCHMARK(BM_GreyLinearAvx2)->Unit(benchmark::kMillisecond);
+
+void BM_GreyLinearRemap(benchmark::State &state)
+{
+    turn(state, CV_8UC1, false, cv::INTER_LINEAR);
+}
+BENCHMARK(BM_GreyLinearRemap)->Unit(benchmark::kMillisecond);
 
 void BM_ColourTurnRemap(benchmark::State &state)
 {

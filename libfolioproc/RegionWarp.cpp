@@ -82,6 +82,49 @@ const CubicTable &cubicTable()
     return table;
 }
 
+// OpenCV's 8-bit bilinear weights are 32 x the product of the 1-D taps (32 - f, f) in 1/32: exact
+// in 1/32768 but for the whole-pixel entry, whose 32768 does not fit a short and becomes
+// 32767 plus 1 on a far tap, which never moves a rounded pixel. So a pixel is the 1-D taps applied
+// across, then down, rounded from 1/1024: the same bytes, with byte-sized horizontal weights.
+// `across` holds (32 - f, f) for the six byte pairs of the colour kernel's shuffled taps, `down`
+// (32 - f, f) for its three channels.
+struct LinearTable
+{
+    alignas(16) schar across[kTab][16];
+    alignas(16) short down[kTab][8];
+};
+
+LinearTable makeLinearTable()
+{
+    LinearTable t{};
+    for (int f = 0; f < kTab; ++f) {
+        for (int k = 0; k < 6; ++k) {
+            t.across[f][2 * k] = static_cast<schar>(kTab - f);
+            t.across[f][2 * k + 1] = static_cast<schar>(f);
+        }
+        for (int k = 0; k < 3; ++k) {
+            t.down[f][2 * k] = static_cast<short>(kTab - f);
+            t.down[f][2 * k + 1] = static_cast<short>(f);
+        }
+    }
+    return t;
+}
+
+const LinearTable &linearTable()
+{
+    static const LinearTable table = makeLinearTable();
+    return table;
+}
+
+// Channel c of a bilinear pixel whose taps (both rows, both columns) lie inside, cn channels.
+inline uchar linearTap(const uchar *top, const uchar *below, int cn, int alpha, int c)
+{
+    const int fx = alpha & (kTab - 1), fy = alpha / kTab;
+    const int upper = (kTab - fx) * top[c] + fx * top[c + cn];
+    const int lower = (kTab - fx) * below[c] + fx * below[c + cn];
+    return static_cast<uchar>(((kTab - fy) * upper + fy * lower + (1 << 9)) >> 10);
+}
+
 #if defined(__SSE2__)
 std::atomic<bool> g_avx2Allowed{true};
 
@@ -337,6 +380,126 @@ __attribute__((target("avx2"))) void cubicRowAvx2Grey(const cv::Mat &src, const 
     }
 }
 
+// One bilinear pixel in scalar, or onto the edge list where a tap lies outside the source.
+inline void linearPixel(const cv::Mat &src, const short *p, ushort alpha, uchar *out, unsigned width1,
+                        unsigned height1, EdgePixels &edges)
+{
+    if (static_cast<unsigned>(p[0]) >= width1 || static_cast<unsigned>(p[1]) >= height1) {
+        edges.add(p, alpha, out);
+        return;
+    }
+    const int cn = src.channels();
+    const uchar *top = src.data + p[1] * src.step + p[0] * cn;
+    for (int c = 0; c < cn; ++c)
+        out[c] = linearTap(top, top + src.step, cn, alpha, c);
+}
+
+// One row of a BGR bilinear remap with AVX2, two pixels at a time, one in each half: both rows'
+// two taps in one register, shuffled into (left, right) byte pairs per row and channel, weighed
+// across by a byte multiply, then down. Pixels near the right edge (whose 8-byte loads would
+// leave the row) and the odd one take the scalar form.
+__attribute__((target("avx2"))) void linearRowAvx2(const cv::Mat &src, const short *xy, const ushort *alpha,
+                                                  uchar *dst, int n, EdgePixels &edges)
+{
+    const LinearTable &table = linearTable();
+    const unsigned width1 = static_cast<unsigned>(std::max(src.cols - 1, 0));
+    const unsigned height1 = static_cast<unsigned>(std::max(src.rows - 1, 0));
+    const unsigned wide = static_cast<unsigned>(std::max(src.cols - 2, 0));
+    const size_t step = src.step;
+    const __m256i order = _mm256_setr_epi8(0, 3, 8, 11, 1, 4, 9, 12, 2, 5, 10, 13, -1, -1, -1, -1, 0, 3, 8, 11, 1, 4,
+                                           9, 12, 2, 5, 10, 13, -1, -1, -1, -1);
+    const __m256i half = _mm256_set1_epi32(1 << 9);
+    int x = 0;
+    for (; x + 1 < n; x += 2) {
+        const short *p = xy + 2 * x;
+        if (static_cast<unsigned>(p[0]) >= wide || static_cast<unsigned>(p[1]) >= height1 ||
+            static_cast<unsigned>(p[2]) >= wide || static_cast<unsigned>(p[3]) >= height1) {
+            linearPixel(src, p, alpha[x], dst + 3 * x, width1, height1, edges);
+            linearPixel(src, p + 2, alpha[x + 1], dst + 3 * x + 3, width1, height1, edges);
+            continue;
+        }
+        const uchar *a = src.data + p[1] * step + p[0] * 3;
+        const uchar *b = src.data + p[3] * step + p[2] * 3;
+        const __m128i rowsA = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(a)),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i *>(a + step)));
+        const __m128i rowsB = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(b)),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i *>(b + step)));
+        const __m256i taps = _mm256_shuffle_epi8(_mm256_setr_m128i(rowsA, rowsB), order);
+        const int fa = alpha[x], fb = alpha[x + 1];
+        const __m256i across = _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(table.across[fb & (kTab - 1)]),
+                                                   reinterpret_cast<const __m128i *>(table.across[fa & (kTab - 1)]));
+        const __m256i down = _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(table.down[fb / kTab]),
+                                                 reinterpret_cast<const __m128i *>(table.down[fa / kTab]));
+        __m256i sum = _mm256_madd_epi16(_mm256_maddubs_epi16(taps, across), down);
+        sum = _mm256_srli_epi32(_mm256_add_epi32(sum, half), 10);
+        sum = _mm256_packus_epi16(_mm256_packus_epi32(sum, sum), sum);
+        const int first = _mm256_cvtsi256_si32(sum);
+        const int second = _mm_cvtsi128_si32(_mm256_extracti128_si256(sum, 1));
+        // Four bytes each: the fourth is the next pixel's, written after.
+        std::memcpy(dst + 3 * x, &first, 4);
+        if (x + 2 < n)
+            std::memcpy(dst + 3 * x + 3, &second, 4);
+        else
+            std::memcpy(dst + 3 * x + 3, &second, 3);
+    }
+    if (x < n)
+        linearPixel(src, xy + 2 * x, alpha[x], dst + 3 * x, width1, height1, edges);
+}
+
+// One row of a grey bilinear remap with AVX2, eight pixels at a time: each pixel's four taps
+// gathered into one word pair per row, weighed across by a byte multiply, then down. The upper
+// row's load reads two bytes past its taps, the lower row's two before them: both stay inside
+// the picture's rows for any inner pixel. Rows of eight not all inside take the scalar form.
+__attribute__((target("avx2"))) void linearRowAvx2Grey(const cv::Mat &src, const short *xy, const ushort *alpha,
+                                                      uchar *dst, int n, EdgePixels &edges)
+{
+    const unsigned width1 = static_cast<unsigned>(std::max(src.cols - 1, 0));
+    const unsigned height1 = static_cast<unsigned>(std::max(src.rows - 1, 0));
+    int x = 0;
+    if (width1 > 0 && height1 > 0) {
+        const int *upper = reinterpret_cast<const int *>(src.data);
+        const int *lower = reinterpret_cast<const int *>(src.data + src.step - 2);
+        const __m256i step = _mm256_set1_epi32(static_cast<int>(src.step));
+        const __m256i lastX = _mm256_set1_epi32(static_cast<int>(width1 - 1));
+        const __m256i lastY = _mm256_set1_epi32(static_cast<int>(height1 - 1));
+        const __m256i low = _mm256_set1_epi32(0xffff);
+        const __m256i fraction = _mm256_set1_epi32(kTab - 1);
+        const __m256i full = _mm256_set1_epi32(kTab);
+        const __m256i half = _mm256_set1_epi32(1 << 9);
+        const __m256i gather = _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1);
+        for (; x + 8 <= n; x += 8) {
+            const __m256i pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(xy + 2 * x));
+            const __m256i sx = _mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 16);
+            const __m256i sy = _mm256_srai_epi32(pairs, 16);
+            // Unsigned x <= last: negative ones wrap above it.
+            const __m256i in = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(sx, lastX), sx),
+                                                _mm256_cmpeq_epi32(_mm256_min_epu32(sy, lastY), sy));
+            if (_mm256_movemask_epi8(in) != -1) {
+                for (int k = 0; k < 8; ++k)
+                    linearPixel(src, xy + 2 * (x + k), alpha[x + k], dst + x + k, width1, height1, edges);
+                continue;
+            }
+            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(sy, step), sx);
+            const __m256i taps = _mm256_or_si256(_mm256_and_si256(_mm256_i32gather_epi32(upper, at, 1), low),
+                                                 _mm256_andnot_si256(low, _mm256_i32gather_epi32(lower, at, 1)));
+            const __m256i entry =
+                _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(alpha + x)));
+            const __m256i fx = _mm256_and_si256(entry, fraction);
+            const __m256i fy = _mm256_srli_epi32(entry, cv::INTER_BITS);
+            __m256i across = _mm256_or_si256(_mm256_sub_epi32(full, fx), _mm256_slli_epi32(fx, 8));
+            across = _mm256_or_si256(across, _mm256_slli_epi32(across, 16));
+            const __m256i down = _mm256_or_si256(_mm256_sub_epi32(full, fy), _mm256_slli_epi32(fy, 16));
+            __m256i sum = _mm256_madd_epi16(_mm256_maddubs_epi16(taps, across), down);
+            sum = _mm256_srli_epi32(_mm256_add_epi32(sum, half), 10);
+            sum = _mm256_packus_epi16(_mm256_packus_epi32(sum, sum), sum);
+            sum = _mm256_permutevar8x32_epi32(sum, gather);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(dst + x), _mm256_castsi256_si128(sum));
+        }
+    }
+    for (; x < n; ++x)
+        linearPixel(src, xy + 2 * x, alpha[x], dst + x, width1, height1, edges);
+}
+
 // warpAffine's map of one row, eight pixels at a time: the source position's whole part (short,
 // saturated) and its sub-pixel table entry, from the row's start and each column's step, both in
 // 1/1024. Returns the columns done; the caller finishes the rest.
@@ -404,15 +567,22 @@ void warpRegion(const cv::Mat &src, cv::Mat &out, const cv::Mat &M, cv::Rect reg
 
     // OpenCV's bicubic path is scalar: 8-bit pixels away from the picture's edge are summed here
     // with the same weights in SIMD (two at a time where AVX2 is there), the rest go
-    // through remap.
+    // through remap. Bilinear ones likewise where AVX2 is there, else all through remap.
 #if defined(__SSE2__)
-    const bool cubic8 = interpolation == cv::INTER_CUBIC && (src.type() == CV_8UC3 || src.type() == CV_8UC1);
+    const bool eightBit = src.type() == CV_8UC3 || src.type() == CV_8UC1;
+    const bool cubic8 = interpolation == cv::INTER_CUBIC && eightBit;
     const bool avx2 = cubic8 && haveAvx2();
     const bool mapsAvx2 = haveAvx2();
+    const bool linear8 = interpolation == cv::INTER_LINEAR && eightBit && mapsAvx2;
 #else
-    const bool cubic8 = false;
+    const bool cubic8 = false, linear8 = false;
 #endif
     EdgePixels edges;
+    // The bilinear kernels wait on their source rows: they run down the band a strip of columns at
+    // a time, whose source pixels stay in the first-level cache from one row to the next (a
+    // whole turned row reaches over more source rows than it holds). The bicubic ones have work
+    // enough to hide the loads and run whole rows.
+    const int strip = linear8 ? 128 : w;
     // Maps of a band of rows at a time: small enough to stay in cache.
     const int band = std::max(1, std::min(region.height, (1 << 16) / w));
     cv::Mat xy(band, w, CV_16SC2), alpha(band, w, CV_16UC1);
@@ -436,16 +606,29 @@ void warpRegion(const cv::Mat &src, cv::Mat &out, const cv::Mat &M, cv::Rect reg
                 p[2 * x + 1] = cv::saturate_cast<short>(sy >> cv::INTER_BITS);
                 a[x] = static_cast<ushort>((sy & (kTab - 1)) * kTab + (sx & (kTab - 1)));
             }
-#if defined(__SSE2__)
-            if (avx2 && src.channels() == 3)
-                cubicRowAvx2(src, p, a, out.ptr<uchar>(y0 + r), w, edges);
-            else if (avx2)
-                cubicRowAvx2Grey(src, p, a, out.ptr<uchar>(y0 + r), w, edges);
-            else if (cubic8)
-                cubicRowSse2(src, p, a, out.ptr<uchar>(y0 + r), w, edges);
-#endif
         }
-        if (cubic8) {
+#if defined(__SSE2__)
+        if (cubic8 || linear8)
+            for (int x0 = 0; x0 < w; x0 += strip) {
+                const int n = std::min(strip, w - x0);
+                for (int r = 0; r < rows; ++r) {
+                    const short *p = xy.ptr<short>(r) + 2 * x0;
+                    const ushort *a = alpha.ptr<ushort>(r) + x0;
+                    uchar *o = out.ptr<uchar>(y0 + r) + src.channels() * x0;
+                    if (linear8 && src.channels() == 3)
+                        linearRowAvx2(src, p, a, o, n, edges);
+                    else if (linear8)
+                        linearRowAvx2Grey(src, p, a, o, n, edges);
+                    else if (avx2 && src.channels() == 3)
+                        cubicRowAvx2(src, p, a, o, n, edges);
+                    else if (avx2)
+                        cubicRowAvx2Grey(src, p, a, o, n, edges);
+                    else
+                        cubicRowSse2(src, p, a, o, n, edges);
+                }
+            }
+#endif
+        if (cubic8 || linear8) {
             edges.draw(src, interpolation, border);
             continue;
         }

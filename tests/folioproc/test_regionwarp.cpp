@@ -58,10 +58,20 @@ std::vector<Case> cases()
     // than remap takes in one map.
     for (const int type : {CV_8UC3, CV_8UC1})
         for (const double angle : {45.0, 89.7, 180.2})
-            list.push_back({std::string(type == CV_8UC3 ? "wide_colour_" : "wide_grey_") +
-                                std::to_string(static_cast<int>(angle * 10)),
-                            300, 2400, type, angle, {1200.0f, 150.0f}, {{0, 0, 2400, 300}}, cv::INTER_CUBIC, false,
-                            false});
+            for (const int interpolation : {cv::INTER_CUBIC, cv::INTER_LINEAR})
+                list.push_back({std::string(type == CV_8UC3 ? "wide_colour_" : "wide_grey_") +
+                                    (interpolation == cv::INTER_CUBIC ? "cubic_" : "linear_") +
+                                    std::to_string(static_cast<int>(angle * 10)),
+                                300, 2400, type, angle, {1200.0f, 150.0f}, {{0, 0, 2400, 300}}, interpolation, false,
+                                false});
+    // Pictures a few pixels narrow or low: the bilinear kernels' loads reach past a pixel's taps
+    // and must stay inside the rows; narrow tall canvases as the page tilt turns them.
+    for (const int type : {CV_8UC3, CV_8UC1})
+        for (const cv::Size size : {cv::Size(2, 9), cv::Size(3, 7), cv::Size(5, 2), cv::Size(70, 331)})
+            list.push_back({std::string(type == CV_8UC3 ? "narrow_colour_" : "narrow_grey_") +
+                                std::to_string(size.width) + "x" + std::to_string(size.height),
+                            size.height, size.width, type, 1.3, {size.width / 2.0f, size.height / 2.0f},
+                            {{0, 0, size.width, size.height}}, cv::INTER_LINEAR, true, false});
     return list;
 }
 
