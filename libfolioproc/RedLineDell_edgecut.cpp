@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "BorderDetectFun.h"
+#include "RegionWarp.h"
 
 // Book edge cut: the outer ends of an open book's top and bottom edges curl towards the page;
 // the box keeps only the span between the two kinks where the straight edge begins.
@@ -80,8 +81,7 @@ int RedLineDell::useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox
     turn.at<double>(0, 2) -= x0;
     turn.at<double>(1, 2) -= y0;
     cv::Mat crop;
-    cv::warpAffine(workPhoto, crop, turn, cv::Size(x1 - x0, y1 - y0), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
-                   cv::Scalar::all(0));
+    RegionWarp::affine(workPhoto, crop, turn, cv::Rect(0, 0, x1 - x0, y1 - y0), cv::INTER_LINEAR, cv::Scalar::all(0));
     cv::Mat binary;
     cv::cvtColor(crop, binary, cv::COLOR_BGR2GRAY);
     cv::medianBlur(binary, binary, 3);
