@@ -1,4 +1,5 @@
 #include "BookDetectFun.h"
+#include "RegionWarp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,7 +170,8 @@ float BookDetectFun::calLRPageDegree_Center(cv::Mat marks, int edge, int firstRo
     cv::Mat turned;
     for (int k = -15; k <= 14; ++k) {
         const cv::Mat m = cv::getRotationMatrix2D(pivot, static_cast<float>(k) * 0.1f, 1.0);
-        cv::warpAffine(canvas, turned, m, canvas.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+        RegionWarp::affine(canvas, turned, m, cv::Rect(0, 0, canvas.cols, canvas.rows), cv::INTER_LINEAR,
+                           cv::Scalar(0));
         std::vector<int> columns;
         imageHelper.horizonProjectHV(turned, &columns, 180);
         int score = 0;
