@@ -322,24 +322,31 @@ __attribute__((target("avx2"))) void cubicRowAvx2(const cv::Mat &src, const shor
     }
 }
 
-// The 4 x 4 grey taps at s as words, row by row.
-__attribute__((target("avx2"), always_inline)) inline __m256i greyTaps(const uchar *s, size_t step)
+
+// The 4 x 4 grey taps at s, row by row: each row broadcast from memory and blended in, which
+// keeps them off the shuffle units.
+__attribute__((target("avx2"), always_inline)) inline __m128i greyRows(const uchar *s, size_t step)
 {
-    // Gathered in registers: four stores read back as one vector would stall.
     int r0, r1, r2, r3;
     std::memcpy(&r0, s, 4);
     std::memcpy(&r1, s + step, 4);
     std::memcpy(&r2, s + 2 * step, 4);
     std::memcpy(&r3, s + 3 * step, 4);
     __m128i rows = _mm_cvtsi32_si128(r0);
-    rows = _mm_insert_epi32(rows, r1, 1);
-    rows = _mm_insert_epi32(rows, r2, 2);
-    rows = _mm_insert_epi32(rows, r3, 3);
-    return _mm256_cvtepu8_epi16(rows);
+    rows = _mm_blend_epi32(rows, _mm_set1_epi32(r1), 0x2);
+    rows = _mm_blend_epi32(rows, _mm_set1_epi32(r2), 0x4);
+    return _mm_blend_epi32(rows, _mm_set1_epi32(r3), 0x8);
 }
 
-// One row of a grey bicubic remap with AVX2: two pixels at a time, each one's 16 taps against its
-// 16 weights in one multiply; a lone inner pixel takes the SSE2 kernel.
+// The 16 taps of one grey pixel's rows against its weights: eight partial sums.
+__attribute__((target("avx2"), always_inline)) inline __m256i greyProducts(__m128i taps, const short *weights)
+{
+    return _mm256_madd_epi16(_mm256_cvtepu8_epi16(taps), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(weights)));
+}
+
+// One row of a grey bicubic remap with AVX2, eight pixels at a time: each pixel's 16 taps against
+// its 16 weights in one multiply, the eight pixels' partial sums added up together. Eights with a
+// pixel whose taps reach past the source go a pixel at a time.
 __attribute__((target("avx2"))) void cubicRowAvx2Grey(const cv::Mat &src, const short *xy, const ushort *alpha,
                                                      uchar *dst, int n, EdgePixels &edges)
 {
@@ -347,36 +354,58 @@ __attribute__((target("avx2"))) void cubicRowAvx2Grey(const cv::Mat &src, const 
     const unsigned width3 = static_cast<unsigned>(std::max(src.cols - 3, 0));
     const unsigned height3 = static_cast<unsigned>(std::max(src.rows - 3, 0));
     const size_t step = src.step;
-    const __m128i half = _mm_set1_epi32(1 << (kCoefBits - 1));
     int x = 0;
-    while (x < n) {
+    if (width3 > 0 && height3 > 0) {
+        const __m256i one = _mm256_set1_epi32(1);
+        const __m256i lastX = _mm256_set1_epi32(static_cast<int>(width3 - 1));
+        const __m256i lastY = _mm256_set1_epi32(static_cast<int>(height3 - 1));
+        const __m256i half = _mm256_set1_epi32(1 << (kCoefBits - 1));
+        const __m256i gather = _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1);
+        for (; x + 8 <= n; x += 8) {
+            const __m256i pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(xy + 2 * x));
+            // The taps' top left corner; unsigned it is <= last for inner pixels only.
+            const __m256i sx = _mm256_sub_epi32(_mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 16), one);
+            const __m256i sy = _mm256_sub_epi32(_mm256_srai_epi32(pairs, 16), one);
+            const __m256i in = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(sx, lastX), sx),
+                                                _mm256_cmpeq_epi32(_mm256_min_epu32(sy, lastY), sy));
+            if (_mm256_movemask_epi8(in) != -1) {
+                for (int k = x; k < x + 8; ++k) {
+                    const short *p = xy + 2 * k;
+                    if (inside(p, width3, height3))
+                        cubicPixel1(src.data + (p[1] - 1) * step + (p[0] - 1), step, table, alpha[k], dst + k);
+                    else
+                        edges.add(p, alpha[k], dst + k);
+                }
+                continue;
+            }
+            const short *p = xy + 2 * x;
+            const ushort *f = alpha + x;
+            const auto at = [&](int k) { return src.data + (p[2 * k + 1] - 1) * step + (p[2 * k] - 1); };
+            const __m256i m0 = greyProducts(greyRows(at(0), step), table.w[f[0]]);
+            const __m256i m1 = greyProducts(greyRows(at(1), step), table.w[f[1]]);
+            const __m256i m2 = greyProducts(greyRows(at(2), step), table.w[f[2]]);
+            const __m256i m3 = greyProducts(greyRows(at(3), step), table.w[f[3]]);
+            const __m256i m4 = greyProducts(greyRows(at(4), step), table.w[f[4]]);
+            const __m256i m5 = greyProducts(greyRows(at(5), step), table.w[f[5]]);
+            const __m256i m6 = greyProducts(greyRows(at(6), step), table.w[f[6]]);
+            const __m256i m7 = greyProducts(greyRows(at(7), step), table.w[f[7]]);
+            // Per half (p0 p1 p2 p3)(p4 p5 p6 p7) of each half's sums, then the halves added.
+            const __m256i q0 = _mm256_hadd_epi32(_mm256_hadd_epi32(m0, m1), _mm256_hadd_epi32(m2, m3));
+            const __m256i q1 = _mm256_hadd_epi32(_mm256_hadd_epi32(m4, m5), _mm256_hadd_epi32(m6, m7));
+            __m256i sum = _mm256_add_epi32(_mm256_permute2x128_si256(q0, q1, 0x20), _mm256_permute2x128_si256(q0, q1, 0x31));
+            sum = _mm256_srai_epi32(_mm256_add_epi32(sum, half), kCoefBits);
+            // Saturated to 0..255 by the packs, as saturate_cast does.
+            sum = _mm256_packus_epi16(_mm256_packs_epi32(sum, sum), sum);
+            sum = _mm256_permutevar8x32_epi32(sum, gather);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(dst + x), _mm256_castsi256_si128(sum));
+        }
+    }
+    for (; x < n; ++x) {
         const short *p = xy + 2 * x;
-        if (!inside(p, width3, height3)) {
+        if (inside(p, width3, height3))
+            cubicPixel1(src.data + (p[1] - 1) * step + (p[0] - 1), step, table, alpha[x], dst + x);
+        else
             edges.add(p, alpha[x], dst + x);
-            ++x;
-            continue;
-        }
-        const uchar *a = src.data + (p[1] - 1) * step + (p[0] - 1);
-        if (x + 1 >= n || !inside(p + 2, width3, height3)) {
-            cubicPixel1(a, step, table, alpha[x], dst + x);
-            ++x;
-            continue;
-        }
-        const uchar *b = src.data + (p[3] - 1) * step + (p[2] - 1);
-        const __m256i sa = _mm256_madd_epi16(
-            greyTaps(a, step), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(table.w[alpha[x]])));
-        const __m256i sb = _mm256_madd_epi16(
-            greyTaps(b, step), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(table.w[alpha[x + 1]])));
-        // Per half: (a01 a23 b01 b23), then (a b a b); the halves added give a's and b's sums.
-        __m256i sum = _mm256_hadd_epi32(sa, sb);
-        sum = _mm256_hadd_epi32(sum, sum);
-        __m128i both = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
-        both = _mm_srai_epi32(_mm_add_epi32(both, half), kCoefBits);
-        both = _mm_packus_epi16(_mm_packs_epi32(both, both), both);
-        const int bytes = _mm_cvtsi128_si32(both);
-        dst[x] = static_cast<uchar>(bytes);
-        dst[x + 1] = static_cast<uchar>(bytes >> 8);
-        x += 2;
     }
 }
 
@@ -578,11 +607,11 @@ void warpRegion(const cv::Mat &src, cv::Mat &out, const cv::Mat &M, cv::Rect reg
     const bool cubic8 = false, linear8 = false;
 #endif
     EdgePixels edges;
-    // The bilinear kernels wait on their source rows: they run down the band a strip of columns at
-    // a time, whose source pixels stay in the first-level cache from one row to the next (a
-    // whole turned row reaches over more source rows than it holds). The bicubic ones have work
-    // enough to hide the loads and run whole rows.
-    const int strip = linear8 ? 128 : w;
+    // The bilinear and grey bicubic kernels wait on their source rows: they run down the band a
+    // strip of columns at a time, whose source pixels stay in the first-level cache from one row
+    // to the next (a whole turned row reaches over more source rows than it holds). The colour
+    // bicubic one has work enough to hide the loads and runs whole rows.
+    const int strip = linear8 || (cubic8 && src.channels() == 1) ? 128 : w;
     // Maps of a band of rows at a time: small enough to stay in cache.
     const int band = std::max(1, std::min(region.height, (1 << 16) / w));
     cv::Mat xy(band, w, CV_16SC2), alpha(band, w, CV_16UC1);
