@@ -280,6 +280,8 @@ __attribute__((target("avx2"))) void cubicRowAvx2(const cv::Mat &src, const shor
     const CubicTable &table = cubicTable();
     const unsigned width3 = static_cast<unsigned>(std::max(src.cols - 3, 0));
     const unsigned height3 = static_cast<unsigned>(std::max(src.rows - 3, 0));
+    // Taps from column x - 1 read 16 bytes inside the row while x - 1 < cols - 5.
+    const unsigned width6 = static_cast<unsigned>(std::max(src.cols - 5, 0));
     const size_t step = src.step;
     const __m256i toBG = _mm256_setr_epi8(REGIONWARP_TO_BG, REGIONWARP_TO_BG);
     const __m256i toR = _mm256_setr_epi8(REGIONWARP_TO_R, REGIONWARP_TO_R);
@@ -302,12 +304,17 @@ __attribute__((target("avx2"))) void cubicRowAvx2(const cv::Mat &src, const shor
         const short *wa = table.w[alpha[x]];
         const short *wb = table.w[alpha[x + 1]];
         __m256i bg = _mm256_setzero_si256(), r = _mm256_setzero_si256();
+        // Away from the right edge a row's taps come in one 16-byte load: shuffles are the
+        // bottleneck here, loads are not. The weights are broadcast from memory likewise.
+        const bool whole = static_cast<unsigned>(p[0] - 1) < width6 && static_cast<unsigned>(p[2] - 1) < width6;
         for (int k = 0; k < 4; ++k, a += step, b += step) {
-            const __m256i pixels = _mm256_setr_m128i(load12(a), load12(b));
-            const __m128i weightsA = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(wa + 4 * k));
-            const __m128i weightsB = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(wb + 4 * k));
-            const __m256i both = _mm256_setr_m128i(_mm_unpacklo_epi64(weightsA, weightsA),
-                                                   _mm_unpacklo_epi64(weightsB, weightsB));
+            const __m256i pixels =
+                whole ? _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(b), reinterpret_cast<const __m128i *>(a))
+                      : _mm256_setr_m128i(load12(a), load12(b));
+            long long weightsA, weightsB;
+            std::memcpy(&weightsA, wa + 4 * k, 8);
+            std::memcpy(&weightsB, wb + 4 * k, 8);
+            const __m256i both = _mm256_blend_epi32(_mm256_set1_epi64x(weightsA), _mm256_set1_epi64x(weightsB), 0xf0);
             bg = _mm256_add_epi32(bg, _mm256_madd_epi16(_mm256_shuffle_epi8(pixels, toBG), both));
             r = _mm256_add_epi32(r, _mm256_madd_epi16(_mm256_shuffle_epi8(pixels, toR), both));
         }
@@ -316,8 +323,12 @@ __attribute__((target("avx2"))) void cubicRowAvx2(const cv::Mat &src, const shor
         sum = _mm256_packus_epi16(_mm256_packs_epi32(sum, sum), sum);
         const int first = _mm256_cvtsi256_si32(sum);
         const int second = _mm_cvtsi128_si32(_mm256_extracti128_si256(sum, 1));
-        std::memcpy(dst + 3 * x, &first, 3);
-        std::memcpy(dst + 3 * x + 3, &second, 3);
+        // Whole words where a pixel follows: its first byte is written after.
+        std::memcpy(dst + 3 * x, &first, 4);
+        if (x + 2 < n)
+            std::memcpy(dst + 3 * x + 3, &second, 4);
+        else
+            std::memcpy(dst + 3 * x + 3, &second, 3);
         x += 2;
     }
 }
