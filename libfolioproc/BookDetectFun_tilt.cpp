@@ -24,6 +24,28 @@ int columnMarks(const cv::Mat &marks, int c, int r0, int r1)
     return n;
 }
 
+// The canvas pixels a bilinear turn by forward matrix m can make other than 0 when only the
+// pixels of `marks` are: those whose taps reach into it, with two pixels to spare for the
+// fixed-point positions.
+cv::Rect markReach(const cv::Mat &m, const cv::Rect &marks)
+{
+    const double *a = m.ptr<double>(0);
+    const double *b = m.ptr<double>(1);
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (const double x : {marks.x - 1.0, static_cast<double>(marks.x + marks.width)})
+        for (const double y : {marks.y - 1.0, static_cast<double>(marks.y + marks.height)}) {
+            const double u = a[0] * x + a[1] * y + a[2];
+            const double v = b[0] * x + b[1] * y + b[2];
+            x0 = std::min(x0, u);
+            x1 = std::max(x1, u);
+            y0 = std::min(y0, v);
+            y1 = std::max(y1, v);
+        }
+    const int left = static_cast<int>(std::floor(x0)) - 2;
+    const int top = static_cast<int>(std::floor(y0)) - 2;
+    return cv::Rect(left, top, static_cast<int>(std::ceil(x1)) + 3 - left, static_cast<int>(std::ceil(y1)) + 3 - top);
+}
+
 int darkPixels(const cv::Mat &dark, int c0, int c1, int r0, int r1)
 {
     int n = 0;
@@ -162,7 +184,8 @@ float BookDetectFun::calLRPageDegree_Center(cv::Mat marks, int edge, int firstRo
         return 0.0f;
     const cv::Mat window = marks(cv::Range(lo, hi), cv::Range(c0, c1));
     cv::Mat canvas = cv::Mat::zeros(window.rows + 30, 2 * window.cols, CV_8UC1);
-    window.copyTo(canvas(cv::Rect(window.cols / 2, 15, window.cols, window.rows)));
+    const cv::Rect placed(window.cols / 2, 15, window.cols, window.rows);
+    window.copyTo(canvas(placed));
 
     const cv::Point2f pivot(static_cast<float>(canvas.cols / 2), static_cast<float>(canvas.rows / 2));
     int best = 10000;
@@ -170,13 +193,17 @@ float BookDetectFun::calLRPageDegree_Center(cv::Mat marks, int edge, int firstRo
     cv::Mat turned;
     for (int k = -15; k <= 14; ++k) {
         const cv::Mat m = cv::getRotationMatrix2D(pivot, static_cast<float>(k) * 0.1f, 1.0);
-        RegionWarp::affine(canvas, turned, m, cv::Rect(0, 0, canvas.cols, canvas.rows), cv::INTER_LINEAR,
-                           cv::Scalar(0));
-        std::vector<int> columns;
-        imageHelper.horizonProjectHV(turned, &columns, 180);
+        // Only where the marks land can the turn be other than 0, and columns of 0 add nothing to
+        // the score: just that part is turned and projected.
+        const cv::Rect reach = markReach(m, placed) & cv::Rect(0, 0, canvas.cols, canvas.rows);
         int score = 0;
-        for (int v : columns)
-            score += v > 4;
+        if (!reach.empty()) {
+            RegionWarp::affine(canvas, turned, m, reach, cv::INTER_LINEAR, cv::Scalar(0));
+            std::vector<int> columns;
+            imageHelper.horizonProjectHV(turned, &columns, 180);
+            for (int v : columns)
+                score += v > 4;
+        }
         if (score < best) {
             best = score;
             bestK = k;
