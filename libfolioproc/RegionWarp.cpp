@@ -460,6 +460,9 @@ __attribute__((target("avx2"))) void linearRowAvx2(const cv::Mat &src, const sho
         }
         const uchar *a = src.data + p[1] * step + p[0] * 3;
         const uchar *b = src.data + p[3] * step + p[2] * 3;
+        // The source row that the strip's next rows reach: the hardware prefetcher does not
+        // foresee the diagonal walk.
+        _mm_prefetch(reinterpret_cast<const char *>(a + 3 * step), _MM_HINT_T0);
         const __m128i rowsA = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(a)),
                                                  _mm_loadl_epi64(reinterpret_cast<const __m128i *>(a + step)));
         const __m128i rowsB = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(b)),
