@@ -490,9 +490,8 @@ __attribute__((target("avx2"))) void linearRowAvx2(const cv::Mat &src, const sho
 }
 
 // One row of a grey bilinear remap with AVX2, eight pixels at a time: each pixel's four taps
-// gathered into one word pair per row, weighed across by a byte multiply, then down. The upper
-// row's load reads two bytes past its taps, the lower row's two before them: both stay inside
-// the picture's rows for any inner pixel. Rows of eight not all inside take the scalar form.
+// as a byte pair per row, weighed across by a byte multiply, then down. Eights not all inside
+// take the scalar form.
 __attribute__((target("avx2"))) void linearRowAvx2Grey(const cv::Mat &src, const short *xy, const ushort *alpha,
                                                       uchar *dst, int n, EdgePixels &edges)
 {
@@ -500,12 +499,8 @@ __attribute__((target("avx2"))) void linearRowAvx2Grey(const cv::Mat &src, const
     const unsigned height1 = static_cast<unsigned>(std::max(src.rows - 1, 0));
     int x = 0;
     if (width1 > 0 && height1 > 0) {
-        const int *upper = reinterpret_cast<const int *>(src.data);
-        const int *lower = reinterpret_cast<const int *>(src.data + src.step - 2);
-        const __m256i step = _mm256_set1_epi32(static_cast<int>(src.step));
         const __m256i lastX = _mm256_set1_epi32(static_cast<int>(width1 - 1));
         const __m256i lastY = _mm256_set1_epi32(static_cast<int>(height1 - 1));
-        const __m256i low = _mm256_set1_epi32(0xffff);
         const __m256i fraction = _mm256_set1_epi32(kTab - 1);
         const __m256i full = _mm256_set1_epi32(kTab);
         const __m256i half = _mm256_set1_epi32(1 << 9);
@@ -522,9 +517,18 @@ __attribute__((target("avx2"))) void linearRowAvx2Grey(const cv::Mat &src, const
                     linearPixel(src, xy + 2 * (x + k), alpha[x + k], dst + x + k, width1, height1, edges);
                 continue;
             }
-            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(sy, step), sx);
-            const __m256i taps = _mm256_or_si256(_mm256_and_si256(_mm256_i32gather_epi32(upper, at, 1), low),
-                                                 _mm256_andnot_si256(low, _mm256_i32gather_epi32(lower, at, 1)));
+            // Each pixel's two rows' two taps as one word, put together in scalar registers:
+            // gathers are slower.
+            const short *p = xy + 2 * x;
+            const auto taps4 = [&](int k) {
+                const uchar *s0 = src.data + p[2 * k + 1] * src.step + p[2 * k];
+                ushort t0, t1;
+                std::memcpy(&t0, s0, 2);
+                std::memcpy(&t1, s0 + src.step, 2);
+                return static_cast<int>(t0 | static_cast<unsigned>(t1) << 16);
+            };
+            const __m256i taps = _mm256_setr_epi32(taps4(0), taps4(1), taps4(2), taps4(3), taps4(4), taps4(5),
+                                                   taps4(6), taps4(7));
             const __m256i entry =
                 _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(alpha + x)));
             const __m256i fx = _mm256_and_si256(entry, fraction);
