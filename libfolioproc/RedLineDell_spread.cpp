@@ -55,8 +55,10 @@ bool RedLineDell::calSpaceCurveSpread(cv::Mat photo, cv::Mat bookMask, cv::Rotat
     calBorderCurve(curves, bookRect, true);
     calBorderCurve(curves, bookRect, false);
     bool flags[2] = {true, true};
-    // One threshold of the photo serves both pages.
-    const cv::Mat textBinary = book.textLineBinary(photo);
+    // One threshold serves both pages, made only in the band of rows their slopes are read in.
+    const cv::Range band =
+        BookDetectFun::textLineRows(book.textLineCentreRow(photo.rows, bookMask.rows), photo.rows / 2);
+    const cv::Mat textBinary = book.textLineBinaryRows(photo, band);
     book.accordCenterAdjustRedLine(photo, textBinary, bookMask, info, curves, flags, true);
     book.accordCenterAdjustRedLine(photo, textBinary, bookMask, info, curves, flags, false);
     // Type 2 has no usable outline.
