@@ -38,10 +38,11 @@ void UprightPhoto::prepare(const std::vector<cv::Rect> &regions)
                 }
             }
     }
-    if (!any)
-        return;
+    // Allocated at the first ask, so that the picture has its size even when nothing is turned.
     if (upright_.empty())
         upright_.create(size_, type_);
+    if (!any)
+        return;
     // Each run of wanted tiles along a tile row in one warp per page.
     for (int ty = 0; ty < tilesY_; ++ty) {
         const size_t row = static_cast<size_t>(ty) * static_cast<size_t>(tilesX_);

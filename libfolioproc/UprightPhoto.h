@@ -27,7 +27,8 @@ public:
     // Turns what is not yet turned of the regions (clipped to the picture).
     void prepare(const std::vector<cv::Rect> &regions);
     void prepare(cv::Rect region) { prepare(std::vector<cv::Rect>{region}); }
-    // The whole-size picture: the regions prepared so far hold their pixels.
+    // The whole-size picture, a turned photo's from its first prepare on: the regions prepared so
+    // far hold their pixels.
     cv::Mat picture() const { return upright_; }
     // The whole picture turned.
     cv::Mat whole();
