@@ -7,7 +7,8 @@
 
 // The photo with each page turned upright about the spine, turned only where it is read: the
 // flat pages and the text band use about half of it. A rectangle is warped the first time it is
-// asked for, with the bytes of the whole turn there; pixels never asked for stay undefined.
+// asked for, with the bytes of the whole turn there; pixels never asked for stay undefined. The
+// photo's pixels are read when a part is turned: they must not change in between.
 // Copies share the pixels (each keeps its own record of what is done: doing a part twice writes
 // the same bytes).
 class UprightPhoto
