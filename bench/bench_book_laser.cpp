@@ -273,7 +273,8 @@ void BM_CurveMapping(benchmark::State &state)
         }
         if (state.range(0) == 1) {
             const cv::Mat up = engine.uprightPhoto(cv::Point2f(curves[0][static_cast<size_t>(spine.spineIndex[0])]),
-                                                   spine);
+                                                   spine)
+                                   .whole();
             benchmark::DoNotOptimize(up.data);
             continue;
         }
@@ -310,7 +311,8 @@ BENCHMARK(BM_TextLineSlope)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The flat pages alone: both pages rendered cell by cell onto one canvas (Arg 0), or rendered
 // and finished (trimmed, enhanced, split, sized, blank test and joined; Arg 1), from the spread
-// of a type-2 scene worked out once.
+// of a type-2 scene worked out once. Each run turns afresh the parts of the upright photo the
+// cells read.
 void BM_BookSpread(benchmark::State &state)
 {
     RedLineDell engine;
@@ -335,10 +337,11 @@ void BM_BookSpread(benchmark::State &state)
     const int nL = static_cast<int>(l.size()), mL = static_cast<int>(l.front().size());
     const int nR = static_cast<int>(r.size()), mR = static_cast<int>(r.front().size());
     for (auto _ : state) {
+        UprightPhoto photo = engine.uprightPhoto(m.imageSpine, m.spine);
         if (state.range(0) == 1) {
             cv::Mat spread, left, right;
             int blank[2] = {0, 0};
-            engine.bookSpread(m.uprightPhoto, m.pages, m.spine, spread, left, right, 1, blank, 0);
+            engine.bookSpread(photo, m.pages, m.spine, spread, left, right, 1, blank, 0);
             benchmark::DoNotOptimize(spread.data);
             continue;
         }
@@ -361,8 +364,8 @@ void BM_BookSpread(benchmark::State &state)
                 }
         cv::Mat canvas(static_cast<int>(maxY - minY) + 50, static_cast<int>(BR[0][mR - 1].x) + 4, CV_8UC3,
                        cv::Scalar::all(0));
-        engine.bookSpread_InterPlote(m.uprightPhoto, canvas, nL, mL, AL, BL, m.spine, true);
-        engine.bookSpread_InterPlote(m.uprightPhoto, canvas, nR, mR, AR, BR, m.spine, false);
+        engine.bookSpread_InterPlote(photo, canvas, nL, mL, AL, BL, m.spine, true);
+        engine.bookSpread_InterPlote(photo, canvas, nR, mR, AR, BR, m.spine, false);
         benchmark::DoNotOptimize(canvas.data);
         PointFUN::Release2SPT(nL, mL, AL);
         PointFUN::Release2SPT(nL, mL, BL);

@@ -296,6 +296,14 @@ public:
                                    CurveLinePostion *curves, bool *flags, bool side);
     // The half-size grey photo thresholded for print (ink 255).
     cv::Mat textLineBinary(cv::Mat photo);
+    // textLineBinary's half-size rows `rows` alone, bit for bit, the others 0: reads only the
+    // photo's rows textLineSourceRows gives (a photo of odd size is thresholded whole).
+    cv::Mat textLineBinaryRows(cv::Mat photo, cv::Range rows);
+    static cv::Range textLineSourceRows(cv::Size photo, cv::Range rows);
+    // The rows of a binary of `rows` rows that textLineSlope reads about centreRow (maybe none).
+    static cv::Range textLineRows(float centreRow, int rows);
+    // The centre row (half-size photo) of the band accordCenterAdjustRedLine measures the slope in.
+    float textLineCentreRow(int photoRows, int maskRows) const;
     // Slope (rows per column, within +-0.019) of a text line in the band of 120 rows about
     // centreRow and columns [firstColumn, endColumn) of the half-size photo; 0.0 for none. The
     // band is clamped to the photo.

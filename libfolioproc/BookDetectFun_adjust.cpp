@@ -29,8 +29,8 @@ void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat textBinary,
     if (image.size() < flat.size())
         throw BookRunAbort("fewer image curves than flat curves");
 
-    const float slope = textLineSlope(textBinary, y0 * r, static_cast<int>(r * image[0].front().x),
-                                                            static_cast<int>(r * image[0].back().x));
+    const float slope = textLineSlope(textBinary, textLineCentreRow(photo.rows, bookMask.rows),
+                                      static_cast<int>(r * image[0].front().x), static_cast<int>(r * image[0].back().x));
     if (slope == 0.0f)
         flags[side ? 0 : 1] = false;
 
@@ -115,6 +115,48 @@ cv::Mat BookDetectFun::textLineBinary(cv::Mat photo)
     return grey;
 }
 
+// The half-size resize of even sizes averages each 2 x 2 block and the threshold's box reaches 5
+// rows: a band of rows with 8 rows of real picture on each side comes out as in the whole picture.
+cv::Range BookDetectFun::textLineSourceRows(cv::Size photo, cv::Range rows)
+{
+    if (photo.width % 2 != 0 || photo.height % 2 != 0)
+        return cv::Range(0, photo.height);
+    if (rows.empty())
+        return cv::Range(0, 0);
+    constexpr int kMargin = 8;
+    return cv::Range(2 * std::max(rows.start - kMargin, 0), 2 * std::min(rows.end + kMargin, photo.height / 2));
+}
+
+cv::Mat BookDetectFun::textLineBinaryRows(cv::Mat photo, cv::Range rows)
+{
+    if (photo.cols % 2 != 0 || photo.rows % 2 != 0)
+        return textLineBinary(photo);
+    cv::Mat binary = cv::Mat::zeros(photo.rows / 2, photo.cols / 2, CV_8UC1);
+    rows = rows & cv::Range(0, binary.rows);
+    if (rows.empty())
+        return binary;
+    const cv::Range source = textLineSourceRows(photo.size(), rows);
+    const cv::Mat band = textLineBinary(photo.rowRange(source));
+    const int first = source.start / 2;
+    band.rowRange(rows.start - first, rows.end - first).copyTo(binary.rowRange(rows));
+    return binary;
+}
+
+cv::Range BookDetectFun::textLineRows(float centreRow, int rows)
+{
+    const int top = std::max(static_cast<int>(centreRow - 60.0f), 0);
+    const int bottom = std::min(static_cast<int>(centreRow + 60.0f), rows);
+    return cv::Range(top, std::max(top, bottom));
+}
+
+float BookDetectFun::textLineCentreRow(int photoRows, int maskRows) const
+{
+    // 1728 is fixed: the row of the principal point in the model's own frame.
+    const float y0 = static_cast<float>(principalY * maskRows / 1728.0);
+    const float r = static_cast<float>(static_cast<double>(photoRows) / maskRows * 0.5);
+    return y0 * r;
+}
+
 float BookDetectFun::accordCenterAdjustRedLine_ByPublish(cv::Mat photo, float centreRow, int firstColumn,
                                                          int endColumn)
 {
@@ -124,8 +166,9 @@ float BookDetectFun::accordCenterAdjustRedLine_ByPublish(cv::Mat photo, float ce
 float BookDetectFun::textLineSlope(cv::Mat binary, float centreRow, int firstColumn, int endColumn)
 {
     const int rawTop = static_cast<int>(centreRow - 60.0f);
-    const int top = std::max(rawTop, 0);
-    const int bottom = std::min(static_cast<int>(centreRow + 60.0f), binary.rows);
+    const cv::Range rows = textLineRows(centreRow, binary.rows);
+    const int top = rows.start;
+    const int bottom = rows.end;
     const int left = std::max(firstColumn, 0);
     const int right = std::min(endColumn, binary.cols);
     if (bottom <= top || right <= left)

@@ -10,6 +10,7 @@
 #include "ImageDellFun1.h"
 #include "MathFun1.h"
 #include "PointFUN.h"
+#include "UprightPhoto.h"
 
 // Book flattening with projected laser lines: from a frame without and a frame with the four
 // red laser lines and the photo of an open book, the laser curves are found and the pages laid
@@ -146,8 +147,8 @@ public:
     // Begin (start) or end bound from the finds of the four curves (-1: none).
     static int combineBevelFinds(const int *confident, const int *raw, bool start, double factor, int fallback);
     // The photo with each page turned upright about the spine (imageSpine / scale): columns left
-    // of the spine turned by bookDeg + leftDeg, the rest by bookDeg + rightDeg.
-    cv::Mat uprightPhoto(cv::Point2f imageSpine, const CenterLineInfo &info);
+    // of the spine turned by bookDeg + leftDeg, the rest by bookDeg + rightDeg; turned where it is read.
+    UprightPhoto uprightPhoto(cv::Point2f imageSpine, const CenterLineInfo &info);
     // What the curve mapping holds between its steps.
     struct MappedCurves
     {
@@ -161,7 +162,7 @@ public:
         int spinePosition = 0;   // index of the spine in every aligned curve
         CurveLinePostion pages;  // the curves per page, then their spread
         cv::Rect bookRect;
-        cv::Mat uprightPhoto;
+        UprightPhoto uprightPhoto;
     };
     // Book mask, curves into space, spine, book and page tilts, curves turned upright per page.
     MappedCurves mapPrepare(cv::Mat workPhoto, const std::vector<std::vector<cv::Point>> &curves,
@@ -178,6 +179,9 @@ public:
     // edge first and top edge last, the right page's flat columns continuing the left page's.
     // False when a page cannot be laid out; inconsistent page records end the run (BookRunAbort).
     bool calSpaceCurveSpread(cv::Mat photo, cv::Mat bookMask, cv::RotatedRect bookBox, cv::Point2f spinePoint,
+                             CenterLineInfo info, CurveLinePostion *curves, cv::Rect bookRect);
+    // The same turning only the text band of the upright photo.
+    bool calSpaceCurveSpread(UprightPhoto &photo, cv::Mat bookMask, cv::RotatedRect bookBox, cv::Point2f spinePoint,
                              CenterLineInfo info, CurveLinePostion *curves, cv::Rect bookRect);
     // --- steps of the spread (side true: the left page) ---
 
@@ -201,12 +205,19 @@ public:
     // different lengths, a canvas not finite or far beyond the photo, inverted crops) end the run.
     void bookSpread(cv::Mat photo, CurveLinePostion curves, CenterLineInfo info, cv::Mat &full, cv::Mat &left,
                     cv::Mat &right, int whiteTest, int *blankFlags, int pageMode);
+    // The same turning only the parts of the upright photo the cells read.
+    void bookSpread(UprightPhoto &photo, CurveLinePostion curves, CenterLineInfo info, cv::Mat &full, cv::Mat &left,
+                    cv::Mat &right, int whiteTest, int *blankFlags, int pageMode);
     // The page's photo grid (image curves / scale) and canvas grid (flat curves / scale), both
     // sized curves x points of the first image curve.
     void calEnlargeCurvePts(CurveLinePostion curves, SPACEPoint **photoGrid, SPACEPoint **canvasGrid, bool side);
     // One page drawn into canvas (shares its pixels) by a perspective map per grid cell, after the
     // page's outer edge is corrected by its edge angle. Fewer than two curves or points end the run.
     void bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curves, int points, SPACEPoint **photoGrid,
+                               SPACEPoint **canvasGrid, CenterLineInfo info, bool side);
+    // The same turning first what the cells read of the upright photo (all of it when a cell's
+    // reads cannot be bounded).
+    void bookSpread_InterPlote(UprightPhoto &photo, cv::Mat canvas, int curves, int points, SPACEPoint **photoGrid,
                                SPACEPoint **canvasGrid, CenterLineInfo info, bool side);
     // The canvas rows kept by the finishing: the black (or, at the top, grey-200) margins cut off.
     static cv::Range canvasRowRange(cv::Mat greyCanvas);

@@ -135,19 +135,11 @@ void RedLineDell::cutCurveEnds(SpaceCurves *upright, int *spinePosition, int beg
     }
 }
 
-cv::Mat RedLineDell::uprightPhoto(cv::Point2f imageSpine, const CenterLineInfo &info)
+UprightPhoto RedLineDell::uprightPhoto(cv::Point2f imageSpine, const CenterLineInfo &info)
 {
     const cv::Point2f pivot(imageSpine.x / scale, imageSpine.y / scale);
-    const float leftAngle = info.bookDeg + info.leftDeg;
-    const float rightAngle = info.bookDeg + info.rightDeg;
-    const int split = std::clamp(static_cast<int>(pivot.x), 0, photo.cols);
-    if (leftAngle == rightAngle || split == 0)
-        return imageHelper.imageRotate(photo, rightAngle, pivot);
     // Each page's turn warped straight into its own columns: a warp's pixel depends only on its
     // own position, so the parts are the two whole turned pictures' parts.
-    cv::Mat upright(photo.size(), photo.type());
-    ImageDellFun1::imageRotateRegion(photo, upright, leftAngle, pivot, cv::Rect(0, 0, split, photo.rows));
-    ImageDellFun1::imageRotateRegion(photo, upright, rightAngle, pivot,
-                                     cv::Rect(split, 0, photo.cols - split, photo.rows));
-    return upright;
+    return UprightPhoto(photo, pivot, info.bookDeg + info.leftDeg, info.bookDeg + info.rightDeg,
+                        std::clamp(static_cast<int>(pivot.x), 0, photo.cols));
 }

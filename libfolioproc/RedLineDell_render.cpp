@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -185,6 +187,64 @@ cv::Point2f xy(const SPACEPoint &p)
     return cv::Point2f(p.x, p.y);
 }
 
+// The photo pixels the drawing of canvas columns x0..x1, rows yTop..yEnd-1 through m can read.
+// Where the denominator keeps its sign over the rectangle the map takes it onto the convex hull
+// of its corners' images; the float positions the drawing forms (a rounding per operation and
+// per step along a row) stray from the exact ones by a bound worked out here, and a sample reads
+// its pixel and the next column and row. False when that bound is not under a pixel or a value
+// is not finite: the cell's reads are then not known.
+bool cellReads(const float *m, int x0, int x1, int yTop, int yEnd, cv::Rect *reads)
+{
+    *reads = cv::Rect();
+    if (yEnd <= yTop || x1 < x0)
+        return true;
+    const double a[9] = {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]};
+    const double xs[2] = {static_cast<double>(x0), static_cast<double>(x1)};
+    const double ys[2] = {static_cast<double>(yTop), static_cast<double>(yEnd - 1)};
+    double dLow = HUGE_VAL, dHigh = -HUGE_VAL, top = 0.0, sN = 0.0, sD = 0.0;
+    double minX = HUGE_VAL, maxX = -HUGE_VAL, minY = HUGE_VAL, maxY = -HUGE_VAL;
+    for (double x : xs)
+        for (double y : ys) {
+            const double nx = a[0] * x + a[1] * y + a[2];
+            const double ny = a[3] * x + a[4] * y + a[5];
+            const double d = a[6] * x + a[7] * y + a[8];
+            if (!std::isfinite(nx) || !std::isfinite(ny) || !std::isfinite(d) || d == 0.0)
+                return false;
+            dLow = std::min(dLow, d);
+            dHigh = std::max(dHigh, d);
+            top = std::max({top, std::fabs(nx), std::fabs(ny)});
+            sN = std::max({sN, std::fabs(a[0] * x) + std::fabs(a[1] * y) + std::fabs(a[2]),
+                           std::fabs(a[3] * x) + std::fabs(a[4] * y) + std::fabs(a[5])});
+            sD = std::max(sD, std::fabs(a[6] * x) + std::fabs(a[7] * y) + std::fabs(a[8]));
+            minX = std::min(minX, nx / d);
+            maxX = std::max(maxX, nx / d);
+            minY = std::min(minY, ny / d);
+            maxY = std::max(maxY, ny / d);
+        }
+    if (!(dLow > 0.0) && !(dHigh < 0.0))
+        return false;
+    const double least = std::min(std::fabs(dLow), std::fabs(dHigh));
+    // Twice float's unit roundoff per operation, over a row's steps and the few first operations.
+    const double unit = std::ldexp(1.0, -23) * (static_cast<double>(x1 - x0) + 8.0);
+    const double eN = unit * (sN + (std::fabs(a[0]) + std::fabs(a[3])) * (x1 - x0));
+    const double eD = unit * (sD + std::fabs(a[6]) * (x1 - x0)) + 1e-9;
+    if (!(eD < 0.5 * least))
+        return false;
+    const double drift = eN / (least - eD) + top * eD / (least * (least - eD)) +
+                         std::ldexp(1.0, -22) * std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY),
+                                                          std::fabs(maxY)});
+    if (!(drift < 1.0) || !std::isfinite(minX + maxX + minY + maxY) || std::fabs(minX) > 1e8 ||
+        std::fabs(maxX) > 1e8 || std::fabs(minY) > 1e8 || std::fabs(maxY) > 1e8)
+        return false;
+    // drift < 1 and truncation: a sample's pixel lies within floor(min) - 1 .. floor(max) + 1, its
+    // neighbour one further, and the vector sampler reads a byte past that.
+    const int left = static_cast<int>(std::floor(minX)) - 3;
+    const int upper = static_cast<int>(std::floor(minY)) - 3;
+    *reads = cv::Rect(left, upper, static_cast<int>(std::floor(maxX)) + 4 - left,
+                      static_cast<int>(std::floor(maxY)) + 4 - upper);
+    return true;
+}
+
 // Row y of a grey image is dark when more than trunc(0.92 x columns) of its first columns - 1
 // pixels are at most 39 (or, with grey200, exactly 200).
 bool darkRow(const cv::Mat &grey, int y, bool grey200)
@@ -221,7 +281,14 @@ void RedLineDell::calEnlargeCurvePts(CurveLinePostion curves, SPACEPoint **photo
 void RedLineDell::bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curves, int points, SPACEPoint **A,
                                         SPACEPoint **B, CenterLineInfo info, bool side)
 {
-    CV_Assert(photo.type() == CV_8UC3 && canvas.type() == CV_8UC3);
+    UprightPhoto upright(photo);
+    bookSpread_InterPlote(upright, canvas, curves, points, A, B, info, side);
+}
+
+void RedLineDell::bookSpread_InterPlote(UprightPhoto &upright, cv::Mat canvas, int curves, int points,
+                                        SPACEPoint **A, SPACEPoint **B, CenterLineInfo info, bool side)
+{
+    CV_Assert(upright.type() == CV_8UC3 && canvas.type() == CV_8UC3);
     if (curves < 2 || points < 2)
         throw BookRunAbort("page with fewer than two curves or points");
 
@@ -312,6 +379,30 @@ void RedLineDell::bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curve
         }
     }
 
+    // Only what the cells read is turned; a cell whose reads cannot be bounded takes the whole photo.
+    std::vector<cv::Rect> reads;
+    bool bounded = true;
+    for (size_t k = 0; k < rows.size() && bounded; ++k) {
+        for (size_t i = 0; i + 1 < rows[k].size() && bounded; ++i) {
+            const SPACEPoint *q = rows[k][i].canvas.corners;
+            const int x0 = static_cast<int>(q[0].x);
+            const int x1 = static_cast<int>(q[1].x);
+            const int yTop = static_cast<int>(q[3].y);
+            const int yEnd = static_cast<int>(q[0].y);
+            if (!(x0 > 2 && yTop > 2 && x1 < canvas.cols - 2 && yEnd < canvas.rows - 2 && x0 <= x1))
+                continue;
+            cv::Rect r;
+            bounded = cellReads(matrices[k][i].data(), x0, x1, yTop, yEnd, &r);
+            if (bounded && !r.empty())
+                reads.push_back(r);
+        }
+    }
+    if (bounded)
+        upright.prepare(reads);
+    else
+        upright.whole();
+    const cv::Mat photo = upright.picture();
+
     // Drawing: every cell but the last of its row, row by row of the canvas; along a canvas row
     // the matrix is stepped by its first column instead of evaluated afresh.
     const float maxX = static_cast<float>(photo.cols - 3);
@@ -350,6 +441,13 @@ void RedLineDell::bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curve
 void RedLineDell::bookSpread(cv::Mat photo, CurveLinePostion curves, CenterLineInfo info, cv::Mat &full,
                              cv::Mat &left, cv::Mat &right, int whiteTest, int *blankFlags, int pageMode)
 {
+    UprightPhoto upright(photo);
+    bookSpread(upright, std::move(curves), info, full, left, right, whiteTest, blankFlags, pageMode);
+}
+
+void RedLineDell::bookSpread(UprightPhoto &photo, CurveLinePostion curves, CenterLineInfo info, cv::Mat &full,
+                             cv::Mat &left, cv::Mat &right, int whiteTest, int *blankFlags, int pageMode)
+{
     CV_Assert(photo.type() == CV_8UC3 && !photo.empty());
     checkPage(curves.leftImageCurves, curves.leftFlatCurves);
     checkPage(curves.rightImageCurves, curves.rightFlatCurves);
@@ -379,9 +477,9 @@ void RedLineDell::bookSpread(cv::Mat photo, CurveLinePostion curves, CenterLineI
     const double rowsD = maxY - minY + 50.0;
     const double colsD = xEnd - xStart + 4.0;
     if (!std::isfinite(rowsD) || !std::isfinite(colsD) || rowsD < 1.0 || colsD < 1.0 ||
-        rowsD > kMaxCanvasFactor * photo.rows || colsD > kMaxCanvasFactor * photo.cols)
+        rowsD > kMaxCanvasFactor * photo.size().height || colsD > kMaxCanvasFactor * photo.size().width)
         throw BookRunAbort("canvas size out of reason");
-    cv::Mat canvas(static_cast<int>(rowsD), static_cast<int>(colsD), photo.type(), cv::Scalar::all(0));
+    cv::Mat canvas(static_cast<int>(rowsD), static_cast<int>(colsD), CV_8UC3, cv::Scalar::all(0));
 
     const float shiftX = static_cast<float>(xStart - 2.0);
     const float shiftY = static_cast<float>(minY - 20.0);

@@ -44,6 +44,14 @@ void checkEqualLengths(const SpaceCurves &curves, const char *what)
 bool RedLineDell::calSpaceCurveSpread(cv::Mat photo, cv::Mat bookMask, cv::RotatedRect bookBox, cv::Point2f spinePoint,
                                       CenterLineInfo info, CurveLinePostion *curves, cv::Rect bookRect)
 {
+    UprightPhoto upright(photo);
+    return calSpaceCurveSpread(upright, bookMask, bookBox, spinePoint, info, curves, bookRect);
+}
+
+bool RedLineDell::calSpaceCurveSpread(UprightPhoto &photo, cv::Mat bookMask, cv::RotatedRect bookBox,
+                                      cv::Point2f spinePoint, CenterLineInfo info, CurveLinePostion *curves,
+                                      cv::Rect bookRect)
+{
     curves->leftTopShift = -2000.0f;
     curves->leftBottomShift = -2000.0f;
     curves->rightTopShift = -2000.0f;
@@ -55,10 +63,15 @@ bool RedLineDell::calSpaceCurveSpread(cv::Mat photo, cv::Mat bookMask, cv::Rotat
     calBorderCurve(curves, bookRect, true);
     calBorderCurve(curves, bookRect, false);
     bool flags[2] = {true, true};
-    // One threshold of the photo serves both pages.
-    const cv::Mat textBinary = book.textLineBinary(photo);
-    book.accordCenterAdjustRedLine(photo, textBinary, bookMask, info, curves, flags, true);
-    book.accordCenterAdjustRedLine(photo, textBinary, bookMask, info, curves, flags, false);
+    // One threshold serves both pages, made only in the band of rows their slopes are read in.
+    const cv::Size size = photo.size();
+    const cv::Range band =
+        BookDetectFun::textLineRows(book.textLineCentreRow(size.height, bookMask.rows), size.height / 2);
+    const cv::Range source = BookDetectFun::textLineSourceRows(size, band);
+    photo.prepare(cv::Rect(0, source.start, size.width, source.size()));
+    const cv::Mat textBinary = book.textLineBinaryRows(photo.picture(), band);
+    book.accordCenterAdjustRedLine(photo.picture(), textBinary, bookMask, info, curves, flags, true);
+    book.accordCenterAdjustRedLine(photo.picture(), textBinary, bookMask, info, curves, flags, false);
     // Type 2 has no usable outline.
     if (book.machineType != 2 && (!flags[0] || !flags[1]))
         book.accordBookborderAdjustRedLine_N(bookMask, bookBox, spinePoint, info, curves, flags);

@@ -121,3 +121,55 @@ TEST(TextLineAdjustment, ModelLinesAtTheFlatRows)
 }
 
 } // namespace
+
+namespace {
+
+// The threshold made in a band of rows equals the whole threshold's rows there, and reads only
+// the photo's rows it names: the rows outside them are scribbled over and must not matter.
+TEST(TextLineBinary, BandOfRowsAsTheWholePicture)
+{
+    struct Case
+    {
+        int rows, cols;
+        cv::Range band;
+    };
+    const Case cases[] = {
+        {480, 640, {100, 160}}, // middle
+        {480, 640, {0, 30}},    // at the top edge
+        {480, 640, {200, 240}}, // at the bottom edge
+        {480, 640, {3, 7}},     // within the box's reach of the edge
+        {480, 640, {220, 300}}, // past the end: clamped
+        {480, 640, {50, 50}},   // none
+        {480, 641, {100, 160}}, // odd width: the whole way
+        {481, 640, {100, 160}}, // odd height: the whole way
+    };
+    BookDetectFun book;
+    for (const Case &c : cases) {
+        cv::Mat photo = printedPhoto(0.01, c.rows, c.cols, c.rows / 2.0);
+        cv::Mat noise(photo.size(), photo.type());
+        cv::randu(noise, cv::Scalar::all(0), cv::Scalar::all(90));
+        photo -= noise;
+        const cv::Mat whole = book.textLineBinary(photo);
+        const cv::Range source = BookDetectFun::textLineSourceRows(photo.size(), c.band);
+        ASSERT_GE(source.start, 0);
+        ASSERT_LE(source.end, photo.rows);
+        cv::Mat scribbled(photo.size(), photo.type());
+        cv::randu(scribbled, cv::Scalar::all(0), cv::Scalar::all(256));
+        if (!source.empty())
+            photo.rowRange(source).copyTo(scribbled.rowRange(source));
+        const cv::Mat part = book.textLineBinaryRows(scribbled, c.band);
+        ASSERT_EQ(part.size(), whole.size()) << c.rows << "x" << c.cols;
+        const cv::Range rows = c.band & cv::Range(0, whole.rows);
+        const bool odd = c.rows % 2 != 0 || c.cols % 2 != 0;
+        for (int y = 0; y < whole.rows; ++y) {
+            const bool inBand = y >= rows.start && y < rows.end;
+            const cv::Mat want = inBand || odd ? whole.row(y) : cv::Mat::zeros(1, whole.cols, CV_8UC1);
+            const double differ = cv::norm(part.row(y), want, cv::NORM_INF);
+            ASSERT_EQ(differ, 0.0) << c.rows << "x" << c.cols << " band " << c.band.start << " row " << y;
+        }
+        if (!rows.empty() && !odd)
+            EXPECT_GT(cv::countNonZero(part), 0);
+    }
+}
+
+} // namespace

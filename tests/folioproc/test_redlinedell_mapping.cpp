@@ -97,7 +97,7 @@ TEST(CurveMappingSteps, UprightPhotoTurnsEachPageByItsAngle)
     info.bookDeg = 0.0f;
     info.leftDeg = 90.0f;
     info.rightDeg = 0.0f;
-    const cv::Mat up = engine.uprightPhoto(cv::Point2f(150.0f, 100.0f), info);
+    const cv::Mat up = engine.uprightPhoto(cv::Point2f(150.0f, 100.0f), info).whole();
     ASSERT_EQ(up.size(), engine.photo.size());
     // Right page unturned; left page turned a quarter about (300, 200): its bar leaves the left half.
     EXPECT_EQ(up.at<cv::Vec3b>(200, 450), cv::Vec3b(255, 255, 255));

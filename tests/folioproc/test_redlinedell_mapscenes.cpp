@@ -242,6 +242,16 @@ TEST_P(MappedScene, MappingStepsOnTheTracedCurves)
     EXPECT_TRUE(engine.mapSpread(&spreadOf, box));
     EXPECT_EQ(spreadOf.bookRect, RedLineDell::bookRectangle(box));
     EXPECT_EQ(spreadOf.uprightPhoto.size(), s.photo.size());
+    // Drawn from the photo turned only where read, the spread is the one drawn from the whole turn.
+    {
+        cv::Mat got, want, left, right;
+        int blank[2] = {0, 0};
+        engine.bookSpread(spreadOf.uprightPhoto, spreadOf.pages, spreadOf.spine, got, left, right, 1, blank, 0);
+        const cv::Mat whole = engine.uprightPhoto(spreadOf.imageSpine, spreadOf.spine).whole();
+        engine.bookSpread(whole, spreadOf.pages, spreadOf.spine, want, left, right, 1, blank, 0);
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_EQ(cv::norm(got, want, cv::NORM_INF), 0.0);
+    }
 
     // The whole mapping renders the joined spread (page mode 0) and tests both pages for blank.
     cv::Mat spread, left, right;

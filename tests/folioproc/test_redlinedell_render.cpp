@@ -252,6 +252,51 @@ TEST(FlatPageRendering, DegenerateLayoutsEndTheRunWithOutputsUntouched)
     EXPECT_EQ(blank[0], 7);
 }
 
+// Drawn from an upright photo turned only where the cells read, a page comes out as drawn from
+// the photo turned whole, wherever its edges fall against the parts the photo is turned in; a
+// cell whose map folds over (its upper curve dips under the lower one) cannot bound its reads
+// and has the whole photo turned. The spread's outputs likewise.
+TEST(FlatPageRendering, PhotoTurnedWhereReadDrawsAsTheWholeTurn)
+{
+    cv::Mat photo = noisePhoto(340, 540);
+    cv::GaussianBlur(photo, photo, cv::Size(3, 3), 0);
+    const cv::Point2f pivot(270.0f, 170.0f);
+    const auto upright = [&] { return UprightPhoto(photo, pivot, 2.0f, -1.5f, 270); };
+    const cv::Mat whole = upright().whole();
+    RedLineDell engine;
+    engine.scale = 1.0f;
+    for (int shift = 0; shift <= 32; ++shift) {
+        const bool fold = shift == 32;
+        TestGrid A(3, 21, [&](int k, int j) {
+            const float y = 260.0f - 100.0f * k + static_cast<float>(6.0 * std::sin(0.3 * j)) + 3.0f * k;
+            const bool dip = fold && k == 1 && j == 5;
+            return SPACEPoint{43.0f + 9.0f * j + (fold ? 0 : shift), dip ? 320.0f : y + (fold ? 0 : shift), 0.0f};
+        });
+        TestGrid B(3, 21, [](int k, int j) { return SPACEPoint{10.0f + 10.0f * j, 280.0f - 100.0f * k, 0.0f}; });
+        cv::Mat want(300, 240, CV_8UC3, cv::Scalar::all(0)), got = want.clone();
+        engine.bookSpread_InterPlote(whole, want, 3, 21, A.p, B.p, CenterLineInfo(), true);
+        UprightPhoto lazy = upright();
+        engine.bookSpread_InterPlote(lazy, got, 3, 21, A.p, B.p, CenterLineInfo(), true);
+        EXPECT_EQ(cv::norm(got, want, cv::NORM_INF), 0.0) << (fold ? "folded" : "shift ") << shift;
+        if (fold)
+            EXPECT_EQ(cv::norm(lazy.picture(), whole, cv::NORM_INF), 0.0);
+    }
+
+    CurveLinePostion curves = flatSpread(21);
+    for (SpaceCurves *image : {&curves.leftImageCurves, &curves.rightImageCurves})
+        for (SpaceCurve &c : *image)
+            for (SPACEPoint &p : c)
+                p.y += static_cast<float>(6.0 * std::sin(0.03 * p.x));
+    cv::Mat want, got, left, right;
+    int blank[2] = {0, 0};
+    engine.bookSpread(whole, curves, CenterLineInfo(), want, left, right, 1, blank, 0);
+    UprightPhoto lazy = upright();
+    engine.bookSpread(lazy, curves, CenterLineInfo(), got, left, right, 1, blank, 0);
+    ASSERT_FALSE(want.empty());
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(cv::norm(got, want, cv::NORM_INF), 0.0);
+}
+
 // --- finishing ---
 
 TEST(PageFinishing, CanvasRowsLoseTheirDarkMargins)
