@@ -1,8 +1,11 @@
 #include "RedLineDell.h"
 
+#include "BilinearLanes.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -63,34 +66,6 @@ bool haveAvx2()
     return have;
 }
 
-// One BGR pixel's three bytes (and the next byte) as floats.
-__attribute__((target("avx2"), always_inline)) inline __m128 pixelFloats(const uchar *p)
-{
-    int bytes;
-    std::memcpy(&bytes, p, 4);
-    return _mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes)));
-}
-
-// ImageDellFun1::sampleBilinear with the channels in lanes: the same products and sums in the
-// same order. Reads one byte past the right-hand pixel, which the bounds test keeps inside the row.
-__attribute__((target("avx2"), always_inline)) inline void sampleBilinearLanes(const cv::Mat &source, float x,
-                                                                               float y, cv::Vec3b &out)
-{
-    const ImageDellFun1::BilinearWeights b = ImageDellFun1::bilinearWeights(x, y);
-    const uchar *p0 = source.ptr<uchar>(b.y0) + 3 * b.x0;
-    const uchar *p1 = source.ptr<uchar>(b.y0 + 1) + 3 * b.x0;
-    __m128 v = _mm_mul_ps(_mm_set1_ps(b.w00), pixelFloats(p0));
-    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(b.w10), pixelFloats(p1)));
-    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(b.w01), pixelFloats(p0 + 3)));
-    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(b.w11), pixelFloats(p1 + 3)));
-    // The weights are not negative: saturating packs do the clamp at 255.
-    const __m128i words = _mm_packus_epi32(_mm_cvttps_epi32(v), _mm_setzero_si128());
-    const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, _mm_setzero_si128()));
-    out[0] = static_cast<uchar>(bytes);
-    out[1] = static_cast<uchar>(bytes >> 8);
-    out[2] = static_cast<uchar>(bytes >> 16);
-}
-
 // Rows yTop..yEnd-1 of a cell, eight canvas rows at a time: a cell is a few columns wide but
 // tall, so each lane takes one row and steps along it exactly as drawRowScalar does; the
 // widening, divisions and bounds test go eight lanes wide (IEEE rounds each lane alike).
@@ -106,8 +81,8 @@ __attribute__((target("avx2"))) void drawCellAvx2(const cv::Mat &photo, cv::Mat 
     const __m256 stepD = _mm256_set1_ps(m[6]);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const float fx0 = static_cast<float>(x0);
-    alignas(32) float bx[8], by[8];
-    cv::Vec3b *out[8];
+    alignas(32) uint32_t bgr[8];
+    uchar *out[8];
     int y = yTop;
     for (; y + 8 <= yEnd; y += 8) {
         const __m256 fy = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(y), lanes));
@@ -118,7 +93,7 @@ __attribute__((target("avx2"))) void drawCellAvx2(const cv::Mat &photo, cv::Mat 
         __m256 d = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(m[6] * fx0), _mm256_mul_ps(_mm256_set1_ps(m[7]), fy)),
                                  _mm256_set1_ps(m[8]));
         for (int i = 0; i < 8; ++i)
-            out[i] = canvas.ptr<cv::Vec3b>(y + i);
+            out[i] = canvas.ptr<uchar>(y + i);
         for (int x = x0; x <= x1; ++x, nx = _mm256_add_ps(nx, stepX), ny = _mm256_add_ps(ny, stepY),
                  d = _mm256_add_ps(d, stepD)) {
             const __m128 wLow = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(d)), tiny));
@@ -129,14 +104,15 @@ __attribute__((target("avx2"))) void drawCellAvx2(const cv::Mat &photo, cv::Mat 
             // Ordered compares: NaN lanes fail.
             const __m256 inX = _mm256_and_ps(_mm256_cmp_ps(sx, low, _CMP_GE_OQ), _mm256_cmp_ps(sx, highX, _CMP_LE_OQ));
             const __m256 inY = _mm256_and_ps(_mm256_cmp_ps(sy, low, _CMP_GE_OQ), _mm256_cmp_ps(sy, highY, _CMP_LE_OQ));
-            unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_and_ps(inX, inY)));
+            const __m256 in = _mm256_and_ps(inX, inY);
+            unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(in));
             if (mask == 0)
                 continue;
-            _mm256_store_ps(bx, sx);
-            _mm256_store_ps(by, sy);
+            const __m256i active = _mm256_castps_si256(in);
+            _mm256_store_si256(reinterpret_cast<__m256i *>(bgr), BilinearLanes::sample(photo, sx, sy, active));
             for (; mask != 0; mask &= mask - 1) {
                 const int i = __builtin_ctz(mask);
-                sampleBilinearLanes(photo, bx[i], by[i], out[i][x]);
+                std::memcpy(out[i] + 3 * x, &bgr[i], 3);
             }
         }
     }
@@ -318,6 +294,7 @@ void RedLineDell::bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curve
     const float maxY = static_cast<float>(photo.rows - 3);
 #if defined(__x86_64__)
     const bool avx2 = haveAvx2();
+    const bool gather = BilinearLanes::fits(photo);
 #endif
     for (size_t k = 0; k < rows.size(); ++k) {
         for (size_t i = 0; i + 1 < rows[k].size(); ++i) {
@@ -330,7 +307,7 @@ void RedLineDell::bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curve
                 continue;
             const float *m = matrices[k][i].data();
 #if defined(__x86_64__)
-            if (avx2) {
+            if (avx2 && gather) {
                 drawCellAvx2(photo, canvas, x0, x1, yTop, yEnd, m, maxX, maxY);
                 continue;
             }

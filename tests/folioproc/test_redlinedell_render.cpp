@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
 
+#include "BilinearLanes.h"
 #include "RedLineDell.h"
 
 // Flat page rendering and page finishing on drawn pictures and hand-made grids.
@@ -191,6 +194,75 @@ TEST(FlatPageRendering, CurledCheckerboardComesOutWithSquareSquares)
     for (size_t i = 1; i < across.size(); ++i)
         EXPECT_NEAR(across[i] - across[i - 1], 20, 1) << "column " << across[i];
 }
+
+#if defined(__x86_64__)
+// BilinearLanes::sample on eight positions; lanes outside `active` get positions far outside the
+// picture (or NaN), which they must not read.
+__attribute__((target("avx2"))) std::array<uint32_t, 8> sampleLanes(const cv::Mat &photo, const float *x,
+                                                                     const float *y, unsigned active)
+{
+    alignas(32) int on[8];
+    for (int i = 0; i < 8; ++i)
+        on[i] = (active >> i & 1u) ? -1 : 0;
+    alignas(32) std::array<uint32_t, 8> out;
+    _mm256_store_si256(reinterpret_cast<__m256i *>(out.data()),
+                       BilinearLanes::sample(photo, _mm256_loadu_ps(x), _mm256_loadu_ps(y),
+                                             _mm256_load_si256(reinterpret_cast<const __m256i *>(on))));
+    return out;
+}
+
+TEST(FlatPageRendering, EightLaneSamplerGivesTheScalarSamplersBytes)
+{
+    if (!__builtin_cpu_supports("avx2"))
+        GTEST_SKIP() << "no AVX2";
+    struct Case
+    {
+        int rows, cols;
+        bool padded; // a view into a wider picture: rows longer than the pixels
+    };
+    cv::RNG rng(39);
+    for (const Case &c : {Case{4, 3, false}, Case{7, 17, false}, Case{40, 33, true}, Case{64, 64, false},
+                          Case{9, 1001, true}}) {
+        cv::Mat whole(c.rows, c.cols + (c.padded ? 5 : 0), CV_8UC3);
+        rng.fill(whole, cv::RNG::UNIFORM, 0, 256);
+        const cv::Mat photo = whole.colRange(0, c.cols);
+        ASSERT_TRUE(BilinearLanes::fits(photo));
+        // Whole part anywhere the sampler may read from, both ends included; fractions 0, just
+        // above 0, just below 1, one half and random.
+        const auto position = [&](int last) {
+            const int at = rng.uniform(0, 4) == 0 ? (rng.uniform(0, 2) ? 0 : last) : rng.uniform(0, last + 1);
+            const float w = static_cast<float>(at);
+            switch (rng.uniform(0, 5)) {
+            case 0: return w;
+            case 1: return std::nextafter(w, 1e9f);
+            case 2: return std::nextafter(w + 1.0f, 0.0f);
+            case 3: return w + 0.5f;
+            default: return w + rng.uniform(0.0f, 1.0f);
+            }
+        };
+        const float far[4] = {1e9f, -1e9f, std::numeric_limits<float>::quiet_NaN(), static_cast<float>(c.rows + 7)};
+        for (int round = 0; round < 400; ++round) {
+            float x[8], y[8];
+            const unsigned active = round == 0 ? 0xffu : static_cast<unsigned>(rng.uniform(0, 256));
+            for (int i = 0; i < 8; ++i) {
+                x[i] = position(c.cols - 3);
+                y[i] = position(c.rows - 2);
+                if (!(active >> i & 1u))
+                    y[i] = far[rng.uniform(0, 4)];
+            }
+            const std::array<uint32_t, 8> got = sampleLanes(photo, x, y, active);
+            for (int i = 0; i < 8; ++i) {
+                cv::Vec3b want(0, 0, 0);
+                if (active >> i & 1u)
+                    ImageDellFun1::sampleBilinear(photo, x[i], y[i], want);
+                const uint32_t bytes = want[0] | want[1] << 8 | want[2] << 16;
+                ASSERT_EQ(got[i], bytes) << c.rows << "x" << c.cols << " lane " << i << " at " << x[i] << ","
+                                         << y[i];
+            }
+        }
+    }
+}
+#endif
 
 // Two flat pages of `curves` curves over columns [0, 200) and [200, 400) of a 300 x 500 photo.
 CurveLinePostion flatSpread(int points)
