@@ -56,28 +56,34 @@ public:
         const __m256i p11 = _mm256_mask_i32gather_epi32(none, base, _mm256_add_epi32(below, _mm256_set1_epi32(3)),
                                                         active, 1);
 
-        __m256i channels[3];
-        for (int c = 0; c < 3; ++c) {
-            // Byte c of every lane, widened to 32 bits.
-            const char z = -128;
-            const char b0 = static_cast<char>(c), b1 = static_cast<char>(c + 4), b2 = static_cast<char>(c + 8),
-                       b3 = static_cast<char>(c + 12);
-            const __m256i pick = _mm256_setr_epi8(b0, z, z, z, b1, z, z, z, b2, z, z, z, b3, z, z, z, b0, z, z, z, b1,
-                                                  z, z, z, b2, z, z, z, b3, z, z, z);
-            __m256 v = _mm256_mul_ps(w00, _mm256_cvtepi32_ps(_mm256_shuffle_epi8(p00, pick)));
-            v = _mm256_add_ps(v, _mm256_mul_ps(w10, _mm256_cvtepi32_ps(_mm256_shuffle_epi8(p10, pick))));
-            v = _mm256_add_ps(v, _mm256_mul_ps(w01, _mm256_cvtepi32_ps(_mm256_shuffle_epi8(p01, pick))));
-            v = _mm256_add_ps(v, _mm256_mul_ps(w11, _mm256_cvtepi32_ps(_mm256_shuffle_epi8(p11, pick))));
-            channels[c] = _mm256_cvttps_epi32(v);
-        }
+        const int z = static_cast<int>(0x80808000u);
+        const __m256i pick = _mm256_setr_epi32(z, z + 4, z + 8, z + 12, z, z + 4, z + 8, z + 12);
+        const __m256i channels[3] = {
+            channel(w00, w10, w01, w11, p00, p10, p01, p11, pick),
+            channel(w00, w10, w01, w11, p00, p10, p01, p11, _mm256_add_epi8(pick, _mm256_set1_epi32(1))),
+            channel(w00, w10, w01, w11, p00, p10, p01, p11, _mm256_add_epi8(pick, _mm256_set1_epi32(2)))};
         // The weights are not negative: saturating packs do the clamp at 255. Per 128-bit half the
         // packs leave B0-B3 G0-G3 R0-R3 0000; the shuffle puts each lane's bytes together.
         const __m256i words = _mm256_packus_epi32(channels[0], channels[1]);
         const __m256i bytes = _mm256_packus_epi16(words, _mm256_packus_epi32(channels[2], none));
-        const char z = -128;
-        const __m256i lanes = _mm256_setr_epi8(0, 4, 8, z, 1, 5, 9, z, 2, 6, 10, z, 3, 7, 11, z, 0, 4, 8, z, 1, 5, 9,
-                                               z, 2, 6, 10, z, 3, 7, 11, z);
+        const char n = -128;
+        const __m256i lanes = _mm256_setr_epi8(0, 4, 8, n, 1, 5, 9, n, 2, 6, 10, n, 3, 7, 11, n, 0, 4, 8, n, 1, 5, 9,
+                                               n, 2, 6, 10, n, 3, 7, 11, n);
         return _mm256_shuffle_epi8(bytes, lanes);
+    }
+
+private:
+    // One channel of every lane (its bytes picked out of the neighbours, widened to 32 bits),
+    // weighted and summed in sampleBilinear's order, truncated.
+    __attribute__((target("avx2"), always_inline)) static inline __m256i channel(__m256 w00, __m256 w10, __m256 w01,
+                                                                                 __m256 w11, __m256i p00, __m256i p10,
+                                                                                 __m256i p01, __m256i p11, __m256i pick)
+    {
+        __m256 v = _mm256_mul_ps(w00, _mm256_cvtepi32_ps(_mm256_shuffle_epi8(p00, pick)));
+        v = _mm256_add_ps(v, _mm256_mul_ps(w10, _mm256_cvtepi32_ps(_mm256_shuffle_epi8(p10, pick))));
+        v = _mm256_add_ps(v, _mm256_mul_ps(w01, _mm256_cvtepi32_ps(_mm256_shuffle_epi8(p01, pick))));
+        v = _mm256_add_ps(v, _mm256_mul_ps(w11, _mm256_cvtepi32_ps(_mm256_shuffle_epi8(p11, pick))));
+        return _mm256_cvttps_epi32(v);
     }
 #endif
 };
