@@ -112,6 +112,35 @@ TEST(FlatPageRendering, NarrowCellsWidenOrDrawNothing)
     }
 }
 
+TEST(FlatPageRendering, OverlappingCellsTheLaterOneOnTopAndEveryRowToTheCellsEnd)
+{
+    // Flat samples 10, 30, 20, 40, 50 on the lower curve (row 80): cell 10..30 (photo 100..110),
+    // a backwards cell that draws nothing, then cell 20..40 (photo 120..130) over the first one's
+    // right part; the upper curve at rows 20 and 27, so the two cells start on different rows.
+    // Both end on row 79, neither a whole number of eight rows tall.
+    RedLineDell engine;
+    const cv::Mat photo = columnPhoto(120, 250);
+    const float flat[5] = {10.0f, 30.0f, 20.0f, 40.0f, 50.0f};
+    const float upper[5] = {20.0f, 20.0f, 27.0f, 27.0f, 27.0f};
+    TestGrid A(2, 5, [&](int k, int j) { return SPACEPoint{100.0f + 10.0f * j, k ? upper[j] : 80.0f, 0.0f}; });
+    TestGrid B(2, 5, [&](int k, int j) { return SPACEPoint{flat[j], k ? upper[j] : 80.0f, 0.0f}; });
+    cv::Mat canvas(100, 60, CV_8UC3, cv::Scalar::all(0));
+    engine.bookSpread_InterPlote(photo, canvas, 2, 5, A.p, B.p, CenterLineInfo(), true);
+    for (int y = 0; y < canvas.rows; ++y) {
+        for (int x = 0; x < canvas.cols; ++x) {
+            const int got = canvas.at<cv::Vec3b>(y, x)[0];
+            const bool first = x >= 11 && x <= 30 && y >= 20 && y < 80;
+            const bool second = x >= 21 && x <= 40 && y >= 27 && y < 80;
+            if (second)
+                ASSERT_TRUE(got >= 120 && got <= 130) << x << "," << y << ": " << got;
+            else if (first)
+                ASSERT_TRUE(got >= 100 && got <= 110) << x << "," << y << ": " << got;
+            else
+                ASSERT_EQ(got, 0) << x << "," << y;
+        }
+    }
+}
+
 TEST(FlatPageRendering, DegenerateCellsDrawNothingAndStayFinite)
 {
     RedLineDell engine;
