@@ -95,6 +95,8 @@ __attribute__((target("avx2"), always_inline)) inline void drawBlockAvx2(const c
     const __m256 stepY = _mm256_set1_ps(m[3]);
     const __m256 stepD = _mm256_set1_ps(m[6]);
     const __m256d tiny = _mm256_set1_pd(1e-9);
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    const __m256 sixteenth = _mm256_set1_ps(0.0625f);
     const __m256 low = _mm256_set1_ps(3.0f);
     const __m256 highX = _mm256_set1_ps(maxX);
     const __m256 highY = _mm256_set1_ps(maxY);
@@ -104,9 +106,14 @@ __attribute__((target("avx2"), always_inline)) inline void drawBlockAvx2(const c
     alignas(32) uint32_t bgr[8];
     for (int x = s.x0; x <= s.x1;
          ++x, nx = _mm256_add_ps(nx, stepX), ny = _mm256_add_ps(ny, stepY), d = _mm256_add_ps(d, stepD)) {
-        const __m128 wLow = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(d)), tiny));
-        const __m128 wHigh = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(d, 1)), tiny));
-        const __m256 w = _mm256_set_m128(wHigh, wLow);
+        // float(d + 1e-9) in double is d itself where |d| >= 1/16: 1e-9 is less than half a step
+        // between floats there (infinities stay as they are).
+        __m256 w = d;
+        if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_andnot_ps(sign, d), sixteenth, _CMP_GE_OQ)) != 0xff) {
+            const __m128 wLow = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(d)), tiny));
+            const __m128 wHigh = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(d, 1)), tiny));
+            w = _mm256_set_m128(wHigh, wLow);
+        }
         const __m256 sx = _mm256_div_ps(nx, w);
         const __m256 sy = _mm256_div_ps(ny, w);
         // Ordered compares: NaN lanes fail.

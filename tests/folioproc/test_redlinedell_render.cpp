@@ -224,6 +224,24 @@ TEST(FlatPageRendering, CurledCheckerboardComesOutWithSquareSquares)
         EXPECT_NEAR(across[i] - across[i - 1], 20, 1) << "column " << across[i];
 }
 
+// The vector drawing skips the double-precision widening of the perspective denominator where
+// |d| >= 1/16: float(d + 1e-9) must be d there. The step between floats only grows above the
+// lowest binade, which is checked whole, both signs.
+TEST(FlatPageRendering, DenominatorsFromOneSixteenthUpKeepTheirValue)
+{
+    const auto shifted = [](float d) { return static_cast<float>(d + 1e-9); };
+    for (float d = 0.0625f; d < 0.125f; d = std::nextafter(d, 1.0f)) {
+        ASSERT_EQ(shifted(d), d) << d;
+        ASSERT_EQ(shifted(-d), -d) << -d;
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float d : {0.125f, 1.0f, -1.0f, 3e5f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                    inf, -inf})
+        EXPECT_EQ(shifted(d), d) << d;
+    // Below the bound the shift can tell.
+    EXPECT_NE(shifted(0.01f), 0.01f);
+}
+
 #if defined(__x86_64__)
 // BilinearLanes::sample on eight positions; lanes outside `active` get positions far outside the
 // picture (or NaN), which they must not read.
