@@ -125,6 +125,11 @@ __attribute__((target("avx2"), always_inline)) inline void drawBlockAvx2(const c
             continue;
         _mm256_store_si256(reinterpret_cast<__m256i *>(bgr),
                            BilinearLanes::sample(photo, sx, sy, _mm256_castps_si256(in)));
+        if (mask == 0xff) {
+            for (int i = 0; i < 8; ++i)
+                std::memcpy(out[i] + 3 * x, &bgr[i], 3);
+            continue;
+        }
         for (; mask != 0; mask &= mask - 1) {
             const int i = __builtin_ctz(mask);
             std::memcpy(out[i] + 3 * x, &bgr[i], 3);
