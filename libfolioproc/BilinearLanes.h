@@ -86,6 +86,25 @@ public:
         return _mm256_and_si256(_mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bytes, lanes), order), active);
     }
 
+    // Asks the cache for the lines `ahead` bytes to the right of the active lanes' two rows.
+    __attribute__((target("avx2"), always_inline)) static inline void prefetch(const cv::Mat &source, __m256 x,
+                                                                               __m256 y, __m256i active, int ahead)
+    {
+        const __m256i x0 = _mm256_cvttps_epi32(x);
+        const __m256i y0 = _mm256_cvttps_epi32(y);
+        const int step = static_cast<int>(source.step[0]);
+        const __m256i at = _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(y0, _mm256_set1_epi32(step)),
+                                                             _mm256_add_epi32(_mm256_add_epi32(x0, x0), x0)),
+                                            active);
+        alignas(32) int offset[8];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(offset), at);
+        const char *top = reinterpret_cast<const char *>(source.data) + ahead;
+        for (int i = 0; i < 8; ++i) {
+            _mm_prefetch(top + offset[i], _MM_HINT_T0);
+            _mm_prefetch(top + step + offset[i], _MM_HINT_T0);
+        }
+    }
+
 private:
     // Eight bytes of the top and of the bottom row at each of two offsets: one 128-bit half each.
     __attribute__((target("avx2"), always_inline)) static inline __m256i rows(const uchar *top, const uchar *bottom,

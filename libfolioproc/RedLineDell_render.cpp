@@ -22,6 +22,9 @@ namespace {
 // A canvas larger than this many times the photo comes from a degenerate layout, not a book.
 constexpr double kMaxCanvasFactor = 4.0;
 
+// Bytes ahead of a band's samples that the vector drawing asks the cache for: two lines.
+constexpr int kPrefetchAhead = 128;
+
 // A grid of PointFUN's freed however the run ends.
 class Grid
 {
@@ -123,6 +126,9 @@ __attribute__((target("avx2"), always_inline)) inline void drawBlockAvx2(const c
         unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(in));
         if (mask == 0)
             continue;
+        // The cells to the right read the same photo rows a few bytes on.
+        if (x == s.x0)
+            BilinearLanes::prefetch(photo, sx, sy, _mm256_castps_si256(in), kPrefetchAhead);
         _mm256_store_si256(reinterpret_cast<__m256i *>(bgr),
                            BilinearLanes::sample(photo, sx, sy, _mm256_castps_si256(in)));
         if (mask == 0xff) {
