@@ -1,8 +1,11 @@
 #include "RedLineDell.h"
 
+#include "BilinearLanes.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -20,6 +23,9 @@ namespace {
 
 // A canvas larger than this many times the photo comes from a degenerate layout, not a book.
 constexpr double kMaxCanvasFactor = 4.0;
+
+// Bytes ahead of a band's samples that the vector drawing asks the cache for: two lines.
+constexpr int kPrefetchAhead = 128;
 
 // A grid of PointFUN's freed however the run ends.
 class Grid
@@ -65,87 +71,105 @@ bool haveAvx2()
     return have;
 }
 
-// One BGR pixel's three bytes (and the next byte) as floats.
-__attribute__((target("avx2"), always_inline)) inline __m128 pixelFloats(const uchar *p)
+// One cell of a row, as drawn: canvas columns x0..x1, rows yTop..yEnd-1, and its matrix.
+struct Span
 {
-    int bytes;
-    std::memcpy(&bytes, p, 4);
-    return _mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes)));
-}
+    int x0, x1, yTop, yEnd;
+    const float *m;
+};
 
-// ImageDellFun1::sampleBilinear with the channels in lanes: the same products and sums in the
-// same order. Reads one byte past the right-hand pixel, which the bounds test keeps inside the row.
-__attribute__((target("avx2"), always_inline)) inline void sampleBilinearLanes(const cv::Mat &source, float x,
-                                                                               float y, cv::Vec3b &out)
+// Canvas rows y..y+7 of a cell, those before its end: a cell is a few columns wide but tall, so
+// each lane takes one row and steps along it exactly as drawRowScalar does; the widening,
+// divisions, bounds test and samples go eight lanes wide (IEEE rounds each lane alike).
+__attribute__((target("avx2"), always_inline)) inline void drawBlockAvx2(const cv::Mat &photo, cv::Mat &canvas,
+                                                                         const Span &s, int y, float maxX, float maxY)
 {
-    const ImageDellFun1::BilinearWeights b = ImageDellFun1::bilinearWeights(x, y);
-    const uchar *p0 = source.ptr<uchar>(b.y0) + 3 * b.x0;
-    const uchar *p1 = source.ptr<uchar>(b.y0 + 1) + 3 * b.x0;
-    __m128 v = _mm_mul_ps(_mm_set1_ps(b.w00), pixelFloats(p0));
-    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(b.w10), pixelFloats(p1)));
-    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(b.w01), pixelFloats(p0 + 3)));
-    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(b.w11), pixelFloats(p1 + 3)));
-    // The weights are not negative: saturating packs do the clamp at 255.
-    const __m128i words = _mm_packus_epi32(_mm_cvttps_epi32(v), _mm_setzero_si128());
-    const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, _mm_setzero_si128()));
-    out[0] = static_cast<uchar>(bytes);
-    out[1] = static_cast<uchar>(bytes >> 8);
-    out[2] = static_cast<uchar>(bytes >> 16);
-}
-
-// Rows yTop..yEnd-1 of a cell, eight canvas rows at a time: a cell is a few columns wide but
-// tall, so each lane takes one row and steps along it exactly as drawRowScalar does; the
-// widening, divisions and bounds test go eight lanes wide (IEEE rounds each lane alike).
-__attribute__((target("avx2"))) void drawCellAvx2(const cv::Mat &photo, cv::Mat &canvas, int x0, int x1, int yTop,
-                                                  int yEnd, const float *m, float maxX, float maxY)
-{
-    const __m256d tiny = _mm256_set1_pd(1e-9);
-    const __m256 low = _mm256_set1_ps(3.0f);
-    const __m256 highX = _mm256_set1_ps(maxX);
-    const __m256 highY = _mm256_set1_ps(maxY);
+    const float *m = s.m;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const int rows = std::min(8, s.yEnd - y);
+    const __m256 before = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(rows), lanes));
+    const float fx0 = static_cast<float>(s.x0);
+    const __m256 fy = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(y), lanes));
+    __m256 nx = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(m[0] * fx0), _mm256_mul_ps(_mm256_set1_ps(m[1]), fy)),
+                              _mm256_set1_ps(m[2]));
+    __m256 ny = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(m[3] * fx0), _mm256_mul_ps(_mm256_set1_ps(m[4]), fy)),
+                              _mm256_set1_ps(m[5]));
+    __m256 d = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(m[6] * fx0), _mm256_mul_ps(_mm256_set1_ps(m[7]), fy)),
+                             _mm256_set1_ps(m[8]));
     const __m256 stepX = _mm256_set1_ps(m[0]);
     const __m256 stepY = _mm256_set1_ps(m[3]);
     const __m256 stepD = _mm256_set1_ps(m[6]);
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const float fx0 = static_cast<float>(x0);
-    alignas(32) float bx[8], by[8];
-    cv::Vec3b *out[8];
-    int y = yTop;
-    for (; y + 8 <= yEnd; y += 8) {
-        const __m256 fy = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(y), lanes));
-        __m256 nx = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(m[0] * fx0), _mm256_mul_ps(_mm256_set1_ps(m[1]), fy)),
-                                  _mm256_set1_ps(m[2]));
-        __m256 ny = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(m[3] * fx0), _mm256_mul_ps(_mm256_set1_ps(m[4]), fy)),
-                                  _mm256_set1_ps(m[5]));
-        __m256 d = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(m[6] * fx0), _mm256_mul_ps(_mm256_set1_ps(m[7]), fy)),
-                                 _mm256_set1_ps(m[8]));
-        for (int i = 0; i < 8; ++i)
-            out[i] = canvas.ptr<cv::Vec3b>(y + i);
-        for (int x = x0; x <= x1; ++x, nx = _mm256_add_ps(nx, stepX), ny = _mm256_add_ps(ny, stepY),
-                 d = _mm256_add_ps(d, stepD)) {
+    const __m256d tiny = _mm256_set1_pd(1e-9);
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    const __m256 sixteenth = _mm256_set1_ps(0.0625f);
+    const __m256 low = _mm256_set1_ps(3.0f);
+    const __m256 highX = _mm256_set1_ps(maxX);
+    const __m256 highY = _mm256_set1_ps(maxY);
+    uchar *out[8];
+    for (int i = 0; i < 8; ++i)
+        out[i] = canvas.ptr<uchar>(y + std::min(i, rows - 1));
+    alignas(32) uint32_t bgr[8];
+    for (int x = s.x0; x <= s.x1;
+         ++x, nx = _mm256_add_ps(nx, stepX), ny = _mm256_add_ps(ny, stepY), d = _mm256_add_ps(d, stepD)) {
+        // float(d + 1e-9) in double is d itself where |d| >= 1/16: 1e-9 is less than half a step
+        // between floats there (infinities stay as they are).
+        __m256 w = d;
+        if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_andnot_ps(sign, d), sixteenth, _CMP_GE_OQ)) != 0xff) {
             const __m128 wLow = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(d)), tiny));
             const __m128 wHigh = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(d, 1)), tiny));
-            const __m256 w = _mm256_set_m128(wHigh, wLow);
-            const __m256 sx = _mm256_div_ps(nx, w);
-            const __m256 sy = _mm256_div_ps(ny, w);
-            // Ordered compares: NaN lanes fail.
-            const __m256 inX = _mm256_and_ps(_mm256_cmp_ps(sx, low, _CMP_GE_OQ), _mm256_cmp_ps(sx, highX, _CMP_LE_OQ));
-            const __m256 inY = _mm256_and_ps(_mm256_cmp_ps(sy, low, _CMP_GE_OQ), _mm256_cmp_ps(sy, highY, _CMP_LE_OQ));
-            unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_and_ps(inX, inY)));
-            if (mask == 0)
-                continue;
-            _mm256_store_ps(bx, sx);
-            _mm256_store_ps(by, sy);
-            for (; mask != 0; mask &= mask - 1) {
-                const int i = __builtin_ctz(mask);
-                sampleBilinearLanes(photo, bx[i], by[i], out[i][x]);
-            }
+            w = _mm256_set_m128(wHigh, wLow);
+        }
+        const __m256 sx = _mm256_div_ps(nx, w);
+        const __m256 sy = _mm256_div_ps(ny, w);
+        // Ordered compares: NaN lanes fail.
+        const __m256 inX = _mm256_and_ps(_mm256_cmp_ps(sx, low, _CMP_GE_OQ), _mm256_cmp_ps(sx, highX, _CMP_LE_OQ));
+        const __m256 inY = _mm256_and_ps(_mm256_cmp_ps(sy, low, _CMP_GE_OQ), _mm256_cmp_ps(sy, highY, _CMP_LE_OQ));
+        const __m256 in = _mm256_and_ps(_mm256_and_ps(inX, inY), before);
+        unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(in));
+        if (mask == 0)
+            continue;
+        // The cells to the right read the same photo rows a few bytes on.
+        if (x == s.x0)
+            BilinearLanes::prefetch(photo, sx, sy, _mm256_castps_si256(in), kPrefetchAhead);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(bgr),
+                           BilinearLanes::sample(photo, sx, sy, _mm256_castps_si256(in)));
+        if (mask == 0xff) {
+            for (int i = 0; i < 8; ++i)
+                std::memcpy(out[i] + 3 * x, &bgr[i], 3);
+            continue;
+        }
+        for (; mask != 0; mask &= mask - 1) {
+            const int i = __builtin_ctz(mask);
+            std::memcpy(out[i] + 3 * x, &bgr[i], 3);
         }
     }
-    for (; y < yEnd; ++y) {
-        const float fy = static_cast<float>(y);
-        drawRowScalar(photo, canvas.ptr<cv::Vec3b>(y), x0, x1, m, m[0] * fx0 + m[1] * fy + m[2],
-                      m[3] * fx0 + m[4] * fy + m[5], m[6] * fx0 + m[7] * fy + m[8], maxX, maxY);
+}
+
+// The cells of one canvas row of cells. Cells of disjoint columns share no pixel, so they are
+// drawn eight canvas rows of each in turn across the page: the photo rows in use stay in the
+// cache. Overlapping cells are drawn one after the other, the later one over the earlier.
+__attribute__((target("avx2"))) void drawSpansAvx2(const cv::Mat &photo, cv::Mat &canvas,
+                                                   const std::vector<Span> &spans, float maxX, float maxY)
+{
+    bool disjoint = true;
+    for (size_t i = 1; i < spans.size(); ++i)
+        disjoint = disjoint && spans[i].x0 > spans[i - 1].x1;
+    if (!disjoint) {
+        for (const Span &s : spans)
+            for (int y = s.yTop; y < s.yEnd; y += 8)
+                drawBlockAvx2(photo, canvas, s, y, maxX, maxY);
+        return;
+    }
+    for (int top = 0;; top += 8) {
+        bool more = false;
+        for (const Span &s : spans) {
+            if (top < s.yEnd - s.yTop) {
+                drawBlockAvx2(photo, canvas, s, s.yTop + top, maxX, maxY);
+                more = true;
+            }
+        }
+        if (!more)
+            break;
     }
 }
 #endif
@@ -409,30 +433,35 @@ void RedLineDell::bookSpread_InterPlote(UprightPhoto &upright, cv::Mat canvas, i
     const float maxY = static_cast<float>(photo.rows - 3);
 #if defined(__x86_64__)
     const bool avx2 = haveAvx2();
+    const bool gather = BilinearLanes::fits(photo);
 #endif
+    std::vector<Span> spans;
     for (size_t k = 0; k < rows.size(); ++k) {
+        spans.clear();
         for (size_t i = 0; i + 1 < rows[k].size(); ++i) {
             const SPACEPoint *q = rows[k][i].canvas.corners;
             const int x0 = static_cast<int>(q[0].x);
             const int x1 = static_cast<int>(q[1].x);
             const int yTop = static_cast<int>(q[3].y);
             const int yEnd = static_cast<int>(q[0].y);
-            if (!(x0 > 2 && yTop > 2 && x1 < canvas.cols - 2 && yEnd < canvas.rows - 2 && x0 <= x1))
-                continue;
-            const float *m = matrices[k][i].data();
+            if (x0 > 2 && yTop > 2 && x1 < canvas.cols - 2 && yEnd < canvas.rows - 2 && x0 <= x1)
+                spans.push_back(Span{x0, x1, yTop, yEnd, matrices[k][i].data()});
+        }
 #if defined(__x86_64__)
-            if (avx2) {
-                drawCellAvx2(photo, canvas, x0, x1, yTop, yEnd, m, maxX, maxY);
-                continue;
-            }
+        if (avx2 && gather) {
+            drawSpansAvx2(photo, canvas, spans, maxX, maxY);
+            continue;
+        }
 #endif
-            for (int y = yTop; y < yEnd; ++y) {
+        for (const Span &s : spans) {
+            const float *m = s.m;
+            for (int y = s.yTop; y < s.yEnd; ++y) {
                 const float fy = static_cast<float>(y);
-                const float fx0 = static_cast<float>(x0);
+                const float fx0 = static_cast<float>(s.x0);
                 const float nx = m[0] * fx0 + m[1] * fy + m[2];
                 const float ny = m[3] * fx0 + m[4] * fy + m[5];
                 const float d = m[6] * fx0 + m[7] * fy + m[8];
-                drawRowScalar(photo, canvas.ptr<cv::Vec3b>(y), x0, x1, m, nx, ny, d, maxX, maxY);
+                drawRowScalar(photo, canvas.ptr<cv::Vec3b>(y), s.x0, s.x1, m, nx, ny, d, maxX, maxY);
             }
         }
     }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
 
+#include "BilinearLanes.h"
 #include "RedLineDell.h"
 
 // Flat page rendering and page finishing on drawn pictures and hand-made grids.
@@ -109,6 +112,35 @@ TEST(FlatPageRendering, NarrowCellsWidenOrDrawNothing)
     }
 }
 
+TEST(FlatPageRendering, OverlappingCellsTheLaterOneOnTopAndEveryRowToTheCellsEnd)
+{
+    // Flat samples 10, 30, 20, 40, 50 on the lower curve (row 80): cell 10..30 (photo 100..110),
+    // a backwards cell that draws nothing, then cell 20..40 (photo 120..130) over the first one's
+    // right part; the upper curve at rows 20 and 27, so the two cells start on different rows.
+    // Both end on row 79, neither a whole number of eight rows tall.
+    RedLineDell engine;
+    const cv::Mat photo = columnPhoto(120, 250);
+    const float flat[5] = {10.0f, 30.0f, 20.0f, 40.0f, 50.0f};
+    const float upper[5] = {20.0f, 20.0f, 27.0f, 27.0f, 27.0f};
+    TestGrid A(2, 5, [&](int k, int j) { return SPACEPoint{100.0f + 10.0f * j, k ? upper[j] : 80.0f, 0.0f}; });
+    TestGrid B(2, 5, [&](int k, int j) { return SPACEPoint{flat[j], k ? upper[j] : 80.0f, 0.0f}; });
+    cv::Mat canvas(100, 60, CV_8UC3, cv::Scalar::all(0));
+    engine.bookSpread_InterPlote(photo, canvas, 2, 5, A.p, B.p, CenterLineInfo(), true);
+    for (int y = 0; y < canvas.rows; ++y) {
+        for (int x = 0; x < canvas.cols; ++x) {
+            const int got = canvas.at<cv::Vec3b>(y, x)[0];
+            const bool first = x >= 11 && x <= 30 && y >= 20 && y < 80;
+            const bool second = x >= 21 && x <= 40 && y >= 27 && y < 80;
+            if (second)
+                ASSERT_TRUE(got >= 120 && got <= 130) << x << "," << y << ": " << got;
+            else if (first)
+                ASSERT_TRUE(got >= 100 && got <= 110) << x << "," << y << ": " << got;
+            else
+                ASSERT_EQ(got, 0) << x << "," << y;
+        }
+    }
+}
+
 TEST(FlatPageRendering, DegenerateCellsDrawNothingAndStayFinite)
 {
     RedLineDell engine;
@@ -191,6 +223,93 @@ TEST(FlatPageRendering, CurledCheckerboardComesOutWithSquareSquares)
     for (size_t i = 1; i < across.size(); ++i)
         EXPECT_NEAR(across[i] - across[i - 1], 20, 1) << "column " << across[i];
 }
+
+// The vector drawing skips the double-precision widening of the perspective denominator where
+// |d| >= 1/16: float(d + 1e-9) must be d there. The step between floats only grows above the
+// lowest binade, which is checked whole, both signs.
+TEST(FlatPageRendering, DenominatorsFromOneSixteenthUpKeepTheirValue)
+{
+    const auto shifted = [](float d) { return static_cast<float>(d + 1e-9); };
+    for (float d = 0.0625f; d < 0.125f; d = std::nextafter(d, 1.0f)) {
+        ASSERT_EQ(shifted(d), d) << d;
+        ASSERT_EQ(shifted(-d), -d) << -d;
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float d : {0.125f, 1.0f, -1.0f, 3e5f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                    inf, -inf})
+        EXPECT_EQ(shifted(d), d) << d;
+    // Below the bound the shift can tell.
+    EXPECT_NE(shifted(0.01f), 0.01f);
+}
+
+#if defined(__x86_64__)
+// BilinearLanes::sample on eight positions; lanes outside `active` get positions far outside the
+// picture (or NaN), which they must not read.
+__attribute__((target("avx2"))) std::array<uint32_t, 8> sampleLanes(const cv::Mat &photo, const float *x,
+                                                                     const float *y, unsigned active)
+{
+    alignas(32) int on[8];
+    for (int i = 0; i < 8; ++i)
+        on[i] = (active >> i & 1u) ? -1 : 0;
+    alignas(32) std::array<uint32_t, 8> out;
+    _mm256_store_si256(reinterpret_cast<__m256i *>(out.data()),
+                       BilinearLanes::sample(photo, _mm256_loadu_ps(x), _mm256_loadu_ps(y),
+                                             _mm256_load_si256(reinterpret_cast<const __m256i *>(on))));
+    return out;
+}
+
+TEST(FlatPageRendering, EightLaneSamplerGivesTheScalarSamplersBytes)
+{
+    if (!__builtin_cpu_supports("avx2"))
+        GTEST_SKIP() << "no AVX2";
+    struct Case
+    {
+        int rows, cols;
+        bool padded; // a view into a wider picture: rows longer than the pixels
+    };
+    cv::RNG rng(39);
+    for (const Case &c : {Case{4, 3, false}, Case{7, 17, false}, Case{40, 33, true}, Case{64, 64, false},
+                          Case{9, 1001, true}}) {
+        cv::Mat whole(c.rows, c.cols + (c.padded ? 5 : 0), CV_8UC3);
+        rng.fill(whole, cv::RNG::UNIFORM, 0, 256);
+        const cv::Mat photo = whole.colRange(0, c.cols);
+        ASSERT_TRUE(BilinearLanes::fits(photo));
+        // Whole part anywhere the sampler may read from, both ends included; fractions 0, just
+        // above 0, just below 1, one half and random.
+        const auto position = [&](int last) {
+            const int at = rng.uniform(0, 4) == 0 ? (rng.uniform(0, 2) ? 0 : last) : rng.uniform(0, last + 1);
+            const float w = static_cast<float>(at);
+            switch (rng.uniform(0, 5)) {
+            case 0: return w;
+            case 1: return std::nextafter(w, 1e9f);
+            case 2: return std::nextafter(w + 1.0f, 0.0f);
+            case 3: return w + 0.5f;
+            default: return w + rng.uniform(0.0f, 1.0f);
+            }
+        };
+        const float far[4] = {1e9f, -1e9f, std::numeric_limits<float>::quiet_NaN(), static_cast<float>(c.rows + 7)};
+        for (int round = 0; round < 400; ++round) {
+            float x[8], y[8];
+            const unsigned active = round == 0 ? 0xffu : static_cast<unsigned>(rng.uniform(0, 256));
+            for (int i = 0; i < 8; ++i) {
+                x[i] = position(c.cols - 3);
+                y[i] = position(c.rows - 2);
+                if (!(active >> i & 1u))
+                    y[i] = far[rng.uniform(0, 4)];
+            }
+            const std::array<uint32_t, 8> got = sampleLanes(photo, x, y, active);
+            for (int i = 0; i < 8; ++i) {
+                cv::Vec3b want(0, 0, 0);
+                if (active >> i & 1u)
+                    ImageDellFun1::sampleBilinear(photo, x[i], y[i], want);
+                const uint32_t bytes = want[0] | want[1] << 8 | want[2] << 16;
+                ASSERT_EQ(got[i], bytes) << c.rows << "x" << c.cols << " lane " << i << " at " << x[i] << ","
+                                         << y[i];
+            }
+        }
+    }
+}
+#endif
 
 // Two flat pages of `curves` curves over columns [0, 200) and [200, 400) of a 300 x 500 photo.
 CurveLinePostion flatSpread(int points)
