@@ -75,7 +75,7 @@ inline int greyOf(int b, int g, int r)
 #if CV_SIMD128
 // The frame difference, light strength and (when maskRow) red-line mask of 16 pixels, the same
 // bytes as the scalar rules and tables: unlit red |trunc(d x 0.01)| is 1 from |d| = 100 and 2 from
-// 200, trunc(d x 1.2) is 6d / 5, and the strength's integer division is a float one truncated
+// 200, trunc(d x 1.2) is 6d / 5 for the lit d (5 and up), and the strength's integer division is a float one truncated
 // (quotients of integers below 2^15 sit far enough from the next integer).
 inline void differenceBlock(const uchar *on, const uchar *off, bool type2, bool maskRow, uchar *diff,
                             uchar *strength, uchar *mask)
@@ -108,12 +108,10 @@ inline void differenceBlock(const uchar *on, const uchar *off, bool type2, bool 
         cv::v_int32x4 d0, d1;
         cv::v_expand(d, d0, d1);
         cv::v_int16x8 litValue = d;
-        if (type2) {
-            const cv::v_float32x4 five = cv::v_setall_f32(5.0f);
-            cv::v_int32x4 six0, six1;
-            cv::v_expand(d * cv::v_setall_s16(6), six0, six1);
-            litValue = cv::v_pack(cv::v_trunc(cv::v_cvt_f32(six0) / five), cv::v_trunc(cv::v_cvt_f32(six1) / five));
-        }
+        // 6d / 5 as (6d x 52429) >> 18, exact for 6d up to 1530; only lit (positive) d keep it.
+        if (type2)
+            litValue = cv::v_reinterpret_as_s16(
+                cv::v_mul_hi(cv::v_reinterpret_as_u16(d * cv::v_setall_s16(6)), cv::v_setall_u16(52429)) >> 2);
         red[h] = cv::v_select(lit, litValue, unlit);
         cv::v_int32x4 f0, f1;
         cv::v_expand(fR, f0, f1);
