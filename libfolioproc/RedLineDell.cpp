@@ -1,8 +1,13 @@
 #include "RedLineDell.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
@@ -154,7 +159,163 @@ inline void differenceBlock(const uchar *on, const uchar *off, bool type2, bool 
 }
 #endif
 
+#if defined(__x86_64__)
+std::atomic<bool> g_avx2Allowed{true};
+
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have && g_avx2Allowed.load(std::memory_order_relaxed);
+}
+
+// Byte shuffles between 16 BGR pixels (three 16-byte chunks) and their planes: take[c][k] gathers
+// chunk k's bytes of channel c into the plane, put[c][k] spreads the plane into chunk k.
+struct PlaneShuffles
+{
+    alignas(16) char take[3][3][16];
+    alignas(16) char put[3][3][16];
+};
+
+const PlaneShuffles &planeShuffles()
+{
+    static const PlaneShuffles shuffles = [] {
+        PlaneShuffles t{};
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 3; ++k)
+                for (int i = 0; i < 16; ++i) {
+                    const int byte = 3 * i + c;
+                    t.take[c][k][i] = static_cast<char>(byte / 16 == k ? byte % 16 : -1);
+                    const int j = 16 * k + i;
+                    t.put[c][k][i] = static_cast<char>(j % 3 == c ? j / 3 : -1);
+                }
+        return t;
+    }();
+    return shuffles;
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i lanes(const uchar *low, const uchar *high)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(low))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i *>(high)), 1);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i shuffleBy(__m256i v, const char *mask)
+{
+    return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(mask))));
+}
+
+// Channel c of 32 pixels held as three chunks per lane (pixels 0-15 in the low lane, 16-31 in
+// the high one).
+__attribute__((target("avx2"), always_inline)) inline __m256i plane(const __m256i *chunks, int c,
+                                                                    const PlaneShuffles &s)
+{
+    return _mm256_or_si256(_mm256_or_si256(shuffleBy(chunks[0], s.take[c][0]), shuffleBy(chunks[1], s.take[c][1])),
+                           shuffleBy(chunks[2], s.take[c][2]));
+}
+
+// The SSE2 block's rules on 32 pixels: the words hold pixels 0-7 and 16-23 (low) or 8-15 and
+// 24-31 (high), the packs put them back in order.
+__attribute__((target("avx2"))) void differenceBlockAvx2(const uchar *on, const uchar *off, bool type2,
+                                                         bool maskRow, uchar *diff, uchar *strength, uchar *mask)
+{
+    const PlaneShuffles &s = planeShuffles();
+    __m256i onChunks[3];
+    __m256i offChunks[3];
+    __m256i diffChunks[3];
+    for (int k = 0; k < 3; ++k) {
+        onChunks[k] = lanes(on + 16 * k, on + 48 + 16 * k);
+        offChunks[k] = lanes(off + 16 * k, off + 48 + 16 * k);
+        diffChunks[k] = _mm256_or_si256(_mm256_subs_epu8(onChunks[k], offChunks[k]),
+                                        _mm256_subs_epu8(offChunks[k], onChunks[k]));
+    }
+    const __m256i onB = plane(onChunks, 0, s);
+    const __m256i onG = plane(onChunks, 1, s);
+    const __m256i onR = plane(onChunks, 2, s);
+    const __m256i offR = plane(offChunks, 2, s);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i one = _mm256_set1_epi16(1);
+    const __m256 floor24 = _mm256_set1_ps(24.0f);
+    __m256i red[2];
+    __m256i light[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m256i oR = h ? _mm256_unpackhi_epi8(onR, zero) : _mm256_unpacklo_epi8(onR, zero);
+        const __m256i fR = h ? _mm256_unpackhi_epi8(offR, zero) : _mm256_unpacklo_epi8(offR, zero);
+        const __m256i oG = h ? _mm256_unpackhi_epi8(onG, zero) : _mm256_unpacklo_epi8(onG, zero);
+        const __m256i oB = h ? _mm256_unpackhi_epi8(onB, zero) : _mm256_unpacklo_epi8(onB, zero);
+        const __m256i d = _mm256_sub_epi16(oR, fR);
+        const __m256i five = _mm256_set1_epi16(5);
+        const __m256i lit = _mm256_and_si256(
+            _mm256_cmpgt_epi16(d, _mm256_set1_epi16(4)),
+            _mm256_and_si256(_mm256_cmpgt_epi16(_mm256_sub_epi16(oR, oG), five),
+                             _mm256_cmpgt_epi16(_mm256_sub_epi16(oR, oB), five)));
+        const __m256i ad = _mm256_abs_epi16(d);
+        const __m256i unlit =
+            _mm256_add_epi16(_mm256_and_si256(_mm256_cmpgt_epi16(ad, _mm256_set1_epi16(99)), one),
+                             _mm256_and_si256(_mm256_cmpgt_epi16(ad, _mm256_set1_epi16(199)), one));
+        __m256i litValue = d;
+        if (type2)
+            litValue = _mm256_srli_epi16(
+                _mm256_mulhi_epu16(_mm256_mullo_epi16(d, _mm256_set1_epi16(6)), _mm256_set1_epi16(-13107)), 2);
+        red[h] = _mm256_blendv_epi8(unlit, litValue, lit);
+        __m256 quotient[2];
+        for (int q = 0; q < 2; ++q) {
+            const __m256i dq = _mm256_srai_epi32(q ? _mm256_unpackhi_epi16(d, d) : _mm256_unpacklo_epi16(d, d), 16);
+            const __m256i fq = q ? _mm256_unpackhi_epi16(fR, zero) : _mm256_unpacklo_epi16(fR, zero);
+            quotient[q] = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_slli_epi32(dq, 7)),
+                                        _mm256_max_ps(_mm256_cvtepi32_ps(fq), floor24));
+        }
+        const __m256i qs = _mm256_packs_epi32(_mm256_cvttps_epi32(quotient[0]), _mm256_cvttps_epi32(quotient[1]));
+        light[h] = _mm256_and_si256(qs, _mm256_cmpgt_epi16(d, zero));
+    }
+    const __m256i dr = _mm256_packus_epi16(red[0], red[1]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(strength), _mm256_packus_epi16(light[0], light[1]));
+    for (int k = 0; k < 3; ++k) {
+        const __m256i isRed = shuffleBy(_mm256_set1_epi8(-1), s.put[2][k]);
+        const __m256i out = _mm256_blendv_epi8(diffChunks[k], shuffleBy(dr, s.put[2][k]), isRed);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(diff + 16 * k), _mm256_castsi256_si128(out));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(diff + 48 + 16 * k), _mm256_extracti128_si256(out, 1));
+    }
+    if (!maskRow)
+        return;
+    const __m256i db = plane(diffChunks, 0, s);
+    const __m256i dg = plane(diffChunks, 1, s);
+    const __m256i kBG = _mm256_set1_epi32((9617 << 16) | 1868);
+    const __m256i kR = _mm256_set1_epi32(((1 << 13) << 16) | 4899);
+    __m256i marked[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m256i bs = h ? _mm256_unpackhi_epi8(db, zero) : _mm256_unpacklo_epi8(db, zero);
+        const __m256i gs = h ? _mm256_unpackhi_epi8(dg, zero) : _mm256_unpacklo_epi8(dg, zero);
+        const __m256i rs = h ? _mm256_unpackhi_epi8(dr, zero) : _mm256_unpacklo_epi8(dr, zero);
+        const __m256i grey0 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(bs, gs), kBG),
+                                                                 _mm256_madd_epi16(_mm256_unpacklo_epi16(rs, one), kR)),
+                                                14);
+        const __m256i grey1 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(bs, gs), kBG),
+                                                                 _mm256_madd_epi16(_mm256_unpackhi_epi16(rs, one), kR)),
+                                                14);
+        const __m256i grey = _mm256_packs_epi32(grey0, grey1);
+        const __m256i rg = _mm256_sub_epi16(rs, gs);
+        const __m256i rb = _mm256_sub_epi16(rs, bs);
+        const __m256i t20 = _mm256_set1_epi16(20);
+        const __m256i t45 = _mm256_set1_epi16(45);
+        marked[h] = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpgt_epi16(rg, t45), _mm256_cmpgt_epi16(rb, t45)),
+            _mm256_and_si256(_mm256_cmpgt_epi16(grey, _mm256_set1_epi16(70)),
+                             _mm256_and_si256(_mm256_cmpgt_epi16(rb, t20), _mm256_cmpgt_epi16(rg, t20))));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(mask), _mm256_packs_epi16(marked[0], marked[1]));
+}
+#endif
+
 } // namespace
+
+void RedLineDell::allowAvx2(bool allowed)
+{
+#if defined(__x86_64__)
+    g_avx2Allowed.store(allowed, std::memory_order_relaxed);
+#else
+    (void)allowed;
+#endif
+}
 
 RedLineDell::RedLineDell()
 {
@@ -297,6 +458,9 @@ void RedLineDell::laserDifferenceRows(cv::Mat onRows, cv::Mat offRows, int first
     const bool type2 = book.machineType == 2;
     const RedRiseTable &rises = redRiseTable();
     const uchar *strengths = strengthTable().data();
+#if defined(__x86_64__)
+    const bool avx2 = haveAvx2();
+#endif
     for (int i = 0; i < onRows.rows; ++i) {
         const int y = firstRow + i;
         const uchar *on = onRows.ptr<uchar>(i);
@@ -304,8 +468,14 @@ void RedLineDell::laserDifferenceRows(cv::Mat onRows, cv::Mat offRows, int first
         uchar *diff = frames->redDiff.ptr<uchar>(y);
         uchar *strength = frames->lineIntensity.ptr<uchar>(y);
         int start = 0;
-#if CV_SIMD128
         uchar *maskRow = y < maskEnd ? frames->redMask.ptr<uchar>(y) : nullptr;
+#if defined(__x86_64__)
+        if (avx2)
+            for (; start + 32 <= onRows.cols; start += 32)
+                differenceBlockAvx2(on + 3 * start, off + 3 * start, type2, maskRow != nullptr, diff + 3 * start,
+                                    strength + start, maskRow ? maskRow + start : nullptr);
+#endif
+#if CV_SIMD128
         for (; start + 16 <= onRows.cols; start += 16)
             differenceBlock(on + 3 * start, off + 3 * start, type2, maskRow != nullptr, diff + 3 * start,
                             strength + start, maskRow ? maskRow + start : nullptr);

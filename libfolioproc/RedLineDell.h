@@ -70,6 +70,9 @@ public:
     void laserDifference(cv::Mat onFrame, cv::Mat offFrame, LaserFrames *frames);
     // The same for the rows of two smoothed bands that start at firstRow of the frames.
     void laserDifferenceRows(cv::Mat onRows, cv::Mat offRows, int firstRow, int maskEnd, LaserFrames *frames);
+    // Whether the AVX2 difference kernel may run where the processor has it (default): lets the
+    // tests check the SSE2 kernel on any machine.
+    static void allowAvx2(bool allowed);
     // The rows of a frame difference of `rows` rows the red-line mask covers.
     int maskRows(int rows) const;
     // The laser colour test on one frame-difference pixel (B, G, R) and its grey value.
