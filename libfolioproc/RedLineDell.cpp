@@ -14,6 +14,7 @@
 
 #include "BorderDetectFun.h"
 #include "RegionWarp.h"
+#include "RowResizer.h"
 
 namespace {
 
@@ -556,6 +557,48 @@ cv::Mat RedLineDell::laserLightStrength(cv::Mat onFrame, cv::Mat offFrame)
     return strength;
 }
 
+void RedLineDell::smoothRow(const uchar *r0, const uchar *r1, const uchar *r2, int cols, ushort *sums, uchar *row)
+{
+    const int n = cols * 3;
+    // The [1 2 1] x [1 2 1] taps are exact in 16 bits (at most 16 x 255); the rounding is the
+    // blur's own, (sum + 8) >> 4.
+    int i = 0;
+#if CV_SIMD128
+    for (; i + 16 <= n; i += 16) {
+        cv::v_uint16x8 a0, a1, b0, b1, c0, c1;
+        cv::v_expand(cv::v_load(r0 + i), a0, a1);
+        cv::v_expand(cv::v_load(r1 + i), b0, b1);
+        cv::v_expand(cv::v_load(r2 + i), c0, c1);
+        cv::v_store(sums + i, a0 + (b0 << 1) + c0);
+        cv::v_store(sums + i + 8, a1 + (b1 << 1) + c1);
+    }
+#endif
+    for (; i < n; ++i)
+        sums[i] = static_cast<ushort>(r0[i] + 2 * r1[i] + r2[i]);
+    // Reflected at the ends: the pixel beside the first and the last is their inner neighbour.
+    for (int c = 0; c < 3; ++c) {
+        const int left = n > 3 ? sums[c + 3] : sums[c];
+        row[c] = static_cast<uchar>((2 * left + 2 * sums[c] + 8) >> 4);
+    }
+    if (n <= 3)
+        return;
+    for (int c = n - 3; c < n; ++c)
+        row[c] = static_cast<uchar>((2 * sums[c - 3] + 2 * sums[c] + 8) >> 4);
+    i = 3;
+#if CV_SIMD128
+    const cv::v_uint16x8 half = cv::v_setall_u16(8);
+    for (; i + 16 <= n - 3; i += 16) {
+        const cv::v_uint16x8 lo =
+            (cv::v_load(sums + i - 3) + (cv::v_load(sums + i) << 1) + cv::v_load(sums + i + 3) + half) >> 4;
+        const cv::v_uint16x8 hi =
+            (cv::v_load(sums + i + 5) + (cv::v_load(sums + i + 8) << 1) + cv::v_load(sums + i + 11) + half) >> 4;
+        cv::v_store(row + i, cv::v_pack(lo, hi));
+    }
+#endif
+    for (; i < n - 3; ++i)
+        row[i] = static_cast<uchar>((sums[i - 3] + 2 * sums[i] + sums[i + 3] + 8) >> 4);
+}
+
 void RedLineDell::reachStage(Stage stage)
 {
     if (stageProbe)
@@ -567,24 +610,61 @@ RedLineDell::LaserFrames RedLineDell::laserFrames(cv::Mat offFrame, cv::Mat onFr
     const int H = static_cast<int>(book.workHeight);
     const int W = static_cast<int>(offFrame.cols * (book.workHeight / offFrame.rows));
     const cv::Size workSize(W, H);
+    const bool type2 = book.machineType == 2;
+    LaserFrames frames;
+    cv::resize(photoIn, frames.workPhoto, workSize, 0, 0, cv::INTER_LINEAR);
+    frames.redDiff.create(workSize, CV_8UC3);
+    frames.redMask = cv::Mat::zeros(workSize, CV_8UC1);
+    frames.lineIntensity.create(workSize, CV_8UC1);
+    const int maskEnd = maskRows(H);
+    if (type2 && onFrame.type() == CV_8UC3 && offFrame.type() == CV_8UC3 && onFrame.size() == offFrame.size() &&
+        W >= offFrame.cols && H >= offFrame.rows) {
+        // Enlarged, smoothed and differenced a row at a time: the three enlarged rows the
+        // smoothing reads and the two smoothed rows stay in cache, and the enlarged frames are
+        // never stored whole.
+        RowResizer onEnlarged(onFrame, workSize);
+        RowResizer offEnlarged(offFrame, workSize);
+        cv::Mat onRing(3, W, CV_8UC3);
+        cv::Mat offRing(3, W, CV_8UC3);
+        int ringRow[3] = {-1, -1, -1};
+        const auto enlarged = [&](int y) {
+            const int r = cv::borderInterpolate(y, H, cv::BORDER_REFLECT_101);
+            const int slot = r % 3;
+            if (ringRow[slot] != r) {
+                onEnlarged.row(r, onRing.ptr<uchar>(slot));
+                offEnlarged.row(r, offRing.ptr<uchar>(slot));
+                ringRow[slot] = r;
+            }
+            return slot;
+        };
+        std::vector<ushort> sums(static_cast<size_t>(W) * 3);
+        cv::Mat onRow(1, W, CV_8UC3);
+        cv::Mat offRow(1, W, CV_8UC3);
+        for (int y = 0; y < H; ++y) {
+            const int above = enlarged(y - 1);
+            const int middle = enlarged(y);
+            const int below = enlarged(y + 1);
+            smoothRow(onRing.ptr<uchar>(above), onRing.ptr<uchar>(middle), onRing.ptr<uchar>(below), W, sums.data(),
+                      onRow.ptr<uchar>());
+            smoothRow(offRing.ptr<uchar>(above), offRing.ptr<uchar>(middle), offRing.ptr<uchar>(below), W,
+                      sums.data(), offRow.ptr<uchar>());
+            laserDifferenceRows(onRow, offRow, y, maskEnd, &frames);
+        }
+        reachStage(Stage::Frames);
+        reachStage(Stage::RedMask);
+        return frames;
+    }
     cv::Mat off;
     cv::Mat on;
     cv::resize(offFrame, off, workSize, 0, 0, cv::INTER_LINEAR);
     cv::resize(onFrame, on, workSize, 0, 0, cv::INTER_LINEAR);
-    const bool type2 = book.machineType == 2;
     if (!type2)
         matchBrightness(off, on);
-    LaserFrames frames;
-    cv::resize(photoIn, frames.workPhoto, workSize, 0, 0, cv::INTER_LINEAR);
     // Smoothed a band of rows at a time and differenced while the band is in cache. Each band is
     // smoothed with the kernel's reach of real rows around it (and the frame's own border at the
     // frame's ends), so its rows get the same bytes as smoothing the whole frame at once.
     const int k = type2 ? 3 : 5;
     const int reach = k / 2;
-    frames.redDiff.create(workSize, CV_8UC3);
-    frames.redMask = cv::Mat::zeros(workSize, CV_8UC1);
-    frames.lineIntensity.create(workSize, CV_8UC1);
-    const int maskEnd = maskRows(H);
     constexpr int kBand = 16;
     cv::Mat offSmooth;
     cv::Mat onSmooth;
