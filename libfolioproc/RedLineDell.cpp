@@ -305,6 +305,43 @@ __attribute__((target("avx2"))) void differenceBlockAvx2(const uchar *on, const 
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(mask), _mm256_packs_epi16(marked[0], marked[1]));
 }
+
+// The smoothing's column sums of 16 elements at a time; returns the elements done.
+__attribute__((target("avx2"))) int columnSumsAvx2(const uchar *r0, const uchar *r1, const uchar *r2, int n,
+                                                   ushort *sums)
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r0 + i)));
+        const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r1 + i)));
+        const __m256i c = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r2 + i)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(sums + i),
+                            _mm256_add_epi16(_mm256_add_epi16(a, c), _mm256_slli_epi16(b, 1)));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i rowTaps(const ushort *sums)
+{
+    const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(sums - 3));
+    const __m256i middle = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(sums));
+    const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(sums + 3));
+    const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(left, right), _mm256_slli_epi16(middle, 1));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(8)), 4);
+}
+
+// The smoothing along the row of 32 inner elements at a time from element 3; returns where it
+// stopped.
+__attribute__((target("avx2"))) int rowTapsAvx2(const ushort *sums, int n, uchar *row)
+{
+    int i = 3;
+    for (; i + 32 <= n - 3; i += 32) {
+        // The pack interleaves the 128-bit halves; the permute puts them back in order.
+        const __m256i packed = _mm256_packus_epi16(rowTaps(sums + i), rowTaps(sums + i + 16));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(row + i), _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+    return i;
+}
 #endif
 
 } // namespace
@@ -563,6 +600,11 @@ void RedLineDell::smoothRow(const uchar *r0, const uchar *r1, const uchar *r2, i
     // The [1 2 1] x [1 2 1] taps are exact in 16 bits (at most 16 x 255); the rounding is the
     // blur's own, (sum + 8) >> 4.
     int i = 0;
+#if defined(__x86_64__)
+    const bool avx2 = haveAvx2();
+    if (avx2)
+        i = columnSumsAvx2(r0, r1, r2, n, sums);
+#endif
 #if CV_SIMD128
     for (; i + 16 <= n; i += 16) {
         cv::v_uint16x8 a0, a1, b0, b1, c0, c1;
@@ -585,6 +627,10 @@ void RedLineDell::smoothRow(const uchar *r0, const uchar *r1, const uchar *r2, i
     for (int c = n - 3; c < n; ++c)
         row[c] = static_cast<uchar>((2 * sums[c - 3] + 2 * sums[c] + 8) >> 4);
     i = 3;
+#if defined(__x86_64__)
+    if (avx2)
+        i = rowTapsAvx2(sums, n, row);
+#endif
 #if CV_SIMD128
     const cv::v_uint16x8 half = cv::v_setall_u16(8);
     for (; i + 16 <= n - 3; i += 16) {

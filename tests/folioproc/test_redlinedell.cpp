@@ -288,27 +288,31 @@ TEST(RedLineDellFrontEnd, OnePassDifferenceEqualsTheStages)
     RedLineDell::allowAvx2(true);
 }
 
-// The row smoothing gives cv::GaussianBlur's 3x3 bytes, reflected borders included, on noise
-// frames from one pixel up, widths around the vector steps among them.
+// The row smoothing gives cv::GaussianBlur's 3x3 bytes, reflected borders included, with both
+// kernels, on noise frames from one pixel up, widths around the vector steps among them.
 TEST(RedLineDellFrontEnd, RowSmoothingEqualsTheGaussianBlur)
 {
-    const cv::Size sizes[] = {{1, 1},  {2, 1},  {1, 2},  {2, 3},  {5, 4}, {6, 7},
-                              {11, 3}, {16, 9}, {21, 2}, {37, 5}, {64, 3}};
-    for (const cv::Size size : sizes) {
-        cv::Mat frame(size, CV_8UC3);
-        cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(256));
-        cv::Mat blurred;
-        cv::GaussianBlur(frame, blurred, cv::Size(3, 3), 0.0, 0.0, cv::BORDER_REFLECT_101);
-        std::vector<ushort> sums(static_cast<size_t>(size.width) * 3);
-        cv::Mat rows(size, CV_8UC3);
-        for (int y = 0; y < size.height; ++y) {
-            const int above = cv::borderInterpolate(y - 1, size.height, cv::BORDER_REFLECT_101);
-            const int below = cv::borderInterpolate(y + 1, size.height, cv::BORDER_REFLECT_101);
-            RedLineDell::smoothRow(frame.ptr<uchar>(above), frame.ptr<uchar>(y), frame.ptr<uchar>(below), size.width,
-                                   sums.data(), rows.ptr<uchar>(y));
+    const cv::Size sizes[] = {{1, 1}, {2, 1},  {1, 2},  {2, 3},  {5, 4},  {6, 7},
+                              {11, 3}, {16, 9}, {21, 2}, {37, 5}, {64, 3}, {101, 4}};
+    for (const bool avx2 : {true, false}) {
+        RedLineDell::allowAvx2(avx2);
+        for (const cv::Size size : sizes) {
+            cv::Mat frame(size, CV_8UC3);
+            cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(256));
+            cv::Mat blurred;
+            cv::GaussianBlur(frame, blurred, cv::Size(3, 3), 0.0, 0.0, cv::BORDER_REFLECT_101);
+            std::vector<ushort> sums(static_cast<size_t>(size.width) * 3);
+            cv::Mat rows(size, CV_8UC3);
+            for (int y = 0; y < size.height; ++y) {
+                const int above = cv::borderInterpolate(y - 1, size.height, cv::BORDER_REFLECT_101);
+                const int below = cv::borderInterpolate(y + 1, size.height, cv::BORDER_REFLECT_101);
+                RedLineDell::smoothRow(frame.ptr<uchar>(above), frame.ptr<uchar>(y), frame.ptr<uchar>(below),
+                                       size.width, sums.data(), rows.ptr<uchar>(y));
+            }
+            EXPECT_TRUE(same(rows, blurred)) << size << avx2;
         }
-        EXPECT_TRUE(same(rows, blurred)) << size;
     }
+    RedLineDell::allowAvx2(true);
 }
 
 // The finger mask turned back is the whole mask's warp, whatever part of it is marked: fingers
