@@ -135,10 +135,11 @@ void RedLineDell::redMaskPeakLines(cv::Mat redDiff, cv::Mat redMask)
         }
     }
     cv::dilate(peaks, peaks, cv::Mat());
-    cv::Mat enlarged;
-    cv::resize(peaks, enlarged, redMask.size(), 0, 0, cv::INTER_LINEAR);
-    // Into the caller's pixels: the pipeline's mask is this one.
-    enlarged.copyTo(redMask);
+    // Into the caller's pixels (the pipeline's mask is this one): the header keeps its buffer,
+    // the mask being of the enlarged picture's size and type already.
+    cv::Mat target = redMask;
+    cv::resize(peaks, target, redMask.size(), 0, 0, cv::INTER_LINEAR);
+    CV_Assert(target.data == redMask.data);
 }
 
 void RedLineDell::traceLaserLine(cv::Mat redMask, int line, const int *searchRows,
