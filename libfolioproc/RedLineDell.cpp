@@ -663,8 +663,9 @@ RedLineDell::LaserFrames RedLineDell::laserFrames(cv::Mat offFrame, cv::Mat onFr
     frames.redMask = cv::Mat::zeros(workSize, CV_8UC1);
     frames.lineIntensity.create(workSize, CV_8UC1);
     const int maskEnd = maskRows(H);
-    if (type2 && onFrame.type() == CV_8UC3 && offFrame.type() == CV_8UC3 && onFrame.size() == offFrame.size() &&
-        W >= offFrame.cols && H >= offFrame.rows) {
+    const bool enlarging = onFrame.type() == CV_8UC3 && offFrame.type() == CV_8UC3 &&
+                           onFrame.size() == offFrame.size() && W >= offFrame.cols && H >= offFrame.rows;
+    if (type2 && enlarging) {
         // Enlarged, smoothed and differenced a row at a time: the three enlarged rows the
         // smoothing reads and the two smoothed rows stay in cache, and the enlarged frames are
         // never stored whole.
@@ -702,8 +703,20 @@ RedLineDell::LaserFrames RedLineDell::laserFrames(cv::Mat offFrame, cv::Mat onFr
     }
     cv::Mat off;
     cv::Mat on;
-    cv::resize(offFrame, off, workSize, 0, 0, cv::INTER_LINEAR);
-    cv::resize(onFrame, on, workSize, 0, 0, cv::INTER_LINEAR);
+    if (enlarging) {
+        // The brightness match needs the whole frames: enlarged row by row into them.
+        off.create(workSize, CV_8UC3);
+        on.create(workSize, CV_8UC3);
+        RowResizer offEnlarged(offFrame, workSize);
+        RowResizer onEnlarged(onFrame, workSize);
+        for (int y = 0; y < H; ++y) {
+            offEnlarged.row(y, off.ptr<uchar>(y));
+            onEnlarged.row(y, on.ptr<uchar>(y));
+        }
+    } else {
+        cv::resize(offFrame, off, workSize, 0, 0, cv::INTER_LINEAR);
+        cv::resize(onFrame, on, workSize, 0, 0, cv::INTER_LINEAR);
+    }
     if (!type2)
         matchBrightness(off, on);
     // Smoothed a band of rows at a time and differenced while the band is in cache. Each band is
