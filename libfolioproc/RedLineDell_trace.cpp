@@ -102,9 +102,10 @@ void RedLineDell::redMaskPeakLines(cv::Mat redDiff, cv::Mat redMask)
             for (int i = 0; i < kBlock; ++i) {
                 acc[i] = 0.0f;
                 for (int dx = -2; dx <= 2; ++dx)
-                    for (int dy = -4; dy <= 4; ++dy)
-                        acc[i] = std::trunc(acc[i] + weight[dx + 2][dy + 4] *
-                                                         static_cast<float>(framed.ptr<uchar>(y + dy + 4)[x0 + i + dx + 2]));
+                    for (int dy = -4; dy <= 4; ++dy) {
+                        const uchar value = framed.ptr<uchar>(y + dy + 4)[x0 + i + dx + 2];
+                        acc[i] = std::trunc(acc[i] + weight[dx + 2][dy + 4] * static_cast<float>(value));
+                    }
             }
 #endif
             for (int i = 0; i < n; ++i)
