@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <opencv2/core/hal/intrin.hpp>
+
 // Laser line centring: the tracing finds the lower edge of the widened laser mask; each point
 // moves up to the row about which the laser light is most symmetric.
 
@@ -33,7 +35,15 @@ std::vector<cv::Point> BookDetectFun::redLineCenterDetect(cv::Mat lineIntensity,
     // Light on each row of a point's window (three columns, laser pixels only), read once per
     // point: row y - kMaxShift - kHalfWindow + j at index j.
     constexpr int kWindowRows = kMaxShift + 2 * kHalfWindow + 1;
-    int light[kWindowRows];
+    // The candidates' window sums side by side (whole vectors of them: the rows past the window
+    // are 0 and the extra candidates are not looked at); every sum fits 16 bits (14 x 3 x 255).
+    constexpr int kCandidates = kMaxShift + 1;
+    constexpr int kLanes = 8;
+    constexpr int kVectors = (kCandidates + kLanes - 1) / kLanes;
+    short light[kHalfWindow + kVectors * kLanes + kHalfWindow] = {};
+    short below[kVectors * kLanes];
+    short above[kVectors * kLanes];
+    short asymmetry[kVectors * kLanes];
     std::vector<int> y(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const int px = points[i].x;
@@ -46,27 +56,53 @@ std::vector<cv::Point> BookDetectFun::redLineCenterDetect(cv::Mat lineIntensity,
             const int r = static_cast<int>(std::clamp<long long>(firstRow + j, 0, lastRow));
             const uchar *li = lineIntensity.ptr<uchar>(r);
             const uchar *m = redMask.ptr<uchar>(r);
-            light[j] = (m[c0] ? li[c0] : 0) + (m[c1] ? li[c1] : 0) + (m[c2] ? li[c2] : 0);
+            light[j] = static_cast<short>((m[c0] ? li[c0] : 0) + (m[c1] ? li[c1] : 0) + (m[c2] ? li[c2] : 0));
         }
+
+        // Sums by candidate centre (index in light[] less kHalfWindow).
+#if CV_SIMD128
+        for (int v = 0; v < kVectors; ++v) {
+            const short *centre = light + kHalfWindow + v * kLanes;
+            cv::v_int16x8 lowerSum = cv::v_setzero_s16();
+            cv::v_int16x8 upperSum = cv::v_setzero_s16();
+            cv::v_int16x8 difference = cv::v_setzero_s16();
+            for (int d = 1; d <= kHalfWindow; ++d) {
+                const cv::v_int16x8 lower = cv::v_load(centre + d);
+                const cv::v_int16x8 upper = cv::v_load(centre - d);
+                lowerSum += lower;
+                upperSum += upper;
+                difference += cv::v_reinterpret_as_s16(cv::v_absdiff(lower, upper));
+            }
+            cv::v_store(below + v * kLanes, lowerSum);
+            cv::v_store(above + v * kLanes, upperSum);
+            cv::v_store(asymmetry + v * kLanes, difference);
+        }
+#else
+        for (int c = 0; c < kCandidates; ++c) {
+            int lowerSum = 0;
+            int upperSum = 0;
+            int difference = 0;
+            for (int d = 1; d <= kHalfWindow; ++d) {
+                const int lower = light[kHalfWindow + c + d];
+                const int upper = light[kHalfWindow + c - d];
+                lowerSum += lower;
+                upperSum += upper;
+                difference += std::abs(lower - upper);
+            }
+            below[c] = static_cast<short>(lowerSum);
+            above[c] = static_cast<short>(upperSum);
+            asymmetry[c] = static_cast<short>(difference);
+        }
+#endif
 
         int best = 100000;
         int shift = 0;
         for (int k = 0; k <= kMaxShift; ++k) {
-            // Index of the candidate row y - k in light[].
-            const int centre = kMaxShift + kHalfWindow - k;
-            int below = 0;
-            int above = 0;
-            int asymmetry = 0;
-            for (int d = 1; d <= kHalfWindow; ++d) {
-                const int lower = light[centre + d];
-                const int upper = light[centre - d];
-                below += lower;
-                above += upper;
-                asymmetry += std::abs(lower - upper);
-            }
+            // The candidate row y - k.
+            const int c = kMaxShift - k;
             // The earliest of equal candidates wins, so a symmetric point keeps its row.
-            if (below > kMinSideLight && above > kMinSideLight && asymmetry < best) {
-                best = asymmetry;
+            if (below[c] > kMinSideLight && above[c] > kMinSideLight && asymmetry[c] < best) {
+                best = asymmetry[c];
                 shift = k;
             }
         }

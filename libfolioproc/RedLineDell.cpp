@@ -1,14 +1,20 @@
 #include "RedLineDell.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "BorderDetectFun.h"
 #include "RegionWarp.h"
+#include "RowResizer.h"
 
 namespace {
 
@@ -75,7 +81,7 @@ inline int greyOf(int b, int g, int r)
 #if CV_SIMD128
 // The frame difference, light strength and (when maskRow) red-line mask of 16 pixels, the same
 // bytes as the scalar rules and tables: unlit red |trunc(d x 0.01)| is 1 from |d| = 100 and 2 from
-// 200, trunc(d x 1.2) is 6d / 5, and the strength's integer division is a float one truncated
+// 200, trunc(d x 1.2) is 6d / 5 for the lit d (5 and up), and the strength's integer division is a float one truncated
 // (quotients of integers below 2^15 sit far enough from the next integer).
 inline void differenceBlock(const uchar *on, const uchar *off, bool type2, bool maskRow, uchar *diff,
                             uchar *strength, uchar *mask)
@@ -108,12 +114,10 @@ inline void differenceBlock(const uchar *on, const uchar *off, bool type2, bool 
         cv::v_int32x4 d0, d1;
         cv::v_expand(d, d0, d1);
         cv::v_int16x8 litValue = d;
-        if (type2) {
-            const cv::v_float32x4 five = cv::v_setall_f32(5.0f);
-            cv::v_int32x4 six0, six1;
-            cv::v_expand(d * cv::v_setall_s16(6), six0, six1);
-            litValue = cv::v_pack(cv::v_trunc(cv::v_cvt_f32(six0) / five), cv::v_trunc(cv::v_cvt_f32(six1) / five));
-        }
+        // 6d / 5 as (6d x 52429) >> 18, exact for 6d up to 1530; only lit (positive) d keep it.
+        if (type2)
+            litValue = cv::v_reinterpret_as_s16(
+                cv::v_mul_hi(cv::v_reinterpret_as_u16(d * cv::v_setall_s16(6)), cv::v_setall_u16(52429)) >> 2);
         red[h] = cv::v_select(lit, litValue, unlit);
         cv::v_int32x4 f0, f1;
         cv::v_expand(fR, f0, f1);
@@ -156,7 +160,200 @@ inline void differenceBlock(const uchar *on, const uchar *off, bool type2, bool 
 }
 #endif
 
+#if defined(__x86_64__)
+std::atomic<bool> g_avx2Allowed{true};
+
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have && g_avx2Allowed.load(std::memory_order_relaxed);
+}
+
+// Byte shuffles between 16 BGR pixels (three 16-byte chunks) and their planes: take[c][k] gathers
+// chunk k's bytes of channel c into the plane, put[c][k] spreads the plane into chunk k.
+struct PlaneShuffles
+{
+    alignas(16) char take[3][3][16];
+    alignas(16) char put[3][3][16];
+};
+
+const PlaneShuffles &planeShuffles()
+{
+    static const PlaneShuffles shuffles = [] {
+        PlaneShuffles t{};
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 3; ++k)
+                for (int i = 0; i < 16; ++i) {
+                    const int byte = 3 * i + c;
+                    t.take[c][k][i] = static_cast<char>(byte / 16 == k ? byte % 16 : -1);
+                    const int j = 16 * k + i;
+                    t.put[c][k][i] = static_cast<char>(j % 3 == c ? j / 3 : -1);
+                }
+        return t;
+    }();
+    return shuffles;
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i lanes(const uchar *low, const uchar *high)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(low))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i *>(high)), 1);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i shuffleBy(__m256i v, const char *mask)
+{
+    return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(mask))));
+}
+
+// Channel c of 32 pixels held as three chunks per lane (pixels 0-15 in the low lane, 16-31 in
+// the high one).
+__attribute__((target("avx2"), always_inline)) inline __m256i plane(const __m256i *chunks, int c,
+                                                                    const PlaneShuffles &s)
+{
+    return _mm256_or_si256(_mm256_or_si256(shuffleBy(chunks[0], s.take[c][0]), shuffleBy(chunks[1], s.take[c][1])),
+                           shuffleBy(chunks[2], s.take[c][2]));
+}
+
+// The SSE2 block's rules on 32 pixels: the words hold pixels 0-7 and 16-23 (low) or 8-15 and
+// 24-31 (high), the packs put them back in order.
+__attribute__((target("avx2"))) void differenceBlockAvx2(const uchar *on, const uchar *off, bool type2,
+                                                         bool maskRow, uchar *diff, uchar *strength, uchar *mask)
+{
+    const PlaneShuffles &s = planeShuffles();
+    __m256i onChunks[3];
+    __m256i offChunks[3];
+    __m256i diffChunks[3];
+    for (int k = 0; k < 3; ++k) {
+        onChunks[k] = lanes(on + 16 * k, on + 48 + 16 * k);
+        offChunks[k] = lanes(off + 16 * k, off + 48 + 16 * k);
+        diffChunks[k] = _mm256_or_si256(_mm256_subs_epu8(onChunks[k], offChunks[k]),
+                                        _mm256_subs_epu8(offChunks[k], onChunks[k]));
+    }
+    const __m256i onB = plane(onChunks, 0, s);
+    const __m256i onG = plane(onChunks, 1, s);
+    const __m256i onR = plane(onChunks, 2, s);
+    const __m256i offR = plane(offChunks, 2, s);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i one = _mm256_set1_epi16(1);
+    const __m256 floor24 = _mm256_set1_ps(24.0f);
+    __m256i red[2];
+    __m256i light[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m256i oR = h ? _mm256_unpackhi_epi8(onR, zero) : _mm256_unpacklo_epi8(onR, zero);
+        const __m256i fR = h ? _mm256_unpackhi_epi8(offR, zero) : _mm256_unpacklo_epi8(offR, zero);
+        const __m256i oG = h ? _mm256_unpackhi_epi8(onG, zero) : _mm256_unpacklo_epi8(onG, zero);
+        const __m256i oB = h ? _mm256_unpackhi_epi8(onB, zero) : _mm256_unpacklo_epi8(onB, zero);
+        const __m256i d = _mm256_sub_epi16(oR, fR);
+        const __m256i five = _mm256_set1_epi16(5);
+        const __m256i lit = _mm256_and_si256(
+            _mm256_cmpgt_epi16(d, _mm256_set1_epi16(4)),
+            _mm256_and_si256(_mm256_cmpgt_epi16(_mm256_sub_epi16(oR, oG), five),
+                             _mm256_cmpgt_epi16(_mm256_sub_epi16(oR, oB), five)));
+        const __m256i ad = _mm256_abs_epi16(d);
+        const __m256i unlit =
+            _mm256_add_epi16(_mm256_and_si256(_mm256_cmpgt_epi16(ad, _mm256_set1_epi16(99)), one),
+                             _mm256_and_si256(_mm256_cmpgt_epi16(ad, _mm256_set1_epi16(199)), one));
+        __m256i litValue = d;
+        if (type2)
+            litValue = _mm256_srli_epi16(
+                _mm256_mulhi_epu16(_mm256_mullo_epi16(d, _mm256_set1_epi16(6)), _mm256_set1_epi16(-13107)), 2);
+        red[h] = _mm256_blendv_epi8(unlit, litValue, lit);
+        __m256 quotient[2];
+        for (int q = 0; q < 2; ++q) {
+            const __m256i dq = _mm256_srai_epi32(q ? _mm256_unpackhi_epi16(d, d) : _mm256_unpacklo_epi16(d, d), 16);
+            const __m256i fq = q ? _mm256_unpackhi_epi16(fR, zero) : _mm256_unpacklo_epi16(fR, zero);
+            quotient[q] = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_slli_epi32(dq, 7)),
+                                        _mm256_max_ps(_mm256_cvtepi32_ps(fq), floor24));
+        }
+        const __m256i qs = _mm256_packs_epi32(_mm256_cvttps_epi32(quotient[0]), _mm256_cvttps_epi32(quotient[1]));
+        light[h] = _mm256_and_si256(qs, _mm256_cmpgt_epi16(d, zero));
+    }
+    const __m256i dr = _mm256_packus_epi16(red[0], red[1]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(strength), _mm256_packus_epi16(light[0], light[1]));
+    for (int k = 0; k < 3; ++k) {
+        const __m256i isRed = shuffleBy(_mm256_set1_epi8(-1), s.put[2][k]);
+        const __m256i out = _mm256_blendv_epi8(diffChunks[k], shuffleBy(dr, s.put[2][k]), isRed);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(diff + 16 * k), _mm256_castsi256_si128(out));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(diff + 48 + 16 * k), _mm256_extracti128_si256(out, 1));
+    }
+    if (!maskRow)
+        return;
+    const __m256i db = plane(diffChunks, 0, s);
+    const __m256i dg = plane(diffChunks, 1, s);
+    const __m256i kBG = _mm256_set1_epi32((9617 << 16) | 1868);
+    const __m256i kR = _mm256_set1_epi32(((1 << 13) << 16) | 4899);
+    __m256i marked[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m256i bs = h ? _mm256_unpackhi_epi8(db, zero) : _mm256_unpacklo_epi8(db, zero);
+        const __m256i gs = h ? _mm256_unpackhi_epi8(dg, zero) : _mm256_unpacklo_epi8(dg, zero);
+        const __m256i rs = h ? _mm256_unpackhi_epi8(dr, zero) : _mm256_unpacklo_epi8(dr, zero);
+        const __m256i grey0 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(bs, gs), kBG),
+                                                                 _mm256_madd_epi16(_mm256_unpacklo_epi16(rs, one), kR)),
+                                                14);
+        const __m256i grey1 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(bs, gs), kBG),
+                                                                 _mm256_madd_epi16(_mm256_unpackhi_epi16(rs, one), kR)),
+                                                14);
+        const __m256i grey = _mm256_packs_epi32(grey0, grey1);
+        const __m256i rg = _mm256_sub_epi16(rs, gs);
+        const __m256i rb = _mm256_sub_epi16(rs, bs);
+        const __m256i t20 = _mm256_set1_epi16(20);
+        const __m256i t45 = _mm256_set1_epi16(45);
+        marked[h] = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpgt_epi16(rg, t45), _mm256_cmpgt_epi16(rb, t45)),
+            _mm256_and_si256(_mm256_cmpgt_epi16(grey, _mm256_set1_epi16(70)),
+                             _mm256_and_si256(_mm256_cmpgt_epi16(rb, t20), _mm256_cmpgt_epi16(rg, t20))));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(mask), _mm256_packs_epi16(marked[0], marked[1]));
+}
+
+// The smoothing's column sums of 16 elements at a time; returns the elements done.
+__attribute__((target("avx2"))) int columnSumsAvx2(const uchar *r0, const uchar *r1, const uchar *r2, int n,
+                                                   ushort *sums)
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r0 + i)));
+        const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r1 + i)));
+        const __m256i c = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r2 + i)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(sums + i),
+                            _mm256_add_epi16(_mm256_add_epi16(a, c), _mm256_slli_epi16(b, 1)));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i rowTaps(const ushort *sums)
+{
+    const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(sums - 3));
+    const __m256i middle = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(sums));
+    const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(sums + 3));
+    const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(left, right), _mm256_slli_epi16(middle, 1));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(8)), 4);
+}
+
+// The smoothing along the row of 32 inner elements at a time from element 3; returns where it
+// stopped.
+__attribute__((target("avx2"))) int rowTapsAvx2(const ushort *sums, int n, uchar *row)
+{
+    int i = 3;
+    for (; i + 32 <= n - 3; i += 32) {
+        // The pack interleaves the 128-bit halves; the permute puts them back in order.
+        const __m256i packed = _mm256_packus_epi16(rowTaps(sums + i), rowTaps(sums + i + 16));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(row + i), _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+    return i;
+}
+#endif
+
 } // namespace
+
+void RedLineDell::allowAvx2(bool allowed)
+{
+#if defined(__x86_64__)
+    g_avx2Allowed.store(allowed, std::memory_order_relaxed);
+#else
+    (void)allowed;
+#endif
+}
 
 RedLineDell::RedLineDell()
 {
@@ -299,6 +496,9 @@ void RedLineDell::laserDifferenceRows(cv::Mat onRows, cv::Mat offRows, int first
     const bool type2 = book.machineType == 2;
     const RedRiseTable &rises = redRiseTable();
     const uchar *strengths = strengthTable().data();
+#if defined(__x86_64__)
+    const bool avx2 = haveAvx2();
+#endif
     for (int i = 0; i < onRows.rows; ++i) {
         const int y = firstRow + i;
         const uchar *on = onRows.ptr<uchar>(i);
@@ -306,8 +506,14 @@ void RedLineDell::laserDifferenceRows(cv::Mat onRows, cv::Mat offRows, int first
         uchar *diff = frames->redDiff.ptr<uchar>(y);
         uchar *strength = frames->lineIntensity.ptr<uchar>(y);
         int start = 0;
-#if CV_SIMD128
         uchar *maskRow = y < maskEnd ? frames->redMask.ptr<uchar>(y) : nullptr;
+#if defined(__x86_64__)
+        if (avx2)
+            for (; start + 32 <= onRows.cols; start += 32)
+                differenceBlockAvx2(on + 3 * start, off + 3 * start, type2, maskRow != nullptr, diff + 3 * start,
+                                    strength + start, maskRow ? maskRow + start : nullptr);
+#endif
+#if CV_SIMD128
         for (; start + 16 <= onRows.cols; start += 16)
             differenceBlock(on + 3 * start, off + 3 * start, type2, maskRow != nullptr, diff + 3 * start,
                             strength + start, maskRow ? maskRow + start : nullptr);
@@ -388,6 +594,57 @@ cv::Mat RedLineDell::laserLightStrength(cv::Mat onFrame, cv::Mat offFrame)
     return strength;
 }
 
+void RedLineDell::smoothRow(const uchar *r0, const uchar *r1, const uchar *r2, int cols, ushort *sums, uchar *row)
+{
+    const int n = cols * 3;
+    // The [1 2 1] x [1 2 1] taps are exact in 16 bits (at most 16 x 255); the rounding is the
+    // blur's own, (sum + 8) >> 4.
+    int i = 0;
+#if defined(__x86_64__)
+    const bool avx2 = haveAvx2();
+    if (avx2)
+        i = columnSumsAvx2(r0, r1, r2, n, sums);
+#endif
+#if CV_SIMD128
+    for (; i + 16 <= n; i += 16) {
+        cv::v_uint16x8 a0, a1, b0, b1, c0, c1;
+        cv::v_expand(cv::v_load(r0 + i), a0, a1);
+        cv::v_expand(cv::v_load(r1 + i), b0, b1);
+        cv::v_expand(cv::v_load(r2 + i), c0, c1);
+        cv::v_store(sums + i, a0 + (b0 << 1) + c0);
+        cv::v_store(sums + i + 8, a1 + (b1 << 1) + c1);
+    }
+#endif
+    for (; i < n; ++i)
+        sums[i] = static_cast<ushort>(r0[i] + 2 * r1[i] + r2[i]);
+    // Reflected at the ends: the pixel beside the first and the last is their inner neighbour.
+    for (int c = 0; c < 3; ++c) {
+        const int left = n > 3 ? sums[c + 3] : sums[c];
+        row[c] = static_cast<uchar>((2 * left + 2 * sums[c] + 8) >> 4);
+    }
+    if (n <= 3)
+        return;
+    for (int c = n - 3; c < n; ++c)
+        row[c] = static_cast<uchar>((2 * sums[c - 3] + 2 * sums[c] + 8) >> 4);
+    i = 3;
+#if defined(__x86_64__)
+    if (avx2)
+        i = rowTapsAvx2(sums, n, row);
+#endif
+#if CV_SIMD128
+    const cv::v_uint16x8 half = cv::v_setall_u16(8);
+    for (; i + 16 <= n - 3; i += 16) {
+        const cv::v_uint16x8 lo =
+            (cv::v_load(sums + i - 3) + (cv::v_load(sums + i) << 1) + cv::v_load(sums + i + 3) + half) >> 4;
+        const cv::v_uint16x8 hi =
+            (cv::v_load(sums + i + 5) + (cv::v_load(sums + i + 8) << 1) + cv::v_load(sums + i + 11) + half) >> 4;
+        cv::v_store(row + i, cv::v_pack(lo, hi));
+    }
+#endif
+    for (; i < n - 3; ++i)
+        row[i] = static_cast<uchar>((sums[i - 3] + 2 * sums[i] + sums[i + 3] + 8) >> 4);
+}
+
 void RedLineDell::reachStage(Stage stage)
 {
     if (stageProbe)
@@ -399,24 +656,74 @@ RedLineDell::LaserFrames RedLineDell::laserFrames(cv::Mat offFrame, cv::Mat onFr
     const int H = static_cast<int>(book.workHeight);
     const int W = static_cast<int>(offFrame.cols * (book.workHeight / offFrame.rows));
     const cv::Size workSize(W, H);
-    cv::Mat off;
-    cv::Mat on;
-    cv::resize(offFrame, off, workSize, 0, 0, cv::INTER_LINEAR);
-    cv::resize(onFrame, on, workSize, 0, 0, cv::INTER_LINEAR);
     const bool type2 = book.machineType == 2;
-    if (!type2)
-        matchBrightness(off, on);
     LaserFrames frames;
     cv::resize(photoIn, frames.workPhoto, workSize, 0, 0, cv::INTER_LINEAR);
+    frames.redDiff.create(workSize, CV_8UC3);
+    frames.redMask = cv::Mat::zeros(workSize, CV_8UC1);
+    frames.lineIntensity.create(workSize, CV_8UC1);
+    const int maskEnd = maskRows(H);
+    const bool enlarging = onFrame.type() == CV_8UC3 && offFrame.type() == CV_8UC3 &&
+                           onFrame.size() == offFrame.size() && W >= offFrame.cols && H >= offFrame.rows;
+    if (type2 && enlarging) {
+        // Enlarged, smoothed and differenced a row at a time: the three enlarged rows the
+        // smoothing reads and the two smoothed rows stay in cache, and the enlarged frames are
+        // never stored whole.
+        RowResizer onEnlarged(onFrame, workSize);
+        RowResizer offEnlarged(offFrame, workSize);
+        cv::Mat onRing(3, W, CV_8UC3);
+        cv::Mat offRing(3, W, CV_8UC3);
+        int ringRow[3] = {-1, -1, -1};
+        const auto enlarged = [&](int y) {
+            const int r = cv::borderInterpolate(y, H, cv::BORDER_REFLECT_101);
+            const int slot = r % 3;
+            if (ringRow[slot] != r) {
+                onEnlarged.row(r, onRing.ptr<uchar>(slot));
+                offEnlarged.row(r, offRing.ptr<uchar>(slot));
+                ringRow[slot] = r;
+            }
+            return slot;
+        };
+        std::vector<ushort> sums(static_cast<size_t>(W) * 3);
+        cv::Mat onRow(1, W, CV_8UC3);
+        cv::Mat offRow(1, W, CV_8UC3);
+        for (int y = 0; y < H; ++y) {
+            const int above = enlarged(y - 1);
+            const int middle = enlarged(y);
+            const int below = enlarged(y + 1);
+            smoothRow(onRing.ptr<uchar>(above), onRing.ptr<uchar>(middle), onRing.ptr<uchar>(below), W, sums.data(),
+                      onRow.ptr<uchar>());
+            smoothRow(offRing.ptr<uchar>(above), offRing.ptr<uchar>(middle), offRing.ptr<uchar>(below), W,
+                      sums.data(), offRow.ptr<uchar>());
+            laserDifferenceRows(onRow, offRow, y, maskEnd, &frames);
+        }
+        reachStage(Stage::Frames);
+        reachStage(Stage::RedMask);
+        return frames;
+    }
+    cv::Mat off;
+    cv::Mat on;
+    if (enlarging) {
+        // The brightness match needs the whole frames: enlarged row by row into them.
+        off.create(workSize, CV_8UC3);
+        on.create(workSize, CV_8UC3);
+        RowResizer offEnlarged(offFrame, workSize);
+        RowResizer onEnlarged(onFrame, workSize);
+        for (int y = 0; y < H; ++y) {
+            offEnlarged.row(y, off.ptr<uchar>(y));
+            onEnlarged.row(y, on.ptr<uchar>(y));
+        }
+    } else {
+        cv::resize(offFrame, off, workSize, 0, 0, cv::INTER_LINEAR);
+        cv::resize(onFrame, on, workSize, 0, 0, cv::INTER_LINEAR);
+    }
+    if (!type2)
+        matchBrightness(off, on);
     // Smoothed a band of rows at a time and differenced while the band is in cache. Each band is
     // smoothed with the kernel's reach of real rows around it (and the frame's own border at the
     // frame's ends), so its rows get the same bytes as smoothing the whole frame at once.
     const int k = type2 ? 3 : 5;
     const int reach = k / 2;
-    frames.redDiff.create(workSize, CV_8UC3);
-    frames.redMask = cv::Mat::zeros(workSize, CV_8UC1);
-    frames.lineIntensity.create(workSize, CV_8UC1);
-    const int maskEnd = maskRows(H);
     constexpr int kBand = 16;
     cv::Mat offSmooth;
     cv::Mat onSmooth;

@@ -71,6 +71,14 @@ public:
     void laserDifference(cv::Mat onFrame, cv::Mat offFrame, LaserFrames *frames);
     // The same for the rows of two smoothed bands that start at firstRow of the frames.
     void laserDifferenceRows(cv::Mat onRows, cv::Mat offRows, int firstRow, int maskEnd, LaserFrames *frames);
+    // A row of an 8-bit BGR frame smoothed 3x3 as cv::GaussianBlur (sigma 0, reflected border)
+    // smooths it, from the rows above, itself and below (cols pixels each, the border's rows at
+    // the frame's ends); sums holds cols x 3 words of scratch, row cols x 3 bytes.
+    static void smoothRow(const uchar *above, const uchar *middle, const uchar *below, int cols, ushort *sums,
+                          uchar *row);
+    // Whether the AVX2 difference and smoothing kernels may run where the processor has them
+    // (default): lets the tests check the SSE2 kernels on any machine.
+    static void allowAvx2(bool allowed);
     // The rows of a frame difference of `rows` rows the red-line mask covers.
     int maskRows(int rows) const;
     // The laser colour test on one frame-difference pixel (B, G, R) and its grey value.

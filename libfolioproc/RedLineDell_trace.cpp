@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "IntTable.h"
@@ -64,25 +65,52 @@ void RedLineDell::redMaskPeakLines(cv::Mat redDiff, cv::Mat redMask)
     const int rows = small.height;
     const int cols = small.width;
     cv::Mat smooth = cv::Mat::zeros(small, CV_8UC1);
+    // The running sum is a whole number, so a tap outside the picture (trunc(acc + 0)) changes
+    // nothing: the picture framed in zeros (and a block's width on the right) takes every tap.
+    // Sixteen neighbouring pixels go through the taps side by side, each in the same order.
+    constexpr int kBlock = 16;
+    cv::Mat framed;
+    cv::copyMakeBorder(red, framed, 4, 4, 2, 2 + kBlock, cv::BORDER_CONSTANT, cv::Scalar(0));
     for (int y = 0; y < rows; ++y) {
         const uchar *m = smallMask.ptr<uchar>(y);
         uchar *out = smooth.ptr<uchar>(y);
-        for (int x = 0; x < cols; ++x) {
-            if (m[x] <= 150)
+        for (int x0 = 0; x0 < cols; x0 += kBlock) {
+            const int n = std::min(kBlock, cols - x0);
+            if (std::none_of(m + x0, m + x0 + n, [](uchar v) { return v > 150; }))
                 continue;
-            float acc = 0.0f;
-            for (int dx = -2; dx <= 2; ++dx) {
-                const int xx = x + dx;
-                if (xx < 0 || xx >= cols)
-                    continue;
+            float acc[kBlock];
+#if CV_SIMD128
+            cv::v_float32x4 sum[4] = {cv::v_setzero_f32(), cv::v_setzero_f32(), cv::v_setzero_f32(),
+                                      cv::v_setzero_f32()};
+            for (int dx = -2; dx <= 2; ++dx)
                 for (int dy = -4; dy <= 4; ++dy) {
-                    const int yy = y + dy;
-                    if (yy < 0 || yy >= rows)
-                        continue;
-                    acc = std::trunc(acc + weight[dx + 2][dy + 4] * static_cast<float>(red.ptr<uchar>(yy)[xx]));
+                    const cv::v_float32x4 w = cv::v_setall_f32(weight[dx + 2][dy + 4]);
+                    cv::v_uint16x8 half[2];
+                    cv::v_expand(cv::v_load(framed.ptr<uchar>(y + dy + 4) + x0 + dx + 2), half[0], half[1]);
+                    for (int h = 0; h < 2; ++h) {
+                        cv::v_uint32x4 quarter[2];
+                        cv::v_expand(half[h], quarter[0], quarter[1]);
+                        for (int q = 0; q < 2; ++q) {
+                            cv::v_float32x4 &a = sum[2 * h + q];
+                            a = cv::v_cvt_f32(cv::v_trunc(a + w * cv::v_cvt_f32(cv::v_reinterpret_as_s32(quarter[q]))));
+                        }
+                    }
                 }
+            for (int i = 0; i < 4; ++i)
+                cv::v_store(acc + 4 * i, sum[i]);
+#else
+            for (int i = 0; i < kBlock; ++i) {
+                acc[i] = 0.0f;
+                for (int dx = -2; dx <= 2; ++dx)
+                    for (int dy = -4; dy <= 4; ++dy) {
+                        const uchar value = framed.ptr<uchar>(y + dy + 4)[x0 + i + dx + 2];
+                        acc[i] = std::trunc(acc[i] + weight[dx + 2][dy + 4] * static_cast<float>(value));
+                    }
             }
-            out[x] = cv::saturate_cast<uchar>(acc);
+#endif
+            for (int i = 0; i < n; ++i)
+                if (m[x0 + i] > 150)
+                    out[x0 + i] = cv::saturate_cast<uchar>(acc[i]);
         }
     }
 
@@ -108,10 +136,11 @@ void RedLineDell::redMaskPeakLines(cv::Mat redDiff, cv::Mat redMask)
         }
     }
     cv::dilate(peaks, peaks, cv::Mat());
-    cv::Mat enlarged;
-    cv::resize(peaks, enlarged, redMask.size(), 0, 0, cv::INTER_LINEAR);
-    // Into the caller's pixels: the pipeline's mask is this one.
-    enlarged.copyTo(redMask);
+    // Into the caller's pixels (the pipeline's mask is this one): the header keeps its buffer,
+    // the mask being of the enlarged picture's size and type already.
+    cv::Mat target = redMask;
+    cv::resize(peaks, target, redMask.size(), 0, 0, cv::INTER_LINEAR);
+    CV_Assert(target.data == redMask.data);
 }
 
 void RedLineDell::traceLaserLine(cv::Mat redMask, int line, const int *searchRows,

@@ -241,7 +241,7 @@ TEST(RedLineDellFrontEnd, LaserLightStrengthIsRelativeToTheSurface)
 // The one-pass frame difference gives the three stages' pictures to the bit: on every colour
 // whose mask test turns on the grey value (off frame black, so the difference is the on frame),
 // on every pair of on and off red, and on noise frames tall enough for the mask's row limit, for
-// both red rules.
+// both red rules and both kernels (AVX2 where the processor has it, SSE2).
 TEST(RedLineDellFrontEnd, OnePassDifferenceEqualsTheStages)
 {
     std::vector<cv::Vec3b> colours;
@@ -270,18 +270,49 @@ TEST(RedLineDellFrontEnd, OnePassDifferenceEqualsTheStages)
     const std::pair<cv::Mat, cv::Mat> frames[] = {{everyGreyCase, cv::Mat::zeros(everyGreyCase.size(), CV_8UC3)},
                                                   {noiseOn, noiseOff},
                                                   {everyRedOn, everyRedOff}};
-    for (const int type : {0, 2})
-        for (const auto &[on, off] : frames) {
-            RedLineDell engine;
-            engine.setMachineParam(type);
-            RedLineDell::LaserFrames one;
-            engine.laserDifference(on, off, &one);
-            const cv::Mat diff = engine.calRedDiff(on, off);
-            EXPECT_EQ(cv::norm(one.redDiff, diff, cv::NORM_INF), 0.0) << type;
-            EXPECT_EQ(cv::norm(one.redMask, engine.framsDiffDell(diff), cv::NORM_INF), 0.0) << type;
-            EXPECT_EQ(cv::norm(one.lineIntensity, RedLineDell::laserLightStrength(on, off), cv::NORM_INF), 0.0)
-                << type;
+    for (const bool avx2 : {true, false}) {
+        RedLineDell::allowAvx2(avx2);
+        for (const int type : {0, 2})
+            for (const auto &[on, off] : frames) {
+                RedLineDell engine;
+                engine.setMachineParam(type);
+                RedLineDell::LaserFrames one;
+                engine.laserDifference(on, off, &one);
+                const cv::Mat diff = engine.calRedDiff(on, off);
+                EXPECT_EQ(cv::norm(one.redDiff, diff, cv::NORM_INF), 0.0) << type << avx2;
+                EXPECT_EQ(cv::norm(one.redMask, engine.framsDiffDell(diff), cv::NORM_INF), 0.0) << type << avx2;
+                EXPECT_EQ(cv::norm(one.lineIntensity, RedLineDell::laserLightStrength(on, off), cv::NORM_INF), 0.0)
+                    << type << avx2;
+            }
+    }
+    RedLineDell::allowAvx2(true);
+}
+
+// The row smoothing gives cv::GaussianBlur's 3x3 bytes, reflected borders included, with both
+// kernels, on noise frames from one pixel up, widths around the vector steps among them.
+TEST(RedLineDellFrontEnd, RowSmoothingEqualsTheGaussianBlur)
+{
+    const cv::Size sizes[] = {{1, 1}, {2, 1},  {1, 2},  {2, 3},  {5, 4},  {6, 7},
+                              {11, 3}, {16, 9}, {21, 2}, {37, 5}, {64, 3}, {101, 4}};
+    for (const bool avx2 : {true, false}) {
+        RedLineDell::allowAvx2(avx2);
+        for (const cv::Size size : sizes) {
+            cv::Mat frame(size, CV_8UC3);
+            cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(256));
+            cv::Mat blurred;
+            cv::GaussianBlur(frame, blurred, cv::Size(3, 3), 0.0, 0.0, cv::BORDER_REFLECT_101);
+            std::vector<ushort> sums(static_cast<size_t>(size.width) * 3);
+            cv::Mat rows(size, CV_8UC3);
+            for (int y = 0; y < size.height; ++y) {
+                const int above = cv::borderInterpolate(y - 1, size.height, cv::BORDER_REFLECT_101);
+                const int below = cv::borderInterpolate(y + 1, size.height, cv::BORDER_REFLECT_101);
+                RedLineDell::smoothRow(frame.ptr<uchar>(above), frame.ptr<uchar>(y), frame.ptr<uchar>(below),
+                                       size.width, sums.data(), rows.ptr<uchar>(y));
+            }
+            EXPECT_TRUE(same(rows, blurred)) << size << avx2;
         }
+    }
+    RedLineDell::allowAvx2(true);
 }
 
 // The finger mask turned back is the whole mask's warp, whatever part of it is marked: fingers
