@@ -34,6 +34,45 @@ inline int sCurve(int t)
     return t <= 128 ? (t * t) >> 7 : 255 - (((255 - t) * (255 - t)) >> 7);
 }
 
+#if defined(__x86_64__)
+bool avx2Kernels()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have && g_avx2Allowed.load(std::memory_order_relaxed);
+}
+
+// highPassContrast's table for one row, sixteen pixels at a time in 16-bit lanes: the same integer
+// sums (no product passes 255 x 255, so the low 16 bits are the whole product).
+__attribute__((target("avx2"))) void highPassRowAvx2(const uchar* a, const uchar* b, uchar* out, int n,
+                                                     const uchar* table)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k128 = _mm256_set1_epi16(128);
+    const __m256i k129 = _mm256_set1_epi16(129);
+    const __m256i k255 = _mm256_set1_epi16(255);
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m256i va = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x)));
+        const __m256i vb = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x)));
+        const __m256i h = _mm256_min_epi16(_mm256_max_epi16(_mm256_add_epi16(_mm256_sub_epi16(va, vb), k128), zero), k255);
+        // highPassBlend(h, a)
+        const __m256i darker = _mm256_srli_epi16(_mm256_mullo_epi16(h, va), 7);
+        const __m256i lighter = _mm256_sub_epi16(
+            k255, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(k255, h), _mm256_sub_epi16(k255, va)), 7));
+        const __m256i t = _mm256_blendv_epi8(lighter, darker, _mm256_cmpgt_epi16(k129, h));
+        // sCurve(t)
+        const __m256i u = _mm256_sub_epi16(k255, t);
+        const __m256i low = _mm256_srli_epi16(_mm256_mullo_epi16(t, t), 7);
+        const __m256i high = _mm256_sub_epi16(k255, _mm256_srli_epi16(_mm256_mullo_epi16(u, u), 7));
+        const __m256i r = _mm256_blendv_epi8(high, low, _mm256_cmpgt_epi16(k129, t));
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(r, r), 0xD8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(bytes));
+    }
+    for (; x < n; ++x)
+        out[x] = table[static_cast<size_t>(a[x] << 8 | b[x])];
+}
+#endif
+
 // The shared high-pass scheme on one 8-bit channel: light smoothing, a wide blur of the smoothed
 // copy, their difference around 128 blended over the smoothed value, then the S-curve.
 cv::Mat highPassContrast(const cv::Mat& plane)
@@ -52,10 +91,19 @@ cv::Mat highPassContrast(const cv::Mat& plane)
     cv::Mat wide;
     cv::GaussianBlur(smooth, wide, cv::Size(13, 13), 13, 13);
     cv::Mat result(plane.size(), CV_8UC1);
+#if defined(__x86_64__)
+    const bool avx2 = avx2Kernels();
+#endif
     for (int y = 0; y < plane.rows; ++y) {
         const uchar* a = smooth.ptr<uchar>(y);
         const uchar* b = wide.ptr<uchar>(y);
         uchar* out = result.ptr<uchar>(y);
+#if defined(__x86_64__)
+        if (avx2) {
+            highPassRowAvx2(a, b, out, plane.cols, table.data());
+            continue;
+        }
+#endif
         for (int x = 0; x < plane.cols; ++x)
             out[x] = table[static_cast<size_t>(a[x] << 8 | b[x])];
     }
@@ -137,12 +185,6 @@ void hsvWithValuePixel(const uchar* in, int value, uchar* out)
     int saturation;
     hueSaturation(in, hue, saturation);
     hsvToBgrScalar(hue, gain115(saturation), value, out);
-}
-
-bool valueKernel()
-{
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have && g_avx2Allowed.load(std::memory_order_relaxed);
 }
 
 // Whether the fused kernel gives cvtColor's bytes: it repeats OpenCV 4.6's AVX2 HSV code (built
@@ -353,7 +395,7 @@ void ImageDellFun1::imageEnhance_HP(cv::Mat picture)
     // V of an 8-bit HSV pixel is its largest channel: the high pass needs no conversion.
     cv::Mat value(picture.size(), CV_8UC1);
 #if defined(__x86_64__)
-    const bool avx2 = valueKernel();
+    const bool avx2 = avx2Kernels();
 #endif
     for (int y = 0; y < picture.rows; ++y) {
         const uchar* in = picture.ptr<uchar>(y);

@@ -144,19 +144,21 @@ TEST(ImageDellFun1EnhanceTest, hsvWithValueGivesCvtColorsBytes)
     ImageDellFun1::allowAvx2(true);
 }
 
-// Rows of every length round the vector blocks, in a region of a larger picture; the whole
-// enhancement too, with and without the AVX2 kernels.
-TEST(ImageDellFun1EnhanceTest, colourEnhancementKernelsOnOddWidths)
+// Rows of every length round the vector blocks, in a region of a larger picture; both whole
+// enhancements too, with and without the AVX2 kernels, also on noise of several grains (every
+// light level beside every local mean for the high pass).
+TEST(ImageDellFun1EnhanceTest, enhancementKernelsOnOddWidths)
 {
     cv::RNG rng(39);
+    std::vector<cv::Mat> pictures;
     for (const int width : {1, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 100, 129}) {
         cv::Mat big(40, width + 7, CV_8UC3);
         rng.fill(big, cv::RNG::UNIFORM, 0, 256);
         const cv::Mat picture = big(cv::Rect(3, 2, width, 35));
+        pictures.push_back(picture);
         cv::Mat value(picture.size(), CV_8UC1);
         rng.fill(value, cv::RNG::UNIFORM, 0, 256);
         const cv::Mat expected = hsvRoundTrip(picture, value);
-        cv::Mat enhanced[2];
         for (const bool avx2 : {true, false}) {
             ImageDellFun1::allowAvx2(avx2);
             cv::Mat copy = big.clone();
@@ -165,10 +167,26 @@ TEST(ImageDellFun1EnhanceTest, colourEnhancementKernelsOnOddWidths)
             cv::Mat outside = copy.clone();
             big(cv::Rect(3, 2, width, 35)).copyTo(outside(cv::Rect(3, 2, width, 35)));
             EXPECT_TRUE(same(outside, big)) << "width " << width << ", avx2 " << avx2;
-            enhanced[avx2] = picture.clone();
-            ImageDellFun1().imageEnhance_HP(enhanced[avx2]);
         }
-        EXPECT_TRUE(same(enhanced[0], enhanced[1])) << "width " << width;
+    }
+    for (const int grain : {1, 3, 9, 27}) {
+        cv::Mat noise(600 / grain + 1, 601 / grain + 1, CV_8UC3);
+        rng.fill(noise, cv::RNG::UNIFORM, 0, 256);
+        cv::resize(noise, noise, cv::Size(601, 600), 0, 0, cv::INTER_NEAREST);
+        pictures.push_back(noise);
+    }
+    for (const cv::Mat& picture : pictures) {
+        cv::Mat colour[2];
+        cv::Mat grey[2];
+        for (const bool avx2 : {true, false}) {
+            ImageDellFun1::allowAvx2(avx2);
+            colour[avx2] = picture.clone();
+            ImageDellFun1().imageEnhance_HP(colour[avx2]);
+            cv::cvtColor(picture, grey[avx2], cv::COLOR_BGR2GRAY);
+            ImageDellFun1().imageEnhance_GRAY(grey[avx2]);
+        }
+        EXPECT_TRUE(same(colour[0], colour[1])) << picture.size();
+        EXPECT_TRUE(same(grey[0], grey[1])) << picture.size();
     }
     ImageDellFun1::allowAvx2(true);
 }
