@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -419,12 +420,37 @@ void RedLineDell::finishSpread(cv::Mat canvas, float spineColumn, cv::Mat &full,
                                int whiteTest, int *blankFlags, int pageMode)
 {
     CV_Assert(canvas.type() == CV_8UC3);
-    cv::Mat grey;
-    cv::cvtColor(canvas, grey, cv::COLOR_BGR2GRAY);
+    // The grey canvas is read only in rows near the top and bottom of the canvas and of the crop:
+    // only those rows are converted, each once and before the enhancement changes the canvas.
+    const int R = canvas.rows;
+    cv::Mat grey(canvas.size(), CV_8UC1);
+    std::vector<uchar> converted(static_cast<size_t>(R), 0);
+    const auto convertRows = [&](int from, int to) {
+        to = std::min(to, R);
+        for (int y = std::max(from, 0); y < to;) {
+            if (converted[static_cast<size_t>(y)]) {
+                ++y;
+                continue;
+            }
+            int end = y;
+            while (end < to && !converted[static_cast<size_t>(end)])
+                converted[static_cast<size_t>(end++)] = 1;
+            cv::Mat rows = grey.rowRange(y, end);
+            cv::cvtColor(canvas.rowRange(y, end), rows, cv::COLOR_BGR2GRAY);
+            y = end;
+        }
+    };
+    // canvasRowRange reads rows under 0.12 R and over 0.88 R.
+    convertRows(0, static_cast<int>(std::ceil(0.12 * R)) + 1);
+    convertRows(static_cast<int>(0.88 * R) - 1, R);
     const cv::Range rowRange = canvasRowRange(grey);
     const cv::Range colRange(10, canvas.cols - 11);
     if (rowRange.start >= rowRange.end || colRange.start >= colRange.end)
         throw BookRunAbort("canvas crop empty or inverted");
+    // getPageBlackBorder reads the crop's first and last 12 % of rows.
+    const int m12 = static_cast<int>(0.12 * rowRange.size());
+    convertRows(rowRange.start, rowRange.start + m12 + 1);
+    convertRows(rowRange.end - m12 - 1, rowRange.end);
     cv::Mat crop = canvas(rowRange, colRange);
     const cv::Mat greyCrop = grey(rowRange, colRange);
     imageHelper.imageEnhance_HP(crop);
