@@ -536,8 +536,15 @@ cv::Mat RedLineDell::conbineLRImage(cv::Mat left, cv::Mat right)
 {
     CV_Assert(left.type() == CV_8UC3 && right.type() == CV_8UC3);
     const int H = std::max(left.rows, right.rows);
-    cv::Mat out(H, left.cols + right.cols, CV_8UC3, cv::Scalar::all(0));
-    left.copyTo(out(cv::Rect(0, (H - left.rows) / 2, left.cols, left.rows)));
-    right.copyTo(out(cv::Rect(left.cols, (H - right.rows) / 2, right.cols, right.rows)));
+    cv::Mat out(H, left.cols + right.cols, CV_8UC3);
+    // Each page centred in its own columns: only the rows it leaves above and below are blacked.
+    const auto place = [&](const cv::Mat &page, int x) {
+        const int top = (H - page.rows) / 2;
+        out(cv::Rect(x, 0, page.cols, top)).setTo(cv::Scalar::all(0));
+        page.copyTo(out(cv::Rect(x, top, page.cols, page.rows)));
+        out(cv::Rect(x, top + page.rows, page.cols, H - top - page.rows)).setTo(cv::Scalar::all(0));
+    };
+    place(left, 0);
+    place(right, left.cols);
     return out;
 }
