@@ -477,6 +477,14 @@ void RedLineDell::finishSpread(cv::Mat canvas, float spineColumn, cv::Mat &full,
 
     const cv::Size size(std::max(pages[0].cols, pages[1].cols), std::max(pages[0].rows, pages[1].rows));
     cv::Mat sized[2];
+    cv::Mat joined;
+    if (pageMode == 0) {
+        // Pages of one size joined side by side leave no rows to black: each is sized straight
+        // into its half of the spread, which is conbineLRImage's picture without a second copy.
+        joined.create(size.height, 2 * size.width, CV_8UC3);
+        sized[0] = joined.colRange(0, size.width);
+        sized[1] = joined.colRange(size.width, 2 * size.width);
+    }
     for (int i = 0; i < 2; ++i)
         cv::resize(pages[i], sized[i], size, 0, 0, cv::INTER_CUBIC);
 
@@ -489,7 +497,7 @@ void RedLineDell::finishSpread(cv::Mat canvas, float spineColumn, cv::Mat &full,
     }
 
     if (pageMode == 0) {
-        full = conbineLRImage(sized[0], sized[1]);
+        full = joined;
     } else {
         left = sized[0];
         right = sized[1];
