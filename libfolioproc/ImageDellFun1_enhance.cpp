@@ -163,7 +163,8 @@ __attribute__((noinline)) void hsvToBgrScalar(int hue, int saturation, int value
     float bgr[3] = {v, v, v};
     if (s != 0.0f) {
         static const int sectors[6][3] = {{1, 3, 0}, {1, 0, 2}, {3, 0, 1}, {0, 2, 1}, {0, 1, 3}, {2, 1, 0}};
-        float h = std::fmod(static_cast<float>(hue) * (6.0f / 180.0f), 6.0f);
+        // OpenCV takes this modulo 6, which leaves a hue under 180 (under 6 here) exactly as it is.
+        float h = static_cast<float>(hue) * (6.0f / 180.0f);
         int sector = cvFloor(h);
         h -= static_cast<float>(sector);
         if (static_cast<unsigned>(sector) >= 6u) {
