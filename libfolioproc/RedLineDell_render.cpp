@@ -546,12 +546,37 @@ void RedLineDell::finishSpread(cv::Mat canvas, float spineColumn, cv::Mat &full,
                                int whiteTest, int *blankFlags, int pageMode)
 {
     CV_Assert(canvas.type() == CV_8UC3);
-    cv::Mat grey;
-    cv::cvtColor(canvas, grey, cv::COLOR_BGR2GRAY);
+    // The grey canvas is read only in rows near the top and bottom of the canvas and of the crop:
+    // only those rows are converted, each once and before the enhancement changes the canvas.
+    const int R = canvas.rows;
+    cv::Mat grey(canvas.size(), CV_8UC1);
+    std::vector<uchar> converted(static_cast<size_t>(R), 0);
+    const auto convertRows = [&](int from, int to) {
+        to = std::min(to, R);
+        for (int y = std::max(from, 0); y < to;) {
+            if (converted[static_cast<size_t>(y)]) {
+                ++y;
+                continue;
+            }
+            int end = y;
+            while (end < to && !converted[static_cast<size_t>(end)])
+                converted[static_cast<size_t>(end++)] = 1;
+            cv::Mat rows = grey.rowRange(y, end);
+            cv::cvtColor(canvas.rowRange(y, end), rows, cv::COLOR_BGR2GRAY);
+            y = end;
+        }
+    };
+    // canvasRowRange reads rows under 0.12 R and over 0.88 R.
+    convertRows(0, static_cast<int>(std::ceil(0.12 * R)) + 1);
+    convertRows(static_cast<int>(0.88 * R) - 1, R);
     const cv::Range rowRange = canvasRowRange(grey);
     const cv::Range colRange(10, canvas.cols - 11);
     if (rowRange.start >= rowRange.end || colRange.start >= colRange.end)
         throw BookRunAbort("canvas crop empty or inverted");
+    // getPageBlackBorder reads the crop's first and last 12 % of rows.
+    const int m12 = static_cast<int>(0.12 * rowRange.size());
+    convertRows(rowRange.start, rowRange.start + m12 + 1);
+    convertRows(rowRange.end - m12 - 1, rowRange.end);
     cv::Mat crop = canvas(rowRange, colRange);
     const cv::Mat greyCrop = grey(rowRange, colRange);
     imageHelper.imageEnhance_HP(crop);
@@ -578,6 +603,14 @@ void RedLineDell::finishSpread(cv::Mat canvas, float spineColumn, cv::Mat &full,
 
     const cv::Size size(std::max(pages[0].cols, pages[1].cols), std::max(pages[0].rows, pages[1].rows));
     cv::Mat sized[2];
+    cv::Mat joined;
+    if (pageMode == 0) {
+        // Pages of one size joined side by side leave no rows to black: each is sized straight
+        // into its half of the spread, which is conbineLRImage's picture without a second copy.
+        joined.create(size.height, 2 * size.width, CV_8UC3);
+        sized[0] = joined.colRange(0, size.width);
+        sized[1] = joined.colRange(size.width, 2 * size.width);
+    }
     for (int i = 0; i < 2; ++i)
         cv::resize(pages[i], sized[i], size, 0, 0, cv::INTER_CUBIC);
 
@@ -590,7 +623,7 @@ void RedLineDell::finishSpread(cv::Mat canvas, float spineColumn, cv::Mat &full,
     }
 
     if (pageMode == 0) {
-        full = conbineLRImage(sized[0], sized[1]);
+        full = joined;
     } else {
         left = sized[0];
         right = sized[1];
@@ -637,8 +670,15 @@ cv::Mat RedLineDell::conbineLRImage(cv::Mat left, cv::Mat right)
 {
     CV_Assert(left.type() == CV_8UC3 && right.type() == CV_8UC3);
     const int H = std::max(left.rows, right.rows);
-    cv::Mat out(H, left.cols + right.cols, CV_8UC3, cv::Scalar::all(0));
-    left.copyTo(out(cv::Rect(0, (H - left.rows) / 2, left.cols, left.rows)));
-    right.copyTo(out(cv::Rect(left.cols, (H - right.rows) / 2, right.cols, right.rows)));
+    cv::Mat out(H, left.cols + right.cols, CV_8UC3);
+    // Each page centred in its own columns: only the rows it leaves above and below are blacked.
+    const auto place = [&](const cv::Mat &page, int x) {
+        const int top = (H - page.rows) / 2;
+        out(cv::Rect(x, 0, page.cols, top)).setTo(cv::Scalar::all(0));
+        page.copyTo(out(cv::Rect(x, top, page.cols, page.rows)));
+        out(cv::Rect(x, top + page.rows, page.cols, H - top - page.rows)).setTo(cv::Scalar::all(0));
+    };
+    place(left, 0);
+    place(right, left.cols);
     return out;
 }

@@ -4,6 +4,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include <numeric>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -66,6 +69,126 @@ TEST(ImageDellFun1EnhanceTest, colourEnhancementWritesOnlyTheCallersRegion)
     cv::Mat outside = page.clone();
     before(cv::Rect(5, 5, 10, 10)).copyTo(outside(cv::Rect(5, 5, 10, 10)));
     EXPECT_TRUE(same(outside, before));
+}
+
+// The HSV round trip through cvtColor, whole rows at a time: the bytes hsvWithValue must give.
+cv::Mat hsvRoundTrip(const cv::Mat& picture, const cv::Mat& value)
+{
+    cv::Mat gain(1, 256, CV_8UC1);
+    for (int i = 0; i < 256; ++i)
+        gain.at<uchar>(i) = static_cast<uchar>(std::min(static_cast<int>(i * 1.15), 255));
+    cv::Mat hsv;
+    cv::cvtColor(picture, hsv, cv::COLOR_BGR2HSV);
+    std::vector<cv::Mat> planes;
+    cv::split(hsv, planes);
+    cv::LUT(planes[1], gain, planes[1]);
+    planes[2] = value;
+    cv::merge(planes, hsv);
+    cv::Mat bgr;
+    cv::cvtColor(hsv, bgr, cv::COLOR_HSV2BGR);
+    return bgr;
+}
+
+// Colour and value pairs laid row after row into pictures `width` wide, the last row padded.
+std::pair<cv::Mat, cv::Mat> layOut(const std::vector<cv::Vec3b>& colours, const std::vector<uchar>& values, int width)
+{
+    const int rows = static_cast<int>((colours.size() + width - 1) / width);
+    cv::Mat picture(rows, width, CV_8UC3, cv::Scalar::all(0));
+    cv::Mat value(rows, width, CV_8UC1, cv::Scalar::all(0));
+    std::copy(colours.begin(), colours.end(), picture.ptr<cv::Vec3b>());
+    std::copy(values.begin(), values.end(), value.ptr<uchar>());
+    return {picture, value};
+}
+
+// cvtColor converts the first 32 x (n / 32) pixels of a row in vector blocks and the rest one by
+// one, with different roundings: every colour, and every reachable hue and saturation at every
+// value, go through both (rows of 256 and of 31), with and without the AVX2 kernels.
+TEST(ImageDellFun1EnhanceTest, hsvWithValueGivesCvtColorsBytes)
+{
+    std::vector<cv::Vec3b> colours(1 << 24);
+    std::vector<uchar> values(colours.size());
+    for (size_t i = 0; i < colours.size(); ++i) {
+        colours[i] = cv::Vec3b(static_cast<uchar>(i), static_cast<uchar>(i >> 8), static_cast<uchar>(i >> 16));
+        values[i] = static_cast<uchar>((i * 2654435761u) >> 13);
+    }
+    // One colour of each hue and saturation that a colour has, with every value.
+    std::vector<cv::Vec3b> pairColours;
+    std::vector<uchar> pairValues;
+    {
+        cv::Mat hsv;
+        cv::cvtColor(cv::Mat(4096, 4096, CV_8UC3, colours.data()), hsv, cv::COLOR_BGR2HSV);
+        std::vector<bool> seen(256 * 256);
+        const cv::Vec3b* p = hsv.ptr<cv::Vec3b>();
+        for (size_t i = 0; i < colours.size(); ++i) {
+            if (seen[p[i][0] * 256 + p[i][1]])
+                continue;
+            seen[p[i][0] * 256 + p[i][1]] = true;
+            for (int v = 0; v < 256; ++v) {
+                pairColours.push_back(colours[i]);
+                pairValues.push_back(static_cast<uchar>(v));
+            }
+        }
+    }
+    for (const auto& [name, c, v] : {std::make_tuple("every colour", &colours, &values),
+                                     std::make_tuple("every hue and saturation", &pairColours, &pairValues)})
+        for (const int width : {256, 31}) {
+            const auto [picture, value] = layOut(*c, *v, width);
+            const cv::Mat expected = hsvRoundTrip(picture, value);
+            for (const bool avx2 : {true, false}) {
+                ImageDellFun1::allowAvx2(avx2);
+                cv::Mat result = picture.clone();
+                ImageDellFun1::hsvWithValue(result, value);
+                EXPECT_TRUE(same(result, expected)) << name << ", width " << width << ", avx2 " << avx2;
+            }
+        }
+    ImageDellFun1::allowAvx2(true);
+}
+
+// Rows of every length round the vector blocks, in a region of a larger picture; both whole
+// enhancements too, with and without the AVX2 kernels, also on noise of several grains (every
+// light level beside every local mean for the high pass).
+TEST(ImageDellFun1EnhanceTest, enhancementKernelsOnOddWidths)
+{
+    cv::RNG rng(39);
+    std::vector<cv::Mat> pictures;
+    for (const int width : {1, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 100, 129}) {
+        cv::Mat big(40, width + 7, CV_8UC3);
+        rng.fill(big, cv::RNG::UNIFORM, 0, 256);
+        const cv::Mat picture = big(cv::Rect(3, 2, width, 35));
+        pictures.push_back(picture);
+        cv::Mat value(picture.size(), CV_8UC1);
+        rng.fill(value, cv::RNG::UNIFORM, 0, 256);
+        const cv::Mat expected = hsvRoundTrip(picture, value);
+        for (const bool avx2 : {true, false}) {
+            ImageDellFun1::allowAvx2(avx2);
+            cv::Mat copy = big.clone();
+            ImageDellFun1::hsvWithValue(copy(cv::Rect(3, 2, width, 35)), value);
+            EXPECT_TRUE(same(copy(cv::Rect(3, 2, width, 35)), expected)) << "width " << width << ", avx2 " << avx2;
+            cv::Mat outside = copy.clone();
+            big(cv::Rect(3, 2, width, 35)).copyTo(outside(cv::Rect(3, 2, width, 35)));
+            EXPECT_TRUE(same(outside, big)) << "width " << width << ", avx2 " << avx2;
+        }
+    }
+    for (const int grain : {1, 3, 9, 27}) {
+        cv::Mat noise(600 / grain + 1, 601 / grain + 1, CV_8UC3);
+        rng.fill(noise, cv::RNG::UNIFORM, 0, 256);
+        cv::resize(noise, noise, cv::Size(601, 600), 0, 0, cv::INTER_NEAREST);
+        pictures.push_back(noise);
+    }
+    for (const cv::Mat& picture : pictures) {
+        cv::Mat colour[2];
+        cv::Mat grey[2];
+        for (const bool avx2 : {true, false}) {
+            ImageDellFun1::allowAvx2(avx2);
+            colour[avx2] = picture.clone();
+            ImageDellFun1().imageEnhance_HP(colour[avx2]);
+            cv::cvtColor(picture, grey[avx2], cv::COLOR_BGR2GRAY);
+            ImageDellFun1().imageEnhance_GRAY(grey[avx2]);
+        }
+        EXPECT_TRUE(same(colour[0], colour[1])) << picture.size();
+        EXPECT_TRUE(same(grey[0], grey[1])) << picture.size();
+    }
+    ImageDellFun1::allowAvx2(true);
 }
 
 TEST(ImageDellFun1EnhanceTest, otherEnhancementsOnUniformPictures)
