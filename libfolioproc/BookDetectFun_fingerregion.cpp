@@ -40,28 +40,51 @@ struct ColumnSpan
 // The region mask as its bilinear enlargement to the refilled picture's size would read, computed
 // only where the column scan looks: enlarging the whole mask to a full-size photo would cost more
 // than the rest of the finger stage.
-struct RegionSampler
+class RegionSampler
 {
-    RegionSampler(const cv::Mat &mask, cv::Size size)
+public:
+    // rows: the first and last row of the enlarged mask the scan reads.
+    RegionSampler(const cv::Mat &mask, cv::Size size, int firstRow, int lastRow)
         : mask(mask), size(size), sx(size.width > 0 ? static_cast<double>(mask.cols) / size.width : 0.0),
-          sy(size.height > 0 ? static_cast<double>(mask.rows) / size.height : 0.0)
+          sy(size.height > 0 ? static_cast<double>(mask.rows) / size.height : 0.0),
+          firstRow(std::max(firstRow, 0)), lastRow(std::min(lastRow, size.height - 1)), peaks(mask.cols, -1)
     {
+        for (int y = this->firstRow; y <= this->lastRow; ++y) {
+            SourceRow row;
+            source(y, sy, mask.rows, row.i0, row.i1, row.f);
+            rows.push_back(row);
+        }
+    }
+
+    // The first row of the walk from `from` towards `to` (excluded, step +-1) whose sample of
+    // column x exceeds `level`; -1 for none. A sample is a convex combination of four mask bytes, so
+    // a column or row whose bytes stay at or below `level` is passed over without computing it.
+    int firstAbove(int x, int from, int to, int step, int level)
+    {
+        if (x < 0 || x >= size.width || rows.empty())
+            return -1;
+        int x0, x1;
+        double fx;
+        source(x, sx, mask.cols, x0, x1, fx);
+        if (std::max(peak(x0), peak(x1)) <= level)
+            return -1;
+        for (int y = from; y != to; y += step) {
+            if (y < firstRow || y > lastRow)
+                continue;
+            const SourceRow &row = rows[y - firstRow];
+            const uchar *r0 = mask.ptr<uchar>(row.i0);
+            const uchar *r1 = mask.ptr<uchar>(row.i1);
+            if (std::max(std::max(r0[x0], r0[x1]), std::max(r1[x0], r1[x1])) <= level)
+                continue;
+            const double top = r0[x0] + fx * (r0[x1] - r0[x0]);
+            const double bottom = r1[x0] + fx * (r1[x1] - r1[x0]);
+            if (cvRound(top + row.f * (bottom - top)) > level)
+                return y;
+        }
+        return -1;
     }
 
     // Pixel centres map as in cv::resize; the edges repeat.
-    int at(int x, int y) const
-    {
-        int x0, x1, y0, y1;
-        double fx, fy;
-        source(x, sx, mask.cols, x0, x1, fx);
-        source(y, sy, mask.rows, y0, y1, fy);
-        const uchar *r0 = mask.ptr<uchar>(y0);
-        const uchar *r1 = mask.ptr<uchar>(y1);
-        const double top = r0[x0] + fx * (r0[x1] - r0[x0]);
-        const double bottom = r1[x0] + fx * (r1[x1] - r1[x0]);
-        return cvRound(top + fy * (bottom - top));
-    }
-
     static void source(int d, double scale, int n, int &i0, int &i1, double &f)
     {
         const double p = (d + 0.5) * scale - 0.5;
@@ -78,9 +101,31 @@ struct RegionSampler
         i1 = std::min(i0 + 1, n - 1);
     }
 
+private:
+    struct SourceRow
+    {
+        int i0, i1;
+        double f;
+    };
+
+    // Largest byte of mask column c over the source rows of the scanned rows.
+    int peak(int c)
+    {
+        if (peaks[c] < 0) {
+            int m = 0;
+            for (int i = rows.front().i0; i <= rows.back().i1; ++i)
+                m = std::max(m, static_cast<int>(mask.ptr<uchar>(i)[c]));
+            peaks[c] = m;
+        }
+        return peaks[c];
+    }
+
     const cv::Mat &mask;
     cv::Size size;
     double sx, sy;
+    int firstRow, lastRow;
+    std::vector<SourceRow> rows;
+    std::vector<int> peaks;
 };
 
 // The colour a refill line starts or ends with: per channel, the median of `run` pixels from p
@@ -278,27 +323,20 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
     r.centreX = record.centreX / s;
     r.centreY = record.centreY / s;
 
-    const RegionSampler region(regionMask, cv::Size(static_cast<int>(regionMask.cols / s),
-                                                    static_cast<int>(regionMask.rows / s)));
+    RegionSampler region(regionMask,
+                         cv::Size(static_cast<int>(regionMask.cols / s), static_cast<int>(regionMask.rows / s)),
+                         r.top, r.bottom);
 
     // Rows from `above` over the finger's first row to `below` under its last, inside the row band.
     auto scan = [&](int x, ColumnSpan &span) {
         span = ColumnSpan();
-        if (x >= region.size.width)
-            return false;
-        if (r.top < r.bottom && x >= 0) {
-            for (int y = r.top; y < r.bottom; ++y) {
-                if (y >= 0 && y < region.size.height && region.at(x, y) > 180) {
-                    span.start = y - above < r.top ? r.top + 1 : y - above;
-                    break;
-                }
-            }
-            for (int y = r.bottom; y > r.top; --y) {
-                if (y >= 0 && y < region.size.height && region.at(x, y) > 180) {
-                    span.end = y + below >= r.bottom ? r.bottom - 1 : y + below;
-                    break;
-                }
-            }
+        if (r.top < r.bottom) {
+            const int first = region.firstAbove(x, r.top, r.bottom, 1, 180);
+            if (first >= 0)
+                span.start = first - above < r.top ? r.top + 1 : first - above;
+            const int last = region.firstAbove(x, r.bottom, r.top, -1, 180);
+            if (last >= 0)
+                span.end = last + below >= r.bottom ? r.bottom - 1 : last + below;
         }
         return span.length() - below - above > 1;
     };

@@ -240,6 +240,44 @@ TEST(BookFingerRefillTest, refillNeedsTheSideFlag)
     EXPECT_EQ(changedArea(r), cv::Rect());
 }
 
+// The finger mask at half the picture's size (s = 0.5) is read as its bilinear enlargement: mask
+// column 20 gives picture columns 40 (as the right source column, weight 0.75) and 41 (left, 0.75),
+// each with the rows where the enlarged finger stays above 180.
+TEST(BookFingerRefillTest, aHalfSizeMaskIsReadAsItsEnlargement)
+{
+    struct Case
+    {
+        const char *name;
+        int firstRow, lastRow; // of mask column 20
+        cv::Rect changed;
+    };
+    const Case cases[] = {
+        // Rows 201-204 hot: 90 above, 100 below, then the 30 columns of the extension.
+        {"middle", 100, 102, cv::Rect(40, 111, 32, 193)},
+        // Down to the mask's last row: the line ends on the band's last row, held 3 rows inside.
+        {"to_the_last_row", 60, 199, cv::Rect(40, 31, 32, 367)},
+    };
+    for (const Case &c : cases) {
+        Refill r;
+        r.before = cv::Mat(400, 300, CV_8UC3);
+        cv::randu(r.before, 0, 256);
+        r.after = r.before.clone();
+        cv::Mat region = cv::Mat::zeros(200, 150, CV_8UC1);
+        region.col(20).rowRange(c.firstRow, c.lastRow + 1).setTo(255);
+        BookRectInfo record;
+        record.centreX = 75;
+        record.centreY = 100;
+        record.left = 10;
+        record.leftInner = 30;
+        record.rightInner = 120;
+        record.right = 140;
+        record.bottom = 200;
+        bool flags[2] = {true, false};
+        BookDetectFun().fingerErase_RigionFill(r.after, region, record, 0.5f, flags);
+        EXPECT_EQ(changedArea(r), c.changed) << c.name;
+    }
+}
+
 TEST(BookFingerRefillTest, refillLineEdges)
 {
     cv::Mat picture(50, 50, CV_8UC3);
