@@ -4,6 +4,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -70,6 +72,168 @@ void restorePageEdge(cv::Mat cut, const cv::Mat &bookMask, cv::Range outside, bo
 } // namespace
 
 namespace bookfinger {
+
+cv::Mat cannyEdges(const cv::Mat &picture, int low, int high)
+{
+    CV_Assert(picture.depth() == CV_8U && (picture.channels() == 1 || picture.channels() == 3));
+    if (low > high)
+        std::swap(low, high);
+    const int rows = picture.rows, cols = picture.cols;
+    cv::Mat edges = cv::Mat::zeros(picture.size(), CV_8UC1);
+    if (picture.empty())
+        return edges;
+    std::vector<cv::Mat> planes;
+    cv::split(picture, planes);
+
+    // The strongest channel's |dx| + |dy| (at most 2040) with a ring of zeros, and its dx and dy.
+    cv::Mat mag(rows + 2, cols + 2, CV_16S, cv::Scalar(0));
+    cv::Mat dxs(rows, cols, CV_16S), dys(rows, cols, CV_16S);
+    // Per channel: the vertical sums and differences with one replicated column on either side.
+    std::vector<short> sums(cols + 2), diffs(cols + 2), cdx(cols), cdy(cols), cmag(cols);
+    for (int y = 0; y < rows; ++y) {
+        short *bestMag = mag.ptr<short>(y + 1) + 1;
+        short *bestDx = dxs.ptr<short>(y), *bestDy = dys.ptr<short>(y);
+        for (size_t c = 0; c < planes.size(); ++c) {
+            const uchar *p0 = planes[c].ptr<uchar>(std::max(y - 1, 0));
+            const uchar *p1 = planes[c].ptr<uchar>(y);
+            const uchar *p2 = planes[c].ptr<uchar>(std::min(y + 1, rows - 1));
+            short *s = sums.data() + 1, *d = diffs.data() + 1;
+            int x = 0;
+            const __m128i zero = _mm_setzero_si128();
+            for (; x <= cols - 8; x += 8) {
+                const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p0 + x)), zero);
+                const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p1 + x)), zero);
+                const __m128i e = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p2 + x)), zero);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(s + x), _mm_add_epi16(_mm_add_epi16(a, e), _mm_add_epi16(b, b)));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(d + x), _mm_sub_epi16(e, a));
+            }
+            for (; x < cols; ++x) {
+                s[x] = static_cast<short>(p0[x] + 2 * p1[x] + p2[x]);
+                d[x] = static_cast<short>(p2[x] - p0[x]);
+            }
+            s[-1] = s[0];
+            s[cols] = s[cols - 1];
+            d[-1] = d[0];
+            d[cols] = d[cols - 1];
+
+            // The first channel is taken as it is; a later one where its gradient is larger.
+            short *outDx = c == 0 ? bestDx : cdx.data();
+            short *outDy = c == 0 ? bestDy : cdy.data();
+            short *outMag = c == 0 ? bestMag : cmag.data();
+            x = 0;
+            for (; x <= cols - 8; x += 8) {
+                const __m128i dx = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s + x + 1)),
+                                                 _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + x - 1)));
+                const __m128i mid = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + x));
+                const __m128i dy = _mm_add_epi16(
+                    _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(d + x - 1)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + x + 1))),
+                    _mm_add_epi16(mid, mid));
+                const __m128i m = _mm_add_epi16(_mm_max_epi16(dx, _mm_sub_epi16(zero, dx)),
+                                                _mm_max_epi16(dy, _mm_sub_epi16(zero, dy)));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(outDx + x), dx);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(outDy + x), dy);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(outMag + x), m);
+            }
+            for (; x < cols; ++x) {
+                const int dx = s[x + 1] - s[x - 1];
+                const int dy = d[x - 1] + 2 * d[x] + d[x + 1];
+                outDx[x] = static_cast<short>(dx);
+                outDy[x] = static_cast<short>(dy);
+                outMag[x] = static_cast<short>(std::abs(dx) + std::abs(dy));
+            }
+            if (c == 0)
+                continue;
+            x = 0;
+            for (; x <= cols - 8; x += 8) {
+                const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cmag.data() + x));
+                const __m128i best = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bestMag + x));
+                const __m128i larger = _mm_cmpgt_epi16(m, best);
+                auto pick = [&](short *to, const short *from) {
+                    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i *>(to + x));
+                    const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + x));
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(to + x),
+                                     _mm_or_si128(_mm_and_si128(larger, now), _mm_andnot_si128(larger, old)));
+                };
+                pick(bestDx, cdx.data());
+                pick(bestDy, cdy.data());
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(bestMag + x), _mm_max_epi16(m, best));
+            }
+            for (; x < cols; ++x)
+                if (cmag[x] > bestMag[x]) {
+                    bestMag[x] = cmag[x];
+                    bestDx[x] = cdx[x];
+                    bestDy[x] = cdy[x];
+                }
+        }
+    }
+
+    // Thinning: 2 marks a strong edge, 0 a weak one that a strong one may reach, 1 neither; the ring
+    // is 1. tan 22.5 and tan 67.5 in 15-bit fixed point.
+    cv::Mat map(rows + 2, cols + 2, CV_8UC1, cv::Scalar(1));
+    const ptrdiff_t step = static_cast<ptrdiff_t>(map.step);
+    std::vector<uchar *> stack;
+    const int tg22 = 13573;
+    const __m128i lowLanes = _mm_set1_epi16(static_cast<short>(std::max(std::min(low, 32767), -32768)));
+    for (int y = 0; y < rows; ++y) {
+        const short *prev = mag.ptr<short>(y) + 1;
+        const short *m = mag.ptr<short>(y + 1) + 1;
+        const short *next = mag.ptr<short>(y + 2) + 1;
+        const short *dxRow = dxs.ptr<short>(y), *dyRow = dys.ptr<short>(y);
+        uchar *out = map.ptr<uchar>(y + 1) + 1;
+        for (int x0 = 0; x0 < cols; x0 += 8) {
+            const int x1 = std::min(x0 + 8, cols);
+            // Most pixels lie below the low threshold: eight at a time.
+            if (x1 - x0 == 8
+                && _mm_movemask_epi8(_mm_cmpgt_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(m + x0)),
+                                                     lowLanes)) == 0)
+                continue;
+            for (int x = x0; x < x1; ++x) {
+                const int v = m[x];
+                if (v <= low)
+                    continue;
+                const int xs = dxRow[x], ys = dyRow[x];
+                const int ax = std::abs(xs), ay = std::abs(ys) << 15;
+                const int tg22x = ax * tg22;
+                bool peak;
+                if (ay < tg22x)
+                    peak = v > m[x - 1] && v >= m[x + 1];
+                else if (ay > tg22x + (ax << 16))
+                    peak = v > prev[x] && v >= next[x];
+                else {
+                    const int sgn = (xs ^ ys) < 0 ? -1 : 1;
+                    peak = v > prev[x - sgn] && v > next[x + sgn];
+                }
+                if (!peak)
+                    continue;
+                if (v > high) {
+                    out[x] = 2;
+                    stack.push_back(out + x);
+                } else {
+                    out[x] = 0;
+                }
+            }
+        }
+    }
+
+    // Hysteresis: the weak edges joined to a strong one through weak ones, in eight directions.
+    while (!stack.empty()) {
+        uchar *p = stack.back();
+        stack.pop_back();
+        for (const ptrdiff_t o : {-step - 1, -step, -step + 1, ptrdiff_t(-1), ptrdiff_t(1), step - 1, step, step + 1})
+            if (p[o] == 0) {
+                p[o] = 2;
+                stack.push_back(p + o);
+            }
+    }
+    for (int y = 0; y < rows; ++y) {
+        const uchar *in = map.ptr<uchar>(y + 1) + 1;
+        uchar *out = edges.ptr<uchar>(y);
+        for (int x = 0; x < cols; ++x)
+            out[x] = in[x] == 2 ? 255 : 0;
+    }
+    return edges;
+}
 
 CotSides findCotSides(BookDetectFun &book, const cv::Mat &band, int W)
 {
@@ -138,7 +302,7 @@ cv::RotatedRect BookDetectFun::detectFingerCot(cv::Mat source, cv::Mat maskImage
     cv::Mat grey;
     cv::cvtColor(work, grey, cv::COLOR_BGR2GRAY);
 
-    cv::Mat edges = imageHelper.getCannyMat(work, 120);
+    cv::Mat edges = bookfinger::cannyEdges(work, 120, 360);
     cv::dilate(edges, edges, rectElement(5, 5), cv::Point(3, 3));
     const cv::Mat wide = rectElement(7, 7);
     cv::erode(edges, edges, wide, cv::Point(4, 4));
@@ -259,11 +423,11 @@ cv::Mat BookDetectFun::getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colou
     }
     cv::dilate(finger, finger, rectElement(9, 9), cv::Point(5, 5));
 
-    cv::Mat zoneEdges = imageHelper.getCannyMat(zone, 100);
+    cv::Mat zoneEdges = bookfinger::cannyEdges(zone, 100, 300);
     closeTallEdges(zoneEdges);
     cv::Mat tallEdges;
     if (!tallZone.empty()) {
-        tallEdges = imageHelper.getCannyMat(tallZone, 100);
+        tallEdges = bookfinger::cannyEdges(tallZone, 100, 300);
         closeTallEdges(tallEdges);
     }
 
