@@ -43,11 +43,12 @@ struct ColumnSpan
 class RegionSampler
 {
 public:
-    // rows: the first and last row of the enlarged mask the scan reads.
-    RegionSampler(const cv::Mat &mask, cv::Size size, int firstRow, int lastRow)
+    // Samples above `level` are looked for between rows firstRow and lastRow of the enlarged mask.
+    RegionSampler(const cv::Mat &mask, cv::Size size, int firstRow, int lastRow, int level)
         : mask(mask), size(size), sx(size.width > 0 ? static_cast<double>(mask.cols) / size.width : 0.0),
           sy(size.height > 0 ? static_cast<double>(mask.rows) / size.height : 0.0),
-          firstRow(std::max(firstRow, 0)), lastRow(std::min(lastRow, size.height - 1)), peaks(mask.cols, -1)
+          firstRow(std::max(firstRow, 0)), lastRow(std::min(lastRow, size.height - 1)), level(level),
+          hot(mask.cols, HotRows{kUnknown, kUnknown})
     {
         for (int y = this->firstRow; y <= this->lastRow; ++y) {
             SourceRow row;
@@ -57,20 +58,29 @@ public:
     }
 
     // The first row of the walk from `from` towards `to` (excluded, step +-1) whose sample of
-    // column x exceeds `level`; -1 for none. A sample is a convex combination of four mask bytes, so
-    // a column or row whose bytes stay at or below `level` is passed over without computing it.
-    int firstAbove(int x, int from, int to, int step, int level)
+    // column x exceeds the level; -1 for none. A sample is a convex combination of four mask bytes,
+    // so only rows whose source rows reach the column's first to last byte above the level are read.
+    int firstAbove(int x, int from, int to, int step)
     {
         if (x < 0 || x >= size.width || rows.empty())
             return -1;
         int x0, x1;
         double fx;
         source(x, sx, mask.cols, x0, x1, fx);
-        if (std::max(peak(x0), peak(x1)) <= level)
+        const HotRows a = hotRows(x0), b = hotRows(x1);
+        if (a.first < 0 && b.first < 0)
             return -1;
-        for (int y = from; y != to; y += step) {
-            if (y < firstRow || y > lastRow)
-                continue;
+        const int first = a.first < 0 ? b.first : b.first < 0 ? a.first : std::min(a.first, b.first);
+        const int last = std::max(a.last, b.last);
+        // Rows are in order of their source rows: the ones reaching [first, last] are a run.
+        const auto begin = std::partition_point(rows.begin(), rows.end(),
+                                                [first](const SourceRow &r) { return r.i1 < first; });
+        const auto end = std::partition_point(begin, rows.end(), [last](const SourceRow &r) { return r.i0 <= last; });
+        const int lo = firstRow + static_cast<int>(begin - rows.begin());
+        const int hi = firstRow + static_cast<int>(end - rows.begin()) - 1;
+        const int y0 = step > 0 ? std::max(from, lo) : std::min(from, hi);
+        const int y1 = step > 0 ? std::min(to, hi + 1) : std::max(to, lo - 1);
+        for (int y = y0; step > 0 ? y < y1 : y > y1; y += step) {
             const SourceRow &row = rows[y - firstRow];
             const uchar *r0 = mask.ptr<uchar>(row.i0);
             const uchar *r1 = mask.ptr<uchar>(row.i1);
@@ -108,24 +118,40 @@ private:
         double f;
     };
 
-    // Largest byte of mask column c over the source rows of the scanned rows.
-    int peak(int c)
+    // First and last mask row above the level in a column, over the source rows of the scan; -1 for none.
+    struct HotRows
     {
-        if (peaks[c] < 0) {
-            int m = 0;
-            for (int i = rows.front().i0; i <= rows.back().i1; ++i)
-                m = std::max(m, static_cast<int>(mask.ptr<uchar>(i)[c]));
-            peaks[c] = m;
+        int first, last;
+    };
+    static constexpr int kUnknown = -2;
+
+    // Worked out for 64 columns at once, reading the mask along its rows.
+    HotRows hotRows(int c)
+    {
+        if (hot[c].first == kUnknown) {
+            const int c0 = c / 64 * 64, c1 = std::min(c0 + 64, mask.cols);
+            for (int k = c0; k < c1; ++k)
+                hot[k] = HotRows{-1, -1};
+            for (int i = rows.front().i0; i <= rows.back().i1; ++i) {
+                const uchar *p = mask.ptr<uchar>(i);
+                for (int k = c0; k < c1; ++k)
+                    if (p[k] > level) {
+                        if (hot[k].first < 0)
+                            hot[k].first = i;
+                        hot[k].last = i;
+                    }
+            }
         }
-        return peaks[c];
+        return hot[c];
     }
 
     const cv::Mat &mask;
     cv::Size size;
     double sx, sy;
     int firstRow, lastRow;
+    int level;
     std::vector<SourceRow> rows;
-    std::vector<int> peaks;
+    std::vector<HotRows> hot;
 };
 
 // The colour a refill line starts or ends with: per channel, the median of `run` pixels from p
@@ -325,16 +351,16 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
 
     RegionSampler region(regionMask,
                          cv::Size(static_cast<int>(regionMask.cols / s), static_cast<int>(regionMask.rows / s)),
-                         r.top, r.bottom);
+                         r.top, r.bottom, 180);
 
     // Rows from `above` over the finger's first row to `below` under its last, inside the row band.
     auto scan = [&](int x, ColumnSpan &span) {
         span = ColumnSpan();
         if (r.top < r.bottom) {
-            const int first = region.firstAbove(x, r.top, r.bottom, 1, 180);
+            const int first = region.firstAbove(x, r.top, r.bottom, 1);
             if (first >= 0)
                 span.start = first - above < r.top ? r.top + 1 : first - above;
-            const int last = region.firstAbove(x, r.bottom, r.top, -1, 180);
+            const int last = region.firstAbove(x, r.bottom, r.top, -1);
             if (last >= 0)
                 span.end = last + below >= r.bottom ? r.bottom - 1 : last + below;
         }
