@@ -7,6 +7,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -132,14 +134,27 @@ private:
             const int c0 = c / 64 * 64, c1 = std::min(c0 + 64, mask.cols);
             for (int k = c0; k < c1; ++k)
                 hot[k] = HotRows{-1, -1};
+            if (level >= 255)
+                return hot[c];
+            const __m128i above = _mm_set1_epi8(static_cast<char>(std::max(level, -1) + 1));
+            auto mark = [&](int i, int k) {
+                if (hot[k].first < 0)
+                    hot[k].first = i;
+                hot[k].last = i;
+            };
             for (int i = rows.front().i0; i <= rows.back().i1; ++i) {
                 const uchar *p = mask.ptr<uchar>(i);
-                for (int k = c0; k < c1; ++k)
-                    if (p[k] > level) {
-                        if (hot[k].first < 0)
-                            hot[k].first = i;
-                        hot[k].last = i;
-                    }
+                int k = c0;
+                // Sixteen bytes at a time: most of the mask is 0.
+                for (; k + 16 <= c1; k += 16) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
+                    for (int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, above), v)); bits;
+                         bits &= bits - 1)
+                        mark(i, k + __builtin_ctz(bits));
+                }
+                for (; k < c1; ++k)
+                    if (p[k] > level)
+                        mark(i, k);
             }
         }
         return hot[c];
