@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -482,16 +484,48 @@ void BookDetectFun::finderBoderSmooth(cv::Mat image, std::vector<cv::Point> poin
     cv::blur(painted, blurred, cv::Size(25, 25), cv::Point(-1, -1), cv::BORDER_REPLICATE);
     const float d = std::sqrt(static_cast<float>(h * h / 4 + w * w));
     const float reach = static_cast<float>(d * 1.3);
+    // Per byte of a row: the weight t of the painted value (the distance from the middle over the
+    // reach) and 1 - t of the blurred one. Four at a time in SSE lanes, the same float operations in
+    // the same order as one at a time.
+    const int n = 3 * w;
+    std::vector<float> distance(w + 3), t(n + 3), rest(n + 3);
+    const __m128 reachLanes = _mm_set1_ps(reach);
+    const __m128 fromMiddle = _mm_setr_ps(static_cast<float>(0 - w / 2), static_cast<float>(1 - w / 2),
+                                          static_cast<float>(2 - w / 2), static_cast<float>(3 - w / 2));
     for (int y = 0; y < h; ++y) {
-        cv::Vec3b *out = painted.ptr<cv::Vec3b>(y);
-        const cv::Vec3b *soft = blurred.ptr<cv::Vec3b>(y);
-        for (int x = 0; x < w; ++x) {
-            const float ddx = static_cast<float>(x - w / 2), ddy = static_cast<float>(y - h / 2);
-            const float t = std::sqrt(ddx * ddx + ddy * ddy) / reach;
+        uchar *out = painted.ptr<uchar>(y);
+        const uchar *soft = blurred.ptr<uchar>(y);
+        const float ddy = static_cast<float>(y - h / 2);
+        const __m128 ddy2 = _mm_set1_ps(ddy * ddy);
+        for (int x = 0; x < w; x += 4) {
+            const __m128 ddx = _mm_add_ps(fromMiddle, _mm_set1_ps(static_cast<float>(x)));
+            _mm_storeu_ps(distance.data() + x,
+                          _mm_div_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ddx, ddx), ddy2)), reachLanes));
+        }
+        for (int x = 0; x < w; ++x)
             for (int c = 0; c < 3; ++c) {
-                const int v = static_cast<int>(soft[x][c] * (1.0f - t) + out[x][c] * t);
-                out[x][c] = static_cast<uchar>(v > 254 ? 255 : std::max(v, 0));
+                t[3 * x + c] = distance[x];
+                rest[3 * x + c] = 1.0f - distance[x];
             }
+        int k = 0;
+        for (; k + 4 <= n; k += 4) {
+            int softBytes, outBytes;
+            std::memcpy(&softBytes, soft + k, 4);
+            std::memcpy(&outBytes, out + k, 4);
+            const __m128i zero = _mm_setzero_si128();
+            auto floats = [&](int bytes) {
+                return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero));
+            };
+            const __m128 v = _mm_add_ps(_mm_mul_ps(floats(softBytes), _mm_loadu_ps(rest.data() + k)),
+                                        _mm_mul_ps(floats(outBytes), _mm_loadu_ps(t.data() + k)));
+            const __m128i i = _mm_cvttps_epi32(v);
+            const __m128i words = _mm_packs_epi32(i, i);
+            const int result = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+            std::memcpy(out + k, &result, 4);
+        }
+        for (; k < n; ++k) {
+            const int v = static_cast<int>(soft[k] * rest[k] + out[k] * t[k]);
+            out[k] = static_cast<uchar>(v > 254 ? 255 : std::max(v, 0));
         }
     }
 }
