@@ -176,21 +176,24 @@ private:
 // dark streak through the whole line.
 cv::Vec3b paperColour(const cv::Mat &image, cv::Point2f p, cv::Point2f outwards, int run)
 {
-    std::vector<uchar> channel[3];
+    // One buffer for the three channels, channel c from c * run.
+    std::vector<uchar> values(3 * static_cast<size_t>(std::max(run, 0)));
+    int count = 0;
     for (int k = 0; k < run; ++k) {
         const int x = static_cast<int>(p.x + k * outwards.x), y = static_cast<int>(p.y + k * outwards.y);
         if (x < 0 || x >= image.cols || y < 0 || y >= image.rows)
             break;
         const cv::Vec3b &v = image.at<cv::Vec3b>(y, x);
         for (int c = 0; c < 3; ++c)
-            channel[c].push_back(v[c]);
+            values[c * run + count] = v[c];
+        ++count;
     }
     cv::Vec3b colour = image.at<cv::Vec3b>(static_cast<int>(p.y), static_cast<int>(p.x));
+    if (count == 0)
+        return colour;
     for (int c = 0; c < 3; ++c) {
-        if (channel[c].empty())
-            continue;
-        auto middle = channel[c].begin() + channel[c].size() / 2;
-        std::nth_element(channel[c].begin(), middle, channel[c].end());
+        const auto first = values.begin() + c * run, middle = first + count / 2;
+        std::nth_element(first, middle, first + count);
         colour[c] = *middle;
     }
     return colour;
