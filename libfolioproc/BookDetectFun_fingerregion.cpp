@@ -171,6 +171,31 @@ private:
     std::vector<HotRows> hot;
 };
 
+// The pixels painted on one side: the smoothing needs only their bounding box, so each line's
+// pixels are folded into it instead of kept.
+struct PaintedBox
+{
+    void fold()
+    {
+        for (const cv::Point &p : line) {
+            if (!any) {
+                lo = hi = p;
+                any = true;
+            }
+            lo.x = std::min(lo.x, p.x);
+            lo.y = std::min(lo.y, p.y);
+            hi.x = std::max(hi.x, p.x);
+            hi.y = std::max(hi.y, p.y);
+        }
+        line.clear();
+    }
+    std::vector<cv::Point> corners() const { return any ? std::vector<cv::Point>{lo, hi} : std::vector<cv::Point>(); }
+
+    std::vector<cv::Point> line;
+    cv::Point lo, hi;
+    bool any = false;
+};
+
 // The colour a refill line starts or ends with: per channel, the median of `run` pixels from p
 // outwards, away from the finger. A single pixel that falls on a letter or a dot would draw a
 // dark streak through the whole line.
@@ -387,18 +412,22 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
         return span.length() - below - above > 1;
     };
 
-    std::vector<cv::Point> leftPoints, rightPoints;
+    PaintedBox leftBox, rightBox;
+    auto paint = [&](PaintedBox &box, int length, int x, const ColumnSpan &rows) {
+        interpolationY(image, length, x, rows.start, rows.end, r, &box.line);
+        box.fold();
+    };
     bool refilledBefore = false;
     ColumnSpan span, remembered;
     if (fingerSideFlags[0] && r.left < r.leftInner) {
         for (int x = r.left; x < r.leftInner; ++x) {
             if (scan(x, span)) {
-                interpolationY(image, span.length(), x, span.start, span.end, r, &leftPoints);
+                paint(leftBox, span.length(), x, span);
                 remembered = span;
                 refilledBefore = true;
             } else if (refilledBefore) {
                 for (int k = x; k < x + extension; ++k)
-                    interpolationY(image, remembered.length(), k, remembered.start, remembered.end, r, &leftPoints);
+                    paint(leftBox, remembered.length(), k, remembered);
                 refilledBefore = false;
             }
         }
@@ -406,18 +435,18 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
     if (fingerSideFlags[1] && r.rightInner < r.right) {
         for (int x = r.right; x > r.rightInner; --x) {
             if (scan(x, span)) {
-                interpolationY(image, span.length(), x, span.start, span.end, r, &rightPoints);
+                paint(rightBox, span.length(), x, span);
                 refilledBefore = true;
             } else if (refilledBefore) {
                 if (span.length() > 0)
                     for (int k = x; k > x - extension; --k)
-                        interpolationY(image, span.length(), k, span.start, span.end, r, &rightPoints);
+                        paint(rightBox, span.length(), k, span);
                 refilledBefore = false;
             }
         }
     }
-    finderBoderSmooth(image, leftPoints, true);
-    finderBoderSmooth(image, rightPoints, false);
+    finderBoderSmooth(image, leftBox.corners(), true);
+    finderBoderSmooth(image, rightBox.corners(), false);
 }
 
 void BookDetectFun::interpolationY(cv::Mat image, int length, int x, int startRow, int endRow, BookRectInfo record,
