@@ -3,8 +3,11 @@
 #include "BookDetectFun_finger.h"
 #include "BorderDetectFun.h"
 #include "IntTable.h"
+#include "RegionWarp.h"
 
 #include <opencv2/imgproc.hpp>
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +46,63 @@ cv::Mat rectElement(int width, int height)
     return cv::getStructuringElement(cv::MORPH_RECT, cv::Size(width, height));
 }
 
+cv::Mat sparseLinearWarp(const cv::Mat &mask, const cv::Mat &M)
+{
+    CV_Assert(mask.type() == CV_8UC1);
+    cv::Mat out = cv::Mat::zeros(mask.size(), CV_8UC1);
+    if (mask.empty())
+        return out;
+    // Which 16 x 16 cells of the mask hold a non-zero pixel.
+    const int cell = 16;
+    const int gw = (mask.cols + cell - 1) / cell, gh = (mask.rows + cell - 1) / cell;
+    std::vector<uchar> occupied(static_cast<size_t>(gw) * gh, 0);
+    const __m128i zero = _mm_setzero_si128();
+    for (int y = 0; y < mask.rows; ++y) {
+        const uchar *row = mask.ptr<uchar>(y);
+        uchar *cells = occupied.data() + static_cast<size_t>(y / cell) * gw;
+        int x = 0;
+        for (; x + cell <= mask.cols; x += cell)
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), zero))
+                != 0xFFFF)
+                cells[x / cell] = 1;
+        for (; x < mask.cols; ++x)
+            cells[x / cell] |= row[x];
+    }
+    cv::Mat inverse;
+    cv::invertAffineTransform(M, inverse);
+    inverse.convertTo(inverse, CV_64F);
+    const cv::Matx23d back(inverse.ptr<double>());
+    const int tile = 64;
+    for (int ty = 0; ty < mask.rows; ty += tile)
+        for (int tx = 0; tx < mask.cols; tx += tile) {
+            const cv::Rect area = cv::Rect(tx, ty, tile, tile) & cv::Rect(0, 0, mask.cols, mask.rows);
+            // The tile's source area, two pixels wider than its corners reach for the two taps and
+            // the rounding of the warp's fixed-point positions.
+            double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+            for (const cv::Point2d c : {cv::Point2d(area.x, area.y), cv::Point2d(area.x + area.width, area.y),
+                                        cv::Point2d(area.x, area.y + area.height),
+                                        cv::Point2d(area.x + area.width, area.y + area.height)}) {
+                const double sx = back(0, 0) * c.x + back(0, 1) * c.y + back(0, 2);
+                const double sy = back(1, 0) * c.x + back(1, 1) * c.y + back(1, 2);
+                x0 = std::min(x0, sx);
+                y0 = std::min(y0, sy);
+                x1 = std::max(x1, sx);
+                y1 = std::max(y1, sy);
+            }
+            const int cx0 = std::max(0, static_cast<int>(std::floor(x0)) - 2);
+            const int cy0 = std::max(0, static_cast<int>(std::floor(y0)) - 2);
+            const int cx1 = std::min(mask.cols - 1, static_cast<int>(std::ceil(x1)) + 2);
+            const int cy1 = std::min(mask.rows - 1, static_cast<int>(std::ceil(y1)) + 2);
+            bool any = false;
+            for (int gy = cy0 / cell; !any && cx0 <= cx1 && cy0 <= cy1 && gy <= cy1 / cell; ++gy)
+                for (int gx = cx0 / cell; !any && gx <= cx1 / cell; ++gx)
+                    any = occupied[static_cast<size_t>(gy) * gw + gx] != 0;
+            if (any)
+                RegionWarp::affineInto(mask, out, M, area, cv::INTER_LINEAR, cv::Scalar(0));
+        }
+    return out;
+}
+
 cv::RotatedRect boxToMaskFrame(cv::RotatedRect box, const WorkFrame &f)
 {
     if (box.size.width == 0.0f || box.size.height == 0.0f)
@@ -77,8 +137,7 @@ cv::Mat BookDetectFun::fingerErase_RigionDetect(cv::Mat /*colour*/, cv::Mat cand
     r.centreY = box.center.y;
 
     const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(r.centreX, r.centreY), r.angleDeg, 1.0);
-    cv::warpAffine(candidates, candidates, turn, candidates.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
-                   cv::Scalar(0));
+    candidates = bookfinger::sparseLinearWarp(candidates, turn);
 
     const int W = candidates.cols;
     cv::Mat result = cv::Mat::zeros(candidates.size(), CV_8UC1);
