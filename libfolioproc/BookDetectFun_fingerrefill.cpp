@@ -181,8 +181,9 @@ struct PaintedBox
 // dark streak through the whole line.
 cv::Vec3b paperColour(const cv::Mat &image, cv::Point2f p, cv::Point2f outwards, int run)
 {
-    // One buffer for the three channels, channel c from c * run.
-    std::vector<uchar> values(3 * static_cast<size_t>(std::max(run, 0)));
+    // Per channel a histogram; the median is the value of rank count / 2, the one nth_element
+    // would put in the middle.
+    int histogram[3][256] = {};
     int count = 0;
     for (int k = 0; k < run; ++k) {
         const int x = static_cast<int>(p.x + k * outwards.x), y = static_cast<int>(p.y + k * outwards.y);
@@ -190,16 +191,17 @@ cv::Vec3b paperColour(const cv::Mat &image, cv::Point2f p, cv::Point2f outwards,
             break;
         const cv::Vec3b &v = image.at<cv::Vec3b>(y, x);
         for (int c = 0; c < 3; ++c)
-            values[c * run + count] = v[c];
+            ++histogram[c][v[c]];
         ++count;
     }
     cv::Vec3b colour = image.at<cv::Vec3b>(static_cast<int>(p.y), static_cast<int>(p.x));
     if (count == 0)
         return colour;
     for (int c = 0; c < 3; ++c) {
-        const auto first = values.begin() + c * run, middle = first + count / 2;
-        std::nth_element(first, middle, first + count);
-        colour[c] = *middle;
+        int value = 0;
+        for (int below = histogram[c][0]; below <= count / 2; below += histogram[c][value])
+            ++value;
+        colour[c] = static_cast<uchar>(value);
     }
     return colour;
 }
