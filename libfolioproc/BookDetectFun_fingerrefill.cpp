@@ -152,12 +152,15 @@ private:
 };
 
 // The pixels painted on one side: the smoothing needs only their bounding box, so each line's
-// pixels are folded into it instead of kept.
+// pixels are folded into it instead of kept. A line steps monotonically in x and in y (a straight
+// line's positions truncated, then held inside the picture), so its two ends hold its extremes.
 struct PaintedBox
 {
     void fold()
     {
-        for (const cv::Point &p : line) {
+        if (line.empty())
+            return;
+        for (const cv::Point &p : {line.front(), line.back()}) {
             if (!any) {
                 lo = hi = p;
                 any = true;
