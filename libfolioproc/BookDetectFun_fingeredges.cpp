@@ -42,7 +42,8 @@ cv::Mat cannyEdges(const cv::Mat &picture, int low, int high)
                 const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p0 + x)), zero);
                 const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p1 + x)), zero);
                 const __m128i e = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p2 + x)), zero);
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(s + x), _mm_add_epi16(_mm_add_epi16(a, e), _mm_add_epi16(b, b)));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(s + x),
+                                 _mm_add_epi16(_mm_add_epi16(a, e), _mm_add_epi16(b, b)));
                 _mm_storeu_si128(reinterpret_cast<__m128i *>(d + x), _mm_sub_epi16(e, a));
             }
             for (; x < cols; ++x) {
@@ -144,7 +145,9 @@ cv::Mat cannyEdges(const cv::Mat &picture, int low, int high)
             const __m128i d67Hi = _mm_add_epi32(d22Hi, _mm_unpackhi_epi16(zero, ax));
             const __m128i across = _mm_packs_epi32(_mm_cmpgt_epi32(d22Lo, zero), _mm_cmpgt_epi32(d22Hi, zero));
             const __m128i along = _mm_packs_epi32(_mm_cmplt_epi32(d67Lo, zero), _mm_cmplt_epi32(d67Hi, zero));
-            auto at = [](const short *row, int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + i)); };
+            auto at = [](const short *row, int i) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + i));
+            };
             auto above = [&](const __m128i &a, const __m128i &b) { return _mm_cmpgt_epi16(a, b); };
             const __m128i peakAcross = _mm_andnot_si128(above(at(m, x + 1), v), above(v, at(m, x - 1)));
             const __m128i peakAlong = _mm_andnot_si128(above(at(next, x), v), above(v, at(prev, x)));

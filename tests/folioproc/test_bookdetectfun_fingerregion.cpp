@@ -179,7 +179,8 @@ TEST(BookFingerRegionTest, sparseWarpEqualsWarpAffine)
     auto dots = [&](cv::Size size, int n) {
         cv::Mat m = cv::Mat::zeros(size, CV_8UC1);
         for (int i = 0; i < n; ++i)
-            m.at<uchar>(rng.uniform(0, size.height), rng.uniform(0, size.width)) = static_cast<uchar>(rng.uniform(1, 256));
+            m.at<uchar>(rng.uniform(0, size.height), rng.uniform(0, size.width)) =
+                static_cast<uchar>(rng.uniform(1, 256));
         return m;
     };
     cv::Mat fingers = cv::Mat::zeros(600, 800, CV_8UC1);
