@@ -151,30 +151,23 @@ private:
     std::vector<HotRows> hot;
 };
 
-// The pixels painted on one side: the smoothing needs only their bounding box, so each line's
-// pixels are folded into it instead of kept. A line steps monotonically in x and in y (a straight
-// line's positions truncated, then held inside the picture), so its two ends hold its extremes.
+// The pixels painted on one side: the smoothing needs only their bounding box, so each pixel is
+// folded into it instead of kept.
 struct PaintedBox
 {
-    void fold()
+    void add(const cv::Point &p)
     {
-        if (line.empty())
-            return;
-        for (const cv::Point &p : {line.front(), line.back()}) {
-            if (!any) {
-                lo = hi = p;
-                any = true;
-            }
-            lo.x = std::min(lo.x, p.x);
-            lo.y = std::min(lo.y, p.y);
-            hi.x = std::max(hi.x, p.x);
-            hi.y = std::max(hi.y, p.y);
+        if (!any) {
+            lo = hi = p;
+            any = true;
         }
-        line.clear();
+        lo.x = std::min(lo.x, p.x);
+        lo.y = std::min(lo.y, p.y);
+        hi.x = std::max(hi.x, p.x);
+        hi.y = std::max(hi.y, p.y);
     }
     std::vector<cv::Point> corners() const { return any ? std::vector<cv::Point>{lo, hi} : std::vector<cv::Point>(); }
 
-    std::vector<cv::Point> line;
     cv::Point lo, hi;
     bool any = false;
 };
@@ -207,6 +200,54 @@ cv::Vec3b paperColour(const cv::Mat &image, cv::Point2f p, cv::Point2f outwards,
         colour[c] = static_cast<uchar>(value);
     }
     return colour;
+}
+
+// One refill line across column x from startRow to endRow of the upright frame, turned back into
+// the picture: the paper colours at its two ends blended along it. Each painted pixel goes to
+// `painted`.
+template <typename Painted>
+void paintLine(cv::Mat &image, int length, int x, int startRow, int endRow, const BookRectInfo &record,
+               Painted painted)
+{
+    if (length < 1)
+        return;
+    const float rad = static_cast<float>(record.angleDeg * 3.1416 / 180.0);
+    const cv::Point2f centre(record.centreX, record.centreY);
+    cv::Point2f p1 = MathFun1::pointReverseRatito(cv::Point2f(x, startRow), centre, rad);
+    cv::Point2f p2 = MathFun1::pointReverseRatito(cv::Point2f(x, endRow), centre, rad);
+    const int cols = image.cols, rows = image.rows;
+    for (cv::Point2f *p : {&p1, &p2}) {
+        p->x = std::min(std::max(p->x, 0.0f), static_cast<float>(cols - 1));
+        p->y = std::min(p->y, static_cast<float>(rows - 1));
+    }
+    if (p1.y < 0.0f || p2.y < 0.0f)
+        return;
+
+    const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+    const double norm = std::sqrt(dx * dx + dy * dy) + 1e-5;
+    const float ux = static_cast<float>(dx / norm), uy = static_cast<float>(dy / norm);
+    const int run = std::max(1, length / 4);
+    const cv::Vec3b c1 = paperColour(image, p1, cv::Point2f(-ux, -uy), run);
+    const cv::Vec3b c2 = paperColour(image, p2, cv::Point2f(ux, uy), run);
+    float step[3];
+    for (int c = 0; c < 3; ++c)
+        step[c] = static_cast<float>((c2[c] - c1[c]) / static_cast<double>(length));
+
+    // Held three pixels inside the picture's edges.
+    auto inside = [](int v, int n) {
+        v = std::max(v, 3);
+        return v >= n - 2 ? n - 3 : v;
+    };
+    for (int i = 0; i < length; ++i) {
+        const int col = inside(static_cast<int>(p1.x + i * ux), cols);
+        const int row = inside(static_cast<int>(p1.y + i * uy), rows);
+        if (col < 0 || col >= cols || row < 0 || row >= rows)
+            break;
+        cv::Vec3b &pixel = image.at<cv::Vec3b>(row, col);
+        for (int c = 0; c < 3; ++c)
+            pixel[c] = cv::saturate_cast<uchar>(static_cast<int>(c1[c] + i * step[c]));
+        painted(cv::Point(col, row));
+    }
 }
 
 } // namespace
@@ -251,8 +292,7 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
 
     PaintedBox leftBox, rightBox;
     auto paint = [&](PaintedBox &box, int length, int x, const ColumnSpan &rows) {
-        interpolationY(image, length, x, rows.start, rows.end, r, &box.line);
-        box.fold();
+        paintLine(image, length, x, rows.start, rows.end, r, [&box](const cv::Point &p) { box.add(p); });
     };
     bool refilledBefore = false;
     ColumnSpan span, remembered;
@@ -289,45 +329,7 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
 void BookDetectFun::interpolationY(cv::Mat image, int length, int x, int startRow, int endRow, BookRectInfo record,
                                    std::vector<cv::Point> *points)
 {
-    if (length < 1)
-        return;
-    const float rad = static_cast<float>(record.angleDeg * 3.1416 / 180.0);
-    const cv::Point2f centre(record.centreX, record.centreY);
-    cv::Point2f p1 = MathFun1::pointReverseRatito(cv::Point2f(x, startRow), centre, rad);
-    cv::Point2f p2 = MathFun1::pointReverseRatito(cv::Point2f(x, endRow), centre, rad);
-    const int cols = image.cols, rows = image.rows;
-    for (cv::Point2f *p : {&p1, &p2}) {
-        p->x = std::min(std::max(p->x, 0.0f), static_cast<float>(cols - 1));
-        p->y = std::min(p->y, static_cast<float>(rows - 1));
-    }
-    if (p1.y < 0.0f || p2.y < 0.0f)
-        return;
-
-    const double dx = p2.x - p1.x, dy = p2.y - p1.y;
-    const double norm = std::sqrt(dx * dx + dy * dy) + 1e-5;
-    const float ux = static_cast<float>(dx / norm), uy = static_cast<float>(dy / norm);
-    const int run = std::max(1, length / 4);
-    const cv::Vec3b c1 = paperColour(image, p1, cv::Point2f(-ux, -uy), run);
-    const cv::Vec3b c2 = paperColour(image, p2, cv::Point2f(ux, uy), run);
-    float step[3];
-    for (int c = 0; c < 3; ++c)
-        step[c] = static_cast<float>((c2[c] - c1[c]) / static_cast<double>(length));
-
-    // Held three pixels inside the picture's edges.
-    auto inside = [](int v, int n) {
-        v = std::max(v, 3);
-        return v >= n - 2 ? n - 3 : v;
-    };
-    for (int i = 0; i < length; ++i) {
-        const int col = inside(static_cast<int>(p1.x + i * ux), cols);
-        const int row = inside(static_cast<int>(p1.y + i * uy), rows);
-        if (col < 0 || col >= cols || row < 0 || row >= rows)
-            break;
-        cv::Vec3b &pixel = image.at<cv::Vec3b>(row, col);
-        for (int c = 0; c < 3; ++c)
-            pixel[c] = cv::saturate_cast<uchar>(static_cast<int>(c1[c] + i * step[c]));
-        points->push_back(cv::Point(col, row));
-    }
+    paintLine(image, length, x, startRow, endRow, record, [points](const cv::Point &p) { points->push_back(p); });
 }
 
 void BookDetectFun::finderBoderSmooth(cv::Mat image, std::vector<cv::Point> points, bool /*leftSide*/)
