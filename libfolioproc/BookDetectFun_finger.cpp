@@ -91,8 +91,9 @@ cv::RotatedRect BookDetectFun::finishFingerRegions(cv::Mat source, cv::Mat maskI
     BookRectInfo record{};
     bool fingerSideFlags[2] = {false, false};
     cv::Mat regionMask = fingerErase_RigionDetect(workColour, candidates, box, &record, fingerSideFlags);
-    cv::resize(regionMask, regionMask, fingerMask.size(), 0, 0, cv::INTER_LINEAR);
-    regionMask.copyTo(fingerMask);
+    // Enlarged straight into the caller's mask, which the refill then reads.
+    cv::resize(regionMask, fingerMask, fingerMask.size(), 0, 0, cv::INTER_LINEAR);
+    regionMask = fingerMask;
 
     const BookRectInfo converted = bookfinger::recordToMaskFrame(record, frame);
     fingerErase_RigionFill(maskImage, regionMask, converted, 1.0f, fingerSideFlags);

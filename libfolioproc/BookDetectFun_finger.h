@@ -62,6 +62,15 @@ cv::RotatedRect legacyMinAreaRect(const std::vector<cv::Point> &points);
 
 cv::Mat rectElement(int width, int height);
 
+// cv::Canny(picture, edges, low, high, 3) with the L1 gradient, the same bytes, for 8-bit pictures
+// of one or three channels (of three, each pixel takes the channel of the largest gradient, the
+// first of equals). Edges are 255, the rest 0.
+cv::Mat cannyEdges(const cv::Mat &picture, int low, int high);
+
+// cv::warpAffine(mask, M, mask.size(), INTER_LINEAR, BORDER_CONSTANT, 0) of an 8-bit mask, the same
+// bytes; only the tiles whose source area holds a non-zero pixel are warped, the rest stay 0.
+cv::Mat sparseLinearWarp(const cv::Mat &mask, const cv::Mat &M);
+
 // Finger cots: the background regions of the band (the book's middle rows) that reach in from
 // above or below beside a finger, one per corner of the book, in band coordinates. column: the
 // region's edge facing the book; row: how far it reaches towards the band's middle.

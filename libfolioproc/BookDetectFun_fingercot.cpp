@@ -46,22 +46,22 @@ void restorePageEdge(cv::Mat cut, const cv::Mat &bookMask, cv::Range outside, bo
 {
     if (outside.size() <= 0)
         return;
-    cv::Mat beside = cv::Mat::zeros(bookMask.size(), CV_8UC1);
-    bookMask.colRange(outside).copyTo(beside.colRange(outside));
+    // Only the columns beyond the cut: nothing outside them could join their parts.
+    cv::Mat beside = bookMask.colRange(outside).clone();
     const cv::Range rows(std::max(0, fingerRows.start), std::min(bookMask.rows, fingerRows.end));
     if (rows.size() > 0)
         beside.rowRange(rows).setTo(0);
     cv::Mat labels;
     const int n = cv::connectedComponents(beside, labels, 8, CV_32S);
     std::vector<bool> page(n, false);
-    const int edgeColumn = leftSide ? outside.end - 1 : outside.start;
+    const int edgeColumn = leftSide ? labels.cols - 1 : 0;
     for (int y = 0; y < labels.rows; ++y)
         page[labels.at<int>(y, edgeColumn)] = true;
     page[0] = false;
     for (int y = 0; y < labels.rows; ++y) {
         const int *l = labels.ptr<int>(y);
-        uchar *out = cut.ptr<uchar>(y);
-        for (int x = outside.start; x < outside.end; ++x)
+        uchar *out = cut.ptr<uchar>(y) + outside.start;
+        for (int x = 0; x < labels.cols; ++x)
             if (page[l[x]])
                 out[x] = 255;
     }
@@ -138,7 +138,7 @@ cv::RotatedRect BookDetectFun::detectFingerCot(cv::Mat source, cv::Mat maskImage
     cv::Mat grey;
     cv::cvtColor(work, grey, cv::COLOR_BGR2GRAY);
 
-    cv::Mat edges = imageHelper.getCannyMat(work, 120);
+    cv::Mat edges = bookfinger::cannyEdges(work, 120, 360);
     cv::dilate(edges, edges, rectElement(5, 5), cv::Point(3, 3));
     const cv::Mat wide = rectElement(7, 7);
     cv::erode(edges, edges, wide, cv::Point(4, 4));
@@ -259,11 +259,11 @@ cv::Mat BookDetectFun::getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colou
     }
     cv::dilate(finger, finger, rectElement(9, 9), cv::Point(5, 5));
 
-    cv::Mat zoneEdges = imageHelper.getCannyMat(zone, 100);
+    cv::Mat zoneEdges = bookfinger::cannyEdges(zone, 100, 300);
     closeTallEdges(zoneEdges);
     cv::Mat tallEdges;
     if (!tallZone.empty()) {
-        tallEdges = imageHelper.getCannyMat(tallZone, 100);
+        tallEdges = bookfinger::cannyEdges(tallZone, 100, 300);
         closeTallEdges(tallEdges);
     }
 

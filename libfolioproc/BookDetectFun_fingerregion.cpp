@@ -1,14 +1,17 @@
-// BookDetectFun: which finger candidates are fingers reaching onto the book, and the page painted
-// back over them.
+// BookDetectFun: which finger candidates are fingers reaching onto the book.
 #include "BookDetectFun.h"
 #include "BookDetectFun_finger.h"
 #include "BorderDetectFun.h"
 #include "IntTable.h"
+#include "RegionWarp.h"
 
 #include <opencv2/imgproc.hpp>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -29,85 +32,6 @@ void eraseRegion(cv::Mat &result, const cv::Point2f corners[4])
     cv::fillConvexPoly(result, polygon, 4, cv::Scalar(0), cv::LINE_8);
 }
 
-// One refill column: the rows from a margin above the finger to a margin below it.
-struct ColumnSpan
-{
-    int start = 0;
-    int end = 0;
-    int length() const { return end - start; }
-};
-
-// The region mask as its bilinear enlargement to the refilled picture's size would read, computed
-// only where the column scan looks: enlarging the whole mask to a full-size photo would cost more
-// than the rest of the finger stage.
-struct RegionSampler
-{
-    RegionSampler(const cv::Mat &mask, cv::Size size)
-        : mask(mask), size(size), sx(size.width > 0 ? static_cast<double>(mask.cols) / size.width : 0.0),
-          sy(size.height > 0 ? static_cast<double>(mask.rows) / size.height : 0.0)
-    {
-    }
-
-    // Pixel centres map as in cv::resize; the edges repeat.
-    int at(int x, int y) const
-    {
-        int x0, x1, y0, y1;
-        double fx, fy;
-        source(x, sx, mask.cols, x0, x1, fx);
-        source(y, sy, mask.rows, y0, y1, fy);
-        const uchar *r0 = mask.ptr<uchar>(y0);
-        const uchar *r1 = mask.ptr<uchar>(y1);
-        const double top = r0[x0] + fx * (r0[x1] - r0[x0]);
-        const double bottom = r1[x0] + fx * (r1[x1] - r1[x0]);
-        return cvRound(top + fy * (bottom - top));
-    }
-
-    static void source(int d, double scale, int n, int &i0, int &i1, double &f)
-    {
-        const double p = (d + 0.5) * scale - 0.5;
-        i0 = static_cast<int>(std::floor(p));
-        f = p - i0;
-        if (i0 < 0) {
-            i0 = 0;
-            f = 0.0;
-        }
-        if (i0 >= n - 1) {
-            i0 = n - 1;
-            f = 0.0;
-        }
-        i1 = std::min(i0 + 1, n - 1);
-    }
-
-    const cv::Mat &mask;
-    cv::Size size;
-    double sx, sy;
-};
-
-// The colour a refill line starts or ends with: per channel, the median of `run` pixels from p
-// outwards, away from the finger. A single pixel that falls on a letter or a dot would draw a
-// dark streak through the whole line.
-cv::Vec3b paperColour(const cv::Mat &image, cv::Point2f p, cv::Point2f outwards, int run)
-{
-    std::vector<uchar> channel[3];
-    for (int k = 0; k < run; ++k) {
-        const int x = static_cast<int>(p.x + k * outwards.x), y = static_cast<int>(p.y + k * outwards.y);
-        if (x < 0 || x >= image.cols || y < 0 || y >= image.rows)
-            break;
-        const cv::Vec3b &v = image.at<cv::Vec3b>(y, x);
-        for (int c = 0; c < 3; ++c)
-            channel[c].push_back(v[c]);
-    }
-    cv::Vec3b colour = image.at<cv::Vec3b>(static_cast<int>(p.y), static_cast<int>(p.x));
-    for (int c = 0; c < 3; ++c) {
-        if (channel[c].empty())
-            continue;
-        auto middle = channel[c].begin() + channel[c].size() / 2;
-        std::nth_element(channel[c].begin(), middle, channel[c].end());
-        colour[c] = *middle;
-    }
-    return colour;
-}
-
 } // namespace
 
 namespace bookfinger {
@@ -120,6 +44,63 @@ cv::RotatedRect legacyMinAreaRect(const std::vector<cv::Point> &points)
 cv::Mat rectElement(int width, int height)
 {
     return cv::getStructuringElement(cv::MORPH_RECT, cv::Size(width, height));
+}
+
+cv::Mat sparseLinearWarp(const cv::Mat &mask, const cv::Mat &M)
+{
+    CV_Assert(mask.type() == CV_8UC1);
+    cv::Mat out = cv::Mat::zeros(mask.size(), CV_8UC1);
+    if (mask.empty())
+        return out;
+    // Which 16 x 16 cells of the mask hold a non-zero pixel.
+    const int cell = 16;
+    const int gw = (mask.cols + cell - 1) / cell, gh = (mask.rows + cell - 1) / cell;
+    std::vector<uchar> occupied(static_cast<size_t>(gw) * gh, 0);
+    const __m128i zero = _mm_setzero_si128();
+    for (int y = 0; y < mask.rows; ++y) {
+        const uchar *row = mask.ptr<uchar>(y);
+        uchar *cells = occupied.data() + static_cast<size_t>(y / cell) * gw;
+        int x = 0;
+        for (; x + cell <= mask.cols; x += cell)
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), zero))
+                != 0xFFFF)
+                cells[x / cell] = 1;
+        for (; x < mask.cols; ++x)
+            cells[x / cell] |= row[x];
+    }
+    cv::Mat inverse;
+    cv::invertAffineTransform(M, inverse);
+    inverse.convertTo(inverse, CV_64F);
+    const cv::Matx23d back(inverse.ptr<double>());
+    const int tile = 64;
+    for (int ty = 0; ty < mask.rows; ty += tile)
+        for (int tx = 0; tx < mask.cols; tx += tile) {
+            const cv::Rect area = cv::Rect(tx, ty, tile, tile) & cv::Rect(0, 0, mask.cols, mask.rows);
+            // The tile's source area, two pixels wider than its corners reach for the two taps and
+            // the rounding of the warp's fixed-point positions.
+            double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+            for (const cv::Point2d c : {cv::Point2d(area.x, area.y), cv::Point2d(area.x + area.width, area.y),
+                                        cv::Point2d(area.x, area.y + area.height),
+                                        cv::Point2d(area.x + area.width, area.y + area.height)}) {
+                const double sx = back(0, 0) * c.x + back(0, 1) * c.y + back(0, 2);
+                const double sy = back(1, 0) * c.x + back(1, 1) * c.y + back(1, 2);
+                x0 = std::min(x0, sx);
+                y0 = std::min(y0, sy);
+                x1 = std::max(x1, sx);
+                y1 = std::max(y1, sy);
+            }
+            const int cx0 = std::max(0, static_cast<int>(std::floor(x0)) - 2);
+            const int cy0 = std::max(0, static_cast<int>(std::floor(y0)) - 2);
+            const int cx1 = std::min(mask.cols - 1, static_cast<int>(std::ceil(x1)) + 2);
+            const int cy1 = std::min(mask.rows - 1, static_cast<int>(std::ceil(y1)) + 2);
+            bool any = false;
+            for (int gy = cy0 / cell; !any && cx0 <= cx1 && cy0 <= cy1 && gy <= cy1 / cell; ++gy)
+                for (int gx = cx0 / cell; !any && gx <= cx1 / cell; ++gx)
+                    any = occupied[static_cast<size_t>(gy) * gw + gx] != 0;
+            if (any)
+                RegionWarp::affineInto(mask, out, M, area, cv::INTER_LINEAR, cv::Scalar(0));
+        }
+    return out;
 }
 
 cv::RotatedRect boxToMaskFrame(cv::RotatedRect box, const WorkFrame &f)
@@ -156,8 +137,7 @@ cv::Mat BookDetectFun::fingerErase_RigionDetect(cv::Mat /*colour*/, cv::Mat cand
     r.centreY = box.center.y;
 
     const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(r.centreX, r.centreY), r.angleDeg, 1.0);
-    cv::warpAffine(candidates, candidates, turn, candidates.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
-                   cv::Scalar(0));
+    candidates = bookfinger::sparseLinearWarp(candidates, turn);
 
     const int W = candidates.cols;
     cv::Mat result = cv::Mat::zeros(candidates.size(), CV_8UC1);
@@ -256,163 +236,4 @@ int BookDetectFun::getFingerContourIndex(cv::Mat labels, std::vector<cv::Point> 
     if (points.size() * 0.1 > votes[best])
         return 0;
     return best;
-}
-
-void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
-                                           bool *fingerSideFlags)
-{
-    const float s = scale;
-    const float a = 15.0f / s;
-    const int above = static_cast<int>(60.0f + a);
-    const int below = static_cast<int>(a + 70.0f);
-    const int extension = static_cast<int>(5.0f / s + 20.0f);
-
-    BookRectInfo r = record;
-    auto toImage = [s](int v) { return static_cast<int>(static_cast<float>(v) / s); };
-    r.left = toImage(record.left);
-    r.leftInner = toImage(record.leftInner);
-    r.rightInner = toImage(record.rightInner);
-    r.right = toImage(record.right);
-    r.top = toImage(record.top);
-    r.bottom = toImage(record.bottom);
-    r.centreX = record.centreX / s;
-    r.centreY = record.centreY / s;
-
-    const RegionSampler region(regionMask, cv::Size(static_cast<int>(regionMask.cols / s),
-                                                    static_cast<int>(regionMask.rows / s)));
-
-    // Rows from `above` over the finger's first row to `below` under its last, inside the row band.
-    auto scan = [&](int x, ColumnSpan &span) {
-        span = ColumnSpan();
-        if (x >= region.size.width)
-            return false;
-        if (r.top < r.bottom && x >= 0) {
-            for (int y = r.top; y < r.bottom; ++y) {
-                if (y >= 0 && y < region.size.height && region.at(x, y) > 180) {
-                    span.start = y - above < r.top ? r.top + 1 : y - above;
-                    break;
-                }
-            }
-            for (int y = r.bottom; y > r.top; --y) {
-                if (y >= 0 && y < region.size.height && region.at(x, y) > 180) {
-                    span.end = y + below >= r.bottom ? r.bottom - 1 : y + below;
-                    break;
-                }
-            }
-        }
-        return span.length() - below - above > 1;
-    };
-
-    std::vector<cv::Point> leftPoints, rightPoints;
-    bool refilledBefore = false;
-    ColumnSpan span, remembered;
-    if (fingerSideFlags[0] && r.left < r.leftInner) {
-        for (int x = r.left; x < r.leftInner; ++x) {
-            if (scan(x, span)) {
-                interpolationY(image, span.length(), x, span.start, span.end, r, &leftPoints);
-                remembered = span;
-                refilledBefore = true;
-            } else if (refilledBefore) {
-                for (int k = x; k < x + extension; ++k)
-                    interpolationY(image, remembered.length(), k, remembered.start, remembered.end, r, &leftPoints);
-                refilledBefore = false;
-            }
-        }
-    }
-    if (fingerSideFlags[1] && r.rightInner < r.right) {
-        for (int x = r.right; x > r.rightInner; --x) {
-            if (scan(x, span)) {
-                interpolationY(image, span.length(), x, span.start, span.end, r, &rightPoints);
-                refilledBefore = true;
-            } else if (refilledBefore) {
-                if (span.length() > 0)
-                    for (int k = x; k > x - extension; --k)
-                        interpolationY(image, span.length(), k, span.start, span.end, r, &rightPoints);
-                refilledBefore = false;
-            }
-        }
-    }
-    finderBoderSmooth(image, leftPoints, true);
-    finderBoderSmooth(image, rightPoints, false);
-}
-
-void BookDetectFun::interpolationY(cv::Mat image, int length, int x, int startRow, int endRow, BookRectInfo record,
-                                   std::vector<cv::Point> *points)
-{
-    if (length < 1)
-        return;
-    const float rad = static_cast<float>(record.angleDeg * 3.1416 / 180.0);
-    const cv::Point2f centre(record.centreX, record.centreY);
-    cv::Point2f p1 = MathFun1::pointReverseRatito(cv::Point2f(x, startRow), centre, rad);
-    cv::Point2f p2 = MathFun1::pointReverseRatito(cv::Point2f(x, endRow), centre, rad);
-    const int cols = image.cols, rows = image.rows;
-    for (cv::Point2f *p : {&p1, &p2}) {
-        p->x = std::min(std::max(p->x, 0.0f), static_cast<float>(cols - 1));
-        p->y = std::min(p->y, static_cast<float>(rows - 1));
-    }
-    if (p1.y < 0.0f || p2.y < 0.0f)
-        return;
-
-    const double dx = p2.x - p1.x, dy = p2.y - p1.y;
-    const double norm = std::sqrt(dx * dx + dy * dy) + 1e-5;
-    const float ux = static_cast<float>(dx / norm), uy = static_cast<float>(dy / norm);
-    const int run = std::max(1, length / 4);
-    const cv::Vec3b c1 = paperColour(image, p1, cv::Point2f(-ux, -uy), run);
-    const cv::Vec3b c2 = paperColour(image, p2, cv::Point2f(ux, uy), run);
-    float step[3];
-    for (int c = 0; c < 3; ++c)
-        step[c] = static_cast<float>((c2[c] - c1[c]) / static_cast<double>(length));
-
-    // Held three pixels inside the picture's edges.
-    auto inside = [](int v, int n) {
-        v = std::max(v, 3);
-        return v >= n - 2 ? n - 3 : v;
-    };
-    for (int i = 0; i < length; ++i) {
-        const int col = inside(static_cast<int>(p1.x + i * ux), cols);
-        const int row = inside(static_cast<int>(p1.y + i * uy), rows);
-        if (col < 0 || col >= cols || row < 0 || row >= rows)
-            break;
-        cv::Vec3b &pixel = image.at<cv::Vec3b>(row, col);
-        for (int c = 0; c < 3; ++c)
-            pixel[c] = cv::saturate_cast<uchar>(static_cast<int>(c1[c] + i * step[c]));
-        points->push_back(cv::Point(col, row));
-    }
-}
-
-void BookDetectFun::finderBoderSmooth(cv::Mat image, std::vector<cv::Point> points, bool /*leftSide*/)
-{
-    if (points.empty())
-        return;
-    int x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
-    for (const cv::Point &p : points) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    const int w = x1 - x0, h = y1 - y0;
-    if (w <= 0 || h <= 0 || w > 2000 || h > 2000)
-        return;
-    const cv::Rect box = cv::Rect(x0, y0, w, h) & cv::Rect(0, 0, image.cols, image.rows);
-    if (box.width != w || box.height != h)
-        return;
-
-    cv::Mat painted = image(box);
-    cv::Mat blurred;
-    cv::blur(painted, blurred, cv::Size(25, 25), cv::Point(-1, -1), cv::BORDER_REPLICATE);
-    const float d = std::sqrt(static_cast<float>(h * h / 4 + w * w));
-    const float reach = static_cast<float>(d * 1.3);
-    for (int y = 0; y < h; ++y) {
-        cv::Vec3b *out = painted.ptr<cv::Vec3b>(y);
-        const cv::Vec3b *soft = blurred.ptr<cv::Vec3b>(y);
-        for (int x = 0; x < w; ++x) {
-            const float ddx = static_cast<float>(x - w / 2), ddy = static_cast<float>(y - h / 2);
-            const float t = std::sqrt(ddx * ddx + ddy * ddy) / reach;
-            for (int c = 0; c < 3; ++c) {
-                const int v = static_cast<int>(soft[x][c] * (1.0f - t) + out[x][c] * t);
-                out[x][c] = static_cast<uchar>(v > 254 ? 255 : std::max(v, 0));
-            }
-        }
-    }
 }

@@ -4,9 +4,11 @@
 #include "BookDetectFun_finger.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -188,3 +190,57 @@ TEST(BookFingerCotTest, rightFingerWithoutAStrongEdgeStartsAtColumnOne)
 }
 
 } // namespace
+
+// The edge finder against cv::Canny(picture, low, high, 3): noise of every level, noise of two
+// levels (ties between channels with other gradient directions), blurred noise (long chains of weak
+// edges), a page photo at the working size; odd widths, tiny pictures, a region of a larger
+// picture, swapped thresholds.
+TEST(BookFingerCotTest, cannyEdgesEqualOpenCv)
+{
+    cv::RNG rng(39);
+    auto noise = [&](cv::Size size, int type, int levels, int blur) {
+        cv::Mat m(size, type);
+        rng.fill(m, cv::RNG::UNIFORM, 0, levels);
+        if (levels == 2)
+            m *= 255;
+        if (blur > 1)
+            cv::GaussianBlur(m, m, cv::Size(blur, blur), 0);
+        return m;
+    };
+    const cv::Mat photo = cv::imread(std::string(FIXTURES_DIR) + "/synthetic-books/m2-curl-cot/photo.jpg");
+    ASSERT_FALSE(photo.empty());
+    cv::Mat page;
+    cv::resize(photo, page, cv::Size(800, 600), 0, 0, cv::INTER_LINEAR);
+    cv::Mat pageGrey;
+    cv::cvtColor(page, pageGrey, cv::COLOR_BGR2GRAY);
+
+    struct Case
+    {
+        const char *name;
+        cv::Mat picture;
+        int low, high;
+    };
+    const Case cases[] = {
+        {"page_colour", page, 120, 360},
+        {"page_colour_100", page, 100, 300},
+        {"page_grey", pageGrey, 120, 360},
+        {"page_region", page(cv::Rect(13, 201, 65, 190)), 100, 300},
+        {"noise_colour_odd", noise({333, 101}, CV_8UC3, 256, 0), 120, 360},
+        {"noise_grey_odd", noise({97, 61}, CV_8UC1, 256, 0), 120, 360},
+        {"two_levels_colour", noise({129, 77}, CV_8UC3, 2, 0), 120, 360},
+        {"blurred_colour", noise({257, 143}, CV_8UC3, 256, 5), 20, 60},
+        {"blurred_grey", noise({255, 121}, CV_8UC1, 256, 7), 8, 30},
+        {"swapped", noise({64, 48}, CV_8UC3, 256, 3), 300, 100},
+        {"one_column", noise({1, 40}, CV_8UC3, 256, 0), 10, 30},
+        {"one_row", noise({40, 1}, CV_8UC1, 256, 0), 10, 30},
+        {"tiny", noise({3, 2}, CV_8UC3, 256, 0), 0, 0},
+    };
+    for (const Case &c : cases) {
+        cv::Mat expected;
+        cv::Canny(c.picture, expected, c.low, c.high, 3);
+        const cv::Mat edges = bookfinger::cannyEdges(c.picture, c.low, c.high);
+        ASSERT_EQ(edges.size(), c.picture.size()) << c.name;
+        EXPECT_EQ(cv::countNonZero(edges != expected), 0) << c.name;
+        EXPECT_GT(cv::countNonZero(expected), 0) << c.name << ": no edges to compare";
+    }
+}

@@ -1,6 +1,7 @@
 // Which finger candidates are kept at the book's sides, and the refill over them, on hand-made
 // masks.
 #include "BookDetectFun.h"
+#include "BookDetectFun_finger.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -170,6 +171,52 @@ TEST(BookFingerRegionTest, contourIndexNeedsATenthOfThePoints)
     EXPECT_EQ(book.getFingerContourIndex(labels, points, 0, 0, 0), 0);
 }
 
+// The turn of the candidates against cv::warpAffine: fingers at the sides, blobs in the corners,
+// scattered dots, dense noise, nothing; sizes off the tile grid, a scaled and shifted matrix.
+TEST(BookFingerRegionTest, sparseWarpEqualsWarpAffine)
+{
+    cv::RNG rng(7);
+    auto dots = [&](cv::Size size, int n) {
+        cv::Mat m = cv::Mat::zeros(size, CV_8UC1);
+        for (int i = 0; i < n; ++i)
+            m.at<uchar>(rng.uniform(0, size.height), rng.uniform(0, size.width)) =
+                static_cast<uchar>(rng.uniform(1, 256));
+        return m;
+    };
+    cv::Mat fingers = cv::Mat::zeros(600, 800, CV_8UC1);
+    cv::rectangle(fingers, cv::Rect(0, 250, 90, 30), cv::Scalar(255), cv::FILLED);
+    cv::rectangle(fingers, cv::Rect(730, 330, 70, 28), cv::Scalar(255), cv::FILLED);
+    cv::Mat corners = cv::Mat::zeros(201, 333, CV_8UC1);
+    corners(cv::Rect(0, 0, 5, 4)).setTo(200);
+    corners(cv::Rect(329, 197, 4, 4)).setTo(255);
+    cv::Mat noise(97, 130, CV_8UC1);
+    rng.fill(noise, cv::RNG::UNIFORM, 0, 256);
+    cv::Mat shifted = cv::getRotationMatrix2D(cv::Point2f(100, 50), 9.0, 1.1);
+    shifted.at<double>(0, 2) += 37.5;
+
+    struct Case
+    {
+        const char *name;
+        cv::Mat mask;
+        cv::Mat M;
+    };
+    const Case cases[] = {
+        {"fingers", fingers, cv::getRotationMatrix2D(cv::Point2f(401.5f, 299.25f), -2.4, 1.0)},
+        {"corners", corners, cv::getRotationMatrix2D(cv::Point2f(166, 100), 5.0, 1.0)},
+        {"dots", dots({333, 201}, 60), cv::getRotationMatrix2D(cv::Point2f(170, 90), 1.3, 1.0)},
+        {"noise", noise, cv::getRotationMatrix2D(cv::Point2f(65, 48), -7.0, 1.0)},
+        {"empty", cv::Mat::zeros(70, 90, CV_8UC1), cv::getRotationMatrix2D(cv::Point2f(45, 35), 3.0, 1.0)},
+        {"scaled_shifted", dots({250, 180}, 40), shifted},
+    };
+    for (const Case &c : cases) {
+        cv::Mat expected;
+        cv::warpAffine(c.mask, expected, c.M, c.mask.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+        const cv::Mat turned = bookfinger::sparseLinearWarp(c.mask, c.M);
+        ASSERT_EQ(turned.size(), c.mask.size()) << c.name;
+        EXPECT_EQ(cv::countNonZero(turned != expected), 0) << c.name;
+    }
+}
+
 // Refill on a 300 x 400 noise picture, the finger mask at the same size (s = 1).
 struct Refill
 {
@@ -238,6 +285,44 @@ TEST(BookFingerRefillTest, refillNeedsTheSideFlag)
     bool flags[2] = {false, true};
     BookDetectFun().fingerErase_RigionFill(r.after, region, refillRecord(), 1.0f, flags);
     EXPECT_EQ(changedArea(r), cv::Rect());
+}
+
+// The finger mask at half the picture's size (s = 0.5) is read as its bilinear enlargement: mask
+// column 20 gives picture columns 40 (as the right source column, weight 0.75) and 41 (left, 0.75),
+// each with the rows where the enlarged finger stays above 180.
+TEST(BookFingerRefillTest, aHalfSizeMaskIsReadAsItsEnlargement)
+{
+    struct Case
+    {
+        const char *name;
+        int firstRow, lastRow; // of mask column 20
+        cv::Rect changed;
+    };
+    const Case cases[] = {
+        // Rows 201-204 hot: 90 above, 100 below, then the 30 columns of the extension.
+        {"middle", 100, 102, cv::Rect(40, 111, 32, 193)},
+        // Down to the mask's last row: the line ends on the band's last row, held 3 rows inside.
+        {"to_the_last_row", 60, 199, cv::Rect(40, 31, 32, 367)},
+    };
+    for (const Case &c : cases) {
+        Refill r;
+        r.before = cv::Mat(400, 300, CV_8UC3);
+        cv::randu(r.before, 0, 256);
+        r.after = r.before.clone();
+        cv::Mat region = cv::Mat::zeros(200, 150, CV_8UC1);
+        region.col(20).rowRange(c.firstRow, c.lastRow + 1).setTo(255);
+        BookRectInfo record;
+        record.centreX = 75;
+        record.centreY = 100;
+        record.left = 10;
+        record.leftInner = 30;
+        record.rightInner = 120;
+        record.right = 140;
+        record.bottom = 200;
+        bool flags[2] = {true, false};
+        BookDetectFun().fingerErase_RigionFill(r.after, region, record, 0.5f, flags);
+        EXPECT_EQ(changedArea(r), c.changed) << c.name;
+    }
 }
 
 TEST(BookFingerRefillTest, refillLineEdges)

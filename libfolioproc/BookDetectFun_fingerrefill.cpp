@@ -1,0 +1,402 @@
+// BookDetectFun: the page painted back over the fingers, column by column across each finger, and
+// the painted area softened into the page around it.
+#include "BookDetectFun.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// One refill column: the rows from a margin above the finger to a margin below it.
+struct ColumnSpan
+{
+    int start = 0;
+    int end = 0;
+    int length() const { return end - start; }
+};
+
+// The region mask as its bilinear enlargement to the refilled picture's size would read, computed
+// only where the column scan looks: enlarging the whole mask to a full-size photo would cost more
+// than the rest of the finger stage.
+class RegionSampler
+{
+public:
+    // Samples above `level` are looked for between rows firstRow and lastRow of the enlarged mask.
+    RegionSampler(const cv::Mat &mask, cv::Size size, int firstRow, int lastRow, int level)
+        : mask(mask), size(size), sx(size.width > 0 ? static_cast<double>(mask.cols) / size.width : 0.0),
+          sy(size.height > 0 ? static_cast<double>(mask.rows) / size.height : 0.0),
+          firstRow(std::max(firstRow, 0)), lastRow(std::min(lastRow, size.height - 1)), level(level),
+          hot(mask.cols, HotRows{kUnknown, kUnknown})
+    {
+        for (int y = this->firstRow; y <= this->lastRow; ++y) {
+            SourceRow row;
+            source(y, sy, mask.rows, row.i0, row.i1, row.f);
+            rows.push_back(row);
+        }
+    }
+
+    // The first row of the walk from `from` towards `to` (excluded, step +-1) whose sample of
+    // column x exceeds the level; -1 for none. A sample is a convex combination of four mask bytes,
+    // so only rows whose source rows reach the column's first to last byte above the level are read.
+    int firstAbove(int x, int from, int to, int step)
+    {
+        if (x < 0 || x >= size.width || rows.empty())
+            return -1;
+        int x0, x1;
+        double fx;
+        source(x, sx, mask.cols, x0, x1, fx);
+        const HotRows a = hotRows(x0), b = hotRows(x1);
+        if (a.first < 0 && b.first < 0)
+            return -1;
+        const int first = a.first < 0 ? b.first : b.first < 0 ? a.first : std::min(a.first, b.first);
+        const int last = std::max(a.last, b.last);
+        // Rows are in order of their source rows: the ones reaching [first, last] are a run.
+        const auto begin = std::partition_point(rows.begin(), rows.end(),
+                                                [first](const SourceRow &r) { return r.i1 < first; });
+        const auto end = std::partition_point(begin, rows.end(), [last](const SourceRow &r) { return r.i0 <= last; });
+        const int lo = firstRow + static_cast<int>(begin - rows.begin());
+        const int hi = firstRow + static_cast<int>(end - rows.begin()) - 1;
+        const int y0 = step > 0 ? std::max(from, lo) : std::min(from, hi);
+        const int y1 = step > 0 ? std::min(to, hi + 1) : std::max(to, lo - 1);
+        for (int y = y0; step > 0 ? y < y1 : y > y1; y += step) {
+            const SourceRow &row = rows[y - firstRow];
+            const uchar *r0 = mask.ptr<uchar>(row.i0);
+            const uchar *r1 = mask.ptr<uchar>(row.i1);
+            if (std::max(std::max(r0[x0], r0[x1]), std::max(r1[x0], r1[x1])) <= level)
+                continue;
+            const double top = r0[x0] + fx * (r0[x1] - r0[x0]);
+            const double bottom = r1[x0] + fx * (r1[x1] - r1[x0]);
+            if (cvRound(top + row.f * (bottom - top)) > level)
+                return y;
+        }
+        return -1;
+    }
+
+    // Pixel centres map as in cv::resize; the edges repeat.
+    static void source(int d, double scale, int n, int &i0, int &i1, double &f)
+    {
+        const double p = (d + 0.5) * scale - 0.5;
+        i0 = static_cast<int>(std::floor(p));
+        f = p - i0;
+        if (i0 < 0) {
+            i0 = 0;
+            f = 0.0;
+        }
+        if (i0 >= n - 1) {
+            i0 = n - 1;
+            f = 0.0;
+        }
+        i1 = std::min(i0 + 1, n - 1);
+    }
+
+private:
+    struct SourceRow
+    {
+        int i0, i1;
+        double f;
+    };
+
+    // First and last mask row above the level in a column, over the source rows of the scan; -1 for none.
+    struct HotRows
+    {
+        int first, last;
+    };
+    static constexpr int kUnknown = -2;
+
+    // Worked out for 64 columns at once, reading the mask along its rows.
+    HotRows hotRows(int c)
+    {
+        if (hot[c].first == kUnknown) {
+            const int c0 = c / 64 * 64, c1 = std::min(c0 + 64, mask.cols);
+            for (int k = c0; k < c1; ++k)
+                hot[k] = HotRows{-1, -1};
+            if (level >= 255)
+                return hot[c];
+            const __m128i above = _mm_set1_epi8(static_cast<char>(std::max(level, -1) + 1));
+            auto mark = [&](int i, int k) {
+                if (hot[k].first < 0)
+                    hot[k].first = i;
+                hot[k].last = i;
+            };
+            for (int i = rows.front().i0; i <= rows.back().i1; ++i) {
+                const uchar *p = mask.ptr<uchar>(i);
+                int k = c0;
+                // Sixteen bytes at a time: most of the mask is 0.
+                for (; k + 16 <= c1; k += 16) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
+                    for (int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, above), v)); bits;
+                         bits &= bits - 1)
+                        mark(i, k + __builtin_ctz(bits));
+                }
+                for (; k < c1; ++k)
+                    if (p[k] > level)
+                        mark(i, k);
+            }
+        }
+        return hot[c];
+    }
+
+    const cv::Mat &mask;
+    cv::Size size;
+    double sx, sy;
+    int firstRow, lastRow;
+    int level;
+    std::vector<SourceRow> rows;
+    std::vector<HotRows> hot;
+};
+
+// The pixels painted on one side: the smoothing needs only their bounding box, so each pixel is
+// folded into it instead of kept.
+struct PaintedBox
+{
+    void add(const cv::Point &p)
+    {
+        if (!any) {
+            lo = hi = p;
+            any = true;
+        }
+        lo.x = std::min(lo.x, p.x);
+        lo.y = std::min(lo.y, p.y);
+        hi.x = std::max(hi.x, p.x);
+        hi.y = std::max(hi.y, p.y);
+    }
+    std::vector<cv::Point> corners() const { return any ? std::vector<cv::Point>{lo, hi} : std::vector<cv::Point>(); }
+
+    cv::Point lo, hi;
+    bool any = false;
+};
+
+// The colour a refill line starts or ends with: per channel, the median of `run` pixels from p
+// outwards, away from the finger. A single pixel that falls on a letter or a dot would draw a
+// dark streak through the whole line.
+cv::Vec3b paperColour(const cv::Mat &image, cv::Point2f p, cv::Point2f outwards, int run)
+{
+    // Per channel a histogram; the median is the value of rank count / 2, the one nth_element
+    // would put in the middle.
+    int histogram[3][256] = {};
+    int count = 0;
+    for (int k = 0; k < run; ++k) {
+        const int x = static_cast<int>(p.x + k * outwards.x), y = static_cast<int>(p.y + k * outwards.y);
+        if (x < 0 || x >= image.cols || y < 0 || y >= image.rows)
+            break;
+        const cv::Vec3b &v = image.at<cv::Vec3b>(y, x);
+        for (int c = 0; c < 3; ++c)
+            ++histogram[c][v[c]];
+        ++count;
+    }
+    cv::Vec3b colour = image.at<cv::Vec3b>(static_cast<int>(p.y), static_cast<int>(p.x));
+    if (count == 0)
+        return colour;
+    for (int c = 0; c < 3; ++c) {
+        int value = 0;
+        for (int below = histogram[c][0]; below <= count / 2; below += histogram[c][value])
+            ++value;
+        colour[c] = static_cast<uchar>(value);
+    }
+    return colour;
+}
+
+// One refill line across column x from startRow to endRow of the upright frame, turned back into
+// the picture: the paper colours at its two ends blended along it. Each painted pixel goes to
+// `painted`.
+template <typename Painted>
+void paintLine(cv::Mat &image, int length, int x, int startRow, int endRow, const BookRectInfo &record,
+               Painted painted)
+{
+    if (length < 1)
+        return;
+    const float rad = static_cast<float>(record.angleDeg * 3.1416 / 180.0);
+    const cv::Point2f centre(record.centreX, record.centreY);
+    cv::Point2f p1 = MathFun1::pointReverseRatito(cv::Point2f(x, startRow), centre, rad);
+    cv::Point2f p2 = MathFun1::pointReverseRatito(cv::Point2f(x, endRow), centre, rad);
+    const int cols = image.cols, rows = image.rows;
+    for (cv::Point2f *p : {&p1, &p2}) {
+        p->x = std::min(std::max(p->x, 0.0f), static_cast<float>(cols - 1));
+        p->y = std::min(p->y, static_cast<float>(rows - 1));
+    }
+    if (p1.y < 0.0f || p2.y < 0.0f)
+        return;
+
+    const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+    const double norm = std::sqrt(dx * dx + dy * dy) + 1e-5;
+    const float ux = static_cast<float>(dx / norm), uy = static_cast<float>(dy / norm);
+    const int run = std::max(1, length / 4);
+    const cv::Vec3b c1 = paperColour(image, p1, cv::Point2f(-ux, -uy), run);
+    const cv::Vec3b c2 = paperColour(image, p2, cv::Point2f(ux, uy), run);
+    float step[3];
+    for (int c = 0; c < 3; ++c)
+        step[c] = static_cast<float>((c2[c] - c1[c]) / static_cast<double>(length));
+
+    // Held three pixels inside the picture's edges.
+    auto inside = [](int v, int n) {
+        v = std::max(v, 3);
+        return v >= n - 2 ? n - 3 : v;
+    };
+    for (int i = 0; i < length; ++i) {
+        const int col = inside(static_cast<int>(p1.x + i * ux), cols);
+        const int row = inside(static_cast<int>(p1.y + i * uy), rows);
+        if (col < 0 || col >= cols || row < 0 || row >= rows)
+            break;
+        cv::Vec3b &pixel = image.at<cv::Vec3b>(row, col);
+        for (int c = 0; c < 3; ++c)
+            pixel[c] = cv::saturate_cast<uchar>(static_cast<int>(c1[c] + i * step[c]));
+        painted(cv::Point(col, row));
+    }
+}
+
+} // namespace
+
+void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
+                                           bool *fingerSideFlags)
+{
+    const float s = scale;
+    const float a = 15.0f / s;
+    const int above = static_cast<int>(60.0f + a);
+    const int below = static_cast<int>(a + 70.0f);
+    const int extension = static_cast<int>(5.0f / s + 20.0f);
+
+    BookRectInfo r = record;
+    auto toImage = [s](int v) { return static_cast<int>(static_cast<float>(v) / s); };
+    r.left = toImage(record.left);
+    r.leftInner = toImage(record.leftInner);
+    r.rightInner = toImage(record.rightInner);
+    r.right = toImage(record.right);
+    r.top = toImage(record.top);
+    r.bottom = toImage(record.bottom);
+    r.centreX = record.centreX / s;
+    r.centreY = record.centreY / s;
+
+    RegionSampler region(regionMask,
+                         cv::Size(static_cast<int>(regionMask.cols / s), static_cast<int>(regionMask.rows / s)),
+                         r.top, r.bottom, 180);
+
+    // Rows from `above` over the finger's first row to `below` under its last, inside the row band.
+    auto scan = [&](int x, ColumnSpan &span) {
+        span = ColumnSpan();
+        if (r.top < r.bottom) {
+            const int first = region.firstAbove(x, r.top, r.bottom, 1);
+            if (first >= 0)
+                span.start = first - above < r.top ? r.top + 1 : first - above;
+            const int last = region.firstAbove(x, r.bottom, r.top, -1);
+            if (last >= 0)
+                span.end = last + below >= r.bottom ? r.bottom - 1 : last + below;
+        }
+        return span.length() - below - above > 1;
+    };
+
+    PaintedBox leftBox, rightBox;
+    auto paint = [&](PaintedBox &box, int length, int x, const ColumnSpan &rows) {
+        paintLine(image, length, x, rows.start, rows.end, r, [&box](const cv::Point &p) { box.add(p); });
+    };
+    bool refilledBefore = false;
+    ColumnSpan span, remembered;
+    if (fingerSideFlags[0] && r.left < r.leftInner) {
+        for (int x = r.left; x < r.leftInner; ++x) {
+            if (scan(x, span)) {
+                paint(leftBox, span.length(), x, span);
+                remembered = span;
+                refilledBefore = true;
+            } else if (refilledBefore) {
+                for (int k = x; k < x + extension; ++k)
+                    paint(leftBox, remembered.length(), k, remembered);
+                refilledBefore = false;
+            }
+        }
+    }
+    if (fingerSideFlags[1] && r.rightInner < r.right) {
+        for (int x = r.right; x > r.rightInner; --x) {
+            if (scan(x, span)) {
+                paint(rightBox, span.length(), x, span);
+                refilledBefore = true;
+            } else if (refilledBefore) {
+                if (span.length() > 0)
+                    for (int k = x; k > x - extension; --k)
+                        paint(rightBox, span.length(), k, span);
+                refilledBefore = false;
+            }
+        }
+    }
+    finderBoderSmooth(image, leftBox.corners(), true);
+    finderBoderSmooth(image, rightBox.corners(), false);
+}
+
+void BookDetectFun::interpolationY(cv::Mat image, int length, int x, int startRow, int endRow, BookRectInfo record,
+                                   std::vector<cv::Point> *points)
+{
+    paintLine(image, length, x, startRow, endRow, record, [points](const cv::Point &p) { points->push_back(p); });
+}
+
+void BookDetectFun::finderBoderSmooth(cv::Mat image, std::vector<cv::Point> points, bool /*leftSide*/)
+{
+    if (points.empty())
+        return;
+    int x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
+    for (const cv::Point &p : points) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0 || w > 2000 || h > 2000)
+        return;
+    const cv::Rect box = cv::Rect(x0, y0, w, h) & cv::Rect(0, 0, image.cols, image.rows);
+    if (box.width != w || box.height != h)
+        return;
+
+    cv::Mat painted = image(box);
+    cv::Mat blurred;
+    cv::blur(painted, blurred, cv::Size(25, 25), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+    const float d = std::sqrt(static_cast<float>(h * h / 4 + w * w));
+    const float reach = static_cast<float>(d * 1.3);
+    // Per byte of a row: the weight t of the painted value (the distance from the middle over the
+    // reach) and 1 - t of the blurred one. Four at a time in SSE lanes, the same float operations in
+    // the same order as one at a time.
+    const int n = 3 * w;
+    std::vector<float> distance(w + 3), t(n + 3), rest(n + 3);
+    const __m128 reachLanes = _mm_set1_ps(reach);
+    const __m128 fromMiddle = _mm_setr_ps(static_cast<float>(0 - w / 2), static_cast<float>(1 - w / 2),
+                                          static_cast<float>(2 - w / 2), static_cast<float>(3 - w / 2));
+    for (int y = 0; y < h; ++y) {
+        uchar *out = painted.ptr<uchar>(y);
+        const uchar *soft = blurred.ptr<uchar>(y);
+        const float ddy = static_cast<float>(y - h / 2);
+        const __m128 ddy2 = _mm_set1_ps(ddy * ddy);
+        for (int x = 0; x < w; x += 4) {
+            const __m128 ddx = _mm_add_ps(fromMiddle, _mm_set1_ps(static_cast<float>(x)));
+            _mm_storeu_ps(distance.data() + x,
+                          _mm_div_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(ddx, ddx), ddy2)), reachLanes));
+        }
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                t[3 * x + c] = distance[x];
+                rest[3 * x + c] = 1.0f - distance[x];
+            }
+        int k = 0;
+        for (; k + 4 <= n; k += 4) {
+            int softBytes, outBytes;
+            std::memcpy(&softBytes, soft + k, 4);
+            std::memcpy(&outBytes, out + k, 4);
+            const __m128i zero = _mm_setzero_si128();
+            auto floats = [&](int bytes) {
+                return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero));
+            };
+            const __m128 v = _mm_add_ps(_mm_mul_ps(floats(softBytes), _mm_loadu_ps(rest.data() + k)),
+                                        _mm_mul_ps(floats(outBytes), _mm_loadu_ps(t.data() + k)));
+            const __m128i i = _mm_cvttps_epi32(v);
+            const __m128i words = _mm_packs_epi32(i, i);
+            const int result = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+            std::memcpy(out + k, &result, 4);
+        }
+        for (; k < n; ++k) {
+            const int v = static_cast<int>(soft[k] * rest[k] + out[k] * t[k]);
+            out[k] = static_cast<uchar>(v > 254 ? 255 : std::max(v, 0));
+        }
+    }
+}
