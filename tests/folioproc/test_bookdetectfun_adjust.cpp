@@ -167,8 +167,9 @@ TEST(TextLineBinary, BandOfRowsAsTheWholePicture)
             const double differ = cv::norm(part.row(y), want, cv::NORM_INF);
             ASSERT_EQ(differ, 0.0) << c.rows << "x" << c.cols << " band " << c.band.start << " row " << y;
         }
-        if (!rows.empty() && !odd)
+        if (!rows.empty() && !odd) {
             EXPECT_GT(cv::countNonZero(part), 0);
+        }
     }
 }
 

@@ -397,8 +397,9 @@ TEST(FlatPageRendering, PhotoTurnedWhereReadDrawsAsTheWholeTurn)
         UprightPhoto lazy = upright();
         engine.bookSpread_InterPlote(lazy, got, 3, 21, A.p, B.p, CenterLineInfo(), true);
         EXPECT_EQ(cv::norm(got, want, cv::NORM_INF), 0.0) << (fold ? "folded" : "shift ") << shift;
-        if (fold)
+        if (fold) {
             EXPECT_EQ(cv::norm(lazy.picture(), whole, cv::NORM_INF), 0.0);
+        }
     }
 
     CurveLinePostion curves = flatSpread(21);

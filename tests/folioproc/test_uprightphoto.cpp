@@ -44,8 +44,9 @@ TEST(UprightPhoto, PartsAskedForHoldTheWholeTurn)
         const cv::Rect all(0, 0, c.cols, c.rows);
         for (const cv::Rect &part : c.parts) {
             const cv::Rect r = part & all;
-            if (!r.empty())
+            if (!r.empty()) {
                 EXPECT_EQ(cv::norm(lazy.picture()(r), want(r), cv::NORM_INF), 0.0) << c.name;
+            }
         }
         EXPECT_EQ(cv::norm(lazy.whole(), want, cv::NORM_INF), 0.0) << c.name;
     }
