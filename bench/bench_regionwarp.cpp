@@ -1,6 +1,7 @@
 // A photo-sized turn through the region warp, bicubic and bilinear, colour with and without the
 // AVX2 kernels, grey, and remap's own warp beside them.
 #include "RegionWarp.h"
+#include "VectorKernels.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -20,13 +21,13 @@ void turn(benchmark::State &state, int type, bool avx2, int interpolation = cv::
     cv::setNumThreads(1);
     const cv::Mat src = photo(type);
     const cv::Mat M = cv::getRotationMatrix2D(cv::Point2f(1296.0f, 972.0f), 2.7, 1.0);
-    RegionWarp::allowAvx2(avx2);
+    VectorKernels::allowAvx2(avx2);
     cv::Mat dst;
     for (auto _ : state) {
         RegionWarp::affine(src, dst, M, cv::Rect(0, 0, src.cols, src.rows), interpolation, cv::Scalar::all(0));
         benchmark::DoNotOptimize(dst.data);
     }
-    RegionWarp::allowAvx2(true);
+    VectorKernels::allowAvx2(true);
 }
 
 void BM_ColourTurnAvx2(benchmark::State &state)

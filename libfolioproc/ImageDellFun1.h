@@ -104,9 +104,6 @@ public:
     // saturation x 1.15 (truncated, at most 255) and the value plane's pixel as V, converted back
     // byte for byte as cvtColor's HSV conversions give. value: 8-bit, the picture's size.
     static void hsvWithValue(cv::Mat picture, const cv::Mat& value);
-    // Whether the enhancement's AVX2 kernels may run where the processor and OpenCV have them
-    // (default): lets the tests set them beside OpenCV's conversions.
-    static void allowAvx2(bool allowed);
     void imageEnhance0(cv::Mat picture);
     void imageEnhace(cv::Mat picture);
     // Quadratic tone curve through (0, 0), (a, b), (255, 255); remaps the grey picture in place and

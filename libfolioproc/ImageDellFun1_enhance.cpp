@@ -1,12 +1,13 @@
 // ImageDellFun1: enhancement, tone curves, binarisation, edges and morphology.
 #include "ImageDellFun1.h"
 
+#include "VectorKernels.h"
+
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -15,8 +16,6 @@
 #endif
 
 namespace {
-
-std::atomic<bool> g_avx2Allowed{true};
 
 inline int clampByte(int v)
 {
@@ -35,12 +34,6 @@ inline int sCurve(int t)
 }
 
 #if defined(__x86_64__)
-bool avx2Kernels()
-{
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have && g_avx2Allowed.load(std::memory_order_relaxed);
-}
-
 // highPassContrast's table for one row, sixteen pixels at a time in 16-bit lanes: the same integer
 // sums (no product passes 255 x 255, so the low 16 bits are the whole product).
 __attribute__((target("avx2"))) void highPassRowAvx2(const uchar* a, const uchar* b, uchar* out, int n,
@@ -92,7 +85,7 @@ cv::Mat highPassContrast(const cv::Mat& plane)
     cv::GaussianBlur(smooth, wide, cv::Size(13, 13), 13, 13);
     cv::Mat result(plane.size(), CV_8UC1);
 #if defined(__x86_64__)
-    const bool avx2 = avx2Kernels();
+    const bool avx2 = VectorKernels::avx2();
 #endif
     for (int y = 0; y < plane.rows; ++y) {
         const uchar* a = smooth.ptr<uchar>(y);
@@ -193,9 +186,9 @@ void hsvWithValuePixel(const uchar* in, int value, uchar* out)
 // OPENCV_CPU_DISABLE turn it off), so that is asked on every call.
 bool fusedHsvKernel()
 {
-    static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
-                             cv::getVersionMajor() == 4 && cv::getVersionMinor() == 6;
-    return have && g_avx2Allowed.load(std::memory_order_relaxed) && cv::checkHardwareSupport(CV_CPU_AVX2) &&
+    static const bool have =
+        __builtin_cpu_supports("fma") && cv::getVersionMajor() == 4 && cv::getVersionMinor() == 6;
+    return have && VectorKernels::avx2() && cv::checkHardwareSupport(CV_CPU_AVX2) &&
            cv::checkHardwareSupport(CV_CPU_FMA3);
 }
 
@@ -396,7 +389,7 @@ void ImageDellFun1::imageEnhance_HP(cv::Mat picture)
     // V of an 8-bit HSV pixel is its largest channel: the high pass needs no conversion.
     cv::Mat value(picture.size(), CV_8UC1);
 #if defined(__x86_64__)
-    const bool avx2 = avx2Kernels();
+    const bool avx2 = VectorKernels::avx2();
 #endif
     for (int y = 0; y < picture.rows; ++y) {
         const uchar* in = picture.ptr<uchar>(y);
@@ -441,11 +434,6 @@ void ImageDellFun1::hsvWithValue(cv::Mat picture, const cv::Mat& value)
         }
         cv::cvtColor(hsv, band, cv::COLOR_HSV2BGR);
     }
-}
-
-void ImageDellFun1::allowAvx2(bool allowed)
-{
-    g_avx2Allowed.store(allowed, std::memory_order_relaxed);
 }
 
 void ImageDellFun1::imageEnhance0(cv::Mat picture)

@@ -1,7 +1,6 @@
 #include "RedLineDell.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "BorderDetectFun.h"
 #include "RegionWarp.h"
 #include "RowResizer.h"
+#include "VectorKernels.h"
 
 namespace {
 
@@ -161,14 +161,6 @@ inline void differenceBlock(const uchar *on, const uchar *off, bool type2, bool 
 #endif
 
 #if defined(__x86_64__)
-std::atomic<bool> g_avx2Allowed{true};
-
-bool haveAvx2()
-{
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have && g_avx2Allowed.load(std::memory_order_relaxed);
-}
-
 // Byte shuffles between 16 BGR pixels (three 16-byte chunks) and their planes: take[c][k] gathers
 // chunk k's bytes of channel c into the plane, put[c][k] spreads the plane into chunk k.
 struct PlaneShuffles
@@ -346,15 +338,6 @@ __attribute__((target("avx2"))) int rowTapsAvx2(const ushort *sums, int n, uchar
 
 } // namespace
 
-void RedLineDell::allowAvx2(bool allowed)
-{
-#if defined(__x86_64__)
-    g_avx2Allowed.store(allowed, std::memory_order_relaxed);
-#else
-    (void)allowed;
-#endif
-}
-
 RedLineDell::RedLineDell()
 {
     setMachineParam(0);
@@ -497,7 +480,7 @@ void RedLineDell::laserDifferenceRows(cv::Mat onRows, cv::Mat offRows, int first
     const RedRiseTable &rises = redRiseTable();
     const uchar *strengths = strengthTable().data();
 #if defined(__x86_64__)
-    const bool avx2 = haveAvx2();
+    const bool avx2 = VectorKernels::avx2();
 #endif
     for (int i = 0; i < onRows.rows; ++i) {
         const int y = firstRow + i;
@@ -601,7 +584,7 @@ void RedLineDell::smoothRow(const uchar *r0, const uchar *r1, const uchar *r2, i
     // blur's own, (sum + 8) >> 4.
     int i = 0;
 #if defined(__x86_64__)
-    const bool avx2 = haveAvx2();
+    const bool avx2 = VectorKernels::avx2();
     if (avx2)
         i = columnSumsAvx2(r0, r1, r2, n, sums);
 #endif

@@ -76,9 +76,6 @@ public:
     // the frame's ends); sums holds cols x 3 words of scratch, row cols x 3 bytes.
     static void smoothRow(const uchar *above, const uchar *middle, const uchar *below, int cols, ushort *sums,
                           uchar *row);
-    // Whether the AVX2 difference and smoothing kernels may run where the processor has them
-    // (default): lets the tests check the SSE2 kernels on any machine.
-    static void allowAvx2(bool allowed);
     // The rows of a frame difference of `rows` rows the red-line mask covers.
     int maskRows(int rows) const;
     // The laser colour test on one frame-difference pixel (B, G, R) and its grey value.

@@ -1,6 +1,7 @@
 #include "RedLineDell.h"
 
 #include "BilinearLanes.h"
+#include "VectorKernels.h"
 
 #include <algorithm>
 #include <array>
@@ -65,12 +66,6 @@ void drawRowScalar(const cv::Mat &photo, cv::Vec3b *out, int x, int x1, const fl
 }
 
 #if defined(__x86_64__)
-bool haveAvx2()
-{
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
-
 // One cell of a row, as drawn: canvas columns x0..x1, rows yTop..yEnd-1, and its matrix.
 struct Span
 {
@@ -432,7 +427,7 @@ void RedLineDell::bookSpread_InterPlote(UprightPhoto &upright, cv::Mat canvas, i
     const float maxX = static_cast<float>(photo.cols - 3);
     const float maxY = static_cast<float>(photo.rows - 3);
 #if defined(__x86_64__)
-    const bool avx2 = haveAvx2();
+    const bool avx2 = VectorKernels::avx2();
     const bool gather = BilinearLanes::fits(photo);
 #endif
     std::vector<Span> spans;

@@ -1,7 +1,8 @@
 #include "RegionWarp.h"
 
+#include "VectorKernels.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -126,14 +127,6 @@ inline uchar linearTap(const uchar *top, const uchar *below, int cn, int alpha, 
 }
 
 #if defined(__SSE2__)
-std::atomic<bool> g_avx2Allowed{true};
-
-bool haveAvx2()
-{
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have && g_avx2Allowed.load(std::memory_order_relaxed);
-}
-
 // Four BGR pixels (12 bytes) as words, the first eight bytes in the result, the last four in
 // high, without reading past them.
 inline __m128i loadPixels12(const uchar *p, __m128i *high)
@@ -618,8 +611,8 @@ void warpRegion(const cv::Mat &src, cv::Mat &out, const cv::Mat &M, cv::Rect reg
 #if defined(__SSE2__)
     const bool eightBit = src.type() == CV_8UC3 || src.type() == CV_8UC1;
     const bool cubic8 = interpolation == cv::INTER_CUBIC && eightBit;
-    const bool avx2 = cubic8 && haveAvx2();
-    const bool mapsAvx2 = haveAvx2();
+    const bool avx2 = cubic8 && VectorKernels::avx2();
+    const bool mapsAvx2 = VectorKernels::avx2();
     const bool linear8 = interpolation == cv::INTER_LINEAR && eightBit && mapsAvx2;
 #else
     const bool cubic8 = false, linear8 = false;
@@ -709,13 +702,4 @@ void RegionWarp::affineInto(const cv::Mat &src, cv::Mat &destination, const cv::
         return;
     cv::Mat out = destination(region);
     warpRegion(src, out, M, region, interpolation, border);
-}
-
-void RegionWarp::allowAvx2(bool allowed)
-{
-#if defined(__SSE2__)
-    g_avx2Allowed.store(allowed, std::memory_order_relaxed);
-#else
-    (void)allowed;
-#endif
 }

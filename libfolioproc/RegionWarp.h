@@ -19,10 +19,6 @@ public:
     // src's type; the region is clipped to it and the pixels outside it are left alone.
     static void affineInto(const cv::Mat &src, cv::Mat &destination, const cv::Mat &M, cv::Rect region,
                            int interpolation, const cv::Scalar &border);
-
-    // Whether the AVX2 kernels may run where the processor has them (default): lets the tests
-    // check the SSE2 bicubic kernels and remap's bilinear path on any machine.
-    static void allowAvx2(bool allowed);
 };
 
 #endif // REGIONWARP_H

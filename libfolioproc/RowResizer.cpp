@@ -1,7 +1,8 @@
 #include "RowResizer.h"
 
+#include "VectorKernels.h"
+
 #include <algorithm>
-#include <atomic>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -11,16 +12,6 @@ namespace {
 
 // cv::resize's fixed point: weights of 2048.
 constexpr int kWeightScale = 2048;
-
-#if defined(__x86_64__)
-std::atomic<bool> g_avx2Allowed{true};
-
-bool haveAvx2()
-{
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have && g_avx2Allowed.load(std::memory_order_relaxed);
-}
-#endif
 
 inline short saturateShort(int v)
 {
@@ -89,15 +80,6 @@ __attribute__((target("avx2"))) void horizontalAvx2(const uchar *row, const int 
 #endif
 
 } // namespace
-
-void RowResizer::allowAvx2(bool allowed)
-{
-#if defined(__x86_64__)
-    g_avx2Allowed.store(allowed, std::memory_order_relaxed);
-#else
-    (void)allowed;
-#endif
-}
 
 RowResizer::RowResizer(const cv::Mat &source, cv::Size size) : source_(source), size_(size)
 {
@@ -197,7 +179,7 @@ const int *RowResizer::horizontal(int sy)
     const uchar *row = source_.ptr<uchar>(sy);
     bool avx2 = false;
 #if defined(__x86_64__)
-    avx2 = haveAvx2();
+    avx2 = VectorKernels::avx2();
     if (avx2)
         horizontalAvx2(row, groupBase_.data(), groupShuffle_.data(), alpha_.data(), vectorGroups_, sums);
 #endif
@@ -226,7 +208,7 @@ void RowResizer::row(int y, uchar *out)
     const short b1 = beta_[2 * y + 1];
     int x = 0;
 #if defined(__x86_64__)
-    if (haveAvx2())
+    if (VectorKernels::avx2())
         x = combineAvx2(h0, h1, b0, b1, width_, out);
 #endif
     for (; x < width_; ++x)

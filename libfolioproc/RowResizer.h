@@ -17,10 +17,6 @@ public:
     // Row y of the enlarged picture into out (size.width x channels bytes).
     void row(int y, uchar *out);
 
-    // Whether the AVX2 kernels may run where the processor has them (default):
-    // lets the tests check the plain kernels on any machine.
-    static void allowAvx2(bool allowed);
-
 private:
     const int *horizontal(int sy);
 

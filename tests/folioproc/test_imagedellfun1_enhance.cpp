@@ -1,4 +1,5 @@
 #include "ImageDellFun1.h"
+#include "VectorKernels.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -135,13 +136,13 @@ TEST(ImageDellFun1EnhanceTest, hsvWithValueGivesCvtColorsBytes)
             const auto [picture, value] = layOut(*c, *v, width);
             const cv::Mat expected = hsvRoundTrip(picture, value);
             for (const bool avx2 : {true, false}) {
-                ImageDellFun1::allowAvx2(avx2);
+                VectorKernels::allowAvx2(avx2);
                 cv::Mat result = picture.clone();
                 ImageDellFun1::hsvWithValue(result, value);
                 EXPECT_TRUE(same(result, expected)) << name << ", width " << width << ", avx2 " << avx2;
             }
         }
-    ImageDellFun1::allowAvx2(true);
+    VectorKernels::allowAvx2(true);
 }
 
 // Rows of every length round the vector blocks, in a region of a larger picture; both whole
@@ -160,7 +161,7 @@ TEST(ImageDellFun1EnhanceTest, enhancementKernelsOnOddWidths)
         rng.fill(value, cv::RNG::UNIFORM, 0, 256);
         const cv::Mat expected = hsvRoundTrip(picture, value);
         for (const bool avx2 : {true, false}) {
-            ImageDellFun1::allowAvx2(avx2);
+            VectorKernels::allowAvx2(avx2);
             cv::Mat copy = big.clone();
             ImageDellFun1::hsvWithValue(copy(cv::Rect(3, 2, width, 35)), value);
             EXPECT_TRUE(same(copy(cv::Rect(3, 2, width, 35)), expected)) << "width " << width << ", avx2 " << avx2;
@@ -179,7 +180,7 @@ TEST(ImageDellFun1EnhanceTest, enhancementKernelsOnOddWidths)
         cv::Mat colour[2];
         cv::Mat grey[2];
         for (const bool avx2 : {true, false}) {
-            ImageDellFun1::allowAvx2(avx2);
+            VectorKernels::allowAvx2(avx2);
             colour[avx2] = picture.clone();
             ImageDellFun1().imageEnhance_HP(colour[avx2]);
             cv::cvtColor(picture, grey[avx2], cv::COLOR_BGR2GRAY);
@@ -188,7 +189,7 @@ TEST(ImageDellFun1EnhanceTest, enhancementKernelsOnOddWidths)
         EXPECT_TRUE(same(colour[0], colour[1])) << picture.size();
         EXPECT_TRUE(same(grey[0], grey[1])) << picture.size();
     }
-    ImageDellFun1::allowAvx2(true);
+    VectorKernels::allowAvx2(true);
 }
 
 TEST(ImageDellFun1EnhanceTest, otherEnhancementsOnUniformPictures)

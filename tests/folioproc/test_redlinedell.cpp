@@ -6,6 +6,7 @@
 
 #include "InterfaceFP.h"
 #include "RedLineDell.h"
+#include "VectorKernels.h"
 
 namespace {
 
@@ -271,7 +272,7 @@ TEST(RedLineDellFrontEnd, OnePassDifferenceEqualsTheStages)
                                                   {noiseOn, noiseOff},
                                                   {everyRedOn, everyRedOff}};
     for (const bool avx2 : {true, false}) {
-        RedLineDell::allowAvx2(avx2);
+        VectorKernels::allowAvx2(avx2);
         for (const int type : {0, 2})
             for (const auto &[on, off] : frames) {
                 RedLineDell engine;
@@ -285,7 +286,7 @@ TEST(RedLineDellFrontEnd, OnePassDifferenceEqualsTheStages)
                     << type << avx2;
             }
     }
-    RedLineDell::allowAvx2(true);
+    VectorKernels::allowAvx2(true);
 }
 
 // The row smoothing gives cv::GaussianBlur's 3x3 bytes, reflected borders included, with both
@@ -295,7 +296,7 @@ TEST(RedLineDellFrontEnd, RowSmoothingEqualsTheGaussianBlur)
     const cv::Size sizes[] = {{1, 1}, {2, 1},  {1, 2},  {2, 3},  {5, 4},  {6, 7},
                               {11, 3}, {16, 9}, {21, 2}, {37, 5}, {64, 3}, {101, 4}};
     for (const bool avx2 : {true, false}) {
-        RedLineDell::allowAvx2(avx2);
+        VectorKernels::allowAvx2(avx2);
         for (const cv::Size size : sizes) {
             cv::Mat frame(size, CV_8UC3);
             cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(256));
@@ -312,7 +313,7 @@ TEST(RedLineDellFrontEnd, RowSmoothingEqualsTheGaussianBlur)
             EXPECT_TRUE(same(rows, blurred)) << size << avx2;
         }
     }
-    RedLineDell::allowAvx2(true);
+    VectorKernels::allowAvx2(true);
 }
 
 // The finger mask turned back is the whole mask's warp, whatever part of it is marked: fingers

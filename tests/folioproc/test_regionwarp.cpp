@@ -3,6 +3,7 @@
 // vector kernels carry their own copy of remap's bicubic weights, so any drift of those shows
 // here as a byte off.
 #include "RegionWarp.h"
+#include "VectorKernels.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -97,7 +98,7 @@ TEST_P(RegionWarpCases, RegionEqualsTheWholeWarpThere)
     const cv::Rect picture(0, 0, c.cols, c.rows);
     // The SSE2 kernels, then the AVX2 one where the processor has it.
     for (const bool avx2 : {false, true}) {
-        RegionWarp::allowAvx2(avx2);
+        VectorKernels::allowAvx2(avx2);
         for (const cv::Rect &region : c.regions) {
             if (!c.into) {
                 cv::Mat part;
@@ -116,7 +117,7 @@ TEST_P(RegionWarpCases, RegionEqualsTheWholeWarpThere)
             EXPECT_EQ(cv::norm(destination, untouched, cv::NORM_INF), 0.0) << "avx2 " << avx2 << " region " << region;
         }
     }
-    RegionWarp::allowAvx2(true);
+    VectorKernels::allowAvx2(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Warps, RegionWarpCases, ::testing::ValuesIn(cases()),

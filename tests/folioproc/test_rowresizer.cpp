@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "RowResizer.h"
+#include "VectorKernels.h"
 
 namespace {
 
@@ -43,12 +44,12 @@ TEST(RowResizer, RowsEqualTheWholeResize)
     cases.emplace_back(small, small.size());
     cases.emplace_back(small.col(0).clone(), cv::Size(9, 3));
     for (const bool avx2 : {true, false}) {
-        RowResizer::allowAvx2(avx2);
+        VectorKernels::allowAvx2(avx2);
         for (const auto &[source, size] : cases)
             expectResizeBytes(source, size,
                               std::to_string(source.cols) + "x" + std::to_string(source.rows) + "c" +
                                   std::to_string(source.channels()) + " -> " + std::to_string(size.width) + "x" +
                                   std::to_string(size.height) + (avx2 ? " avx2" : ""));
     }
-    RowResizer::allowAvx2(true);
+    VectorKernels::allowAvx2(true);
 }
