@@ -265,6 +265,19 @@ __attribute__((target("avx2"), always_inline)) inline __m128i load12(const uchar
 #define REGIONWARP_TO_BG 0, -1, 3, -1, 6, -1, 9, -1, 1, -1, 4, -1, 7, -1, 10, -1
 #define REGIONWARP_TO_R 2, -1, 5, -1, 8, -1, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1
 
+// The BGR pixels x and x + 1 of a row of n, packed in the first bytes of each half of `packed`:
+// whole words where a pixel follows (its first byte is written after), three bytes for the last.
+__attribute__((target("avx2"), always_inline)) inline void storePixelPair(__m256i packed, uchar *dst, int x, int n)
+{
+    const int first = _mm256_cvtsi256_si32(packed);
+    const int second = _mm_cvtsi128_si32(_mm256_extracti128_si256(packed, 1));
+    std::memcpy(dst + 3 * x, &first, 4);
+    if (x + 2 < n)
+        std::memcpy(dst + 3 * x + 3, &second, 4);
+    else
+        std::memcpy(dst + 3 * x + 3, &second, 3);
+}
+
 // One row of a BGR bicubic remap with AVX2: two pixels at a time, one in each half of the
 // 256-bit registers; a lone inner pixel takes the SSE2 kernel.
 __attribute__((target("avx2"))) void cubicRowAvx2(const cv::Mat &src, const short *xy, const ushort *alpha,
@@ -314,14 +327,7 @@ __attribute__((target("avx2"))) void cubicRowAvx2(const cv::Mat &src, const shor
         __m256i sum = _mm256_hadd_epi32(bg, r); // B, G, R, 0 in each half
         sum = _mm256_srai_epi32(_mm256_add_epi32(sum, half), kCoefBits);
         sum = _mm256_packus_epi16(_mm256_packs_epi32(sum, sum), sum);
-        const int first = _mm256_cvtsi256_si32(sum);
-        const int second = _mm_cvtsi128_si32(_mm256_extracti128_si256(sum, 1));
-        // Whole words where a pixel follows: its first byte is written after.
-        std::memcpy(dst + 3 * x, &first, 4);
-        if (x + 2 < n)
-            std::memcpy(dst + 3 * x + 3, &second, 4);
-        else
-            std::memcpy(dst + 3 * x + 3, &second, 3);
+        storePixelPair(sum, dst, x, n);
         x += 2;
     }
 }
@@ -469,14 +475,7 @@ __attribute__((target("avx2"))) void linearRowAvx2(const cv::Mat &src, const sho
         __m256i sum = _mm256_madd_epi16(_mm256_maddubs_epi16(taps, across), down);
         sum = _mm256_srli_epi32(_mm256_add_epi32(sum, half), 10);
         sum = _mm256_packus_epi16(_mm256_packus_epi32(sum, sum), sum);
-        const int first = _mm256_cvtsi256_si32(sum);
-        const int second = _mm_cvtsi128_si32(_mm256_extracti128_si256(sum, 1));
-        // Four bytes each: the fourth is the next pixel's, written after.
-        std::memcpy(dst + 3 * x, &first, 4);
-        if (x + 2 < n)
-            std::memcpy(dst + 3 * x + 3, &second, 4);
-        else
-            std::memcpy(dst + 3 * x + 3, &second, 3);
+        storePixelPair(sum, dst, x, n);
     }
     if (x < n)
         linearPixel(src, xy + 2 * x, alpha[x], dst + 3 * x, width1, height1, edges);
