@@ -182,7 +182,7 @@ bool IImageTansformThread::pdfPass()
         if (!image) {
             // The page stays, empty, so the document keeps one page per picture.
             qDebug() << "pdf picture cannot be read:" << pictures.at(k - 1);
-            emit sgError(NoPicture);
+            batchError(NoPicture, pictures.at(k - 1));
             missing = true;
             HPDF_ResetError(pdf);
             error = HPDF_OK;
@@ -225,7 +225,7 @@ bool IImageTansformThread::pdfPass()
     }
     if (!ok) {
         qDebug() << "pdf not written:" << target << "error" << Qt::hex << error;
-        emit sgError(NoPicture);
+        batchError(NoPicture, target);
         emit sgScheduleValue(0);
         return true;
     }

@@ -231,6 +231,8 @@ private slots:
         b.run();
         QCOMPARE(b.progress, (QList<int>{1, 33, 66, 99, 0}));
         QCOMPARE(b.errors, (QList<IImageTansformThread::ErrorCode>{IImageTansformThread::NoPicture}));
+        QCOMPARE(b.batchErrors, (QList<QPair<IImageTansformThread::ErrorCode, QString>>{
+                                    {IImageTansformThread::NoPicture, pages.filePath("IMG-2.png")}}));
         QCOMPARE(fileNames(b.cache), (QStringList{"IMG-1.png", "IMG-3.png"}));
 
         // Without a cache folder nothing is written anywhere.
@@ -540,10 +542,12 @@ private slots:
         worker.setCacheDir(stem + "4");
         QSignalSpy progress(&worker, &IImageTansformThread::sgScheduleValue);
         QSignalSpy errors(&worker, &IImageTansformThread::sgError);
+        QSignalSpy jobErrors(&worker, &IImageTansformThread::sgBatchError);
         QVERIFY(worker.addFilterImage(2, {{"/nowhere/IMG-1.png"}}).isEmpty());
         QTRY_COMPARE(progress.size(), 1);
         QCOMPARE(progress.first().first().toInt(), 0);
         QCOMPARE(errors.size(), 1);
+        QCOMPARE(jobErrors.size(), 1);
         QCOMPARE(worker.cacheDir(), stem + "4");
         QVERIFY(worker.m_filterFiles.isEmpty());
     }

@@ -248,7 +248,11 @@ void IDocument::slScheduleValue(int value)
     frame->setScheduleValue(value);
 }
 
-void IDocument::slBatchError() { m_rightBar->batchFrame()->noteJobError(); }
+void IDocument::slBatchError(int code, QString path)
+{
+    m_rightBar->batchFrame()->noteJobError(path, code == IImageTansformThread::BookCaptureFailed);
+}
+
 
 bool IDocument::fileResult(const QString &folder)
 {

@@ -77,8 +77,9 @@ public slots:
     void slFolderList(QImage image, QString path, bool today);
     void slScheduleValue(int value);
     void hideFrames();
-    // The worker's failures: a batch job that reports one ends without a result.
-    void slBatchError();
+    // A batch job's own failure (IImageTansformThread::ErrorCode, the page's path): a failed
+    // page ends the job without a result, a book page that could not be split is left out.
+    void slBatchError(int code, QString path);
 
 private:
     void CreateUI();
