@@ -305,6 +305,11 @@ void MainFrame::showEvent(QShowEvent *event)
 
 void MainFrame::closeEvent(QCloseEvent *event)
 {
+    // A batch result not saved yet is not dropped unasked; No keeps the window open.
+    if (!m_document->mayDiscardResults()) {
+        event->ignore();
+        return;
+    }
     ICamera::instance()->closeCamera();
     IFFmpegApi::instance()->destoryRecord();
     IConfigureService::instance()->writeConfigure();

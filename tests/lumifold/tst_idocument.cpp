@@ -303,25 +303,19 @@ private slots:
         QCOMPARE(g_photo_savepath, m_photo);
     }
 
-    void clickingAFolderAsksAndLoads()
+    // Outside batch mode there is no unsaved result to lose: a folder loads without a question.
+    void clickingAFolderLoadsIt()
     {
         QListWidget *view = folders()->listWidget();
-        const QStringList shown = listedNames();
         m_asked.clear();
-        clickFolder(today());
-        QVERIFY(m_asked.isEmpty()); // the loaded folder asks nothing
-
         m_answer = QMessageBox::No;
-        clickFolder("2026-01-02");
-        QCOMPARE(m_asked, QStringList{QStringLiteral("缓存数据将被清空,确认导入新文件夹?")});
-        QCOMPARE(view->currentItem(), view->item(folderRow(today())));
-        QTest::qWait(100);
-        QCOMPARE(listedNames(), shown);
+        clickFolder(today());
+        QVERIFY(m_asked.isEmpty()); // the loaded folder is not loaded again
 
         page()->listKindBox()->setCurrentIndex(1);
-        m_answer = QMessageBox::Yes;
         clickFolder("2026-01-02");
         QTRY_COMPARE(listedNames(), (QStringList{"IMG-1.jpg", "IMG-2.jpg"}));
+        QVERIFY(m_asked.isEmpty());
         QCOMPARE(page()->listKindBox()->currentIndex(), 0);
         QCOMPARE(folders()->loadedItem(), view->item(folderRow("2026-01-02")));
         // Loading only reads: every folder and file is still there.

@@ -749,7 +749,8 @@ private slots:
         leaveWithoutQuestion();
     }
 
-    void closingDiscardsTheResults()
+    // As leaving batch mode does, closing asks first; No keeps the window and the result.
+    void closingAsksBeforeDiscardingTheResults()
     {
         checkRows({0});
         clickTop(3);
@@ -757,7 +758,17 @@ private slots:
         finishJob();
         const QString cache = resultOnView();
         QVERIFY(QDir(cache).exists());
-        m_app->mainFrame()->close();
+        m_answer = QMessageBox::No;
+        m_asked.clear();
+        QVERIFY(!m_app->mainFrame()->close());
+        QCOMPARE(m_asked, QStringList{QStringLiteral("有缓存数据未保存,将被清空,是否继续操作?")});
+        QVERIFY(m_app->mainFrame()->isVisible());
+        QVERIFY(QDir(cache).exists());
+        QVERIFY(bar()->isEnable(IDocumentBottomBar::SaveButton));
+        QVERIFY(worker());
+
+        m_answer = QMessageBox::Yes;
+        QVERIFY(m_app->mainFrame()->close());
         QVERIFY(!QDir(cache).exists());
         QVERIFY(!QDir(QFileInfo(cache).absolutePath()).exists());
     }

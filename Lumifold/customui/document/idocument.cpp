@@ -398,16 +398,29 @@ void IDocument::enterBatchMode(int id)
     bar->setImgPaths(m_listWidget->getAllPath(true));
 }
 
+bool IDocument::hasUnsavedResult() const
+{
+    return batchPageIndex() > 0 && m_documentBoard->bottomBar()->isEnable(IDocumentBottomBar::SaveButton);
+}
+
+bool IDocument::mayDiscardResults(const QString &question)
+{
+    if (!hasUnsavedResult())
+        return true;
+    const QString text = question.isEmpty() ? tr("有缓存数据未保存,将被清空,是否继续操作?") : question;
+    if (hooks().ask(text, this) != QMessageBox::Yes)
+        return false;
+    m_documentBoard->clearCacheData();
+    return true;
+}
+
 void IDocument::leaveBatchMode(int page)
 {
-    IDocumentBottomBar *bar = m_documentBoard->bottomBar();
-    if (bar->isEnable(IDocumentBottomBar::SaveButton)) {
-        if (hooks().ask(tr("有缓存数据未保存,将被清空,是否继续操作?"), this) != QMessageBox::Yes) {
-            m_topBar->setButtonChecked(page, true);
-            return;
-        }
-        m_documentBoard->clearCacheData();
+    if (!mayDiscardResults()) {
+        m_topBar->setButtonChecked(page, true);
+        return;
     }
+    IDocumentBottomBar *bar = m_documentBoard->bottomBar();
     // Results undo can no longer reach go with batch mode, saved or not.
     if (m_app && m_app->mainFrame() && m_app->mainFrame()->imageThread())
         m_app->mainFrame()->imageThread()->stopBatchDocument();

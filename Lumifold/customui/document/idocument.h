@@ -60,6 +60,12 @@ public:
     IFolderListFrame *folderListFrame() const;
     IOcrWidget *ocrWidget() const;
 
+    // Whether batch mode holds a result that has not been saved.
+    bool hasUnsavedResult() const;
+    // Whether the unsaved result may go: asks (the standard question unless another is given)
+    // when there is one, and on Yes discards it.
+    bool mayDiscardResults(const QString &question = QString());
+
     // Hands picture files to the image worker; each comes back as one thumbnail entry.
     void addImages(const QStringList &paths);
     int batchPageIndex() const;

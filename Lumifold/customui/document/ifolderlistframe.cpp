@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -161,15 +160,15 @@ void IFolderListFrame::slItemClicked(QListWidgetItem *item)
 {
     if (!item || item == m_loadedItem)
         return;
-    const int answer = IDocument::hooks().ask(tr("缓存数据将被清空,确认导入新文件夹?"), this);
-    if (answer != QMessageBox::Yes) {
+    MainFrame *frame = m_app ? m_app->mainFrame() : nullptr;
+    IDocument *page = frame ? frame->document() : nullptr;
+    // Another folder's pictures replace only the list; a batch result not saved yet would go too.
+    if (page && !page->mayDiscardResults(tr("缓存数据将被清空,确认导入新文件夹?"))) {
         if (m_loadedItem)
             m_listWidget->setCurrentItem(m_loadedItem);
         return;
     }
     m_loadedItem = item;
-    MainFrame *frame = m_app ? m_app->mainFrame() : nullptr;
-    IDocument *page = frame ? frame->document() : nullptr;
     if (page) {
         page->listWidget()->clear();
         page->listKindBox()->setCurrentIndex(0);
