@@ -122,6 +122,11 @@ HPDF_Image pictureImage(HPDF_Doc pdf, const QString &path)
 {
     if (!IPictureFile::mayOpen(path))
         return nullptr;
+    // A photo to be turned goes in decoded, upright: its own data would stand as stored.
+    if (IPictureFile::needsTurning(path)) {
+        const QImage upright = IPictureFile::read(path);
+        return upright.isNull() ? nullptr : decodedImage(pdf, upright);
+    }
     QFile file(path);
     if (QImageReader(path).format() == "jpeg" && file.open(QIODevice::ReadOnly)) {
         const QByteArray data = file.readAll();

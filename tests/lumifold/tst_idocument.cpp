@@ -22,6 +22,7 @@
 #include "iglobals.h"
 #include "iimagetansformthread.h"
 #include "mainframe.h"
+#include "turnedphoto.h"
 
 namespace {
 
@@ -289,6 +290,25 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(list()->count(), before + 2);
         QCOMPARE(folders()->listWidget()->count(), 2);
+    }
+
+    // A phone photo stored sideways is listed and previewed as it is meant to be seen.
+    void turnedPhotoIsShownUpright()
+    {
+        QTemporaryDir elsewhere;
+        const QString photo = elsewhere.filePath("phone.jpg");
+        TurnedPhoto::write(photo);
+        const int before = list()->count();
+        IDocument::hooks().chooseFiles = [photo] { return QStringList{photo}; };
+        clickListButton(0);
+        QTRY_COMPARE(list()->count(), before + 1);
+        const QImage thumbnail = list()->listItem(before)->thumbnail();
+        QVERIFY(thumbnail.height() > thumbnail.width());
+        QVERIFY(TurnedPhoto::looksUpright(thumbnail));
+        list()->setCurrentRow(before);
+        QVERIFY(boardItem()->image().height() > boardItem()->image().width());
+        QVERIFY(TurnedPhoto::looksUpright(boardItem()->image()));
+        list()->setCurrentRow(0);
     }
 
     void openFolderOpensThePhotoFolder()
