@@ -4,6 +4,7 @@
 // thumbnail and scans handed over.
 #include <QtTest>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -95,6 +96,23 @@ private:
     }
 
     void clickListButton(int id) { page()->button(id)->click(); }
+
+    // The folder a file dialog opened by open() shows; the dialog is cancelled.
+    static QString dialogFolderOf(const std::function<void()> &open)
+    {
+        QString folder;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                folder = dialog->directory().absolutePath();
+                dialog->reject();
+            }
+        });
+        poll.start();
+        open();
+        return folder;
+    }
 
     void checkRow(int row) { list()->listItem(row)->indicator()->click(); }
 
@@ -230,6 +248,34 @@ private slots:
         QCOMPARE(list()->getAllPath(true), (QList<QStringList>{{m_photo + today() + "/IMG-2605-r.jpg", ""}}));
         clickListButton(5);
         QCOMPARE(list()->selectCount(), 0);
+    }
+
+    void fileDialogsStartInThePhotoFolder_data()
+    {
+        QTest::addColumn<QString>("photoFolder");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("photo_folder") << m_photo << QDir(m_photo).absolutePath();
+        QTest::newRow("photo_folder_gone") << m_photo + "gone/" << QDir::homePath();
+        QTest::newRow("no_photo_folder") << QString() << QDir::homePath();
+    }
+
+    // The real dialogs: not in the working directory, where a bare name would save a PDF.
+    void fileDialogsStartInThePhotoFolder()
+    {
+        QFETCH(QString, photoFolder);
+        QFETCH(QString, expected);
+        const QString kept = g_photo_savepath;
+        g_photo_savepath = photoFolder;
+        IDocument::resetHooks();
+        const QString opened = dialogFolderOf([] { IDocument::hooks().chooseFiles(); });
+        const QString saved = dialogFolderOf([this] { IDocument::hooks().saveFileName("(*.pdf)", page()); });
+        g_photo_savepath = kept;
+        IDocument::hooks().ask = [this](const QString &message, QWidget *) {
+            m_asked << message;
+            return m_answer;
+        };
+        QCOMPARE(opened, expected);
+        QCOMPARE(saved, expected);
     }
 
     void bookListHidesSinglePages()

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QMessageBox>
@@ -42,10 +43,10 @@ IDocumentHooks defaultHooks()
         return IMsgBox::showMsg(message, IMsgBox::YES_NO, QObject::tr("Lumifold"), parent);
     };
     h.saveFileName = [](const QString &filter, QWidget *parent) {
-        return QFileDialog::getSaveFileName(parent, IDocument::tr("保存"), QString(), filter);
+        return QFileDialog::getSaveFileName(parent, IDocument::tr("保存"), IDocument::dialogFolder(), filter);
     };
     h.chooseFiles = [] {
-        return QFileDialog::getOpenFileNames(nullptr, IDocument::tr("导入文件"), QString(),
+        return QFileDialog::getOpenFileNames(nullptr, IDocument::tr("导入文件"), IDocument::dialogFolder(),
                                              QStringLiteral("*.png *.jpg *.jpeg *.bmp *.tiff"));
     };
     h.openFolder = [](const QString &folder) { return openUrl(folder); };
@@ -104,6 +105,12 @@ IDocumentHooks &IDocument::hooks()
 }
 
 void IDocument::resetHooks() { hooks() = defaultHooks(); }
+
+QString IDocument::dialogFolder()
+{
+    // Not the working directory: a bare file name would land wherever the program was started.
+    return !g_photo_savepath.isEmpty() && QFileInfo(g_photo_savepath).isDir() ? g_photo_savepath : QDir::homePath();
+}
 
 IDocument::IDocument(ITOKEN token, IApplication *app, QWidget *parent)
     : IBaseFrame(parent)

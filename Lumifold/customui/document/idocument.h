@@ -49,6 +49,8 @@ public:
     static IDocumentHooks &hooks();
     // Puts the hooks back to the real dialogs and opener.
     static void resetHooks();
+    // Where the file dialogs start: the photo folder, or home when it does not exist.
+    static QString dialogFolder();
 
     IDocumentBoard *documentBoard() const { return m_documentBoard; }
     // The page's thumbnail list (display mode 0).
