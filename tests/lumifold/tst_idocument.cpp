@@ -163,7 +163,11 @@ private slots:
         QCOMPARE(view->currentItem(), view->item(todayRow));
         QCOMPARE(view->item(todayRow)->data(Qt::WhatsThisRole).toString(), m_photo + today());
         QVERIFY(!view->item(todayRow)->icon().isNull());
-        QCOMPARE(folders()->pathLabel()->text(), IFolderListFrame::breadcrumb(m_photo));
+        // The run's long path gives way in the middle; the tooltip holds the whole.
+        const QString path = IFolderListFrame::breadcrumb(m_photo);
+        QVERIFY(folders()->pathLabel()->text().startsWith(path.left(3)));
+        QVERIFY(folders()->pathLabel()->text().endsWith(QStringLiteral("photo")));
+        QVERIFY(folders()->pathLabel()->toolTip().contains(path.toHtmlEscaped()));
 
         // The first page is current and on the board.
         QCOMPARE(list()->currentRow(), 0);

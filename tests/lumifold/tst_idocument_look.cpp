@@ -134,7 +134,7 @@ private slots:
         QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= room);
         QVERIFY(label->text().startsWith(path.left(3)));
         QVERIFY(label->text().endsWith(QStringLiteral("photo")));
-        QVERIFY(label->toolTip().contains(path));
+        QVERIFY(label->toolTip().contains(path.toHtmlEscaped()));
 
         QListWidget *view = folders->listWidget();
         QStringList names;

@@ -327,7 +327,7 @@ private slots:
             b.worker.m_balanceSteps = {0, 0, 0, 0, 0};
         } else {
             b.worker.m_formatFiles = files;
-            b.worker.m_formatParameters = {"20", "30", "100", "white", "0", "0", "1"}; // 78 x 118, fitted
+            b.worker.m_formatParameters = QStringList{"20", "30", "100", "white", "0", "0", "1"}; // 78 x 118, fitted
         }
         b.run();
         QCOMPARE(b.progress.last(), 100);

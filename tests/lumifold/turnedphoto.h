@@ -6,6 +6,9 @@
 // (a quarter turn clockwise) it is seen 80 x 120 with the red block at the top right.
 
 #include <QtTest>
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
 
 namespace TurnedPhoto {
 
