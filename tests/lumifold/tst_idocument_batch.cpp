@@ -133,6 +133,16 @@ private:
 
     QString resultOnView() const { return undo()->current(); }
 
+    // How many of the title bar's three page buttons can be clicked; batch mode locks them.
+    int enabledPageTabs() const
+    {
+        IEditTitle *title = m_app->mainFrame()->editTitle();
+        int enabled = 0;
+        for (int id : {IEditTitle::BUTTON_SCANNER, IEditTitle::BUTTON_DOCUMENT, IEditTitle::BUTTON_VISUALIZER})
+            enabled += title->button(id) && title->button(id)->isEnabled();
+        return enabled;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -174,8 +184,7 @@ private slots:
         QVERIFY(!top()->button(0)->isVisible());
         QVERIFY(!page()->leftColumn()->isEnabled());
         QVERIFY(!page()->folderListFrame()->isEnabled());
-        QVERIFY(!m_app->mainFrame()->editTitle()->isEnabled() || !m_app->mainFrame()->editTitle()->button(0)
-                || !m_app->mainFrame()->editTitle()->button(0)->isEnabled());
+        QCOMPARE(enabledPageTabs(), 0);
         QVERIFY(!top()->button(10)->isEnabled());
         QVERIFY(!top()->button(11)->isEnabled());
         QCOMPARE(undo()->entries(), QStringList{IUndoStack::originalToken()});
@@ -457,6 +466,7 @@ private slots:
         QVERIFY(!bar()->isVisible());
         QVERIFY(page()->leftColumn()->isEnabled());
         QVERIFY(page()->folderListFrame()->isEnabled());
+        QCOMPARE(enabledPageTabs(), 3);
         QVERIFY(!top()->button(12)->isVisible());
         QCOMPARE(undo()->count(), 0);
         QVERIFY(!QDir(cache).exists());

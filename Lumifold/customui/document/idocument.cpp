@@ -53,7 +53,6 @@ IDocumentHooks defaultHooks()
     h.tell = [](const QString &message, QWidget *parent) {
         IMsgBox::showMsg(message, IMsgBox::OK, QObject::tr("Lumifold"), parent);
     };
-    // Printing is not built yet.
     h.runPrintFrame = [](QDialog *frame) { frame->exec(); };
     return h;
 }
