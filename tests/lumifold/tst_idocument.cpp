@@ -315,7 +315,7 @@ private slots:
         clickListButton(2);
         QCOMPARE(listedNames(), kToday.mid(1));
         QVERIFY(!QFile::exists(first));
-        for (const QString &name : {"IMG-2605-l.jpg", "IMG-2605-r.jpg"})
+        for (const char *name : {"IMG-2605-l.jpg", "IMG-2605-r.jpg"})
             QVERIFY(QFile::exists(m_photo + today() + "/" + name));
         QVERIFY(QFile::exists(m_photo + today() + QStringLiteral("/扫描-2606.jpg")));
         QVERIFY(!page()->topBar()->isEnabled());

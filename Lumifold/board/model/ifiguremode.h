@@ -14,7 +14,7 @@ void flip(QGraphicsItem *item, Qt::Orientation orientation);
 
 // Draws a scene figure of the chosen kind from press to release; a figure that was never
 // dragged out is taken off again, so a click leaves nothing behind.
-class IFigureMode : public IMode
+class IFigureMode final : public IMode
 {
 public:
     explicit IFigureMode(IBoard *board);

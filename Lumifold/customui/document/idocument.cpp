@@ -325,7 +325,8 @@ QStringList IDocument::renderPrint(QPrinter *printer)
     if (!painter.isActive())
         return unreadable;
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRect target(0, 0, printer->pageRect().width(), printer->pageRect().height());
+    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
+    const QRect target(0, 0, page.width(), page.height());
     bool first = true;
     for (const QStringList &entry : m_listWidget->getAllPath(true)) {
         for (const QString &path : entry) {
