@@ -164,6 +164,9 @@ private slots:
         // A folder whose name holds "-l" must not keep its own pages apart.
         QTest::newRow("folder holding -l") << "/my-library/IMG-7-l.jpg" << "/my-library/IMG-7-r.jpg" << true;
         QTest::newRow("clash counters") << "/p/IMG-7-l(1).jpg" << "/p/IMG-7-r(1).jpg" << true;
+        // A prefix holding "-l": saved as its own right page, or as the older naming gave it.
+        QTest::newRow("prefix holding -l") << "/p/my-lib-7-l.jpg" << "/p/my-lib-7-r.jpg" << true;
+        QTest::newRow("prefix holding -l, older name") << "/p/my-lib-7-l.jpg" << "/p/my-rib-7-r.jpg" << true;
         QTest::newRow("two folders") << "/a/IMG-7-l.jpg" << "/b/IMG-7-r.jpg" << false;
     }
 

@@ -152,9 +152,29 @@ private slots:
         QCOMPARE(r.rows, 100);
         const QPointF red = redCentre(r);
         QVERIFY2(red.x() > 0.6 && red.y() < 0.2, qPrintable(QString("%1,%2").arg(red.x()).arg(red.y())));
+    }
 
-        QCOMPARE(IImageTansformThread::rightPagePath("/home/u/my-lib-lists/IMG-1-l.jpg"),
-                 QString("/home/u/my-lib-lists/IMG-1-r.jpg"));
+    // Only the page mark at the end of the base name changes; folders and prefixes keep theirs.
+    void rightPageName_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("right");
+        QTest::newRow("plain") << "/p/IMG-1-l.jpg" << "/p/IMG-1-r.jpg";
+        QTest::newRow("folder_holding_-l") << "/home/u/my-lib-lists/IMG-1-l.jpg" << "/home/u/my-lib-lists/IMG-1-r.jpg";
+        QTest::newRow("prefix_holding_-l") << "/p/my-lib-0-l.jpeg" << "/p/my-lib-0-r.jpeg";
+        QTest::newRow("clash_counter") << "/p/my-lib-0-l(2).jpeg" << "/p/my-lib-0-r(2).jpeg";
+        QTest::newRow("inserted") << "/p/my-lib-3-i0-l.png" << "/p/my-lib-3-i0-r.png";
+        QTest::newRow("no_extension") << "/p/my-lib-0-l" << "/p/my-lib-0-r";
+        // No mark at the end: every "-l" of the file name, as such pages are paired.
+        QTest::newRow("mark_inside") << "/p/IMG-la.jpg" << "/p/IMG-ra.jpg";
+    }
+
+    void rightPageName()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, right);
+        QCOMPARE(IImageTansformThread::rightPagePath(left), right);
+        QVERIFY(IImageTansformThread::isSpread(left, right));
     }
 
     // Quarter and half turns move pixels instead of interpolating them; the result must be the
