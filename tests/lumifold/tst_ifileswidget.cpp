@@ -145,6 +145,10 @@ private slots:
         QTest::newRow("insert_i1_left_taken")
             << 1 << "i/" << QStringList{"IMG-2604-l.jpeg", "IMG-2604-i0.jpeg", "IMG-2604-i1-l.jpeg"}
             << QStringList{"IMG-2604-l.jpeg"} << false << "IMG-2604-i2.jpeg";
+        // The scan may be a spread: an older right page keeps its name.
+        QTest::newRow("insert_i0_right_taken")
+            << 1 << "i/" << QStringList{"IMG-2604-l.jpeg", "IMG-2604-i0-r.jpeg"} << QStringList{"IMG-2604-l.jpeg"}
+            << false << "IMG-2604-i1.jpeg";
         // Dots and a left mark in folder names belong to the folders.
         QTest::newRow("insert_dotted_marked_folder") << 1 << ".hidden.d/book-l/" << QStringList{"IMG.x-l.png"}
                                                      << QStringList{"IMG.x-l.png"} << false << "IMG.x-i0.jpeg";

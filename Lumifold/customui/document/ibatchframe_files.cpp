@@ -118,7 +118,8 @@ void IBatchFrame::slFilesButtonClick(bool, QVariant flag)
         return;
     case 1: {
         const QString stem = insertStem(current.first());
-        const int n = freeInsertNumber(stem, g_photo_format);
+        // The scan may be a spread: its right page's name has to be free as well.
+        const int n = freeInsertNumber(stem, g_photo_format, true, g_photo_format);
         // Every number taken: a scan would only overwrite the bare stem.
         if (n < 0) {
             IDocument::hooks().tell(tr("没有可用的插入文件名\n%1").arg(stem), this);
