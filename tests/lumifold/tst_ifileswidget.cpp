@@ -284,6 +284,31 @@ private slots:
                  QByteArray(QTest::currentDataTag()) == "spread_by_one_refused");
     }
 
+    // The right page cannot take its new file (a folder holds its name), after the left page has
+    // taken its own: the left page is put back, so the spread is never half replaced.
+    void spreadReplacementFailingHalfwayPutsBack_data()
+    {
+        QTest::addColumn<QStringList>("chosen");
+        QTest::newRow("same_names") << QStringList{"c.jpeg", "c.jpeg"};
+        QTest::newRow("left_renamed") << QStringList{"a.png", "c.jpeg"};
+    }
+
+    void spreadReplacementFailingHalfwayPutsBack()
+    {
+        QFETCH(QStringList, chosen);
+        setUpList(m_root.filePath("halfway/"), {"IMG-2604-l.jpeg", "other.png"},
+                  {"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"});
+        QVERIFY(QDir().mkpath(m_folder + "IMG-2604-r.jpeg"));
+        m_chosen.clear();
+        for (const QString &name : chosen)
+            m_chosen << m_root.filePath("in/" + name);
+        click(2);
+        QCOMPARE(currentEntry(), (QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"}));
+        QCOMPARE(filesIn(m_folder), (QStringList{"IMG-2604-l.jpeg", "other.png"}));
+        QVERIFY(near(colourOf(m_folder + "IMG-2604-l.jpeg"), Qt::blue));
+        QCOMPARE(m_told.size(), 1);
+    }
+
     void fileInsertion_data()
     {
         QTest::addColumn<QStringList>("existing");
