@@ -203,10 +203,8 @@ void ITextElementToolBar::onChangeFontSize(const QString &text)
     if (!element)
         return;
     element->setFontSize(text.toDouble());
-    if (m_followingDelegate)
-        return;
-    setFocus(Qt::OtherFocusReason);
-    element->setFocus(Qt::OtherFocusReason);
+    if (!m_followingDelegate)
+        handFocusBack(element);
 }
 
 void ITextElementToolBar::onChangeFontFamily(const QString &text)
@@ -215,10 +213,18 @@ void ITextElementToolBar::onChangeFontFamily(const QString &text)
     if (!element || text.isEmpty())
         return;
     element->setFontFamily(text);
-    if (m_followingDelegate)
-        return;
+    if (!m_followingDelegate)
+        handFocusBack(element);
+}
+
+void ITextElementToolBar::handFocusBack(ITextElement *element)
+{
+    // The focus leaves the list through the toolbar for the text: the hop ends no edit.
+    const bool couldFocusOut = element->canFocusOut();
+    element->setCanFocusOut(false);
     setFocus(Qt::OtherFocusReason);
     element->setFocus(Qt::OtherFocusReason);
+    element->setCanFocusOut(couldFocusOut);
 }
 
 bool ITextElementToolBar::eventFilter(QObject *watched, QEvent *event)

@@ -42,6 +42,7 @@ public slots:
 private:
     ITextElement *textElement() const;
     void onPaletteColor(const QColor &color);
+    void handFocusBack(ITextElement *element);
 
     IBoard *m_board;
     QGraphicsItem *m_delegate;
