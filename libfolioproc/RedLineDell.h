@@ -90,9 +90,10 @@ public:
     // Edge profile ends: the outer tenth takes the value just inside its last step of 4 rows.
     static void repairProfileEnds(std::vector<int> &profile);
     // The box shortened to columns [start, end) of its upright crop of `cols` columns (span the
-    // box's own extent across); edgeCut[i] = 0 for a side cut by more than 15 columns.
+    // box's own extent across; offset the box's columns left of the crop, off the picture);
+    // edgeCut[i] = 0 for a side cut by more than 15 columns of the crop.
     static void cutBookBox(cv::RotatedRect &bookBox, bool exchanged, int span, int cols, int start, int end,
-                           int *edgeCut);
+                           int *edgeCut, int offset);
     // Column where the curl of the book's top and bottom edge ends, searched in the outer eighth
     // from one end; result untouched when none is found.
     void bookHorizionBorderCalByRake(const int *topProfile, const int *bottomProfile, int n, bool fromLeft,
