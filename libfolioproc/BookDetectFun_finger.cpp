@@ -179,24 +179,26 @@ cv::Mat BookDetectFun::fingerErase_TotalRigion(cv::Mat colour, cv::Mat bookMask)
         eR = oR;
     const int cR = static_cast<int>((oR - eR) * 0.1 + eR);
 
-    // A side whose book edge was not found has no strip: no hand there, so no finger on either
-    // side (an empty strip counted as skin would let a single-sided blob through).
+    // Each side on its own: a book held with one hand has fingers on that side only. A side
+    // whose book edge was not found has no strip, so no hand and nothing to mark there.
     auto stripRatio = [&](int from, int to) {
         if (to <= from)
             return 0.0f;
         const cv::Range cols(from, to);
         return fingerErase_TotalRigionRedRatio(colour.colRange(cols), outline.colRange(cols));
     };
-    const float leftRatio = stripRatio(oL, cL);
-    const float rightRatio = stripRatio(cR, oR);
-    if (std::abs(eL - eR) < 200 || static_cast<double>(leftRatio) < 0.65 || static_cast<double>(rightRatio) < 0.65)
+    const bool leftHand = static_cast<double>(stripRatio(oL, cL)) >= 0.65;
+    const bool rightHand = static_cast<double>(stripRatio(cR, oR)) >= 0.65;
+    if (std::abs(eL - eR) < 200 || !(leftHand || rightHand))
         return fingers;
 
     const int inset = static_cast<int>((eR - eL) * 0.15);
-    fingerErase_TotalRigionIn(colour, outline, fingers, profile.top.data(), profile.bottom.data(), columns, oL, eL,
-                              inset, true);
-    fingerErase_TotalRigionIn(colour, outline, fingers, profile.top.data(), profile.bottom.data(), columns, oR, eR,
-                              inset, false);
+    if (leftHand)
+        fingerErase_TotalRigionIn(colour, outline, fingers, profile.top.data(), profile.bottom.data(), columns, oL,
+                                  eL, inset, true);
+    if (rightHand)
+        fingerErase_TotalRigionIn(colour, outline, fingers, profile.top.data(), profile.bottom.data(), columns, oR,
+                                  eR, inset, false);
 
     const cv::Mat square = rectElement(7, 7);
     cv::erode(fingers, fingers, square, cv::Point(3, 3));

@@ -195,19 +195,29 @@ TEST(BookFingerTest, bookEdges199ColumnsApartMarkNothing)
     EXPECT_NEAR(d.box.boundingRect().width, 272, 6);
 }
 
-TEST(BookFingerTest, fingerOnOneSideOnlyMarksNothing)
+// A book held with one hand: the finger is found and refilled on that side, the other side is
+// left alone, and the box is the book's without the hand.
+TEST(BookFingerTest, oneHandIsFoundOnItsSideOnly)
 {
-    cv::Mat picture = cv::Mat::zeros(600, 800, CV_8UC3);
-    cv::rectangle(picture, cv::Rect(200, 100, 500, 400), kPaper, cv::FILLED);
-    cv::rectangle(picture, cv::Rect(0, 260, 200, 70), kSkin, cv::FILLED);
-    cv::rectangle(picture, cv::Rect(200, 280, 60, 30), kSkin, cv::FILLED);
-    const Detected d = detect(picture, picture.size());
-    EXPECT_EQ(cv::countNonZero(d.fingerMask), 0);
-    EXPECT_TRUE(same(d.source, d.sourceBefore));
-    EXPECT_TRUE(same(d.maskImage, d.maskImageBefore));
-    const cv::Rect blob = d.box.boundingRect();
-    EXPECT_LE(blob.x, 2) << "the hand is inside the box";
-    EXPECT_NEAR(blob.x + blob.width, 703, 4);
+    for (const bool leftHand : {true, false}) {
+        SCOPED_TRACE(leftHand ? "left hand" : "right hand");
+        cv::Mat picture = cv::Mat::zeros(600, 900, CV_8UC3);
+        cv::rectangle(picture, cv::Rect(200, 100, 500, 400), kPaper, cv::FILLED);
+        cv::rectangle(picture, cv::Rect(0, 260, 200, 70), kSkin, cv::FILLED);
+        cv::rectangle(picture, cv::Rect(200, 280, 60, 30), kSkin, cv::FILLED);
+        if (!leftHand)
+            cv::flip(picture, picture, 1);
+        const Detected d = detect(picture, picture.size());
+        const cv::Range handHalf = leftHand ? cv::Range(0, 450) : cv::Range(450, 900);
+        const cv::Range otherHalf = leftHand ? cv::Range(450, 900) : cv::Range(0, 450);
+        EXPECT_GT(cv::countNonZero(d.fingerMask.colRange(handHalf)), 0);
+        EXPECT_EQ(cv::countNonZero(d.fingerMask.colRange(otherHalf)), 0);
+        EXPECT_FALSE(same(d.source.colRange(handHalf), d.sourceBefore.colRange(handHalf)));
+        EXPECT_TRUE(same(d.source.colRange(otherHalf), d.sourceBefore.colRange(otherHalf)));
+        const cv::Rect blob = d.box.boundingRect();
+        EXPECT_NEAR(blob.x, leftHand ? 200 : 197, 4) << "the hand is outside the box";
+        EXPECT_NEAR(blob.x + blob.width, leftHand ? 703 : 700, 4);
+    }
 }
 
 // The strip between an outline's edge and a book edge, hand-made profiles: the outline mask is
