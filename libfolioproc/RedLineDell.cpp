@@ -736,6 +736,8 @@ void RedLineDell::imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn
         cv::Mat left;
         cv::Mat right;
         if (deskewNarrowPhoto(photoIn, spread, left, right)) {
+            if (whiteTest == 1 && blankFlags)
+                blankPageFlags(left, right, blankFlags);
             spreadOut = spread;
             leftOut = left;
             rightOut = right;

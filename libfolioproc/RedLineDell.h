@@ -235,6 +235,9 @@ public:
     static void getPageBlackBorder(cv::Mat grey, int *rows);
     // True when columns [x0, x1) of the colour page (rows 100 to rows - 100) hold no marks.
     bool isWhitePaper(cv::Mat page, int x0, int x1);
+    // blankFlags[0], [1] = 1 for a blank left, right page (tested away from the spine), else 0;
+    // a page too small for the test is not blank.
+    void blankPageFlags(cv::Mat left, cv::Mat right, int *blankFlags);
     // Both pages side by side on black, each centred vertically.
     static cv::Mat conbineLRImage(cv::Mat left, cv::Mat right);
     // Maps the curves into space and renders the pages into the outputs.

@@ -114,6 +114,21 @@ TEST(RedLineDellNarrow, NoWhiteRegionTakesTheLaserRoad)
     EXPECT_TRUE(out.untouched());
 }
 
+// With the blank-page test on, the narrow road's halves are judged as the flat pages are.
+TEST(RedLineDellNarrow, BlankFlagsOfTheHalves)
+{
+    cv::Mat photo = darkGround({2000, 1500});
+    cv::rectangle(photo, cv::Rect(250, 300, 1500, 900), cv::Scalar(220, 225, 230), cv::FILLED);
+    for (int y = 420; y < 1100; y += 24)
+        cv::line(photo, cv::Point(330, y), cv::Point(940, y), cv::Scalar::all(60), 3);
+    RedLineDell engine;
+    Outputs out;
+    engine.imageDell_N(frame(), frame(), photo, out.spread, out.left, out.right, 1, out.blank, 0, 1, false);
+    ASSERT_NEAR(out.spread.cols, 1500, 3);
+    EXPECT_EQ(out.blank[0], 0);
+    EXPECT_EQ(out.blank[1], 1);
+}
+
 // --- laser road front end ---
 
 TEST(RedLineDellFrontEnd, RedDiffKeepsRedOnlyWhereTheLaserShows)
@@ -377,13 +392,15 @@ TEST(RedLineDellAbort, ExportReturnsFailureAndKeepsTheCallersPictures)
     EXPECT_EQ(on.u->refcount, 1);
     EXPECT_EQ(out.blank[0], -7);
 
-    // A failure inside the run (a one-channel frame) is the failure code, outputs cleared.
+    EXPECT_TRUE(out.untouched());
+
+    // A failure inside the run (a one-channel frame) is the failure code, outputs as they were.
     Outputs failed;
     const cv::Mat greyFrame(1200, 1600, CV_8UC1, cv::Scalar(100));
     EXPECT_EQ(bookSpreadWithLaser(photo, greyFrame, on, failed.spread, failed.left, failed.right, 0, failed.blank, 2,
                                   1, 0),
               -1);
-    EXPECT_TRUE(failed.spread.empty() && failed.left.empty() && failed.right.empty());
+    EXPECT_TRUE(failed.untouched());
     EXPECT_EQ(photo.u->refcount, 1);
 }
 
