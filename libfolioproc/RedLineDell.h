@@ -42,6 +42,12 @@ public:
     void imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn, cv::Mat &spreadOut, cv::Mat &leftOut,
                      cv::Mat &rightOut, int pageMode, int *blankFlags, int trim, int whiteTest, bool isCot);
 
+    // Whether the frames fit the photo for a laser run: each at least kMinFrameSide rows and
+    // columns, with the photo's aspect within 2 %, and the working pictures (workHeight rows at
+    // that aspect) at most four times the photo's area, which bounds the run's memory and time.
+    bool framesFitPhoto(cv::Size offFrame, cv::Size onFrame, cv::Size photo) const;
+    static constexpr int kMinFrameSide = 240;
+
     // --- stages (public so each can be run alone) ---
 
     // The working-size pictures of a laser run (workHeight rows, the off frame's aspect).

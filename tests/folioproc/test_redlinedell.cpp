@@ -22,7 +22,7 @@ cv::Mat darkGround(cv::Size size)
 
 cv::Mat frame()
 {
-    return cv::Mat(120, 160, CV_8UC3, cv::Scalar(100, 100, 100));
+    return cv::Mat(240, 320, CV_8UC3, cv::Scalar(100, 100, 100));
 }
 
 struct Outputs
@@ -127,6 +127,46 @@ TEST(RedLineDellNarrow, BlankFlagsOfTheHalves)
     ASSERT_NEAR(out.spread.cols, 1500, 3);
     EXPECT_EQ(out.blank[0], 0);
     EXPECT_EQ(out.blank[1], 1);
+}
+
+// --- frames against the photo ---
+
+TEST(RedLineDellFrames, FramesMustFitThePhoto)
+{
+    struct Case
+    {
+        const char *name;
+        cv::Size off, on, photo;
+        bool fits;
+    };
+    // Machine type 0: 1728 working rows.
+    const Case cases[] = {
+        {"scanner_frames", {1600, 1200}, {1600, 1200}, {3264, 2448}, true},
+        {"smallest_frames", {320, 240}, {320, 240}, {3264, 2448}, true},
+        {"frames_under_240_rows", {312, 234}, {312, 234}, {3264, 2448}, false},
+        {"wide_frames_on_a_four_by_three_photo", {1600, 900}, {1600, 900}, {3264, 2448}, false},
+        {"laser_frame_of_another_aspect", {1600, 1200}, {1600, 900}, {3264, 2448}, false},
+        {"frames_of_one_row", {200, 1}, {200, 1}, {2592, 1944}, false},
+        {"strip_photo_and_frames", {3780, 300}, {3780, 300}, {3780, 300}, false},
+        {"photo_of_a_quarter_of_the_working_area", {1200, 900}, {1200, 900}, {1200, 900}, true},
+        {"photo_under_a_quarter_of_the_working_area", {1000, 750}, {1000, 750}, {1000, 750}, false},
+    };
+    RedLineDell engine;
+    for (const Case &c : cases)
+        EXPECT_EQ(engine.framesFitPhoto(c.off, c.on, c.photo), c.fits) << c.name;
+}
+
+TEST(RedLineDellFrames, FramesOfAnotherAspectEndTheRunUntouched)
+{
+    const cv::Mat photo = darkGround({2592, 1944});
+    const cv::Mat wide(900, 1600, CV_8UC3, cv::Scalar::all(100));
+    RedLineDell engine;
+    std::vector<RedLineDell::Stage> reached;
+    engine.stageProbe = [&](RedLineDell::Stage s) { reached.push_back(s); };
+    Outputs out;
+    engine.imageDell_N(wide, wide, photo, out.spread, out.left, out.right, 0, out.blank, 2, 1, false);
+    EXPECT_TRUE(reached.empty());
+    EXPECT_TRUE(out.untouched());
 }
 
 // --- laser road front end ---
