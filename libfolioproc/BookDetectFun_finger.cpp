@@ -53,6 +53,69 @@ int findBookEdge(const std::vector<int> &height, int from, int to, int step, int
     return fallback;
 }
 
+// The turn about the book's centre that stands the book upright, from its body: the mask
+// opened, at a quarter of its size, by a square of 0.4 of the blob's shorter side, which takes
+// off the fingers and hands beside it. Empty without a body or when the body stands upright.
+cv::Mat uprightTurn(const cv::Mat &bookMask)
+{
+    cv::Mat small;
+    cv::resize(bookMask, small, cv::Size(), 0.25, 0.25, cv::INTER_AREA);
+    small = small > 127;
+    const auto largest = [](const cv::Mat &mask) {
+        Contours contours;
+        cv::findContours(mask.clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+        std::vector<cv::Point> best;
+        double bestArea = 0.0;
+        for (const auto &c : contours) {
+            const double area = cv::contourArea(c);
+            if (area > bestArea) {
+                bestArea = area;
+                best = c;
+            }
+        }
+        return best;
+    };
+    const std::vector<cv::Point> blob = largest(small);
+    if (blob.size() < 3)
+        return cv::Mat();
+    const cv::RotatedRect blobBox = cv::minAreaRect(blob);
+    const int side = static_cast<int>(0.4 * std::min(blobBox.size.width, blobBox.size.height));
+    if (side < 3)
+        return cv::Mat();
+    // Filled first: the print's holes in the mask would keep the square out of the page.
+    small.setTo(0);
+    cv::drawContours(small, Contours{blob}, 0, cv::Scalar(255), cv::FILLED);
+    cv::morphologyEx(small, small, cv::MORPH_OPEN, rectElement(side, side));
+    const std::vector<cv::Point> body = largest(small);
+    if (body.size() < 3)
+        return cv::Mat();
+    const cv::RotatedRect box = bookfinger::legacyMinAreaRect(body);
+    const float angle = box.angle >= -45.0f ? box.angle : box.angle + 90.0f;
+    if (angle == 0.0f)
+        return cv::Mat();
+    const cv::Point2f centre((box.center.x + 0.5f) * 4.0f - 0.5f, (box.center.y + 0.5f) * 4.0f - 0.5f);
+    return cv::getRotationMatrix2D(centre, angle, 1.0);
+}
+
+// fingerErase_TotalRigion on the book turned upright (turn) and its finger mask turned back: its
+// side strips are columns, and on a tilted book the page's own corner would fill them and hide
+// the hand's skin. Fingers found are cleared from bookMask as that call clears them.
+cv::Mat uprightFingers(BookDetectFun &book, const cv::Mat &work, cv::Mat bookMask, const cv::Mat &turn)
+{
+    cv::Mat workUp, maskUp;
+    cv::warpAffine(work, workUp, turn, work.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+    cv::warpAffine(bookMask, maskUp, turn, bookMask.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
+    const int before = cv::countNonZero(maskUp);
+    const cv::Mat fingersUp = book.fingerErase_TotalRigion(workUp, maskUp);
+    const bool cleared = cv::countNonZero(maskUp) != before;
+    cv::Mat fingers;
+    cv::warpAffine(fingersUp, fingers, turn, bookMask.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP,
+                   cv::BORDER_CONSTANT, cv::Scalar(0));
+    if (cleared)
+        bookMask.setTo(0, fingers > 200);
+    return fingers;
+}
+
 } // namespace
 
 cv::RotatedRect BookDetectFun::detectFinger(cv::Mat source, cv::Mat maskImage, cv::Mat fingerMask, float scale)
@@ -79,7 +142,9 @@ cv::RotatedRect BookDetectFun::detectFinger(cv::Mat source, cv::Mat maskImage, c
     cv::erode(bookMask, bookMask, cv::Mat());
     cv::dilate(bookMask, bookMask, rectElement(6, 4), cv::Point(3, 2));
 
-    const cv::Mat candidates = fingerErase_TotalRigion(work, bookMask);
+    const cv::Mat turn = uprightTurn(bookMask);
+    const cv::Mat candidates =
+        turn.empty() ? fingerErase_TotalRigion(work, bookMask) : uprightFingers(*this, work, bookMask, turn);
     const cv::RotatedRect box = counterDetect(bookMask);
     return finishFingerRegions(source, maskImage, fingerMask, scale, work, candidates, box);
 }

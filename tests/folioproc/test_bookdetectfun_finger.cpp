@@ -220,6 +220,29 @@ TEST(BookFingerTest, oneHandIsFoundOnItsSideOnly)
     }
 }
 
+// A book turned by a few degrees with a hand on each side: the corners of the turned page fill
+// the column strips beside it, yet the fingers are found and the box is the book's alone.
+TEST(BookFingerTest, handsOfATurnedBookAreFound)
+{
+    for (const double degrees : {-6.0, 6.0}) {
+        SCOPED_TRACE(degrees);
+        cv::Mat upright = cv::Mat::zeros(700, 900, CV_8UC3);
+        cv::rectangle(upright, cv::Rect(200, 150, 500, 400), kPaper, cv::FILLED);
+        cv::rectangle(upright, cv::Rect(0, 320, 260, 70), kSkin, cv::FILLED);
+        cv::rectangle(upright, cv::Rect(640, 300, 260, 70), kSkin, cv::FILLED);
+        cv::Mat picture;
+        cv::warpAffine(upright, picture, cv::getRotationMatrix2D(cv::Point2f(450, 350), degrees, 1.0),
+                       upright.size(), cv::INTER_NEAREST);
+        const Detected d = detect(picture, picture.size());
+        EXPECT_GT(cv::countNonZero(d.fingerMask.colRange(0, 450)), 0);
+        EXPECT_GT(cv::countNonZero(d.fingerMask.colRange(450, 900)), 0);
+        const auto [longer, shorter] = sides(d.box);
+        EXPECT_NEAR(longer, 500, 10);
+        EXPECT_NEAR(shorter, 400, 10);
+        EXPECT_NEAR(d.box.center.x, 450, 6);
+    }
+}
+
 // The strip between an outline's edge and a book edge, hand-made profiles: the outline mask is
 // full, tops at row 10 and bottoms at row 90, the colour all skin.
 struct StripCall
