@@ -201,7 +201,9 @@ cv::Mat BookDetectFun::fingerErase_TotalRigion(cv::Mat colour, cv::Mat bookMask)
     ColumnProfiles profile(outline);
     const int columns = outline.cols;
     int oL = 0, oR = columns - 1;
-    const auto tall = [&](int x) { return profile.height[x] > 30; };
+    // A finger whose hand lies beyond the picture is 20 to 30 rows thick at this size: it still
+    // counts, so that the strip beyond the book edge holds it.
+    const auto tall = [&](int x) { return profile.height[x] > 10; };
     for (int x = 0; x < columns; ++x)
         if (tall(x)) {
             oL = x;

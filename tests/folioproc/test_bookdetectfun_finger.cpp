@@ -220,6 +220,22 @@ TEST(BookFingerTest, oneHandIsFoundOnItsSideOnly)
     }
 }
 
+// Fingers whose hands lie beyond the picture: only a finger 20 rows thick runs from each side of
+// the book to the picture's edge, and it is found as a hand is.
+TEST(BookFingerTest, fingersWithoutHandsInThePictureAreFound)
+{
+    cv::Mat picture = cv::Mat::zeros(600, 900, CV_8UC3);
+    cv::rectangle(picture, cv::Rect(200, 100, 500, 400), kPaper, cv::FILLED);
+    cv::rectangle(picture, cv::Rect(0, 280, 260, 20), kSkin, cv::FILLED);
+    cv::rectangle(picture, cv::Rect(640, 320, 260, 20), kSkin, cv::FILLED);
+    const Detected d = detect(picture, picture.size());
+    EXPECT_GT(cv::countNonZero(d.fingerMask.colRange(0, 450)), 0);
+    EXPECT_GT(cv::countNonZero(d.fingerMask.colRange(450, 900)), 0);
+    const auto [longer, shorter] = sides(d.box);
+    EXPECT_NEAR(longer, 500, 8);
+    EXPECT_NEAR(shorter, 400, 8);
+}
+
 // A book turned by a few degrees with a hand on each side: the corners of the turned page fill
 // the column strips beside it, yet the fingers are found and the box is the book's alone.
 TEST(BookFingerTest, handsOfATurnedBookAreFound)
