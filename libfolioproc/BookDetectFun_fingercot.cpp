@@ -282,7 +282,12 @@ cv::Mat BookDetectFun::getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colou
         return finger;
     zoneEdges.setTo(0);
     cv::drawContours(zoneEdges, contours, chosen, cv::Scalar(255), cv::FILLED);
+    // An outline that holds none of the cot's colour is not the finger's (the book's own side edge
+    // along the zone): the colour is all there is to go by, as when no outline touches the side.
+    const cv::Mat colour = finger.clone();
     cv::bitwise_and(finger, zoneEdges, finger);
+    if (cv::countNonZero(finger) == 0)
+        return colour;
 
     const std::vector<cv::Point> fingerOutline = imageHelper.getMaxCountourByMat(finger);
     if (fingerOutline.empty())

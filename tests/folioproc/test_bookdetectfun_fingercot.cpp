@@ -190,6 +190,19 @@ TEST(BookFingerCotTest, rightFingerWithoutAStrongEdgeStartsAtColumnOne)
     EXPECT_GT(cv::countNonZero(finger.col(64)), 0);
 }
 
+// Print against the zone's outer side, the cot away from it: the outline there is the print's, not
+// the finger's, and the cot's colour is kept rather than nothing.
+TEST(BookFingerCotTest, outerOutlineWithoutTheCotKeepsTheColour)
+{
+    cv::Mat zone(60, 65, CV_8UC3, kPaper);
+    for (int x = 0; x < 24; x += 3)
+        zone.col(x).rowRange(2, 18).setTo(cv::Scalar::all(20));
+    cv::rectangle(zone, cv::Rect(30, 35, 20, 12), kCot, cv::FILLED);
+    const cv::Mat finger = BookDetectFun().getInnerFinger(zone, zone, true, true);
+    EXPECT_EQ(cv::countNonZero(finger(cv::Rect(30, 35, 20, 12))), 20 * 12);
+    EXPECT_EQ(cv::countNonZero(finger.rowRange(0, 25)), 0);
+}
+
 // Print round the finger all across a left zone: the edge blob reaches the zone's far side, no
 // column is left to search for the tip's edge, and the tip falls 10 columns short of the zone's end.
 TEST(BookFingerCotTest, leftEdgeBlobAcrossTheWholeZone)
