@@ -52,6 +52,10 @@ public:
     // The label (1 .. m-1) under at least a tenth of the points, the lowest on ties; else 0.
     int getFingerContourIndex(cv::Mat labels, const std::vector<cv::Point> &points, int dx,
                               int dy, int m);
+    // A cut rectangle (in the picture turned by box.angle about box's centre) clipped to the
+    // picture, and box recentred on what is left, so that the upright cut and the page split,
+    // which crops about the box's centre, take the same columns. False when nothing is left.
+    static bool keepInside(cv::Size picture, cv::RotatedRect *box, cv::Rect *rect);
     // The book turned by box.angle about its centre, rectangle rect of the turned picture
     // (clipped to it). Sets the engine's cut fields.
     cv::Mat imageCutandAdjustDirection(cv::Mat picture, const cv::RotatedRect &box, cv::Rect rect);
@@ -130,6 +134,7 @@ public:
     // in that cut where it split the pages.
     cv::Rect m_bookRect;
     int m_spineColumn = 0;
+
 
     // The last picture given (shared pixels), held until the next run.
     cv::Mat m_src;
