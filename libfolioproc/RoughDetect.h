@@ -1,6 +1,7 @@
 #ifndef ROUGHDETECT_H
 #define ROUGHDETECT_H
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -134,7 +135,9 @@ public:
     // in that cut where it split the pages.
     cv::Rect m_bookRect;
     int m_spineColumn = 0;
-
+    // Column of the page being mapped below the photo's middle, where the camera looks straight
+    // down (NaN: not known; the page mapping then takes the spine).
+    double m_axisColumn = std::numeric_limits<double>::quiet_NaN();
 
     // The last picture given (shared pixels), held until the next run.
     cv::Mat m_src;

@@ -220,7 +220,12 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
         return;
     m_spineColumn = spine;
 
+    // The photo's middle, where the camera looks straight down, in the book's columns.
+    const double axis = turn.at<double>(0, 0) * (m_src.cols / 2) + turn.at<double>(0, 1) * (m_src.rows / 2) +
+                        turn.at<double>(0, 2) - m_bookRect.x;
+    m_axisColumn = axis;
     const cv::Mat leftPage = bookspreadPiexMappedTest1(book.colRange(0, spine), 0, trim);
+    m_axisColumn = axis - spine;
     const cv::Mat rightPage = bookspreadPiexMappedTest1(book.colRange(spine, book.cols), 1, trim);
     if (whiteTest == 1 && blankFlags) {
         blankFlags[0] = isWhitePaper(leftPage, static_cast<int>(0.3 * leftPage.cols), leftPage.cols - 200) ? 1 : 0;

@@ -59,13 +59,15 @@ TEST(RoughDetectMap, StraightBordersAddThreeColumnsAndOnlyTheLeftPageMapsItsRest
 
 TEST(RoughDetectMap, TallOverStretchedPageComesBackUnmapped)
 {
-    // Borders falling steeply from the spine outwards: the widening passes 45 % of the width.
+    // Flat at the spine, then borders falling steeply outwards, the page's height in the picture
+    // shrinking by 29 %: paper sloping and sinking that much asks for a widening past 45 % of the
+    // width.
     auto page = [](int h) {
-        const int w = 1000;
+        const int w = 400;
         cv::Mat p(h, w, CV_8UC3, cv::Scalar::all(0));
-        const double top0 = 0.148 * h, top1 = 0.1 * h;
-        std::vector<cv::Point> paper{{0, static_cast<int>(top0)}, {w - 1, static_cast<int>(top1)},
-                                     {w - 1, h - 1 - static_cast<int>(top1)}, {0, h - 1 - static_cast<int>(top0)}};
+        const int top0 = static_cast<int>(0.148 * h), top1 = static_cast<int>(0.005 * h);
+        std::vector<cv::Point> paper{{0, top0},         {w - 60, top1},         {w - 1, top1},
+                                     {w - 1, h - 1 - top1}, {w - 60, h - 1 - top1}, {0, h - 1 - top0}};
         cv::fillConvexPoly(p, paper, cv::Scalar::all(220));
         return p;
     };
@@ -76,7 +78,7 @@ TEST(RoughDetectMap, TallOverStretchedPageComesBackUnmapped)
     EXPECT_EQ(cv::norm(same, tall, cv::NORM_INF), 0.0);
     // One row under the height limit the same page is mapped and cut.
     const cv::Mat mapped = engine.bookspreadPiexMappedTest1(page(3450), 0, 0);
-    EXPECT_NE(mapped.size(), cv::Size(1000, 3450));
+    EXPECT_NE(mapped.size(), cv::Size(400, 3450));
     EXPECT_EQ(mapped.rows, 3450 - 24);
 }
 
