@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr int kStrips = 50;
+// Strips below the one taken as flat paper (see the widening).
+constexpr int kFlatRank = kStrips / 10;
 // The camera's distance over the page's height in the picture; see columnLength.
 constexpr double kDistanceOverHeight = 1.15;
 
@@ -138,6 +141,36 @@ std::vector<float> subRowBorder(const cv::Mat &grey, const std::vector<int> &lin
     return fitAlong(rows);
 }
 
+// Columns of a page that its borders are judged on: all but the outer tenth, where fingers and
+// the hands' shadows bend the border, not the paper.
+std::pair<int, int> judgedColumns(int n, bool left)
+{
+    return left ? std::make_pair(n / 10, n) : std::make_pair(0, n - n / 10);
+}
+
+// True when the line keeps within a row of its least-squares straight line over columns
+// begin .. end-1.
+bool runsStraight(const std::vector<float> &line, int begin, int end)
+{
+    constexpr double kStraight = 1.0;
+    const double m = end - begin;
+    if (m < 2)
+        return true;
+    double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    for (int x = begin; x < end; ++x) {
+        sx += x;
+        sy += line[x];
+        sxx += static_cast<double>(x) * x;
+        sxy += x * static_cast<double>(line[x]);
+    }
+    const double slope = (m * sxy - sx * sy) / (m * sxx - sx * sx);
+    const double offset = (sy - slope * sx) / m;
+    for (int x = begin; x < end; ++x)
+        if (std::fabs(line[x] - (offset + slope * x)) > kStraight)
+            return false;
+    return true;
+}
+
 } // namespace
 
 cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim)
@@ -243,15 +276,30 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim)
     const std::vector<float> topF = subRowBorder(pageGrey, top, true);
     const std::vector<float> bottomF = subRowBorder(pageGrey, bottom, false);
 
+    // Borders that run straight show no curl: the page lies flat in the photo already, and a map
+    // would only resample it. It keeps its pixels, cut to the rows between its borders.
+    const auto [first, last] = judgedColumns(w, left);
+    if (runsStraight(topF, first, last) && runsStraight(bottomF, first, last)) {
+        const float highest = *std::max_element(topF.begin() + first, topF.begin() + last);
+        const float lowest = *std::min_element(bottomF.begin() + first, bottomF.begin() + last);
+        const int y0 = std::clamp(static_cast<int>(std::ceil(highest)), 0, h - 1);
+        const int y1 = std::clamp(static_cast<int>(std::floor(lowest)) + 1, y0 + 1, h);
+        cv::Mat adjusted = bookFinalAdjust(page.rowRange(y0, y1).clone(), 12, 20, left, trim, trimmed);
+        lightEnhance(adjusted);
+        return adjusted;
+    }
+
     // Axis column of the camera in this page's columns (the page split sets it); unknown, the spine.
     double axis = left ? w : 0.0;
     if (!std::isnan(m_axisColumn))
         axis = m_axisColumn - (left ? static_cast<double>(part.cols - w) : 0.0);
     const std::vector<float> g = columnLength(topF, bottomF, axis);
 
-    // Each strip widened by how much more paper its columns hold than the flattest strip's.
+    // Each strip widened by how much more paper its columns hold than the flat paper's. That is
+    // taken a few strips up from the least: the few strips where a curl sets in, or a corner of
+    // the outline bent by a finger, measure short, and taken as the reference they widened all
+    // flat paper by their error (laid on the left page as a whole column every few strips).
     float mean[kStrips];
-    float flattest = 0.0f;
     for (int k = 0; k < kStrips; ++k) {
         const int A = left ? w - k * step : std::min((k + 1) * step, w);
         const int Bc = left ? std::max(0, w - (k + 1) * step) : k * step;
@@ -259,9 +307,11 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim)
         for (int i = Bc; i < A; ++i)
             sum += g[i];
         mean[k] = static_cast<float>(sum / std::max(1, A - Bc));
-        if (k == 0 || mean[k] < flattest)
-            flattest = mean[k];
     }
+    float order[kStrips];
+    std::copy(mean, mean + kStrips, order);
+    std::nth_element(order, order + kFlatRank, order + kStrips);
+    const float flattest = order[kFlatRank];
     float v[kStrips + 1];
     float total = 0.0f;
     for (int k = 0; k < kStrips; ++k) {

@@ -144,8 +144,9 @@ INSTANTIATE_TEST_SUITE_P(Books, RoughDetectPages, ::testing::ValuesIn(kScenesLis
 TEST_P(RoughDetectPages, EachPageComesOutFlatterThanThePhoto)
 {
     // The photo's pages against the flattened ones by the dot grid printed on the rendered
-    // pages: a flat book stays within 0.02 % of the page width, a curled page loses at least half
-    // of the photo's figure. Halving the book without flattening leaves the photo's figure.
+    // pages: a flat book stays within 0.02 % of the page width and no less flat than in the photo,
+    // a curled page loses at least half of the photo's figure. Halving the book without
+    // flattening leaves the photo's figure.
     if (access(kPython, X_OK) != 0 || !std::filesystem::exists(kFlatness))
         GTEST_SKIP() << "flatness tool absent: " << kFlatness;
     const Scene &scene = GetParam();
@@ -177,9 +178,10 @@ TEST_P(RoughDetectPages, EachPageComesOutFlatterThanThePhoto)
         std::printf("[ flatness %s %s ] photo %.4f %%, flattened %.4f %%\n", scene.name, sides[i], before, after);
         ASSERT_GT(before, 0.0) << sides[i];
         ASSERT_GT(after, 0.0) << sides[i] << ": no dot grid found on the page";
-        if (scene.flat)
+        if (scene.flat) {
             EXPECT_LE(after, 0.02) << sides[i];
-        else
+            EXPECT_LE(after, before) << sides[i];
+        } else
             EXPECT_LE(after, 0.5 * before) << sides[i];
     }
 }
