@@ -188,26 +188,31 @@ TEST_P(RoughDetectPages, EachPageComesOutFlatterThanThePhoto)
 
 TEST(RoughDetectPagesSizes, ASmallPhotoFaresAsAtTheCamerasSize)
 {
-    // A real open paperback of 722 x 482 pixels, read with its orientation applied as the program
-    // reads it: at its own size and enlarged to the camera's 3264 columns, the same split into
-    // two pages, of sizes in the ratio of the two photos.
-    const std::string file = std::string(FIXTURES_DIR) + "/real/c/leptonica_binding-example.45.jpg";
-    if (!std::filesystem::exists(file))
-        GTEST_SKIP() << "fixture absent: " << file;
-    const cv::Mat photo = cv::imread(file, cv::IMREAD_COLOR);
-    ASSERT_FALSE(photo.empty());
-    cv::Mat large;
-    const double scale = 3264.0 / photo.cols;
-    cv::resize(photo, large, cv::Size(3264, cvRound(photo.rows * scale)), 0, 0, cv::INTER_CUBIC);
-    cv::Mat whole, left, right, largeLeft, largeRight;
-    int blank[2] = {0, 0};
-    ASSERT_EQ(bookSpreadNoLaser(photo, whole, left, right, 1, blank, 2, 1, 0), 0);
-    ASSERT_EQ(bookSpreadNoLaser(large, whole, largeLeft, largeRight, 1, blank, 2, 1, 0), 0);
-    for (const auto &pair : {std::make_pair(left, largeLeft), std::make_pair(right, largeRight)}) {
-        EXPECT_NEAR(pair.first.cols * scale, pair.second.cols, 0.05 * pair.second.cols);
-        EXPECT_NEAR(pair.first.rows * scale, pair.second.rows, 0.05 * pair.second.rows);
+    // Real photos smaller than the camera's, read as the program reads them (orientation
+    // applied): an open paperback of 722 x 482 pixels and an old book lying sideways, 844 x 645.
+    // At their own size and enlarged to the camera's 3264 columns they split the same, into pages
+    // of sizes in the ratio of the two photos.
+    for (const char *name : {"c/leptonica_binding-example.45.jpg", "d/leptonica_pancrazi.15.jpg"}) {
+        const std::string file = std::string(FIXTURES_DIR) + "/real/" + name;
+        if (!std::filesystem::exists(file)) {
+            std::printf("fixture absent: %s\n", file.c_str());
+            continue;
+        }
+        const cv::Mat photo = cv::imread(file, cv::IMREAD_COLOR);
+        ASSERT_FALSE(photo.empty()) << name;
+        cv::Mat large;
+        const double scale = 3264.0 / photo.cols;
+        cv::resize(photo, large, cv::Size(3264, cvRound(photo.rows * scale)), 0, 0, cv::INTER_CUBIC);
+        cv::Mat whole, left, right, largeLeft, largeRight;
+        int blank[2] = {0, 0};
+        ASSERT_EQ(bookSpreadNoLaser(photo, whole, left, right, 1, blank, 2, 1, 0), 0) << name;
+        ASSERT_EQ(bookSpreadNoLaser(large, whole, largeLeft, largeRight, 1, blank, 2, 1, 0), 0) << name;
+        for (const auto &pair : {std::make_pair(left, largeLeft), std::make_pair(right, largeRight)}) {
+            EXPECT_NEAR(pair.first.cols * scale, pair.second.cols, 0.05 * pair.second.cols) << name;
+            EXPECT_NEAR(pair.first.rows * scale, pair.second.rows, 0.05 * pair.second.rows) << name;
+        }
+        // Each page far from a sliver: the spread is split near its spine.
+        EXPECT_GT(left.cols, photo.cols / 4) << name;
+        EXPECT_GT(right.cols, photo.cols / 4) << name;
     }
-    // Each page far from a sliver: the spread is split near its spine.
-    EXPECT_GT(left.cols, photo.cols / 4);
-    EXPECT_GT(right.cols, photo.cols / 4);
 }
