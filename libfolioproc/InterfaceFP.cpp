@@ -1,5 +1,6 @@
 #include "InterfaceFP.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -62,6 +63,31 @@ int bookResult(int pageSplit, const cv::Mat &whole, const cv::Mat &left, const c
     return 0;
 }
 
+// Widths of the scanner cameras' stills, which the engine without laser lines is built for (its
+// thresholds are so many pixels). A photo outside them is flattened at the nearer one and its pages
+// scaled back, so that it fares as the same photo from the camera.
+constexpr int kNoLaserMinWidth = 2592;
+constexpr int kNoLaserMaxWidth = 4000;
+
+double noLaserScale(int width)
+{
+    if (width < kNoLaserMinWidth)
+        return static_cast<double>(kNoLaserMinWidth) / width;
+    if (width > kNoLaserMaxWidth)
+        return static_cast<double>(kNoLaserMaxWidth) / width;
+    return 1.0;
+}
+
+void scaleBack(cv::Mat &page, double scale)
+{
+    if (page.empty() || scale == 1.0)
+        return;
+    const cv::Size size(std::max(1, cvRound(page.cols / scale)), std::max(1, cvRound(page.rows / scale)));
+    cv::Mat scaled;
+    cv::resize(page, scaled, size, 0, 0, scale > 1.0 ? cv::INTER_AREA : cv::INTER_LINEAR);
+    page = scaled;
+}
+
 } // namespace
 
 const char *getVesion()
@@ -88,15 +114,23 @@ int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::Mat &right
         // The copy reuses the last run's buffer, which the engine holds anyway: a fresh photo-sized
         // picture costs more in first-touch page faults than the copy itself.
         static cv::Mat copy;
-        if (src.channels() == 4)
-            cv::cvtColor(src, copy, cv::COLOR_BGRA2BGR);
+        const double scale = noLaserScale(src.cols);
+        const cv::Mat bgr = toBgr(src);
+        if (scale == 1.0)
+            bgr.copyTo(copy);
         else
-            src.copyTo(copy);
+            cv::resize(bgr, copy,
+                       cv::Size(cvRound(bgr.cols * scale), std::max(1, cvRound(bgr.rows * scale))), 0, 0,
+                       scale > 1.0 ? cv::INTER_CUBIC : cv::INTER_AREA);
         // Outputs the engine does not fill must not pass for a result of this run.
         clearOutputs(whole, left, right);
         gRoughDetect.detect(copy, whole, left, right, pageSplit, blankFlags, trim, removeBlank, 1,
                             fingerCot == 1);
-        return bookResult(pageSplit, whole, left, right);
+        scaleBack(whole, scale);
+        scaleBack(left, scale);
+        scaleBack(right, scale);
+        // Every split other than 0 asks for the two pages: a run that gave none has failed.
+        return bookResult(pageSplit == 0 ? 0 : 1, whole, left, right);
     } catch (...) {
         clearOutputs(whole, left, right);
         return -1;

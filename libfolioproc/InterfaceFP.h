@@ -25,13 +25,14 @@ FP_EXPORT const char *getVesion();
 FP_EXPORT int setMachineType(int type);
 
 // Flattens an open book from its outline.
-// src: still picture (3 or 4 channels). whole, left, right: outputs, cleared before the run.
-// pageSplit: 1 left and right pages, 0 the whole spread. blankFlags: int[2], left then right,
-// written when removeBlank is 1. trim: 2 cut to the book's edge, 0 no cut.
-// fingerCot: 1 when the fingers wear finger cots. src is copied, never written; calls from
-// several threads run one after the other.
-// Returns -1 for an empty src (outputs untouched) or a failed run, -2 when pageSplit 1 left a
-// page empty, -3 when pageSplit 0 left the spread empty, else 0.
+// src: still picture (3 or 4 channels) of any size: one narrower than 2592 or wider than 4000
+// pixels is flattened at that width and its pages come back at src's scale. whole, left, right:
+// outputs, cleared before the run. pageSplit: 0 the whole spread, any other value left and right
+// pages. blankFlags: int[2], left then right, written when removeBlank is 1. trim: 2 cut to the
+// book's edge, 0 no cut. fingerCot: 1 when the fingers wear finger cots. src is copied, never
+// written; calls from several threads run one after the other.
+// Returns -1 for an empty src (outputs untouched) or a failed run, -2 when the pages were asked
+// for and one is empty, -3 when pageSplit 0 left the spread empty, else 0.
 FP_EXPORT int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::Mat &right,
                                 int pageSplit, int *blankFlags, int trim, int removeBlank,
                                 int fingerCot);

@@ -22,6 +22,35 @@ cv::Mat bookMaskOf(const cv::Mat &working)
 
 } // namespace
 
+// A book at the picture's edge or a tilted box gives a rectangle reaching outside the picture. It is
+// clipped, and the box recentred on what is left: the page split crops about the box's centre, and
+// the upright cut must be the same columns. The new centre is the picture point that the turn
+// about the old one took to the clipped rectangle's middle, so a turn about it keeps the
+// rectangle's content; a rectangle it leaves a little outside is narrowed on both sides.
+bool RoughDetect::keepInside(cv::Size picture, cv::RotatedRect *box, cv::Rect *rect)
+{
+    const cv::Rect whole(0, 0, picture.width, picture.height);
+    const cv::Rect clipped = *rect & whole;
+    if (clipped.empty())
+        return false;
+    if (clipped == *rect)
+        return true;
+    const cv::Point2f middle(clipped.x + 0.5f * clipped.width, clipped.y + 0.5f * clipped.height);
+    const cv::Mat back = cv::getRotationMatrix2D(box->center, -box->angle, 1.0);
+    const cv::Point2f centre(
+        static_cast<float>(back.at<double>(0, 0) * middle.x + back.at<double>(0, 1) * middle.y + back.at<double>(0, 2)),
+        static_cast<float>(back.at<double>(1, 0) * middle.x + back.at<double>(1, 1) * middle.y + back.at<double>(1, 2)));
+    const float halfW = std::min({0.5f * clipped.width, centre.x, picture.width - centre.x});
+    const float halfH = std::min({0.5f * clipped.height, centre.y, picture.height - centre.y});
+    if (halfW < 1.0f || halfH < 1.0f)
+        return false;
+    box->center = centre;
+    box->size = cv::Size2f(2.0f * halfW, 2.0f * halfH);
+    *rect = cv::Rect(static_cast<int>(centre.x - halfW), static_cast<int>(centre.y - halfH),
+                     static_cast<int>(2.0f * halfW), static_cast<int>(2.0f * halfH)) & whole;
+    return !rect->empty();
+}
+
 RoughDetect::RoughDetect() = default;
 
 RoughDetect::~RoughDetect() = default;
@@ -34,6 +63,7 @@ void RoughDetect::resetFields()
     m_unturnedAngle = 0.0;
     m_bookRect = cv::Rect();
     m_spineColumn = 0;
+    m_axisColumn = std::numeric_limits<double>::quiet_NaN();
     m_reserved[0] = m_reserved[1] = 0.0f;
 }
 
@@ -70,9 +100,13 @@ int RoughDetect::detect(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &
     if (picture.type() != CV_8UC3)
         return -1;
 
+    // A picture a few rows high has no working copy: there is no book in it.
+    const cv::Size size = workingSize(picture.size());
+    if (size.height < 1)
+        return -1;
     const double s = 1000.0 / picture.cols;
     cv::Mat working;
-    cv::resize(picture, working, workingSize(picture.size()), 0, 0, cv::INTER_LINEAR);
+    cv::resize(picture, working, size, 0, 0, cv::INTER_LINEAR);
     if (brightRatio(working) < 0.13f)
         return -1;
 
@@ -96,17 +130,14 @@ int RoughDetect::detect(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &
             height = oldWidth;
         }
         height += 5.0f;
-        const cv::RotatedRect fullBox(cv::Point2f(static_cast<float>(box.center.x / s),
-                                                  static_cast<float>(box.center.y / s)),
-                                      cv::Size2f(static_cast<float>(width / s),
-                                                 static_cast<float>(height / s)),
-                                      angle);
+        cv::RotatedRect fullBox(cv::Point2f(static_cast<float>(box.center.x / s),
+                                            static_cast<float>(box.center.y / s)),
+                                cv::Size2f(static_cast<float>(width / s), static_cast<float>(height / s)),
+                                angle);
         cv::Rect fullRect(static_cast<int>((box.center.x - width * 0.5f) / s),
                           static_cast<int>((box.center.y - height * 0.5f) / s),
                           static_cast<int>(width / s), static_cast<int>(height / s));
-        // A book at the picture's edge or a tilted box reaches outside the picture.
-        fullRect &= cv::Rect(0, 0, picture.cols, picture.rows);
-        if (fullRect.empty())
+        if (!keepInside(picture.size(), &fullBox, &fullRect))
             return -1;
         upright = imageCutandAdjustDirection(picture, fullBox, fullRect);
     } else {

@@ -1,6 +1,7 @@
 #ifndef ROUGHDETECT_H
 #define ROUGHDETECT_H
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
     // The label (1 .. m-1) under at least a tenth of the points, the lowest on ties; else 0.
     int getFingerContourIndex(cv::Mat labels, const std::vector<cv::Point> &points, int dx,
                               int dy, int m);
+    // A cut rectangle (in the picture turned by box.angle about box's centre) clipped to the
+    // picture, and box recentred on what is left, so that the upright cut and the page split,
+    // which crops about the box's centre, take the same columns. False when nothing is left.
+    static bool keepInside(cv::Size picture, cv::RotatedRect *box, cv::Rect *rect);
     // The book turned by box.angle about its centre, rectangle rect of the turned picture
     // (clipped to it). Sets the engine's cut fields.
     cv::Mat imageCutandAdjustDirection(cv::Mat picture, const cv::RotatedRect &box, cv::Rect rect);
@@ -130,6 +135,9 @@ public:
     // in that cut where it split the pages.
     cv::Rect m_bookRect;
     int m_spineColumn = 0;
+    // Column of the page being mapped below the photo's middle, where the camera looks straight
+    // down (NaN: not known; the page mapping then takes the spine).
+    double m_axisColumn = std::numeric_limits<double>::quiet_NaN();
 
     // The last picture given (shared pixels), held until the next run.
     cv::Mat m_src;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -15,6 +16,10 @@
 namespace {
 
 constexpr int kStrips = 50;
+// Strips below the one taken as flat paper (see the widening).
+constexpr int kFlatRank = kStrips / 10;
+// The camera's distance over the page's height in the picture; see columnLength.
+constexpr double kDistanceOverHeight = 1.15;
 
 void warpStrip(ImageDellFun &fun, const cv::Mat &source, cv::Mat destination, const cv::Point2f from[4])
 {
@@ -22,6 +27,148 @@ void warpStrip(ImageDellFun &fun, const cv::Mat &source, cv::Mat destination, co
     const float h = static_cast<float>(destination.rows);
     const cv::Point2f to[4] = {{0.0f, 0.0f}, {dw - 1.0f, 0.0f}, {0.0f, h}, {dw - 1.0f, h}};
     fun.imagePrespectiveTransform(source, destination, from, to);
+}
+
+// Half the window of the fits along a border: wide enough to quiet the noise of single columns,
+// narrow against the bend into the spine.
+constexpr int kFit = 15;
+// Half the span over which the change of the page's height is taken: a slope from columns a fit
+// apart still carries the noise left in them.
+constexpr int kSlope = 2 * kFit;
+
+// Local quadratic least-squares fit of each entry over its 2 kFit + 1 neighbours. Past the ends the
+// line continues point-mirrored, which keeps its slope there.
+std::vector<float> fitAlong(const std::vector<float> &line)
+{
+    const int n = static_cast<int>(line.size());
+    if (n < 2 * kFit + 1)
+        return line;
+    const double m = kFit;
+    const double norm = (2 * m + 1) * (4 * m * m + 4 * m - 3);
+    std::vector<double> weight(kFit + 1);
+    for (int i = 0; i <= kFit; ++i)
+        weight[i] = (3.0 * (3 * m * m + 3 * m - 1) - 15.0 * i * i) / norm;
+    const auto at = [&](int i) -> double {
+        if (i < 0)
+            return 2.0 * line[0] - line[-i];
+        if (i >= n)
+            return 2.0 * line[n - 1] - line[2 * (n - 1) - i];
+        return line[i];
+    };
+    std::vector<float> fitted(n);
+    for (int x = 0; x < n; ++x) {
+        double sum = weight[0] * line[x];
+        for (int i = 1; i <= kFit; ++i)
+            sum += weight[i] * (at(x - i) + at(x + i));
+        fitted[x] = static_cast<float>(sum);
+    }
+    return fitted;
+}
+
+// Length of paper each page column holds, up to one factor for the whole page, from the page's
+// height in the picture between its borders: a column whose paper lies deeper looks shorter and
+// narrower by the same ratio, and one where the paper slopes is foreshortened by the slope, which
+// the change of that height measures against the camera's distance. The distance is taken as about
+// the page's height in the picture, as a page filling a document camera's view stands; the axis
+// column is where the camera looks straight down, from which a deeper column also moves sideways.
+std::vector<float> columnLength(const std::vector<float> &top, const std::vector<float> &bottom, double axis)
+{
+    const int n = static_cast<int>(top.size());
+    std::vector<float> height(n);
+    for (int x = 0; x < n; ++x)
+        height[x] = std::max(1.0f, bottom[x] - top[x]);
+    std::vector<float> sorted = height;
+    std::nth_element(sorted.begin(), sorted.begin() + 9 * n / 10, sorted.end());
+    const double distance = kDistanceOverHeight * sorted[9 * n / 10];
+    std::vector<float> length(n, 1.0f);
+    for (int x = 0; x < n; ++x) {
+        const int a = std::max(0, x - kSlope), b = std::min(n - 1, x + kSlope);
+        if (b <= a)
+            continue;
+        const double H = height[x];
+        // A row of difference over the span is what the borders' noise can make: no slope.
+        double rise = height[b] - height[a];
+        rise = rise > 1.0 ? rise - 1.0 : rise < -1.0 ? rise + 1.0 : 0.0;
+        const double change = rise / static_cast<double>(b - a) / H;
+        const double across = 1.0 - (x - axis) * change;
+        const double depth = distance * change;
+        length[x] = static_cast<float>(std::sqrt(across * across + depth * depth) / H);
+    }
+    return length;
+}
+
+// Rows of a border line below a row: near each column's integer row, where the brightness crosses
+// halfway from what lies beyond the paper to the paper (paper below a top border, above a bottom
+// one); then a local quadratic fit along the line, so that neither noise nor the integer rows make
+// a slope. A column without a clear step keeps its integer row.
+std::vector<float> subRowBorder(const cv::Mat &grey, const std::vector<int> &line, bool top)
+{
+    constexpr int kReach = 5; // rows searched on either side of the integer row
+    constexpr int kSide = 4;  // rows averaged on either side, beyond the search
+    constexpr int kEdge = 40; // grey levels the paper must stand above what lies beyond it
+    const int n = static_cast<int>(line.size());
+    const int sign = top ? 1 : -1; // the direction from outside into the paper
+    std::vector<float> rows(n);
+    for (int x = 0; x < n; ++x) {
+        const int r = line[x];
+        rows[x] = static_cast<float>(r);
+        const int outerEnd = r - sign * kReach, innerEnd = r + sign * kReach;
+        if (std::min(outerEnd, innerEnd) - kSide < 0 || std::max(outerEnd, innerEnd) + kSide >= grey.rows)
+            continue;
+        const auto at = [&](int y) { return static_cast<int>(grey.ptr<uchar>(y)[x]); };
+        int outside = 0, paper = 0;
+        for (int i = 1; i <= kSide; ++i) {
+            outside += at(outerEnd - sign * i);
+            paper += at(innerEnd + sign * i);
+        }
+        if (paper - outside < kEdge * kSide)
+            continue;
+        const double half = 0.5 * (outside + paper) / kSide;
+        // The crossing nearest the integer row.
+        double best = -1.0;
+        for (int y = std::min(outerEnd, innerEnd); y < std::max(outerEnd, innerEnd); ++y) {
+            const int a = at(y), b = at(y + 1);
+            const bool crosses = top ? (a < half && b >= half) : (a >= half && b < half);
+            if (!crosses)
+                continue;
+            const double position = y + (half - a) / static_cast<double>(b - a);
+            if (best < 0.0 || std::fabs(position - r) < std::fabs(best - r))
+                best = position;
+        }
+        if (best >= 0.0)
+            rows[x] = static_cast<float>(best);
+    }
+    return fitAlong(rows);
+}
+
+// Columns of a page that its borders are judged on: all but the outer tenth, where fingers and
+// the hands' shadows bend the border, not the paper.
+std::pair<int, int> judgedColumns(int n, bool left)
+{
+    return left ? std::make_pair(n / 10, n) : std::make_pair(0, n - n / 10);
+}
+
+// True when the line keeps within a row of its least-squares straight line over columns
+// begin .. end-1.
+bool runsStraight(const std::vector<float> &line, int begin, int end)
+{
+    constexpr double kStraight = 1.0;
+    const double m = end - begin;
+    if (m < 2)
+        return true;
+    double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    for (int x = begin; x < end; ++x) {
+        sx += x;
+        sy += line[x];
+        sxx += static_cast<double>(x) * x;
+        sxy += x * static_cast<double>(line[x]);
+    }
+    const double slope = (m * sxy - sx * sy) / (m * sxx - sx * sx);
+    const double offset = (sy - slope * sx) / m;
+    for (int x = begin; x < end; ++x)
+        if (std::fabs(line[x] - (offset + slope * x)) > kStraight)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -123,32 +270,82 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim)
     if (step == 0)
         return page;
 
+    // The integer lines find the borders; the strips take them below a row, so that a one-row step
+    // of a straight border bends no strip.
+    const cv::Mat pageGrey = grey.colRange(left ? grey.cols - w : 0, left ? grey.cols : w);
+    const std::vector<float> topF = subRowBorder(pageGrey, top, true);
+    const std::vector<float> bottomF = subRowBorder(pageGrey, bottom, false);
+
+    // Borders that run straight show no curl: the page lies flat in the photo already, and a map
+    // would only resample it. It keeps its pixels, cut to the rows between its borders.
+    const auto [first, last] = judgedColumns(w, left);
+    if (runsStraight(topF, first, last) && runsStraight(bottomF, first, last)) {
+        const float highest = *std::max_element(topF.begin() + first, topF.begin() + last);
+        const float lowest = *std::min_element(bottomF.begin() + first, bottomF.begin() + last);
+        const int y0 = std::clamp(static_cast<int>(std::ceil(highest)), 0, h - 1);
+        const int y1 = std::clamp(static_cast<int>(std::floor(lowest)) + 1, y0 + 1, h);
+        cv::Mat adjusted = bookFinalAdjust(page.rowRange(y0, y1).clone(), 12, 20, left, trim, trimmed);
+        lightEnhance(adjusted);
+        return adjusted;
+    }
+
+    // Axis column of the camera in this page's columns (the page split sets it); unknown, the spine.
+    double axis = left ? w : 0.0;
+    if (!std::isnan(m_axisColumn))
+        axis = m_axisColumn - (left ? static_cast<double>(part.cols - w) : 0.0);
+    const std::vector<float> g = columnLength(topF, bottomF, axis);
+
+    // Each strip widened by how much more paper its columns hold than the flat paper's. That is
+    // taken a few strips up from the least: the few strips where a curl sets in, or a corner of
+    // the outline bent by a finger, measure short, and taken as the reference they widened all
+    // flat paper by their error (laid on the left page as a whole column every few strips).
+    float mean[kStrips];
+    for (int k = 0; k < kStrips; ++k) {
+        const int A = left ? w - k * step : std::min((k + 1) * step, w);
+        const int Bc = left ? std::max(0, w - (k + 1) * step) : k * step;
+        double sum = 0.0;
+        for (int i = Bc; i < A; ++i)
+            sum += g[i];
+        mean[k] = static_cast<float>(sum / std::max(1, A - Bc));
+    }
+    float order[kStrips];
+    std::copy(mean, mean + kStrips, order);
+    std::nth_element(order, order + kFlatRank, order + kStrips);
+    const float flattest = order[kFlatRank];
     float v[kStrips + 1];
     float total = 0.0f;
     for (int k = 0; k < kStrips; ++k) {
-        int A, Bc;
-        if (left) {
-            A = w - 1 - k * step;
-            Bc = std::max(0, w - 1 - (k + 1) * step);
-        } else {
-            Bc = k * step;
-            A = std::min((k + 1) * step, w - 1);
-        }
-        const float cosine = MathFun::calVecCos(cv::Point(A - Bc, top[A] - top[Bc]), cv::Point(20, 0));
-        const float deg = std::acos(std::min(1.0f, std::fabs(cosine))) / 3.1416f * 180.0f;
-        float sum = 0.0f;
-        for (int i = Bc; i < A; ++i)
-            sum += static_cast<float>(top[i] + std::abs(h - 1 - bottom[i]));
-        const float mean = static_cast<float>(sum / (2.0 * (A - Bc) + 0.00001));
-        v[k] = std::clamp(static_cast<float>((deg * 0.018 + mean * 0.0008) * step), 0.0f, 70.0f);
+        v[k] = flattest > 0.0f ? std::clamp(step * (mean[k] / flattest - 1.0f), 0.0f, 70.0f) : 0.0f;
         total += v[k];
     }
     v[kStrips] = v[kStrips - 1];
+    if (left) {
+        // The left page lays its strips in whole columns: each takes the whole columns that the
+        // running sum reaches, so that the fractions add up instead of being dropped strip by strip.
+        float sum = 0.0f;
+        int laid = 0;
+        for (int k = 0; k < kStrips; ++k) {
+            sum += v[k];
+            const int whole = static_cast<int>(std::lround(sum));
+            v[k] = static_cast<float>(whole - laid);
+            laid = whole;
+        }
+        v[kStrips] = v[kStrips - 1];
+    }
 
     const int W = w + static_cast<int>(total) + 3;
     if (static_cast<float>(static_cast<double>(W) / w) > 1.45f && h > 3450)
         return page;
     cv::Mat out(h, W, CV_8UC3, cv::Scalar::all(0));
+
+    // Source quadrilateral of columns a .. b of the page, shifted so that column a is x 0.
+    const auto quad = [&](int a, int b, cv::Point2f from[4]) {
+        const float x1 = static_cast<float>(b - a);
+        from[0] = {0.0f, topF[a]};
+        from[1] = {x1, topF[b]};
+        from[2] = {0.0f, bottomF[a]};
+        from[3] = {x1, bottomF[b]};
+    };
 
     if (left) {
         int offset[kStrips + 1];
@@ -166,18 +363,12 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim)
         for (int k = 0; k <= kStrips; ++k) {
             const int s = std::max(0, w - (k + 1) * step);
             const int e = w - k * step;
-            if (e <= s)
+            if (e - 1 <= s)
                 continue;
             const int vi = static_cast<int>(v[k]);
             const cv::Mat source = page.colRange(s, e);
-            const int sw = source.cols;
-            // The outermost strip has no column before it: it samples its own first column.
-            const int le = std::max(0, s - 1);
-            const int re = (k == 0 && w > 6) ? w - 6 : e - 1;
-            const cv::Point2f from[4] = {{0.0f, static_cast<float>(top[le])},
-                                         {sw - 1.0f, static_cast<float>(top[re])},
-                                         {0.0f, static_cast<float>(bottom[le])},
-                                         {sw - 1.0f, static_cast<float>(bottom[re])}};
+            cv::Point2f from[4];
+            quad(s, e - 1, from);
             const int x0 = std::max(0, W - offset[k] - (k + 1) * step - vi);
             int x1 = W - offset[k] - k * step;
             if (x1 < 0)
@@ -203,16 +394,12 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim)
             const int s = w - 1 <= k * step ? w - 2 : k * step;
             const int e = w <= (k + 1) * step ? w - 1 : (k + 1) * step;
             const int sourceEnd = e + v[k] > w - 1 ? w - 1 : static_cast<int>(e + v[k]);
-            if (s < 0 || s >= sourceEnd)
+            if (s < 0 || s >= sourceEnd || e - 1 <= s)
                 continue;
             const cv::Mat source = page.colRange(s, sourceEnd);
             const int sw = source.cols;
-            const int le = (k == 0 && w > 8) ? 8 : s;
-            const int re = e;
-            const cv::Point2f from[4] = {{0.0f, static_cast<float>(top[le])},
-                                         {step - 1.0f, static_cast<float>(top[re])},
-                                         {0.0f, static_cast<float>(bottom[le])},
-                                         {step - 1.0f, static_cast<float>(bottom[re])}};
+            cv::Point2f from[4];
+            quad(s, e - 1, from);
             int x0 = 0, x1 = 1;
             if (v[k] <= static_cast<float>(sw - 1)) {
                 x0 = static_cast<int>(static_cast<float>(k * step) + offset[k]);

@@ -27,9 +27,11 @@ cv::Mat borderMaskOf(const cv::Mat &upright)
     return grey;
 }
 
-// Spine column on a border line: the deepest dip (top, falling = true) or highest rise.
-int spineColumn(const std::vector<int> &line, bool top)
+// Spine column on a border line: the deepest dip (top, falling = true) or highest rise. *flat
+// tells that the pick lies no deeper than both window ends by more than one row.
+int spineColumn(const std::vector<int> &line, bool top, bool *flat)
 {
+    *flat = false;
     const int w = static_cast<int>(line.size());
     const int reach = static_cast<int>(0.12 * w);
     const int begin = w / 2 - reach;
@@ -60,15 +62,10 @@ int spineColumn(const std::vector<int> &line, bool top)
                 best = x;
         }
     }
-    // A border without a dip (a flat book) makes every column a candidate, and the pick (the
-    // first column or, on a book slightly aslant, its last one-row step) says nothing about the
-    // spine: against the other border's spine it made up a turn of several degrees. Like a search
-    // that runs to the window's end, a pick no deeper than both window ends by more than the one
-    // row the search counts as a tie splits at the middle.
     if (best >= 0) {
         const int edge = top ? std::max(line[first], line[end - 1]) : std::min(line[first], line[end - 1]);
-        const int depth = top ? line[best] - edge : edge - line[best];
-        if (best == end - 1 || depth <= 1)
+        *flat = (top ? line[best] - edge : edge - line[best]) <= 1;
+        if (best == end - 1)
             best = w / 2;
     }
     return best < 0 ? 0 : best;
@@ -134,8 +131,15 @@ void RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::
         return;
     }
 
-    int topSpine = spineColumn(top, true);
-    int bottomSpine = spineColumn(bottom, false);
+    bool topFlat = false, bottomFlat = false;
+    int topSpine = spineColumn(top, true, &topFlat);
+    int bottomSpine = spineColumn(bottom, false, &bottomFlat);
+    // Borders without a dip (a flat book) make every column a candidate, and the picks (the first
+    // column or, on a book slightly aslant, the last one-row step) say nothing about the spine:
+    // against each other they made up a turn of several degrees. Such a book splits at the middle.
+    // One flat border alone does not: its pick is set against the other border's real dip.
+    if (topFlat && bottomFlat)
+        topSpine = bottomSpine = w / 2;
 
     const float a = m_angle;
     if (std::fabs(a) < 0.5f || std::fabs(a) > 89.5f) {
@@ -216,7 +220,12 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
         return;
     m_spineColumn = spine;
 
+    // The photo's middle, where the camera looks straight down, in the book's columns.
+    const double axis = turn.at<double>(0, 0) * (m_src.cols / 2) + turn.at<double>(0, 1) * (m_src.rows / 2) +
+                        turn.at<double>(0, 2) - m_bookRect.x;
+    m_axisColumn = axis;
     const cv::Mat leftPage = bookspreadPiexMappedTest1(book.colRange(0, spine), 0, trim);
+    m_axisColumn = axis - spine;
     const cv::Mat rightPage = bookspreadPiexMappedTest1(book.colRange(spine, book.cols), 1, trim);
     if (whiteTest == 1 && blankFlags) {
         blankFlags[0] = isWhitePaper(leftPage, static_cast<int>(0.3 * leftPage.cols), leftPage.cols - 200) ? 1 : 0;

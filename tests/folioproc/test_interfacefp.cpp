@@ -144,8 +144,10 @@ const ExportCase kCases[] = {
      [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 0); }, 0, After::Spread},
     {"noLaser_split2", 0, bookPage,
      [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 2); }, 0, After::Halves},
-    {"noLaser_narrow_done_without_pages", 0, narrowBookPage,
-     [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 1); }, -2, After::Cleared},
+    {"noLaser_split2_too_dark", 0, darkBookPage,
+     [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 2); }, -2, After::Cleared},
+    {"noLaser_narrow_pages", 0, narrowBookPage,
+     [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 1); }, 0, After::Halves},
     {"withLaser_narrow_deskewed", 0, bookPage,
      [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 1); }, 0, After::Pages},
     // The laser export's run fills nothing of the caller's unless it gives what was asked for;

@@ -161,3 +161,53 @@ TEST(RoughDetect, ACutRectangleOutsideThePictureIsClipped)
     EXPECT_EQ(cut.size(), cv::Size(120, 300));
     EXPECT_TRUE(engine.imageCutandAdjustDirection(picture, box, cv::Rect(500, 0, 50, 50)).empty());
 }
+
+TEST(RoughDetect, PicturesAFewRowsHighHaveNoBook)
+{
+    // 3000 columns and a few rows: a working copy of no rows, or of one. The run ends with the
+    // failure code and leaves the outputs, without an exception.
+    for (const int rows : {1, 2, 3, 5}) {
+        RoughDetect engine;
+        Outputs o;
+        int result = 0;
+        EXPECT_NO_THROW(result = run(engine, cv::Mat(rows, 3000, CV_8UC3, cv::Scalar::all(200)), o)) << rows;
+        EXPECT_EQ(result, -1) << rows;
+        EXPECT_TRUE(untouched(o)) << rows;
+    }
+}
+
+TEST(RoughDetect, ACutClippedAtThePicturesEdgeSplitsAtTheSpine)
+{
+    // A book running 100 px past the right edge, its right page tinted, a dip and a rise at the
+    // spine, and the finger-cot road's box of the whole book. Clipped to the picture, the cut
+    // starts where the box does while the split crops about the box's centre: 50 columns of
+    // the right page went into the left one.
+    cv::Mat photo(1500, 2000, CV_8UC3, cv::Scalar::all(6));
+    cv::rectangle(photo, cv::Rect(500, 250, 800, 1000), cv::Scalar::all(205), cv::FILLED);
+    cv::rectangle(photo, cv::Rect(1300, 250, 800, 1000), cv::Scalar(90, 200, 230), cv::FILLED);
+    cv::rectangle(photo, cv::Rect(1285, 250, 30, 25), cv::Scalar::all(6), cv::FILLED);
+    cv::rectangle(photo, cv::Rect(1285, 1225, 30, 25), cv::Scalar::all(6), cv::FILLED);
+    cv::RotatedRect box(cv::Point2f(1300.0f, 750.0f), cv::Size2f(1600.0f, 1040.0f), 0.0f);
+    cv::Rect rect(500, 230, 1600, 1040);
+    ASSERT_TRUE(RoughDetect::keepInside(photo.size(), &box, &rect));
+    EXPECT_EQ(rect, cv::Rect(500, 230, 1500, 1040));
+
+    RoughDetect engine;
+    engine.m_src = photo;
+    cv::Mat full, left, right;
+    int blank[2] = {0, 0};
+    engine.bookSpread(engine.imageCutandAdjustDirection(photo, box, rect), full, left, right, 1, blank, 0, 0);
+    ASSERT_FALSE(left.empty());
+    ASSERT_FALSE(right.empty());
+    const auto tinted = [](const cv::Mat &page) {
+        cv::Mat hsv;
+        cv::cvtColor(page.row(page.rows / 2), hsv, cv::COLOR_BGR2HSV);
+        int count = 0;
+        for (int x = 0; x < hsv.cols; ++x)
+            count += hsv.at<cv::Vec3b>(0, x)[1] > 60 ? 1 : 0;
+        return count;
+    };
+    EXPECT_LE(tinted(left), 3);
+    EXPECT_GT(tinted(right), right.cols / 2);
+    EXPECT_FALSE(RoughDetect::keepInside(photo.size(), &box, &(rect = cv::Rect(2100, 0, 50, 50))));
+}

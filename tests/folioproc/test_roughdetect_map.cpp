@@ -3,6 +3,7 @@
 #include "RoughDetect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -41,31 +42,116 @@ int greenColumns(const cv::Mat &picture)
     return count;
 }
 
+// Centres of the dark runs (below 130) along row y of a picture.
+std::vector<double> darkRuns(const cv::Mat &picture, int y)
+{
+    std::vector<double> centres;
+    int start = -1;
+    for (int x = 0; x <= picture.cols; ++x) {
+        const bool dark = x < picture.cols && picture.at<cv::Vec3b>(y, x)[1] < 130;
+        if (dark && start < 0)
+            start = x;
+        if (!dark && start >= 0) {
+            centres.push_back(0.5 * (start + x - 1));
+            start = -1;
+        }
+    }
+    return centres;
+}
+
 } // namespace
 
-TEST(RoughDetectMap, StraightBordersAddThreeColumnsAndOnlyTheLeftPageMapsItsRest)
+TEST(RoughDetectMap, BentBordersAddThreeColumnsAndOnlyTheLeftPageMapsItsRest)
 {
     // 549 columns: strips of 10, 49 columns beyond the fiftieth strip, painted green at the
-    // outer edge. Under 171 rows the final adjust leaves the mapped page as it is.
+    // outer edge. A top border bowing six rows down asks for a map. Under 171 rows the final
+    // adjust leaves the mapped page as it is.
+    auto bent = [](bool left) {
+        cv::Mat page = borderedPage(549, 150, left, 49);
+        page.row(0).setTo(cv::Scalar::all(110));
+        for (int x = 0; x < page.cols; ++x)
+            page.at<cv::Vec3b>(cvRound(6.0 * std::sin(CV_PI * x / page.cols)), x) = cv::Vec3b(255, 255, 255);
+        return page;
+    };
     RoughDetect engine;
-    const cv::Mat leftPage = engine.bookspreadPiexMappedTest1(borderedPage(549, 150, true, 49), 0, 0);
-    const cv::Mat rightPage = engine.bookspreadPiexMappedTest1(borderedPage(549, 150, false, 49), 1, 0);
-    EXPECT_EQ(leftPage.size(), cv::Size(552, 150));
-    EXPECT_EQ(rightPage.size(), cv::Size(552, 150));
+    const cv::Mat leftPage = engine.bookspreadPiexMappedTest1(bent(true), 0, 0);
+    const cv::Mat rightPage = engine.bookspreadPiexMappedTest1(bent(false), 1, 0);
+    EXPECT_EQ(leftPage.rows, 150);
+    EXPECT_GE(leftPage.cols, 552);
+    EXPECT_EQ(rightPage.rows, 150);
+    EXPECT_GE(rightPage.cols, 552);
     // The left page's rest goes into the outermost strip's width.
     EXPECT_GE(greenColumns(leftPage), 8);
     EXPECT_EQ(greenColumns(rightPage), 0);
 }
 
+TEST(RoughDetectMap, FlatPageKeepsThePhotosPixelsWithAFingerAtItsEdge)
+{
+    // Paper slightly aslant (its borders fall two rows over the width), ruled with thin lines, a
+    // finger over the outer bottom corner: straight borders show no curl, and the page is cut
+    // out, not resampled.
+    for (const bool left : {true, false}) {
+        const int w = 600, h = 400;
+        cv::Mat page(h, w, CV_8UC3, cv::Scalar::all(20));
+        const std::vector<cv::Point> paper{{0, 40}, {w - 1, 42}, {w - 1, 362}, {0, 360}};
+        cv::fillConvexPoly(page, paper, cv::Scalar::all(200));
+        for (int y = 60; y < 350; y += 20)
+            cv::line(page, {10, y}, {w - 10, y}, cv::Scalar::all(60), 1);
+        for (int x = 25; x < w; x += 50)
+            cv::line(page, {x, 60}, {x, 340}, cv::Scalar::all(60), 1);
+        page(cv::Rect(left ? 0 : w - 20, 300, 20, 100)).setTo(cv::Scalar(40, 60, 90));
+        cv::Mat expected = page.clone();
+        RoughDetect::lightEnhance(expected);
+
+        const cv::Mat out = RoughDetect().bookspreadPiexMappedTest1(page, left ? 0 : 1, 0);
+        ASSERT_GT(out.rows, 200);
+        ASSERT_GT(out.cols, 300);
+        const cv::Mat patch = out(cv::Rect(out.cols / 2 - 100, out.rows / 2 - 80, 200, 160));
+        cv::Mat score;
+        cv::matchTemplate(expected, patch, score, cv::TM_SQDIFF);
+        double least = 0.0;
+        cv::minMaxLoc(score, &least);
+        EXPECT_EQ(least, 0.0) << (left ? "left" : "right");
+    }
+}
+
+TEST(RoughDetectMap, FlatPartOfACurledPageKeepsItsWidth)
+{
+    // A left page curled into the spine (its height shrinking over the last 150 columns), flat
+    // elsewhere, ruled every 50 columns there. Where the curl sets in a few strips hold a little
+    // less paper than flat paper; taken as the reference, they widened the flat part by 3 %.
+    const int w = 600, h = 400;
+    cv::Mat page(h, w, CV_8UC3, cv::Scalar::all(20));
+    std::vector<cv::Point> paper;
+    const auto curl = [&](int x) { return x > w - 150 ? cvRound(40 * std::pow((x - (w - 150)) / 150.0, 2)) : 0; };
+    for (int x = 0; x < w; x += 10)
+        paper.emplace_back(x, 40 + curl(x));
+    paper.emplace_back(w - 1, 80);
+    paper.emplace_back(w - 1, 320);
+    for (int x = w - 10; x >= 0; x -= 10)
+        paper.emplace_back(x, 360 - curl(x));
+    cv::fillPoly(page, std::vector<std::vector<cv::Point>>{paper}, cv::Scalar::all(200));
+    for (int x = 75; x < w - 150; x += 50)
+        cv::line(page, {x, 60}, {x, 340}, cv::Scalar::all(60), 1);
+
+    const cv::Mat out = RoughDetect().bookspreadPiexMappedTest1(page, 0, 0);
+    const std::vector<double> lines = darkRuns(out, out.rows / 2);
+    ASSERT_GE(lines.size(), 6u);
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_NEAR(lines[i] - lines[i - 1], 50.0, 1.0) << i;
+}
+
 TEST(RoughDetectMap, TallOverStretchedPageComesBackUnmapped)
 {
-    // Borders falling steeply from the spine outwards: the widening passes 45 % of the width.
+    // Flat at the spine, then borders falling steeply outwards, the page's height in the picture
+    // shrinking by 29 %: paper sloping and sinking that much asks for a widening past 45 % of the
+    // width.
     auto page = [](int h) {
-        const int w = 1000;
+        const int w = 400;
         cv::Mat p(h, w, CV_8UC3, cv::Scalar::all(0));
-        const double top0 = 0.148 * h, top1 = 0.1 * h;
-        std::vector<cv::Point> paper{{0, static_cast<int>(top0)}, {w - 1, static_cast<int>(top1)},
-                                     {w - 1, h - 1 - static_cast<int>(top1)}, {0, h - 1 - static_cast<int>(top0)}};
+        const int top0 = static_cast<int>(0.148 * h), top1 = static_cast<int>(0.005 * h);
+        std::vector<cv::Point> paper{{0, top0},         {w - 60, top1},         {w - 1, top1},
+                                     {w - 1, h - 1 - top1}, {w - 60, h - 1 - top1}, {0, h - 1 - top0}};
         cv::fillConvexPoly(p, paper, cv::Scalar::all(220));
         return p;
     };
@@ -76,7 +162,7 @@ TEST(RoughDetectMap, TallOverStretchedPageComesBackUnmapped)
     EXPECT_EQ(cv::norm(same, tall, cv::NORM_INF), 0.0);
     // One row under the height limit the same page is mapped and cut.
     const cv::Mat mapped = engine.bookspreadPiexMappedTest1(page(3450), 0, 0);
-    EXPECT_NE(mapped.size(), cv::Size(1000, 3450));
+    EXPECT_NE(mapped.size(), cv::Size(400, 3450));
     EXPECT_EQ(mapped.rows, 3450 - 24);
 }
 

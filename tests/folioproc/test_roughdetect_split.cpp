@@ -270,3 +270,24 @@ TEST(RoughDetectSplit, CropKeepsTheCornersOfABookAslantByLessThanTheFrontEndsTur
         }
     }
 }
+
+TEST(RoughDetectSplit, OneFlatBorderSplitsAtTheOtherBordersDip)
+{
+    // A tall book whose top border dips at column 612 of the 1000-column cut and whose bottom
+    // border shows no rise. Set against the middle of the flat border, the dip made up a spine
+    // leaning by 7.6 degrees: the book was turned and split 55 columns off. The right page is
+    // tinted, so the pages show where the split fell.
+    cv::Mat photo(1200, 1800, CV_8UC3, cv::Scalar::all(5));
+    const cv::Rect book(200, 100, 1000, 1000);
+    cv::rectangle(photo, cv::Rect(200, 130, 612, 940), cv::Scalar::all(200), cv::FILLED);
+    cv::rectangle(photo, cv::Rect(812, 130, 388, 940), cv::Scalar(90, 200, 230), cv::FILLED);
+    const std::vector<cv::Point> dip{{792, 129}, {812, 150}, {832, 129}};
+    cv::fillConvexPoly(photo, dip, cv::Scalar::all(5));
+    RoughDetect engine;
+    holdBook(engine, photo, 700.0f, 600.0f, 1000.0f, 1000.0f);
+    cv::Mat full, left, right;
+    int blank[2] = {0, 0};
+    engine.bookSpread(photo(book).clone(), full, left, right, 1, blank, 0, 0);
+    EXPECT_EQ(engine.m_spineTurn, 0.0);
+    EXPECT_NEAR(engine.m_spineColumn, 612, 3);
+}
