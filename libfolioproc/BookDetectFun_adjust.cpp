@@ -18,8 +18,8 @@ void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat bookMask, C
 void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat textBinary, cv::Mat bookMask, CenterLineInfo,
                                               CurveLinePostion *curves, bool *flags, bool side)
 {
-    // 1728 is fixed: the row of the principal point in the model's own frame.
-    const float y0 = static_cast<float>(principalY * bookMask.rows / 1728.0);
+    // The model lines bend about the camera's principal row, a working-image row of every set.
+    const float y0 = static_cast<float>(principalY);
     const float r = static_cast<float>(static_cast<double>(photo.rows) / bookMask.rows * 0.5);
     const SpaceCurves image = side ? curves->leftImageCurves : curves->rightImageCurves;
     const SpaceCurves &flat = side ? curves->leftFlatCurves : curves->rightFlatCurves;
@@ -151,8 +151,7 @@ cv::Range BookDetectFun::textLineRows(float centreRow, int rows)
 
 float BookDetectFun::textLineCentreRow(int photoRows, int maskRows) const
 {
-    // 1728 is fixed: the row of the principal point in the model's own frame.
-    const float y0 = static_cast<float>(principalY * maskRows / 1728.0);
+    const float y0 = static_cast<float>(principalY);
     const float r = static_cast<float>(static_cast<double>(photoRows) / maskRows * 0.5);
     return y0 * r;
 }
