@@ -344,17 +344,40 @@ bool BookDetectFun::calDiffBookBorderWithLastLine_N(cv::Mat mask, int *rowRange,
             ++bottomBad;
     }
 
-    double topSum = 0.0;
-    double bottomSum = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const size_t a = static_cast<size_t>(i);
-        topOffsets[i] = last[a].y - static_cast<float>(topRows[a]);
-        bottomOffsets[i] = first[a].y - static_cast<float>(bottomRows[a]);
-        topSum += topOffsets[i];
-        bottomSum += bottomOffsets[i];
-    }
-    const float meanTop = static_cast<float>(topSum / n);
-    const float meanBottom = static_cast<float>(bottomSum / n);
+    // Points without an outline (-1) are missing, not outline rows: they stay out of the means,
+    // and their offsets take the nearest measured one's so the bend does not jump there.
+    const auto offsets = [n](const SpaceCurve &curve, const std::vector<int> &outline, float *out, float *mean) {
+        double sum = 0.0;
+        int count = 0;
+        for (int i = 0; i < n; ++i) {
+            const size_t a = static_cast<size_t>(i);
+            if (outline[a] < 0)
+                continue;
+            out[i] = curve[a].y - static_cast<float>(outline[a]);
+            sum += out[i];
+            ++count;
+        }
+        if (count == 0)
+            return false;
+        int prev = -1;
+        for (int i = 0; i < n; ++i) {
+            if (outline[static_cast<size_t>(i)] < 0)
+                continue;
+            for (int g = prev + 1; g < i; ++g)
+                out[g] = prev < 0 || i - g < g - prev ? out[i] : out[prev];
+            prev = i;
+        }
+        for (int g = prev + 1; g < n; ++g)
+            out[g] = out[prev];
+        *mean = static_cast<float>(sum / count);
+        return true;
+    };
+    float meanTop = 0.0f;
+    float meanBottom = 0.0f;
+    if (!offsets(last, topRows, topOffsets, &meanTop))
+        topBad = 3;
+    if (!offsets(first, bottomRows, bottomOffsets, &meanBottom))
+        bottomBad = 3;
     if (topBad <= 2)
         (leftPage ? out->leftTopShift : out->rightTopShift) = meanTop;
     if (bottomBad <= 2)
