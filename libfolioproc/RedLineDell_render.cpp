@@ -264,6 +264,23 @@ bool cellReads(const float *m, int x0, int x1, int yTop, int yEnd, cv::Rect *rea
     return true;
 }
 
+// The canvas pixels a cell draws: its whole columns, and the rows from its upper curve to just
+// above its lower one (rows y with upper <= y < lower). False when the cell draws nothing or
+// comes within 2 pixels of the canvas's border.
+bool drawnRect(const QuadrangleSPoint &cell, cv::Size canvas, int *x0, int *x1, int *yTop, int *yEnd)
+{
+    const SPACEPoint *q = cell.corners;
+    const float top = std::ceil(q[3].y);
+    const float end = std::ceil(q[0].y);
+    if (!(top > 2.0f && top <= end && end < static_cast<float>(canvas.height - 2)))
+        return false;
+    *x0 = static_cast<int>(q[0].x);
+    *x1 = static_cast<int>(q[1].x);
+    *yTop = static_cast<int>(top);
+    *yEnd = static_cast<int>(end);
+    return *x0 > 2 && *x1 < canvas.width - 2 && *x0 <= *x1;
+}
+
 // Row y of a grey image is dark when more than trunc(0.92 x columns) of its first columns - 1
 // pixels are at most 39 (or, with grey200, exactly 200).
 bool darkRow(const cv::Mat &grey, int y, bool grey200)
@@ -341,8 +358,10 @@ void RedLineDell::bookSpread_InterPlote(UprightPhoto &upright, cv::Mat canvas, i
             p[1] = SPACEPoint{A[k][r].x - tR * dx, A[k][r].y - tR * dy0, A[k][r].z};
             p[2] = SPACEPoint{A[k][r].x - tR * dx, A[k + 1][r].y - tR * dy1, A[k + 1][r].z};
             p[3] = SPACEPoint{A[k][j].x + tL * dx, A[k + 1][j].y + tL * dy1, A[k + 1][j].z};
-            const float lower = static_cast<float>(static_cast<int>(B[k][j].y));
-            const float upper = static_cast<float>(static_cast<int>(B[k + 1][r].y));
+            // The flat rows keep their fractions, as the photo rows do: a whole-row cut shifts
+            // every line of a page by up to a row against its neighbours.
+            const float lower = B[k][j].y;
+            const float upper = B[k + 1][r].y;
             SPACEPoint *q = c.canvas.corners;
             q[0] = SPACEPoint{static_cast<float>(xl), lower, B[k][j].z};
             q[1] = SPACEPoint{static_cast<float>(xr), lower, B[k][r].z};
@@ -403,12 +422,8 @@ void RedLineDell::bookSpread_InterPlote(UprightPhoto &upright, cv::Mat canvas, i
     bool bounded = true;
     for (size_t k = 0; k < rows.size() && bounded; ++k) {
         for (size_t i = 0; i + 1 < rows[k].size() && bounded; ++i) {
-            const SPACEPoint *q = rows[k][i].canvas.corners;
-            const int x0 = static_cast<int>(q[0].x);
-            const int x1 = static_cast<int>(q[1].x);
-            const int yTop = static_cast<int>(q[3].y);
-            const int yEnd = static_cast<int>(q[0].y);
-            if (!(x0 > 2 && yTop > 2 && x1 < canvas.cols - 2 && yEnd < canvas.rows - 2 && x0 <= x1))
+            int x0, x1, yTop, yEnd;
+            if (!drawnRect(rows[k][i].canvas, canvas.size(), &x0, &x1, &yTop, &yEnd))
                 continue;
             cv::Rect r;
             bounded = cellReads(matrices[k][i].data(), x0, x1, yTop, yEnd, &r);
@@ -434,12 +449,8 @@ void RedLineDell::bookSpread_InterPlote(UprightPhoto &upright, cv::Mat canvas, i
     for (size_t k = 0; k < rows.size(); ++k) {
         spans.clear();
         for (size_t i = 0; i + 1 < rows[k].size(); ++i) {
-            const SPACEPoint *q = rows[k][i].canvas.corners;
-            const int x0 = static_cast<int>(q[0].x);
-            const int x1 = static_cast<int>(q[1].x);
-            const int yTop = static_cast<int>(q[3].y);
-            const int yEnd = static_cast<int>(q[0].y);
-            if (x0 > 2 && yTop > 2 && x1 < canvas.cols - 2 && yEnd < canvas.rows - 2 && x0 <= x1)
+            int x0, x1, yTop, yEnd;
+            if (drawnRect(rows[k][i].canvas, canvas.size(), &x0, &x1, &yTop, &yEnd))
                 spans.push_back(Span{x0, x1, yTop, yEnd, matrices[k][i].data()});
         }
 #if defined(__x86_64__)
