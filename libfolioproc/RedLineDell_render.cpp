@@ -374,9 +374,10 @@ void RedLineDell::bookSpread_InterPlote(UprightPhoto &upright, cv::Mat canvas, i
     if (rows.front().empty() || rows.back().empty())
         throw BookRunAbort("page without cells");
 
-    // Perspective correction of the page's outer edge, in canvas coordinates.
-    const QuadrangleSPoint &topLeft = rows.back().front().canvas;
-    const QuadrangleSPoint &bottomRight = rows.front().back().canvas;
+    // Perspective correction of the page's outer edge. The page tilt is an angle of the photo and
+    // the correction moves photo positions, so its rectangle is the page's corners in the photo.
+    const QuadrangleSPoint &topLeft = rows.back().front().photo;
+    const QuadrangleSPoint &bottomRight = rows.front().back().photo;
     const float xL = topLeft.corners[3].x;
     const float yT = topLeft.corners[3].y;
     const float xR = bottomRight.corners[1].x;
