@@ -34,6 +34,8 @@ int sharpestBend(const std::vector<cv::Point> &curve, int from, int to, float *c
 // The sharpest a straight line drawn on whole pixels can bend: a one-pixel notch between two
 // 15-point arms, (-(15 * 15) + 1) / (15 * 15 + 1).
 constexpr float kPixelNotchCosine = -224.0f / 226.0f + 1e-5f;
+// The sharpest a traced line with a row of jitter either way bends: a two-pixel notch.
+constexpr float kJitterNotchCosine = -221.0f / 229.0f + 1e-5f;
 
 cv::Point curvePoint(const std::vector<cv::Point> &curve, int index)
 {
@@ -207,14 +209,17 @@ CenterLineInfo BookDetectFun::centerLineDetect(std::vector<std::vector<cv::Point
     info.leftDeg = info.rightDeg = 0.0f;
 
     cv::Point p[4];
-    bool straight = true;
+    int bent = 0;
     for (int k = 0; k < 4; ++k) {
         float c = -1.0f;
         info.spineIndex[k] = spineBendIndex(curves[static_cast<size_t>(k)], &c);
-        straight = straight && c <= kPixelNotchCosine;
+        bent += c > kJitterNotchCosine ? 1 : 0;
     }
-    // A flat book bends no line: the winners are pixel steps anywhere in the middle range and the
-    // first of it is 30 % in, so every curve is cut in its middle, as the agreement step anchors.
+    // A flat book bends no line: the winners are the traces' jitter, or a short spike where one
+    // line crosses print, anywhere in the middle range. A spine bends every line, so unless three
+    // of them bend beyond the jitter, every curve is cut in its middle, as the agreement step
+    // anchors.
+    const bool straight = bent < 3;
     for (int k = 0; k < 4; ++k) {
         const auto &curve = curves[static_cast<size_t>(k)];
         if (straight)

@@ -97,22 +97,36 @@ TEST(SpineDetection, StraightCurveGivesTheFirstMiddleIndex)
 }
 
 // A flat book: four lines without a bend, level or tilted 3 degrees on whole pixels (one-pixel
-// steps are the only "bends"). Each is cut in its middle, not 30 % in where the range starts.
+// steps are the only "bends"), with a row of jitter either way at a different place in each
+// line, or with one line jumping 7 rows over 6 columns where it crosses print. Each is cut in
+// its middle, not 30 % in where the range starts nor at the jitter or the spike.
 TEST(SpineDetection, FourStraightCurvesAreCutInTheMiddle)
 {
     BookDetectFun book;
-    for (const double slope : {0.0, 0.0524, -0.0524}) {
-        Curves curves;
-        for (int k = 0; k < 4; ++k) {
-            std::vector<cv::Point> c;
-            for (int x = 400; x <= 1600; ++x)
-                c.emplace_back(x, static_cast<int>(std::lround(1100 - 250 * k + slope * (x - 1000))));
-            curves.push_back(c);
+    enum Flaw { kNone, kJitter, kSpike };
+    for (const Flaw flaw : {kNone, kJitter, kSpike}) {
+        for (const double slope : {0.0, 0.0524, -0.0524}) {
+            Curves curves;
+            for (int k = 0; k < 4; ++k) {
+                std::vector<cv::Point> c;
+                for (int x = 400; x <= 1600; ++x)
+                    c.emplace_back(x, static_cast<int>(std::lround(1100 - 250 * k + slope * (x - 1000))));
+                if (flaw == kJitter) {
+                    const int at = 500 + 150 * k;
+                    c[static_cast<size_t>(at)].y += 1;
+                    c[static_cast<size_t>(at - 15)].y -= 1;
+                    c[static_cast<size_t>(at + 15)].y -= 1;
+                }
+                if (flaw == kSpike && k == 3)
+                    for (int i = 740; i < 746; ++i)
+                        c[static_cast<size_t>(i)].y += 7;
+                curves.push_back(c);
+            }
+            const CenterLineInfo info = book.centerLineDetect(curves, notchedBook(1000, 1000), cv::Mat());
+            for (int k = 0; k < 4; ++k)
+                EXPECT_NEAR(info.spineIndex[k], 600, 30) << "flaw " << flaw << " slope " << slope << " curve " << k;
+            EXPECT_NEAR(info.centre.x, 1000, 30) << "flaw " << flaw << " slope " << slope;
         }
-        const CenterLineInfo info = book.centerLineDetect(curves, notchedBook(1000, 1000), cv::Mat());
-        for (int k = 0; k < 4; ++k)
-            EXPECT_NEAR(info.spineIndex[k], 600, 30) << "slope " << slope << " curve " << k;
-        EXPECT_NEAR(info.centre.x, 1000, 30) << slope;
     }
     // One real bend keeps the bends' rule: the spine follows it, not the middle.
     Curves bent(4, vLine(900, 1200));
