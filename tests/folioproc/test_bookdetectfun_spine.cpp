@@ -137,6 +137,31 @@ TEST(SpineDetection, FourStraightCurvesAreCutInTheMiddle)
     EXPECT_NEAR(info.centre.x, 1200, 12);
 }
 
+// A flat book seen leaning: its outline a parallelogram whose middle column moves 0.05 per row,
+// with a hand joining it on the left over some rows, and straight lines traced over a box
+// shortened on the right. Each line is cut where the outline's middle crosses it, and the book
+// leans as its outline does, not as the lines' own middles or the box would have it.
+TEST(SpineDetection, FlatBookIsCutOnTheMiddleOfItsOutline)
+{
+    const auto middle = [](int y) { return 1000.0 + 0.05 * (y - 700); };
+    cv::Mat mask = cv::Mat::zeros(1400, 2000, CV_8UC1);
+    for (int y = 200; y <= 1200; ++y) {
+        const int l = static_cast<int>(std::lround(middle(y) - 700));
+        mask.row(y).colRange(l, l + 1401).setTo(255);
+    }
+    mask(cv::Rect(0, 560, 400, 260)).setTo(255);
+    Curves curves;
+    const int rows[4] = {1100, 850, 600, 350};
+    for (int k = 0; k < 4; ++k)
+        curves.push_back(straight(350, 1600, rows[k]));
+    BookDetectFun book;
+    const CenterLineInfo info = book.centerLineDetect(curves, mask, cv::Mat());
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(350 + info.spineIndex[k], middle(rows[k]), 1.0) << "curve " << k;
+    EXPECT_NEAR(info.bookDeg, -90.0 - std::atan(0.05) * 180 / CV_PI, 0.1);
+    EXPECT_FLOAT_EQ(info.altCentre.x, -1.0f);
+}
+
 TEST(SpineDetection, IndicesFarApartArePulledToTheMiddleOne)
 {
     Curves curves;
