@@ -14,7 +14,8 @@
 // Each scene runs in a child process, so a crash or a sanitizer report ends that scene only and
 // is counted. The machine type comes from the scene, the finger-cot switch is on for cot scenes.
 // Per scene: settings, result code, time, page flatness raw and flattened (rms_affine_pct), gain,
-// and the share of skin or cot coloured pixels left on each page; then a summary.
+// and the share of skin or cot coloured pixels left on each page; then a summary. The export
+// runs on one core.
 // The raw photo's figures are kept in OUT and reused by the next run on the same scenes.
 
 #include <algorithm>
@@ -219,9 +220,11 @@ std::vector<Scene> findScenes(const std::vector<std::string> &inputs)
         if (ec || dirs.empty())
             std::fprintf(stderr, "no scenes in %s\n", input.c_str());
         std::sort(dirs.begin(), dirs.end());
-        for (const fs::path &d : dirs)
-            if (loadScene(d, &s))
-                scenes.push_back(s);
+        for (const fs::path &d : dirs) {
+            Scene scene;
+            if (loadScene(d, &scene))
+                scenes.push_back(scene);
+        }
     }
     return scenes;
 }
@@ -412,6 +415,8 @@ double median(std::vector<double> v)
 int main(int argc, char **argv)
 {
     const Options o = parseOptions(argc, argv);
+    // One core: the times are those of a run, and the flatness jobs share the machine.
+    cv::setNumThreads(1);
     const std::vector<Scene> scenes = findScenes(o.inputs);
     if (scenes.empty())
         return 2;

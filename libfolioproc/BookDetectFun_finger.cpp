@@ -53,6 +53,69 @@ int findBookEdge(const std::vector<int> &height, int from, int to, int step, int
     return fallback;
 }
 
+// The turn about the book's centre that stands the book upright, from its body: the mask
+// opened, at a quarter of its size, by a square of 0.4 of the blob's shorter side, which takes
+// off the fingers and hands beside it. Empty without a body or when the body stands upright.
+cv::Mat uprightTurn(const cv::Mat &bookMask)
+{
+    cv::Mat small;
+    cv::resize(bookMask, small, cv::Size(), 0.25, 0.25, cv::INTER_AREA);
+    small = small > 127;
+    const auto largest = [](const cv::Mat &mask) {
+        Contours contours;
+        cv::findContours(mask.clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+        std::vector<cv::Point> best;
+        double bestArea = 0.0;
+        for (const auto &c : contours) {
+            const double area = cv::contourArea(c);
+            if (area > bestArea) {
+                bestArea = area;
+                best = c;
+            }
+        }
+        return best;
+    };
+    const std::vector<cv::Point> blob = largest(small);
+    if (blob.size() < 3)
+        return cv::Mat();
+    const cv::RotatedRect blobBox = cv::minAreaRect(blob);
+    const int side = static_cast<int>(0.4 * std::min(blobBox.size.width, blobBox.size.height));
+    if (side < 3)
+        return cv::Mat();
+    // Filled first: the print's holes in the mask would keep the square out of the page.
+    small.setTo(0);
+    cv::drawContours(small, Contours{blob}, 0, cv::Scalar(255), cv::FILLED);
+    cv::morphologyEx(small, small, cv::MORPH_OPEN, rectElement(side, side));
+    const std::vector<cv::Point> body = largest(small);
+    if (body.size() < 3)
+        return cv::Mat();
+    const cv::RotatedRect box = bookfinger::legacyMinAreaRect(body);
+    const float angle = box.angle >= -45.0f ? box.angle : box.angle + 90.0f;
+    if (angle == 0.0f)
+        return cv::Mat();
+    const cv::Point2f centre((box.center.x + 0.5f) * 4.0f - 0.5f, (box.center.y + 0.5f) * 4.0f - 0.5f);
+    return cv::getRotationMatrix2D(centre, angle, 1.0);
+}
+
+// fingerErase_TotalRigion on the book turned upright (turn) and its finger mask turned back: its
+// side strips are columns, and on a tilted book the page's own corner would fill them and hide
+// the hand's skin. Fingers found are cleared from bookMask as that call clears them.
+cv::Mat uprightFingers(BookDetectFun &book, const cv::Mat &work, cv::Mat bookMask, const cv::Mat &turn)
+{
+    cv::Mat workUp, maskUp;
+    cv::warpAffine(work, workUp, turn, work.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+    cv::warpAffine(bookMask, maskUp, turn, bookMask.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
+    const int before = cv::countNonZero(maskUp);
+    const cv::Mat fingersUp = book.fingerErase_TotalRigion(workUp, maskUp);
+    const bool cleared = cv::countNonZero(maskUp) != before;
+    cv::Mat fingers;
+    cv::warpAffine(fingersUp, fingers, turn, bookMask.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP,
+                   cv::BORDER_CONSTANT, cv::Scalar(0));
+    if (cleared)
+        bookMask.setTo(0, fingers > 200);
+    return fingers;
+}
+
 } // namespace
 
 cv::RotatedRect BookDetectFun::detectFinger(cv::Mat source, cv::Mat maskImage, cv::Mat fingerMask, float scale)
@@ -79,7 +142,9 @@ cv::RotatedRect BookDetectFun::detectFinger(cv::Mat source, cv::Mat maskImage, c
     cv::erode(bookMask, bookMask, cv::Mat());
     cv::dilate(bookMask, bookMask, rectElement(6, 4), cv::Point(3, 2));
 
-    const cv::Mat candidates = fingerErase_TotalRigion(work, bookMask);
+    const cv::Mat turn = uprightTurn(bookMask);
+    const cv::Mat candidates =
+        turn.empty() ? fingerErase_TotalRigion(work, bookMask) : uprightFingers(*this, work, bookMask, turn);
     const cv::RotatedRect box = counterDetect(bookMask);
     return finishFingerRegions(source, maskImage, fingerMask, scale, work, candidates, box);
 }
@@ -136,7 +201,9 @@ cv::Mat BookDetectFun::fingerErase_TotalRigion(cv::Mat colour, cv::Mat bookMask)
     ColumnProfiles profile(outline);
     const int columns = outline.cols;
     int oL = 0, oR = columns - 1;
-    const auto tall = [&](int x) { return profile.height[x] > 30; };
+    // A finger whose hand lies beyond the picture is 20 to 30 rows thick at this size: it still
+    // counts, so that the strip beyond the book edge holds it.
+    const auto tall = [&](int x) { return profile.height[x] > 10; };
     for (int x = 0; x < columns; ++x)
         if (tall(x)) {
             oL = x;
@@ -179,24 +246,26 @@ cv::Mat BookDetectFun::fingerErase_TotalRigion(cv::Mat colour, cv::Mat bookMask)
         eR = oR;
     const int cR = static_cast<int>((oR - eR) * 0.1 + eR);
 
-    // A side whose book edge was not found has no strip: no hand there, so no finger on either
-    // side (an empty strip counted as skin would let a single-sided blob through).
+    // Each side on its own: a book held with one hand has fingers on that side only. A side
+    // whose book edge was not found has no strip, so no hand and nothing to mark there.
     auto stripRatio = [&](int from, int to) {
         if (to <= from)
             return 0.0f;
         const cv::Range cols(from, to);
         return fingerErase_TotalRigionRedRatio(colour.colRange(cols), outline.colRange(cols));
     };
-    const float leftRatio = stripRatio(oL, cL);
-    const float rightRatio = stripRatio(cR, oR);
-    if (std::abs(eL - eR) < 200 || static_cast<double>(leftRatio) < 0.65 || static_cast<double>(rightRatio) < 0.65)
+    const bool leftHand = static_cast<double>(stripRatio(oL, cL)) >= 0.65;
+    const bool rightHand = static_cast<double>(stripRatio(cR, oR)) >= 0.65;
+    if (std::abs(eL - eR) < 200 || !(leftHand || rightHand))
         return fingers;
 
     const int inset = static_cast<int>((eR - eL) * 0.15);
-    fingerErase_TotalRigionIn(colour, outline, fingers, profile.top.data(), profile.bottom.data(), columns, oL, eL,
-                              inset, true);
-    fingerErase_TotalRigionIn(colour, outline, fingers, profile.top.data(), profile.bottom.data(), columns, oR, eR,
-                              inset, false);
+    if (leftHand)
+        fingerErase_TotalRigionIn(colour, outline, fingers, profile.top.data(), profile.bottom.data(), columns, oL,
+                                  eL, inset, true);
+    if (rightHand)
+        fingerErase_TotalRigionIn(colour, outline, fingers, profile.top.data(), profile.bottom.data(), columns, oR,
+                                  eR, inset, false);
 
     const cv::Mat square = rectElement(7, 7);
     cv::erode(fingers, fingers, square, cv::Point(3, 3));

@@ -291,8 +291,10 @@ cv::Mat BookDetectFun::getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colou
     const cv::Rect cb = cv::boundingRect(contours[chosen]);
     const int y0 = fb.y - 6;
     const int h = fb.height + 12;
+    // Columns from `from` towards `to` (excluded); none when `from` lies beyond it already (an
+    // outline that reaches the zone's far side).
     auto edgeColumn = [&](int from, int to, int step) {
-        for (int x = from; x != to; x += step)
+        for (int x = from; step > 0 ? x < to : x > to; x += step)
             if (!tallEdges.empty() && x >= 0 && x < tallEdges.cols && columnHasEdge(tallEdges, x))
                 return x;
         return -1;

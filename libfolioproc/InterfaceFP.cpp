@@ -120,12 +120,30 @@ int bookSpreadWithLaser(cv::Mat src, cv::Mat noLaser, cv::Mat laser, cv::Mat &wh
         const cv::Mat bgrSrc = ownBgr(src);
         const cv::Mat bgrNoLaser = toBgr(noLaser);
         const cv::Mat bgrLaser = toBgr(laser);
-        clearOutputs(whole, left, right);
-        redLineDell.imageDell_N(bgrNoLaser, bgrLaser, bgrSrc, whole, left, right, pageSplit,
-                                blankFlags, trim, removeBlank, fingerCot == 1);
-        return bookResult(pageSplit, whole, left, right);
+        // The run fills pictures and flags of its own; the caller's change only when it gave
+        // what was asked for, so a failed run leaves them as they were.
+        cv::Mat runWhole, runLeft, runRight;
+        int runBlank[2] = {0, 0};
+        if (blankFlags) {
+            runBlank[0] = blankFlags[0];
+            runBlank[1] = blankFlags[1];
+        }
+        redLineDell.imageDell_N(bgrNoLaser, bgrLaser, bgrSrc, runWhole, runLeft, runRight, pageSplit,
+                                runBlank, trim, removeBlank, fingerCot == 1);
+        // The engine lays out the spread for split 0 and the two pages for any other value.
+        const int result = pageSplit == 0 ? (runWhole.empty() ? -3 : 0)
+                                          : (runLeft.empty() || runRight.empty() ? -2 : 0);
+        if (result != 0)
+            return result;
+        whole = runWhole;
+        left = runLeft;
+        right = runRight;
+        if (blankFlags) {
+            blankFlags[0] = runBlank[0];
+            blankFlags[1] = runBlank[1];
+        }
+        return 0;
     } catch (...) {
-        clearOutputs(whole, left, right);
         return -1;
     }
 }

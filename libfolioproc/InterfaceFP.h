@@ -38,10 +38,13 @@ FP_EXPORT int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::
 
 // Flattens an open book by the projected laser lines.
 // src: still picture; noLaser, laser: frames without and with the laser lines (3 or 4
-// channels each). The other arguments and the results are those of bookSpreadNoLaser; an
-// empty src, noLaser or laser gives -1. The parameter set of the stored machine type is
-// loaded first on every call. The three pictures are copied, never written; calls from
-// several threads run one after the other.
+// channels each), of the still's aspect and at least 240 pixels each way (other frames give
+// no pages). The other arguments are those of bookSpreadNoLaser; any pageSplit but 0 asks for
+// the two pages. The parameter set of the stored machine type is loaded first on every call.
+// The three pictures are copied, never written; calls from several threads run one after the
+// other. Returns 0 with the asked outputs (and the blank flags, when removeBlank is 1)
+// written; -1 for an empty src, noLaser or laser, or a failed run; -2 (pages) or -3 (spread)
+// when no page came out. On a negative result outputs and blank flags are left as they were.
 FP_EXPORT int bookSpreadWithLaser(cv::Mat src, cv::Mat noLaser, cv::Mat laser, cv::Mat &whole,
                                   cv::Mat &left, cv::Mat &right, int pageSplit, int *blankFlags,
                                   int trim, int removeBlank, int fingerCot);

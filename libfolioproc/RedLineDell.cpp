@@ -1,6 +1,7 @@
 #include "RedLineDell.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -348,6 +349,24 @@ RedLineDell::~RedLineDell() = default;
 void RedLineDell::setMachineParam(int type)
 {
     book.setMachineParam(type);
+}
+
+bool RedLineDell::framesFitPhoto(cv::Size offFrame, cv::Size onFrame, cv::Size photo) const
+{
+    if (photo.width <= 0 || photo.height <= 0)
+        return false;
+    const double photoAspect = static_cast<double>(photo.width) / photo.height;
+    for (const cv::Size frame : {offFrame, onFrame}) {
+        if (std::min(frame.width, frame.height) < kMinFrameSide)
+            return false;
+        const double aspect = static_cast<double>(frame.width) / frame.height;
+        if (std::abs(aspect / photoAspect - 1.0) > 0.02)
+            return false;
+    }
+    // The working width follows the off frame: workHeight rows at its aspect.
+    const double workRows = book.workHeight;
+    const double workArea = workRows * std::floor(offFrame.width * (workRows / offFrame.height));
+    return workArea <= 4.0 * static_cast<double>(photo.width) * photo.height;
 }
 
 bool RedLineDell::deskewNarrowPhoto(cv::Mat photoIn, cv::Mat &spreadOut, cv::Mat &leftOut, cv::Mat &rightOut)
@@ -736,6 +755,8 @@ void RedLineDell::imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn
         cv::Mat left;
         cv::Mat right;
         if (deskewNarrowPhoto(photoIn, spread, left, right)) {
+            if (whiteTest == 1 && blankFlags)
+                blankPageFlags(left, right, blankFlags);
             spreadOut = spread;
             leftOut = left;
             rightOut = right;
@@ -745,6 +766,10 @@ void RedLineDell::imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn
 
     photo = photoIn;
     scale = static_cast<float>(book.workHeight / photoIn.rows);
+    // Frames of another aspect or too small cannot be laid over the photo, and their working
+    // size could ask for any amount of memory: no run.
+    if (!framesFitPhoto(offFrame.size(), onFrame.size(), photoIn.size()))
+        return;
     LaserFrames frames = laserFrames(offFrame, onFrame, photoIn);
     cv::Mat workPhoto = frames.workPhoto;
     cv::Mat redMask = frames.redMask;

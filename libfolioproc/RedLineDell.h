@@ -42,6 +42,12 @@ public:
     void imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn, cv::Mat &spreadOut, cv::Mat &leftOut,
                      cv::Mat &rightOut, int pageMode, int *blankFlags, int trim, int whiteTest, bool isCot);
 
+    // Whether the frames fit the photo for a laser run: each at least kMinFrameSide rows and
+    // columns, with the photo's aspect within 2 %, and the working pictures (workHeight rows at
+    // that aspect) at most four times the photo's area, which bounds the run's memory and time.
+    bool framesFitPhoto(cv::Size offFrame, cv::Size onFrame, cv::Size photo) const;
+    static constexpr int kMinFrameSide = 240;
+
     // --- stages (public so each can be run alone) ---
 
     // The working-size pictures of a laser run (workHeight rows, the off frame's aspect).
@@ -90,9 +96,10 @@ public:
     // Edge profile ends: the outer tenth takes the value just inside its last step of 4 rows.
     static void repairProfileEnds(std::vector<int> &profile);
     // The box shortened to columns [start, end) of its upright crop of `cols` columns (span the
-    // box's own extent across); edgeCut[i] = 0 for a side cut by more than 15 columns.
+    // box's own extent across; offset the box's columns left of the crop, off the picture);
+    // edgeCut[i] = 0 for a side cut by more than 15 columns of the crop.
     static void cutBookBox(cv::RotatedRect &bookBox, bool exchanged, int span, int cols, int start, int end,
-                           int *edgeCut);
+                           int *edgeCut, int offset);
     // Column where the curl of the book's top and bottom edge ends, searched in the outer eighth
     // from one end; result untouched when none is found.
     void bookHorizionBorderCalByRake(const int *topProfile, const int *bottomProfile, int n, bool fromLeft,
@@ -234,6 +241,9 @@ public:
     static void getPageBlackBorder(cv::Mat grey, int *rows);
     // True when columns [x0, x1) of the colour page (rows 100 to rows - 100) hold no marks.
     bool isWhitePaper(cv::Mat page, int x0, int x1);
+    // blankFlags[0], [1] = 1 for a blank left, right page (tested away from the spine), else 0;
+    // a page too small for the test is not blank.
+    void blankPageFlags(cv::Mat left, cv::Mat right, int *blankFlags);
     // Both pages side by side on black, each centred vertically.
     static cv::Mat conbineLRImage(cv::Mat left, cv::Mat right);
     // Maps the curves into space and renders the pages into the outputs.

@@ -65,7 +65,8 @@ int RedLineDell::useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox
     // Crop bounds first: a box that gives no crop (no book, or off the picture) is left alone.
     const int halfSpan = span / 2;
     const int halfDepth = depth / 2;
-    const int x0 = std::max(0, static_cast<int>(box.center.x - halfSpan));
+    const int boxLeft = static_cast<int>(box.center.x - halfSpan);
+    const int x0 = std::max(0, boxLeft);
     int x1 = static_cast<int>(box.center.x + halfSpan);
     if (x1 >= workPhoto.cols)
         x1 = workPhoto.cols - 1;
@@ -126,7 +127,8 @@ int RedLineDell::useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox
     if (end < 1)
         end = cols;
 
-    cutBookBox(bookBox, exchanged, span, cols, start, end, edgeCut);
+    // Crop columns count from the picture's edge where the box runs off its left side.
+    cutBookBox(bookBox, exchanged, span, cols, start, end, edgeCut, x0 - boxLeft);
     return 1;
 }
 
@@ -138,7 +140,7 @@ void RedLineDell::repairProfileEnds(std::vector<int> &profile)
 }
 
 void RedLineDell::cutBookBox(cv::RotatedRect &bookBox, bool exchanged, int span, int cols, int start, int end,
-                             int *edgeCut)
+                             int *edgeCut, int offset)
 {
     const cv::RotatedRect box = BorderDetectFun::toLegacyRect(bookBox);
     cv::Point2f corners[4];
@@ -158,8 +160,8 @@ void RedLineDell::cutBookBox(cv::RotatedRect &bookBox, bool exchanged, int span,
     const float len = std::sqrt(static_cast<float>(d.x) * d.x + static_cast<float>(d.y) * d.y);
     if (!(len > 0.0f))
         throw BookRunAbort("degenerate book box");
-    // The kept span's middle, measured from the crop's middle along the box side.
-    const float f = (start - (span - end)) / (2 * len);
+    // The kept span's middle, measured from the box's middle along its side.
+    const float f = ((start + offset) - (span - (end + offset))) / (2 * len);
     cut.center.x += d.x * f;
     cut.center.y += d.y * f;
     bookBox = cut;

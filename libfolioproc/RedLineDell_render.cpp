@@ -621,13 +621,8 @@ void RedLineDell::finishSpread(cv::Mat canvas, float spineColumn, cv::Mat &full,
     for (int i = 0; i < 2; ++i)
         cv::resize(pages[i], sized[i], size, 0, 0, cv::INTER_CUBIC);
 
-    if (whiteTest == 1 && blankFlags) {
-        // Too small a page for the test band: not judged blank rather than failing the scan.
-        const bool testable = size.height >= 201 && size.width >= 288;
-        const int w = size.width;
-        blankFlags[0] = testable && isWhitePaper(sized[0], static_cast<int>(0.3 * w), w - 200) ? 1 : 0;
-        blankFlags[1] = testable && isWhitePaper(sized[1], 200, static_cast<int>(0.7 * w)) ? 1 : 0;
-    }
+    if (whiteTest == 1 && blankFlags)
+        blankPageFlags(sized[0], sized[1], blankFlags);
 
     if (pageMode == 0) {
         full = joined;
@@ -657,6 +652,14 @@ void RedLineDell::getPageBlackBorder(cv::Mat grey, int *rows)
         rows[0] = top;
     if (bottom > R - 1 - m8)
         rows[1] = bottom;
+}
+
+void RedLineDell::blankPageFlags(cv::Mat left, cv::Mat right, int *blankFlags)
+{
+    // Too small a page for the test band: not judged blank rather than failing the scan.
+    const auto testable = [](const cv::Mat &page) { return page.rows >= 201 && page.cols >= 288; };
+    blankFlags[0] = testable(left) && isWhitePaper(left, static_cast<int>(0.3 * left.cols), left.cols - 200) ? 1 : 0;
+    blankFlags[1] = testable(right) && isWhitePaper(right, 200, static_cast<int>(0.7 * right.cols)) ? 1 : 0;
 }
 
 bool RedLineDell::isWhitePaper(cv::Mat page, int x0, int x1)

@@ -195,19 +195,68 @@ TEST(BookFingerTest, bookEdges199ColumnsApartMarkNothing)
     EXPECT_NEAR(d.box.boundingRect().width, 272, 6);
 }
 
-TEST(BookFingerTest, fingerOnOneSideOnlyMarksNothing)
+// A book held with one hand: the finger is found and refilled on that side, the other side is
+// left alone, and the box is the book's without the hand.
+TEST(BookFingerTest, oneHandIsFoundOnItsSideOnly)
 {
-    cv::Mat picture = cv::Mat::zeros(600, 800, CV_8UC3);
+    for (const bool leftHand : {true, false}) {
+        SCOPED_TRACE(leftHand ? "left hand" : "right hand");
+        cv::Mat picture = cv::Mat::zeros(600, 900, CV_8UC3);
+        cv::rectangle(picture, cv::Rect(200, 100, 500, 400), kPaper, cv::FILLED);
+        cv::rectangle(picture, cv::Rect(0, 260, 200, 70), kSkin, cv::FILLED);
+        cv::rectangle(picture, cv::Rect(200, 280, 60, 30), kSkin, cv::FILLED);
+        if (!leftHand)
+            cv::flip(picture, picture, 1);
+        const Detected d = detect(picture, picture.size());
+        const cv::Range handHalf = leftHand ? cv::Range(0, 450) : cv::Range(450, 900);
+        const cv::Range otherHalf = leftHand ? cv::Range(450, 900) : cv::Range(0, 450);
+        EXPECT_GT(cv::countNonZero(d.fingerMask.colRange(handHalf)), 0);
+        EXPECT_EQ(cv::countNonZero(d.fingerMask.colRange(otherHalf)), 0);
+        EXPECT_FALSE(same(d.source.colRange(handHalf), d.sourceBefore.colRange(handHalf)));
+        EXPECT_TRUE(same(d.source.colRange(otherHalf), d.sourceBefore.colRange(otherHalf)));
+        const cv::Rect blob = d.box.boundingRect();
+        EXPECT_NEAR(blob.x, leftHand ? 200 : 197, 4) << "the hand is outside the box";
+        EXPECT_NEAR(blob.x + blob.width, leftHand ? 703 : 700, 4);
+    }
+}
+
+// Fingers whose hands lie beyond the picture: only a finger 20 rows thick runs from each side of
+// the book to the picture's edge, and it is found as a hand is.
+TEST(BookFingerTest, fingersWithoutHandsInThePictureAreFound)
+{
+    cv::Mat picture = cv::Mat::zeros(600, 900, CV_8UC3);
     cv::rectangle(picture, cv::Rect(200, 100, 500, 400), kPaper, cv::FILLED);
-    cv::rectangle(picture, cv::Rect(0, 260, 200, 70), kSkin, cv::FILLED);
-    cv::rectangle(picture, cv::Rect(200, 280, 60, 30), kSkin, cv::FILLED);
+    cv::rectangle(picture, cv::Rect(0, 280, 260, 20), kSkin, cv::FILLED);
+    cv::rectangle(picture, cv::Rect(640, 320, 260, 20), kSkin, cv::FILLED);
     const Detected d = detect(picture, picture.size());
-    EXPECT_EQ(cv::countNonZero(d.fingerMask), 0);
-    EXPECT_TRUE(same(d.source, d.sourceBefore));
-    EXPECT_TRUE(same(d.maskImage, d.maskImageBefore));
-    const cv::Rect blob = d.box.boundingRect();
-    EXPECT_LE(blob.x, 2) << "the hand is inside the box";
-    EXPECT_NEAR(blob.x + blob.width, 703, 4);
+    EXPECT_GT(cv::countNonZero(d.fingerMask.colRange(0, 450)), 0);
+    EXPECT_GT(cv::countNonZero(d.fingerMask.colRange(450, 900)), 0);
+    const auto [longer, shorter] = sides(d.box);
+    EXPECT_NEAR(longer, 500, 8);
+    EXPECT_NEAR(shorter, 400, 8);
+}
+
+// A book turned by a few degrees with a hand on each side: the corners of the turned page fill
+// the column strips beside it, yet the fingers are found and the box is the book's alone.
+TEST(BookFingerTest, handsOfATurnedBookAreFound)
+{
+    for (const double degrees : {-6.0, 6.0}) {
+        SCOPED_TRACE(degrees);
+        cv::Mat upright = cv::Mat::zeros(700, 900, CV_8UC3);
+        cv::rectangle(upright, cv::Rect(200, 150, 500, 400), kPaper, cv::FILLED);
+        cv::rectangle(upright, cv::Rect(0, 320, 260, 70), kSkin, cv::FILLED);
+        cv::rectangle(upright, cv::Rect(640, 300, 260, 70), kSkin, cv::FILLED);
+        cv::Mat picture;
+        cv::warpAffine(upright, picture, cv::getRotationMatrix2D(cv::Point2f(450, 350), degrees, 1.0),
+                       upright.size(), cv::INTER_NEAREST);
+        const Detected d = detect(picture, picture.size());
+        EXPECT_GT(cv::countNonZero(d.fingerMask.colRange(0, 450)), 0);
+        EXPECT_GT(cv::countNonZero(d.fingerMask.colRange(450, 900)), 0);
+        const auto [longer, shorter] = sides(d.box);
+        EXPECT_NEAR(longer, 500, 10);
+        EXPECT_NEAR(shorter, 400, 10);
+        EXPECT_NEAR(d.box.center.x, 450, 6);
+    }
 }
 
 // The strip between an outline's edge and a book edge, hand-made profiles: the outline mask is

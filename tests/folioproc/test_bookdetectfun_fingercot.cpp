@@ -190,6 +190,22 @@ TEST(BookFingerCotTest, rightFingerWithoutAStrongEdgeStartsAtColumnOne)
     EXPECT_GT(cv::countNonZero(finger.col(64)), 0);
 }
 
+// Print round the finger all across a left zone: the edge blob reaches the zone's far side, no
+// column is left to search for the tip's edge, and the tip falls 10 columns short of the zone's end.
+TEST(BookFingerCotTest, leftEdgeBlobAcrossTheWholeZone)
+{
+    cv::Mat grey(140, 65, CV_8UC1);
+    cv::RNG(7).fill(grey, cv::RNG::UNIFORM, 0, 256);
+    cv::Mat tall;
+    cv::cvtColor(grey, tall, cv::COLOR_GRAY2BGR);
+    cv::rectangle(tall, cv::Rect(0, 62, 29, 16), kCot, cv::FILLED);
+    const cv::Mat zone = tall.rowRange(40, 100);
+    const cv::Mat finger = BookDetectFun().getInnerFinger(zone, tall, true, true);
+    EXPECT_GT(cv::countNonZero(finger.col(0)), 0);
+    EXPECT_GT(cv::countNonZero(finger.col(40)), 0);
+    EXPECT_EQ(cv::countNonZero(finger.colRange(56, 65)), 0);
+}
+
 } // namespace
 
 // The edge finder against cv::Canny(picture, low, high, 3): noise of every level, noise of two

@@ -148,19 +148,23 @@ const ExportCase kCases[] = {
      [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 1); }, -2, After::Cleared},
     {"withLaser_narrow_deskewed", 0, bookPage,
      [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 1); }, 0, After::Pages},
+    // The laser export's run fills nothing of the caller's unless it gives what was asked for;
+    // any split but 0 asks for the two pages.
     {"withLaser_split1_nothing_found", 0, wideBookPage,
-     [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 1); }, -2, After::Cleared},
+     [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 1); }, -2, After::Untouched},
     {"withLaser_split0_nothing_found", 0, wideBookPage,
-     [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 0); }, -3, After::Cleared},
-    {"withLaser_split2", 0, wideBookPage,
-     [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 2); }, 0, After::Cleared},
+     [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 0); }, -3, After::Untouched},
+    {"withLaser_split2_nothing_found", 0, wideBookPage,
+     [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 2); }, -2, After::Untouched},
+    {"withLaser_narrow_split2_pages", 0, bookPage,
+     [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 2); }, 0, After::Pages},
 
     // Four channels are reduced on the export's own copy: the caller's pixels stay as they
     // were (checked for every row) and the answer is that of the three-channel picture.
     {"noLaser_bgra", 0, bookPageBgra,
      [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 2); }, 0, After::Halves},
     {"withLaser_bgra", 0, wideBookPageBgra,
-     [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 0); }, -3, After::Cleared},
+     [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 0); }, -3, After::Untouched},
     {"blackWhite_bgra", 0, bookPageBgra,
      [](const cv::Mat &in, Outputs &) { return sameForBgra(in, imagePattern_BlackWhite); }, 0, After::Untouched},
     {"seal_bgra", 0, bookPageBgra,

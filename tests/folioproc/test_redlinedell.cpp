@@ -22,7 +22,7 @@ cv::Mat darkGround(cv::Size size)
 
 cv::Mat frame()
 {
-    return cv::Mat(120, 160, CV_8UC3, cv::Scalar(100, 100, 100));
+    return cv::Mat(240, 320, CV_8UC3, cv::Scalar(100, 100, 100));
 }
 
 struct Outputs
@@ -111,6 +111,61 @@ TEST(RedLineDellNarrow, NoWhiteRegionTakesTheLaserRoad)
     Outputs out;
     run(engine, photo, out);
     EXPECT_EQ(engine.photo.data, photo.data);
+    EXPECT_TRUE(out.untouched());
+}
+
+// With the blank-page test on, the narrow road's halves are judged as the flat pages are.
+TEST(RedLineDellNarrow, BlankFlagsOfTheHalves)
+{
+    cv::Mat photo = darkGround({2000, 1500});
+    cv::rectangle(photo, cv::Rect(250, 300, 1500, 900), cv::Scalar(220, 225, 230), cv::FILLED);
+    for (int y = 420; y < 1100; y += 24)
+        cv::line(photo, cv::Point(330, y), cv::Point(940, y), cv::Scalar::all(60), 3);
+    RedLineDell engine;
+    Outputs out;
+    engine.imageDell_N(frame(), frame(), photo, out.spread, out.left, out.right, 1, out.blank, 0, 1, false);
+    ASSERT_NEAR(out.spread.cols, 1500, 3);
+    EXPECT_EQ(out.blank[0], 0);
+    EXPECT_EQ(out.blank[1], 1);
+}
+
+// --- frames against the photo ---
+
+TEST(RedLineDellFrames, FramesMustFitThePhoto)
+{
+    struct Case
+    {
+        const char *name;
+        cv::Size off, on, photo;
+        bool fits;
+    };
+    // Machine type 0: 1728 working rows.
+    const Case cases[] = {
+        {"scanner_frames", {1600, 1200}, {1600, 1200}, {3264, 2448}, true},
+        {"smallest_frames", {320, 240}, {320, 240}, {3264, 2448}, true},
+        {"frames_under_240_rows", {312, 234}, {312, 234}, {3264, 2448}, false},
+        {"wide_frames_on_a_four_by_three_photo", {1600, 900}, {1600, 900}, {3264, 2448}, false},
+        {"laser_frame_of_another_aspect", {1600, 1200}, {1600, 900}, {3264, 2448}, false},
+        {"frames_of_one_row", {200, 1}, {200, 1}, {2592, 1944}, false},
+        {"strip_photo_and_frames", {3780, 300}, {3780, 300}, {3780, 300}, false},
+        {"photo_of_a_quarter_of_the_working_area", {1200, 900}, {1200, 900}, {1200, 900}, true},
+        {"photo_under_a_quarter_of_the_working_area", {1000, 750}, {1000, 750}, {1000, 750}, false},
+    };
+    RedLineDell engine;
+    for (const Case &c : cases)
+        EXPECT_EQ(engine.framesFitPhoto(c.off, c.on, c.photo), c.fits) << c.name;
+}
+
+TEST(RedLineDellFrames, FramesOfAnotherAspectEndTheRunUntouched)
+{
+    const cv::Mat photo = darkGround({2592, 1944});
+    const cv::Mat wide(900, 1600, CV_8UC3, cv::Scalar::all(100));
+    RedLineDell engine;
+    std::vector<RedLineDell::Stage> reached;
+    engine.stageProbe = [&](RedLineDell::Stage s) { reached.push_back(s); };
+    Outputs out;
+    engine.imageDell_N(wide, wide, photo, out.spread, out.left, out.right, 0, out.blank, 2, 1, false);
+    EXPECT_TRUE(reached.empty());
     EXPECT_TRUE(out.untouched());
 }
 
@@ -377,13 +432,15 @@ TEST(RedLineDellAbort, ExportReturnsFailureAndKeepsTheCallersPictures)
     EXPECT_EQ(on.u->refcount, 1);
     EXPECT_EQ(out.blank[0], -7);
 
-    // A failure inside the run (a one-channel frame) is the failure code, outputs cleared.
+    EXPECT_TRUE(out.untouched());
+
+    // A failure inside the run (a one-channel frame) is the failure code, outputs as they were.
     Outputs failed;
     const cv::Mat greyFrame(1200, 1600, CV_8UC1, cv::Scalar(100));
     EXPECT_EQ(bookSpreadWithLaser(photo, greyFrame, on, failed.spread, failed.left, failed.right, 0, failed.blank, 2,
                                   1, 0),
               -1);
-    EXPECT_TRUE(failed.spread.empty() && failed.left.empty() && failed.right.empty());
+    EXPECT_TRUE(failed.untouched());
     EXPECT_EQ(photo.u->refcount, 1);
 }
 

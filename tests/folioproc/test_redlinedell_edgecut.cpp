@@ -98,6 +98,22 @@ TEST(BookEdgeCut, NarrowCropSearchesNoKink)
     EXPECT_EQ(edgeCut[1], -1);
 }
 
+// A page on columns 0-999 whose box runs 200 columns past the picture's left edge: the crop
+// starts at the picture's edge, and the box keeps the crop's columns, not 200 columns left of them.
+TEST(BookEdgeCut, BoxPastTheLeftEdgeKeepsTheCropColumns)
+{
+    const cv::Rect page(0, 300, 1000, 800);
+    RedLineDell engine;
+    cv::RotatedRect box(cv::Point2f(400.0f, 700.0f), cv::Size2f(800.0f, 1200.0f), -90.0f);
+    int edgeCut[2] = {-1, -1};
+    engine.useBookBoderCutEdge(spread(page, 0, 0), box, edgeCut);
+    EXPECT_EQ(box.size.height, 1000.0f);
+    EXPECT_NEAR(box.center.x - box.size.height / 2, 0.0f, 0.5f);
+    EXPECT_NEAR(box.center.x + box.size.height / 2, 1000.0f, 0.5f);
+    EXPECT_EQ(edgeCut[0], -1);
+    EXPECT_EQ(edgeCut[1], -1);
+}
+
 TEST(BookEdgeCut, NoCropLeavesTheBox)
 {
     const cv::Mat photo = spread(cv::Rect(400, 300, 1200, 800), 60, 60);
@@ -207,7 +223,7 @@ TEST(BookEdgeCut, MoreThanFifteenColumnsMarkTheSide)
         SCOPED_TRACE(testing::Message() << c.start << " " << c.end);
         cv::RotatedRect box(cv::Point2f(600, 500), cv::Size2f(1000, 700), -10.0f);
         int edgeCut[2] = {-1, -1};
-        RedLineDell::cutBookBox(box, false, 1000, 1000, c.start, c.end, edgeCut);
+        RedLineDell::cutBookBox(box, false, 1000, 1000, c.start, c.end, edgeCut, 0);
         EXPECT_EQ(edgeCut[0], c.left);
         EXPECT_EQ(edgeCut[1], c.right);
         EXPECT_EQ(box.size.width, static_cast<float>(c.end - c.start));
