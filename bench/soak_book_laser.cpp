@@ -9,6 +9,7 @@
 //     --jobs N                 flatness measurements at once (default 3)
 //     --timeout S              seconds a scene may take before it counts as hung (default 900)
 //     --no-flatness            results, times and finger pixels only
+//     --no-run                 the table again from OUT's pages and figures of an earlier run
 //     --flatness PATH          flatness.py (default the shared tools' copy)
 //
 // Each scene runs in a child process, so a crash or a sanitizer report ends that scene only and
@@ -57,6 +58,7 @@ struct Options
     int jobs = 3;
     int timeout = 900;
     bool flatness = true;
+    bool run = true;
     std::string flatnessScript = std::string(TOOLS_DIR) + "/flatness.py";
     std::vector<std::string> inputs;
 };
@@ -89,6 +91,7 @@ struct Figures
 {
     double raw[2] = {NAN, NAN};
     double flat[2] = {NAN, NAN};
+    double found[2] = {NAN, NAN}; // share of the dots seen in the photo found on the flat page
     std::string note[2];
 };
 
@@ -97,7 +100,8 @@ const char *const kSide[2] = {"left", "right"};
 [[noreturn]] void usage()
 {
     std::fprintf(stderr, "usage: soak_book_laser [--engine laser|nolaser] [--out DIR] [--split 0|1] [--trim N] "
-                         "[--blank N] [--jobs N] [--timeout S] [--no-flatness] [--flatness PATH] SCENE_OR_SET...\n");
+                         "[--blank N] [--jobs N] [--timeout S] [--no-flatness] [--no-run] [--flatness PATH] "
+                         "SCENE_OR_SET...\n");
     std::exit(2);
 }
 
@@ -130,6 +134,8 @@ Options parseOptions(int argc, char **argv)
             o.timeout = std::max(1, std::atoi(value().c_str()));
         } else if (a == "--no-flatness") {
             o.flatness = false;
+        } else if (a == "--no-run") {
+            o.run = false;
         } else if (a == "--flatness") {
             o.flatnessScript = value();
         } else if (!a.empty() && a[0] == '-') {
@@ -289,12 +295,27 @@ double fingerShare(const cv::Mat &page)
         report << " " << (p.empty() || p.type() != CV_8UC3 ? -1.0 : fingerShare(p));
     report << "\n";
     report.close();
-    _exit(report ? 0 : 4);
+    // exit, not _exit: the leak checker of a sanitizer build runs at exit.
+    std::exit(report ? 0 : 4);
+}
+
+Run readRun(const fs::path &outDir)
+{
+    Run r;
+    std::ifstream in(outDir / "run.txt");
+    if (!(in >> r.result >> r.seconds >> r.blank[0] >> r.blank[1] >> r.fingerShare[0] >> r.fingerShare[1])) {
+        r.failure = "no report";
+        return r;
+    }
+    r.finished = true;
+    return r;
 }
 
 Run runScene(const Options &o, const Scene &s)
 {
     const fs::path outDir = fs::path(o.out) / s.name;
+    if (!o.run)
+        return readRun(outDir);
     fs::create_directories(outDir);
     fs::remove(outDir / "run.txt");
     std::fflush(nullptr);
@@ -318,13 +339,7 @@ Run runScene(const Options &o, const Scene &s)
         r.failure = "exit " + std::to_string(WEXITSTATUS(status));
         return r;
     }
-    std::ifstream in(outDir / "run.txt");
-    if (!(in >> r.result >> r.seconds >> r.blank[0] >> r.blank[1] >> r.fingerShare[0] >> r.fingerShare[1])) {
-        r.failure = "no report";
-        return r;
-    }
-    r.finished = true;
-    return r;
+    return readRun(outDir);
 }
 
 // flatness.py runs, a few at once, each writing its JSON line to a file.
@@ -385,8 +400,8 @@ json readJson(const fs::path &path)
     return j.is_discarded() ? json() : j;
 }
 
-// rms_affine_pct of one page of a flatness result (a whole picture or its per-page entry).
-double pagePct(const json &j, const char *side, std::string *note)
+// A figure of one page of a flatness result (a whole picture or its per-page entry).
+double pageFigure(const json &j, const char *side, const char *key, std::string *note)
 {
     if (j.is_null()) {
         *note = "no measure";
@@ -395,8 +410,8 @@ double pagePct(const json &j, const char *side, std::string *note)
     const json *page = &j;
     if (j.contains("pages") && j["pages"].contains(side))
         page = &j["pages"][side];
-    if (page->contains("rms_affine_pct") && (*page)["rms_affine_pct"].is_number())
-        return (*page)["rms_affine_pct"].get<double>();
+    if (page->contains(key) && (*page)[key].is_number())
+        return (*page)[key].get<double>();
     *note = page->value("error", j.value("error", std::string("no figure")));
     return NAN;
 }
@@ -445,38 +460,38 @@ int main(int argc, char **argv)
             if (readJson(outDir / "raw.json").is_null())
                 jobs.push_back({{o.flatnessScript, s.dir + "/photo.jpg", truth, "--compare-input"},
                                 (outDir / "raw.json").string()});
+            // Pages of this run are measured afresh; without a run only those not measured yet.
+            const auto measure = [&](const fs::path &page, const char *which, const fs::path &output) {
+                if (o.run)
+                    fs::remove(output);
+                if (runs[i].finished && fs::exists(page) && (o.run || readJson(output).is_null()))
+                    jobs.push_back({{o.flatnessScript, page.string(), truth, "--page", which}, output.string()});
+            };
+            if (o.split == 0) {
+                measure(outDir / "whole.png", "spread", outDir / "flat-whole.json");
+                continue;
+            }
             for (int side = 0; side < 2; ++side)
-                fs::remove(outDir / (std::string("flat-") + kSide[side] + ".json"));
-            fs::remove(outDir / "flat-whole.json");
-            if (!runs[i].finished)
-                continue;
-            if (o.split == 0 && fs::exists(outDir / "whole.png")) {
-                jobs.push_back({{o.flatnessScript, (outDir / "whole.png").string(), truth, "--page", "spread"},
-                                (outDir / "flat-whole.json").string()});
-                continue;
-            }
-            for (int side = 0; side < 2; ++side) {
-                const fs::path page = outDir / (std::string(kSide[side]) + ".png");
-                if (s.blankSide != side && fs::exists(page))
-                    jobs.push_back({{o.flatnessScript, page.string(), truth, "--page", kSide[side]},
-                                    (outDir / (std::string("flat-") + kSide[side] + ".json")).string()});
-            }
+                if (s.blankSide != side)
+                    measure(outDir / (std::string(kSide[side]) + ".png"), kSide[side],
+                            outDir / (std::string("flat-") + kSide[side] + ".json"));
         }
         runFlatnessJobs(o, jobs);
         for (size_t i = 0; i < scenes.size(); ++i) {
             const fs::path outDir = fs::path(o.out) / scenes[i].name;
             const json raw = readJson(outDir / "raw.json");
-            const json whole = readJson(outDir / "flat-whole.json");
+            const json whole = o.split == 0 ? readJson(outDir / "flat-whole.json") : json();
             for (int side = 0; side < 2; ++side) {
                 std::string ignored;
-                figures[i].raw[side] = pagePct(raw, kSide[side], &ignored);
+                figures[i].raw[side] = pageFigure(raw, kSide[side], "rms_affine_pct", &ignored);
                 if (scenes[i].blankSide == side) {
                     figures[i].note[side] = "blank";
                     continue;
                 }
                 const json flat =
                     whole.is_null() ? readJson(outDir / (std::string("flat-") + kSide[side] + ".json")) : whole;
-                figures[i].flat[side] = pagePct(flat, kSide[side], &figures[i].note[side]);
+                figures[i].flat[side] = pageFigure(flat, kSide[side], "rms_affine_pct", &figures[i].note[side]);
+                figures[i].found[side] = pageFigure(flat, kSide[side], "found_fraction_visible", &ignored);
             }
         }
     }
@@ -484,13 +499,13 @@ int main(int argc, char **argv)
     // The table, also written tab-separated beside the pages.
     std::ofstream tsv(fs::path(o.out) / "soak.tsv");
     tsv << "scene\tseed\tsettings\tinside\tcode\tseconds\tblank_l\tblank_r\traw_l\tflat_l\traw_r\tflat_r\t"
-           "gain_l\tgain_r\tfinger_l_pct\tfinger_r_pct\tnote\n";
+           "gain_l\tgain_r\tfound_l\tfound_r\tfinger_l_pct\tfinger_r_pct\tnote\n";
     std::printf("%-16s %-60s %3s %6s %6s %5s %7s %7s %7s %7s %6s %6s %7s %7s %s\n", "scene", "settings", "in", "code",
                 "s", "blank", "raw L", "flat L", "raw R", "flat R", "gain L", "gain R", "skin L%", "skin R%", "note");
     std::map<std::string, int> codes;
     std::vector<std::string> crashes;
     std::vector<double> curledGains;
-    int curledWorse = 0, fingerLeft = 0, blankWrong = 0;
+    int curledWorse = 0, fingerLeft = 0, blankWrong = 0, dotsLost = 0;
     double worstFlat = -1.0;
     std::string worstFlatScene;
     std::vector<std::string> flatFailures;
@@ -511,6 +526,11 @@ int main(int argc, char **argv)
                 gain[side] = f.raw[side] / f.flat[side];
             if (!f.note[side].empty() && f.note[side] != "blank" && r.finished && r.result == 0)
                 note += std::string(kSide[side]) + ": " + f.note[side] + "; ";
+            // A page whose dots the photo shows are not all found is cut short or torn.
+            if (f.found[side] < 0.95) {
+                ++dotsLost;
+                note += std::string(kSide[side]) + " dots found " + fixed(f.found[side], 2) + "; ";
+            }
             if (r.fingerShare[side] >= 0.001) {
                 ++fingerLeft;
                 note += std::string(kSide[side]) + " finger left; ";
@@ -552,8 +572,8 @@ int main(int argc, char **argv)
         tsv << s.name << "\t" << seed << "\t" << s.settings << "\t" << (s.inside ? 1 : 0) << "\t" << code << "\t"
             << r.seconds << "\t" << r.blank[0] << "\t" << r.blank[1] << "\t" << fixed(f.raw[0], 4) << "\t"
             << fixed(f.flat[0], 4) << "\t" << fixed(f.raw[1], 4) << "\t" << fixed(f.flat[1], 4) << "\t"
-            << fixed(gain[0], 2) << "\t" << fixed(gain[1], 2) << "\t"
-            << (r.fingerShare[0] < 0 ? "-" : fixed(100.0 * r.fingerShare[0], 4)) << "\t"
+            << fixed(gain[0], 2) << "\t" << fixed(gain[1], 2) << "\t" << fixed(f.found[0], 3) << "\t"
+            << fixed(f.found[1], 3) << "\t" << (r.fingerShare[0] < 0 ? "-" : fixed(100.0 * r.fingerShare[0], 4)) << "\t"
             << (r.fingerShare[1] < 0 ? "-" : fixed(100.0 * r.fingerShare[1], 4)) << "\t" << note << "\n";
     }
 
@@ -575,8 +595,9 @@ int main(int argc, char **argv)
         }
         std::printf("\n");
     }
-    std::printf("pages with 0.1 %% or more skin or cot: %d; runs with wrong blank flags: %d\n", fingerLeft,
-                blankWrong);
+    std::printf("pages with 0.1 %% or more skin or cot: %d; pages with under 95 %% of their visible dots found: %d; "
+                "runs with wrong blank flags: %d\n",
+                fingerLeft, dotsLost, blankWrong);
     std::printf("crashes: %zu", crashes.size());
     for (const std::string &c : crashes)
         std::printf(" %s", c.c_str());

@@ -44,7 +44,7 @@ struct ColumnProfiles
 int findBookEdge(const std::vector<int> &height, int from, int to, int step, int low, int high, int fallback)
 {
     int lowColumns = 0;
-    for (int x = from; x != to; x += step) {
+    for (int x = from; step > 0 ? x < to : x > to; x += step) {
         if (height[x] < low)
             ++lowColumns;
         else if (lowColumns > 20 && height[x] > high)

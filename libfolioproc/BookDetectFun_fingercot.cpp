@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 using bookfinger::rectElement;
 
@@ -65,6 +66,46 @@ void restorePageEdge(cv::Mat cut, const cv::Mat &bookMask, cv::Range outside, bo
             if (page[l[x]])
                 out[x] = 255;
     }
+}
+
+// Clears in `blobs` every 8-connected blob that no pixel of `marks` falls on.
+void keepBlobsMeeting(cv::Mat blobs, const cv::Mat &marks)
+{
+    cv::Mat labels;
+    const int count = cv::connectedComponents(blobs, labels, 8, CV_32S);
+    std::vector<uchar> met(static_cast<size_t>(count), 0);
+    for (int y = 0; y < blobs.rows; ++y) {
+        const int *label = labels.ptr<int>(y);
+        const uchar *mark = marks.ptr<uchar>(y);
+        for (int x = 0; x < blobs.cols; ++x)
+            if (label[x] > 0 && mark[x])
+                met[static_cast<size_t>(label[x])] = 1;
+    }
+    for (int y = 0; y < blobs.rows; ++y) {
+        const int *label = labels.ptr<int>(y);
+        uchar *out = blobs.ptr<uchar>(y);
+        for (int x = 0; x < blobs.cols; ++x)
+            out[x] = met[static_cast<size_t>(label[x])] ? 255 : 0;
+    }
+}
+
+// The zones are 65 columns wide, and a finger that reaches further onto the page leaves its tip
+// outside its zone, on the page. Each cot-coloured blob (grown as in getInnerFinger) that meets a
+// finger candidate joins the candidates whole.
+void joinCotTips(const cv::Mat &work, cv::Mat candidates)
+{
+    cv::Mat colour(work.size(), CV_8UC1);
+    for (int y = 0; y < work.rows; ++y) {
+        const cv::Vec3b *p = work.ptr<cv::Vec3b>(y);
+        uchar *out = colour.ptr<uchar>(y);
+        for (int x = 0; x < work.cols; ++x) {
+            const int b = p[x][0], g = p[x][1], r = p[x][2];
+            out[x] = r - b > 35 && g - b > 35 && r - g < 45 ? 255 : 0;
+        }
+    }
+    cv::dilate(colour, colour, rectElement(9, 9), cv::Point(5, 5));
+    keepBlobsMeeting(colour, candidates);
+    cv::bitwise_or(candidates, colour, candidates);
 }
 
 } // namespace
@@ -211,6 +252,7 @@ cv::RotatedRect BookDetectFun::detectFingerCot(cv::Mat source, cv::Mat maskImage
 
     cv::Mat candidates;
     cv::subtract(bookMask, cut, candidates);
+    joinCotTips(work, candidates);
     const cv::RotatedRect box = counterDetect(cut);
     return finishFingerRegions(source, maskImage, fingerMask, scale, work, candidates, box);
 }
@@ -282,12 +324,17 @@ cv::Mat BookDetectFun::getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colou
         return finger;
     zoneEdges.setTo(0);
     cv::drawContours(zoneEdges, contours, chosen, cv::Scalar(255), cv::FILLED);
-    cv::bitwise_and(finger, zoneEdges, finger);
-
-    const std::vector<cv::Point> fingerOutline = imageHelper.getMaxCountourByMat(finger);
-    if (fingerOutline.empty())
-        return finger;
-    const cv::Rect fb = cv::boundingRect(fingerOutline);
+    // The cot's colour blobs that the outline meets, each whole: the outline is the fingers' rim,
+    // open where they leave the zone, so it seldom holds their inside, and a hand has more than
+    // one finger. An outline that meets no cot colour is not the finger's (the book's own side
+    // edge along the zone): the colour is all there is to go by, as when no outline touches the side.
+    const cv::Mat colour = finger.clone();
+    keepBlobsMeeting(finger, zoneEdges);
+    std::vector<cv::Point> marked;
+    cv::findNonZero(finger, marked);
+    if (marked.empty())
+        return colour;
+    const cv::Rect fb = cv::boundingRect(marked);
     const cv::Rect cb = cv::boundingRect(contours[chosen]);
     const int y0 = fb.y - 6;
     const int h = fb.height + 12;

@@ -46,6 +46,23 @@ TEST(BookFingerCotTest, earlyReturns)
     }
 }
 
+// A book held at its right side by a cotted finger that reaches 75 columns onto the page, further
+// than the 65-column zone: its tip is found with the rest of it.
+TEST(BookFingerCotTest, tipBeyondTheZoneIsFound)
+{
+    cv::Mat picture = cv::Mat::zeros(600, 800, CV_8UC3);
+    cv::rectangle(picture, cv::Rect(100, 100, 600, 400), kPaper, cv::FILLED);
+    cv::Mat cot = cv::Mat::zeros(picture.size(), CV_8UC1);
+    cv::rectangle(cot, cv::Rect(640, 285, 160, 30), cv::Scalar(255), cv::FILLED);
+    cv::circle(cot, cv::Point(640, 300), 15, cv::Scalar(255), cv::FILLED);
+    picture.setTo(kCot, cot);
+    const cv::Mat fingers = cotMaskAfter(picture);
+    cv::Mat missed;
+    cv::subtract(cot.colRange(100, 700), fingers.colRange(100, 700), missed);
+    EXPECT_EQ(cv::countNonZero(missed), 0);
+    EXPECT_EQ(cv::countNonZero(fingers.colRange(100, 600)), 0);
+}
+
 // Band regions, on a 200-row band of a 400-column frame (W/2 = 200).
 struct SidesCase
 {
@@ -188,6 +205,40 @@ TEST(BookFingerCotTest, rightFingerWithoutAStrongEdgeStartsAtColumnOne)
     EXPECT_EQ(cv::countNonZero(finger.col(0)), 0);
     EXPECT_GT(cv::countNonZero(finger.col(1)), 0);
     EXPECT_GT(cv::countNonZero(finger.col(64)), 0);
+}
+
+// Print against the zone's outer side, the cot away from it: the outline there is the print's, not
+// the finger's, and the cot's colour is kept rather than nothing.
+TEST(BookFingerCotTest, outerOutlineWithoutTheCotKeepsTheColour)
+{
+    cv::Mat zone(60, 65, CV_8UC3, kPaper);
+    for (int x = 0; x < 24; x += 3)
+        zone.col(x).rowRange(2, 18).setTo(cv::Scalar::all(20));
+    cv::rectangle(zone, cv::Rect(30, 35, 20, 12), kCot, cv::FILLED);
+    const cv::Mat finger = BookDetectFun().getInnerFinger(zone, zone, true, true);
+    EXPECT_EQ(cv::countNonZero(finger(cv::Rect(30, 35, 20, 12))), 20 * 12);
+    EXPECT_EQ(cv::countNonZero(finger.rowRange(0, 25)), 0);
+}
+
+// Two cotted fingers leaving the zone on the outer side, for each side: the outline is their rim,
+// open where they leave, and both cots are taken whole, tips included.
+TEST(BookFingerCotTest, twoFingersAreTakenWhole)
+{
+    for (const bool leftSide : {true, false}) {
+        cv::Mat tall(162, 65, CV_8UC3, kPaper);
+        cv::Mat cots = cv::Mat::zeros(tall.size(), CV_8UC1);
+        for (const int top : {57, 79}) {
+            const int tipX = leftSide ? 40 : 24;
+            cv::rectangle(cots, cv::Rect(leftSide ? 0 : tipX, top, leftSide ? tipX : 65 - tipX, 19), cv::Scalar(255),
+                          cv::FILLED);
+            cv::circle(cots, cv::Point(tipX, top + 9), 9, cv::Scalar(255), cv::FILLED);
+        }
+        tall.setTo(kCot, cots);
+        const cv::Mat finger = BookDetectFun().getInnerFinger(tall.rowRange(40, 122), tall, true, leftSide);
+        cv::Mat missed;
+        cv::subtract(cots.rowRange(40, 122), finger, missed);
+        EXPECT_EQ(cv::countNonZero(missed), 0) << (leftSide ? "left" : "right");
+    }
 }
 
 // Print round the finger all across a left zone: the edge blob reaches the zone's far side, no
