@@ -11,6 +11,7 @@
 
 #include "BilinearLanes.h"
 #include "RedLineDell.h"
+#include "VectorKernels.h"
 
 // Flat page rendering and page finishing on drawn pictures and hand-made grids.
 
@@ -309,22 +310,34 @@ TEST(FlatPageRendering, CurledCheckerboardComesOutWithSquareSquares)
         EXPECT_NEAR(across[i] - across[i - 1], 20, 1) << "column " << across[i];
 }
 
-// The vector drawing skips the double-precision widening of the perspective denominator where
-// |d| >= 1/16: float(d + 1e-9) must be d there. The step between floats only grows above the
-// lowest binade, which is checked whole, both signs.
-TEST(FlatPageRendering, DenominatorsFromOneSixteenthUpKeepTheirValue)
+// The vector drawing must give the scalar drawing's bytes, also where it skips the widening of
+// the perspective denominator (|d| >= 1/16) and where cells are keystoned hard enough for the
+// denominators to pass that bound within a row.
+TEST(FlatPageRendering, VectorDrawingGivesTheScalarDrawingsBytes)
 {
-    const auto shifted = [](float d) { return static_cast<float>(d + 1e-9); };
-    for (float d = 0.0625f; d < 0.125f; d = std::nextafter(d, 1.0f)) {
-        ASSERT_EQ(shifted(d), d) << d;
-        ASSERT_EQ(shifted(-d), -d) << -d;
+    RedLineDell engine;
+    const cv::Mat photo = noisePhoto(300, 420);
+    cv::RNG rng(11);
+    for (const float jitter : {0.0f, 6.0f, 25.0f}) {
+        SCOPED_TRACE(jitter);
+        // Photo curves narrowing toward the top (a page leaning away), each point moved at random.
+        TestGrid A(6, 21, [&](int k, int j) {
+            const float half = 180.0f - 28.0f * k;
+            return SPACEPoint{210.0f + half * (j / 10.0f - 1.0f) + rng.uniform(-jitter, jitter),
+                              285.0f - 50.0f * k + rng.uniform(-jitter, jitter), 0.0f};
+        });
+        TestGrid B(6, 21, [](int k, int j) { return SPACEPoint{10.0f + 20.0f * j, 300.0f - 55.0f * k, 0.0f}; });
+        cv::Mat drawn[2];
+        for (const bool avx2 : {true, false}) {
+            VectorKernels::allowAvx2(avx2);
+            drawn[avx2].create(320, 440, CV_8UC3);
+            drawn[avx2].setTo(cv::Scalar::all(0));
+            engine.bookSpread_InterPlote(photo, drawn[avx2], 6, 21, A.p, B.p, CenterLineInfo(), true);
+        }
+        VectorKernels::allowAvx2(true);
+        EXPECT_GT(cv::countNonZero(drawn[0].reshape(1)), 100000);
+        EXPECT_EQ(cv::norm(drawn[0], drawn[1], cv::NORM_INF), 0.0);
     }
-    const float inf = std::numeric_limits<float>::infinity();
-    for (float d : {0.125f, 1.0f, -1.0f, 3e5f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
-                    inf, -inf})
-        EXPECT_EQ(shifted(d), d) << d;
-    // Below the bound the shift can tell.
-    EXPECT_NE(shifted(0.01f), 0.01f);
 }
 
 #if defined(__x86_64__)

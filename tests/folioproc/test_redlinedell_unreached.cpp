@@ -4,7 +4,6 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "BorderDetectFun.h"
 #include "RedLineDell.h"
 
 namespace {
@@ -165,10 +164,8 @@ TEST(RedLineDellUnreached, BorderLenIsTheBlackBorderRemovalRule)
         {{0, 0, 0.0005f, 0.3f, 0.6f}, 4},
         {{}, 1},
     };
-    for (const auto &c : cases) {
+    for (const auto &c : cases)
         EXPECT_EQ(RedLineDell::getBorderLen(c.profile), c.len);
-        EXPECT_EQ(RedLineDell::getBorderLen(c.profile), BorderDetectFun().getBorderLen(c.profile));
-    }
 }
 
 TEST(RedLineDellUnreached, BlackBorderReportsThePageAndLeavesThePicture)

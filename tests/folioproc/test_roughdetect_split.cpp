@@ -60,7 +60,20 @@ TEST(RoughDetectSplit, FillsARunReachingTheWindowsLastColumn)
     RoughDetect::adjustIllegalPoint(line.data(), 1000, 0.25f);
     for (int i = 250; i < e; ++i)
         ASSERT_EQ(line[i], 100) << i;
-    EXPECT_EQ(line[0], 100); // no unfilled record marks column 0
+}
+
+TEST(RoughDetectSplit, LeavesTheColumnsOutsideItsWindow)
+{
+    // A jump at the window's first column leaves a record the walk never fills (it would start
+    // and end at column 0); a dropped run at the window's end makes records be rewritten.
+    std::vector<int> line(1000, 100);
+    line[250] = 261;
+    for (int i = 671; i < 750; ++i)
+        line[i] = 1;
+    const auto before = line;
+    RoughDetect::adjustIllegalPoint(line.data(), 1000, 0.25f);
+    for (int i : {0, 1, 249, 750, 999})
+        EXPECT_EQ(line[i], before[i]) << i;
 }
 
 TEST(RoughDetectSplit, NoJumpsOrTooShortLeavesTheLine)

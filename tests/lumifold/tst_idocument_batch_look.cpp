@@ -4,8 +4,14 @@
 // "batch_rename.png", "batch_book.png"), a running job ("batch_running.png"), the finished
 // message ("batch_done.png"), undo and redo ("batch_undo.png", "batch_redo.png") and the saved
 // folder ("batch_saved.png"), the crop, colour-balance and format pages ("batch_crop.png",
-// "batch_balance.png", "batch_format.png").
+// "batch_balance.png", "batch_format.png"). Each look is also checked as a user reads it: every
+// visible label and button shows its whole text, and every visible control lies in the window.
 #include <QtTest>
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QTextDocument>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
@@ -90,6 +96,43 @@ private:
     {
         QTest::qWait(300);
         frame()->grab().save(shotPath(name));
+        verifyReadable(name);
+    }
+
+    static bool inScrolledView(QWidget *w)
+    {
+        for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+            if (qobject_cast<QAbstractScrollArea *>(p))
+                return true;
+        return false;
+    }
+
+    // Texts cut by their widgets, and controls pushed out of the window, as a list of findings.
+    void verifyReadable(const QString &look)
+    {
+        QStringList findings;
+        const QRect window = frame()->rect();
+        for (QWidget *w : frame()->findChildren<QWidget *>()) {
+            // Entries of a list scrolled out of its view are hidden by the list, not cut.
+            if (!w->isVisible() || w->isWindow() || w->visibleRegion().isEmpty())
+                continue;
+            const QString name = QString::fromLatin1(w->metaObject()->className());
+            const QRect placed(w->mapTo(frame(), QPoint(0, 0)), w->size());
+            if (!window.contains(placed) && !inScrolledView(w) && (qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)))
+                findings << QStringLiteral("%1 \"%2\" lies outside the window").arg(name, w->property("text").toString());
+            if (auto *l = qobject_cast<QLabel *>(w)) {
+                if (!l->wordWrap() && l->textFormat() != Qt::RichText && !Qt::mightBeRichText(l->text())
+                    && l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width() - 2 * l->margin())
+                    findings << QStringLiteral("label \"%1\" is cut").arg(l->text());
+            } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+                auto *tool = qobject_cast<QToolButton *>(w);
+                const bool iconOnly = tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull();
+                if (!b->text().isEmpty() && !iconOnly && b->fontMetrics().horizontalAdvance(b->text()) > b->width())
+                    findings << QStringLiteral("%1 \"%2\" is cut").arg(name, b->text());
+            }
+        }
+        findings.removeDuplicates();
+        QVERIFY2(findings.isEmpty(), qPrintable(look + ": " + findings.join("; ")));
     }
 
 private slots:

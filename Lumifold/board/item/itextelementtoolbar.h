@@ -42,6 +42,7 @@ public slots:
 private:
     ITextElement *textElement() const;
     void onPaletteColor(const QColor &color);
+    void handFocusBack(ITextElement *element);
 
     IBoard *m_board;
     QGraphicsItem *m_delegate;
@@ -50,6 +51,7 @@ private:
     QComboBox *m_sizeList = nullptr;
     IColorPalette *m_palette = nullptr;
     QList<IToolButton *> m_buttons;
+    bool m_followingDelegate = false; // the lists are being set from a new delegate
 };
 
 #endif // ITEXTELEMENTTOOLBAR_H
