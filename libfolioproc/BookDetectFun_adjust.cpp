@@ -18,8 +18,8 @@ void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat bookMask, C
 void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat textBinary, cv::Mat bookMask, CenterLineInfo,
                                               CurveLinePostion *curves, bool *flags, bool side)
 {
-    // 1728 is fixed: the row of the principal point in the model's own frame.
-    const float y0 = static_cast<float>(principalY * bookMask.rows / 1728.0);
+    // The model lines bend about the camera's principal row, a working-image row of every set.
+    const float y0 = static_cast<float>(principalY);
     const float r = static_cast<float>(static_cast<double>(photo.rows) / bookMask.rows * 0.5);
     const SpaceCurves image = side ? curves->leftImageCurves : curves->rightImageCurves;
     const SpaceCurves &flat = side ? curves->leftFlatCurves : curves->rightFlatCurves;
@@ -151,8 +151,7 @@ cv::Range BookDetectFun::textLineRows(float centreRow, int rows)
 
 float BookDetectFun::textLineCentreRow(int photoRows, int maskRows) const
 {
-    // 1728 is fixed: the row of the principal point in the model's own frame.
-    const float y0 = static_cast<float>(principalY * maskRows / 1728.0);
+    const float y0 = static_cast<float>(principalY);
     const float r = static_cast<float>(static_cast<double>(photoRows) / maskRows * 0.5);
     return y0 * r;
 }
@@ -345,17 +344,40 @@ bool BookDetectFun::calDiffBookBorderWithLastLine_N(cv::Mat mask, int *rowRange,
             ++bottomBad;
     }
 
-    double topSum = 0.0;
-    double bottomSum = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const size_t a = static_cast<size_t>(i);
-        topOffsets[i] = last[a].y - static_cast<float>(topRows[a]);
-        bottomOffsets[i] = first[a].y - static_cast<float>(bottomRows[a]);
-        topSum += topOffsets[i];
-        bottomSum += bottomOffsets[i];
-    }
-    const float meanTop = static_cast<float>(topSum / n);
-    const float meanBottom = static_cast<float>(bottomSum / n);
+    // Points without an outline (-1) are missing, not outline rows: they stay out of the means,
+    // and their offsets take the nearest measured one's so the bend does not jump there.
+    const auto offsets = [n](const SpaceCurve &curve, const std::vector<int> &outline, float *out, float *mean) {
+        double sum = 0.0;
+        int count = 0;
+        for (int i = 0; i < n; ++i) {
+            const size_t a = static_cast<size_t>(i);
+            if (outline[a] < 0)
+                continue;
+            out[i] = curve[a].y - static_cast<float>(outline[a]);
+            sum += out[i];
+            ++count;
+        }
+        if (count == 0)
+            return false;
+        int prev = -1;
+        for (int i = 0; i < n; ++i) {
+            if (outline[static_cast<size_t>(i)] < 0)
+                continue;
+            for (int g = prev + 1; g < i; ++g)
+                out[g] = prev < 0 || i - g < g - prev ? out[i] : out[prev];
+            prev = i;
+        }
+        for (int g = prev + 1; g < n; ++g)
+            out[g] = out[prev];
+        *mean = static_cast<float>(sum / count);
+        return true;
+    };
+    float meanTop = 0.0f;
+    float meanBottom = 0.0f;
+    if (!offsets(last, topRows, topOffsets, &meanTop))
+        topBad = 3;
+    if (!offsets(first, bottomRows, bottomOffsets, &meanBottom))
+        bottomBad = 3;
     if (topBad <= 2)
         (leftPage ? out->leftTopShift : out->rightTopShift) = meanTop;
     if (bottomBad <= 2)

@@ -72,6 +72,37 @@ void closeHoles(TableRow &row, int s, int e)
     }
 }
 
+// A traced run at either end of a line that is shorter than this and than the gap beside it
+// lies off the page (laser light on the hand beside the book): the gap is bridged from its far
+// side instead. Real ends of a line run from the page's edge to a finger, which rests further in.
+constexpr int kMaxStub = 40;
+
+// Clears such a run at the start and at the end of row[0 .. w-1].
+void dropEndStubs(TableRow &row, int w)
+{
+    const auto traced = [&](int i) { return row.at(i) >= 0; };
+    for (bool fromStart : {true, false}) {
+        const int step = fromStart ? 1 : -1;
+        int i = fromStart ? 0 : w - 1;
+        const auto inside = [&](int j) { return j >= 0 && j < w; };
+        while (inside(i) && !traced(i))
+            i += step;
+        const int stubFrom = i;
+        while (inside(i) && traced(i))
+            i += step;
+        const int stubLength = (i - stubFrom) * step;
+        const int gapFrom = i;
+        while (inside(i) && !traced(i))
+            i += step;
+        const int gapLength = (i - gapFrom) * step;
+        // A run with nothing beyond its gap is the whole line, not a stub.
+        if (!inside(i) || stubLength == 0 || stubLength >= kMaxStub || gapLength <= stubLength)
+            continue;
+        for (int j = stubFrom; j != gapFrom; j += step)
+            row.set(j, -1);
+    }
+}
+
 } // namespace
 
 cv::Point2f BookDetectFun::getBoxshortLineVec(cv::RotatedRect box)
@@ -150,6 +181,8 @@ std::vector<std::vector<cv::Point>> BookDetectFun::redLineHugeDefectCompation(cv
         rows.emplace_back(rowTable[k], maxSpan);
     const auto entryOf = [lineInfo](int k) -> const BookHorizionLineInfo & { return lineInfo[3 - k]; };
     const int w0 = lineInfo[0].xRight - lineInfo[0].xLeft;
+    for (int k = 0; k < 4; ++k)
+        dropEndStubs(rows[k], entryOf(k).xRight - entryOf(k).xLeft);
 
     // The traced points, for the search of a neighbour line.
     cv::Mat canvas = cv::Mat::zeros(redMask.size(), CV_8UC1);
@@ -255,6 +288,10 @@ std::vector<std::vector<cv::Point>> BookDetectFun::redLineHugeDefectCompation(cv
                 for (int t = 0; t < e - s; ++t)
                     row.set(s + t, static_cast<int>(static_cast<float>(t) * slope + static_cast<float>(y0)));
             }
+            // A gap open to the line's end fills up to its last index only: the end itself
+            // carries the repaired row on rather than staying without one.
+            if (e == entryOf(k).xRight - x0 - 1 && e > 0 && row.at(e) < 0)
+                row.set(e, row.at(e - 1));
         }
     }
     return gapLists;

@@ -112,8 +112,9 @@ SpaceCurves BookDetectFun::redLine_Smooth(SpaceCurves curves, int spineIndex, Bo
         spineParabola(y, K, true);
         spineParabola(y, K, false);
 
+        // The kept curves run from the bottom line up, the valid rows from the top line down.
         float sigma = 1.0f;
-        if (validRows.size() == curves.size() && i < validRows.size() && rows[3 - validRows[i]].longGaps)
+        if (validRows.size() == curves.size() && rows[validRows[validRows.size() - 1 - i]].longGaps)
             sigma = 6.0f;
         MathFun1::GaussianSmooth(y.data(), K, sigma);
         MathFun1::GaussianSmooth(y.data() + K, n - K, sigma);

@@ -1,5 +1,6 @@
 #include "BookDetectFun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -34,6 +35,78 @@ int sharpestBend(const std::vector<cv::Point> &curve, int from, int to, float *c
 // The sharpest a straight line drawn on whole pixels can bend: a one-pixel notch between two
 // 15-point arms, (-(15 * 15) + 1) / (15 * 15 + 1).
 constexpr float kPixelNotchCosine = -224.0f / 226.0f + 1e-5f;
+// The sharpest a traced line with a row of jitter either way bends: a two-pixel notch.
+constexpr float kJitterNotchCosine = -221.0f / 229.0f + 1e-5f;
+
+// A flat book's spine from the book mask: its outline is a parallelogram in the picture, so
+// each row crosses the book at one width and the middles of the rows lie on the spine. A hand
+// or finger widens the rows it lies on and a dark spot narrows them: only the rows of the most
+// common width (within 4 columns) are kept. Rows from the top curve's middle to the bottom
+// curve's. False when fewer than a fifth of them, or of less than a third of their height,
+// agree.
+bool flatSpineLine(const cv::Mat &mask, const std::vector<cv::Point> &bottomCurve,
+                   const std::vector<cv::Point> &topCurve, cv::Vec4f *line)
+{
+    const cv::Point top = topCurve[topCurve.size() / 2];
+    const cv::Point bottom = bottomCurve[bottomCurve.size() / 2];
+    if (bottom.y <= top.y)
+        return false;
+    std::vector<cv::Vec3i> runs; // row, first and last column
+    for (int y = std::max(top.y, 0); y <= std::min(bottom.y, mask.rows - 1); ++y) {
+        const int c = top.x + (bottom.x - top.x) * (y - top.y) / (bottom.y - top.y);
+        const uchar *row = mask.ptr<uchar>(y);
+        if (c < 0 || c >= mask.cols || row[c] == 0)
+            continue;
+        int l = c, r = c;
+        while (l > 0 && row[l - 1] != 0)
+            --l;
+        while (r + 1 < mask.cols && row[r + 1] != 0)
+            ++r;
+        runs.emplace_back(y, l, r);
+    }
+    const int band = bottom.y - top.y + 1;
+    if (runs.size() < static_cast<size_t>(std::max(20, band / 5)))
+        return false;
+    std::vector<int> widths;
+    for (const cv::Vec3i &run : runs)
+        widths.push_back(run[2] - run[1]);
+    std::sort(widths.begin(), widths.end());
+    constexpr int kSpread = 4;
+    int width = widths[0];
+    size_t most = 0;
+    for (size_t i = 0, j = 0; i < widths.size(); ++i) {
+        while (widths[j] < widths[i] - 2 * kSpread)
+            ++j;
+        if (i - j + 1 > most) {
+            most = i - j + 1;
+            width = (widths[i] + widths[j]) / 2;
+        }
+    }
+    std::vector<cv::Point2f> middles;
+    int first = mask.rows, last = -1;
+    for (const cv::Vec3i &run : runs) {
+        if (std::abs(run[2] - run[1] - width) > kSpread)
+            continue;
+        middles.emplace_back(0.5f * static_cast<float>(run[1] + run[2]), static_cast<float>(run[0]));
+        first = std::min(first, run[0]);
+        last = std::max(last, run[0]);
+    }
+    if (middles.size() < static_cast<size_t>(std::max(20, band / 5)) || 3 * (last - first) < band)
+        return false;
+    cv::fitLine(middles, *line, cv::DIST_L2, 0, 0.01, 0.01);
+    return std::fabs((*line)[1]) > 0.5f;
+}
+
+// Index of the point of a curve (one point per column, increasing) nearest column x.
+int nearestColumn(const std::vector<cv::Point> &curve, float x)
+{
+    const auto it = std::lower_bound(curve.begin(), curve.end(), x,
+                                     [](const cv::Point &p, float v) { return static_cast<float>(p.x) < v; });
+    size_t i = static_cast<size_t>(it - curve.begin());
+    if (i == curve.size() || (i > 0 && x - static_cast<float>(curve[i - 1].x) < static_cast<float>(curve[i].x) - x))
+        --i;
+    return static_cast<int>(i);
+}
 
 cv::Point curvePoint(const std::vector<cv::Point> &curve, int index)
 {
@@ -207,18 +280,29 @@ CenterLineInfo BookDetectFun::centerLineDetect(std::vector<std::vector<cv::Point
     info.leftDeg = info.rightDeg = 0.0f;
 
     cv::Point p[4];
-    bool straight = true;
+    int bent = 0;
     for (int k = 0; k < 4; ++k) {
         float c = -1.0f;
         info.spineIndex[k] = spineBendIndex(curves[static_cast<size_t>(k)], &c);
-        straight = straight && c <= kPixelNotchCosine;
+        bent += c > kJitterNotchCosine ? 1 : 0;
     }
-    // A flat book bends no line: the winners are pixel steps anywhere in the middle range and the
-    // first of it is 30 % in, so every curve is cut in its middle, as the agreement step anchors.
+    // A flat book bends no line: the winners are the traces' jitter, or a short spike where one
+    // line crosses print, anywhere in the middle range. A spine bends every line, so unless three
+    // of them bend beyond the jitter, every curve is cut where the book's rows have their middle,
+    // or failing that in its own middle, as the agreement step anchors. The curves' middles
+    // follow the book box, whose sides lean by the camera's perspective and which the edge cut
+    // may have shortened on one side.
+    const bool straight = bent < 3;
+    cv::Vec4f line;
+    const bool outlined = straight && flatSpineLine(bookMask, curves[0], curves[3], &line);
     for (int k = 0; k < 4; ++k) {
         const auto &curve = curves[static_cast<size_t>(k)];
-        if (straight)
+        if (outlined) {
+            const float y = static_cast<float>(curve[curve.size() / 2].y);
+            info.spineIndex[k] = nearestColumn(curve, line[2] + (y - line[3]) * line[0] / line[1]);
+        } else if (straight) {
             info.spineIndex[k] = static_cast<int>(curve.size()) / 2;
+        }
         p[k] = curve[static_cast<size_t>(info.spineIndex[k])];
     }
     spineAgreement(curves, info.spineIndex, p);

@@ -204,7 +204,8 @@ float BookDetectFun::calLRPageDegree_Center(cv::Mat marks, int edge, int firstRo
             for (int v : columns)
                 score += v > 4;
         }
-        if (score < best) {
+        // Turns that score alike cannot tell the page's lean apart: the least of them wins.
+        if (score < best || (score == best && std::abs(k) < std::abs(bestK))) {
             best = score;
             bestK = k;
         }

@@ -223,8 +223,9 @@ public:
     // The page's photo grid (image curves / scale) and canvas grid (flat curves / scale), both
     // sized curves x points of the first image curve.
     void calEnlargeCurvePts(CurveLinePostion curves, SPACEPoint **photoGrid, SPACEPoint **canvasGrid, bool side);
-    // One page drawn into canvas (shares its pixels) by a perspective map per grid cell, after the
-    // page's outer edge is corrected by its edge angle. Fewer than two curves or points end the run.
+    // One page drawn into canvas (shares its pixels) by a perspective map per grid cell; the page
+    // angles of info leave the outer edge as the cells put it. Fewer than two curves or points end
+    // the run.
     void bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curves, int points, SPACEPoint **photoGrid,
                                SPACEPoint **canvasGrid, CenterLineInfo info, bool side);
     // The same turning first what the cells read of the upright photo (all of it when a cell's

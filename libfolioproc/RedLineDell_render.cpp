@@ -184,13 +184,6 @@ void checkPage(const SpaceCurves &image, const SpaceCurves &flat)
     }
 }
 
-// x of (x, y) through a 3 x 3 float matrix, with the denominator nudged off zero.
-cv::Point2f applyMatrix(const float *m, float x, float y)
-{
-    const float w = static_cast<float>(m[6] * x + m[7] * y + m[8] + 1e-9);
-    return cv::Point2f((m[0] * x + m[1] * y + m[2]) / w, (m[3] * x + m[4] * y + m[5]) / w);
-}
-
 void perspectiveFloats(const cv::Point2f *from, const cv::Point2f *to, float *out)
 {
     // A cell one column wide (or one row high) has no unique transform: the least-squares one
@@ -264,6 +257,23 @@ bool cellReads(const float *m, int x0, int x1, int yTop, int yEnd, cv::Rect *rea
     return true;
 }
 
+// The canvas pixels a cell draws: its whole columns, and the rows from its upper curve to just
+// above its lower one (rows y with upper <= y < lower). False when the cell draws nothing or
+// comes within 2 pixels of the canvas's border.
+bool drawnRect(const QuadrangleSPoint &cell, cv::Size canvas, int *x0, int *x1, int *yTop, int *yEnd)
+{
+    const SPACEPoint *q = cell.corners;
+    const float top = std::ceil(q[3].y);
+    const float end = std::ceil(q[0].y);
+    if (!(top > 2.0f && top <= end && end < static_cast<float>(canvas.height - 2)))
+        return false;
+    *x0 = static_cast<int>(q[0].x);
+    *x1 = static_cast<int>(q[1].x);
+    *yTop = static_cast<int>(top);
+    *yEnd = static_cast<int>(end);
+    return *x0 > 2 && *x1 < canvas.width - 2 && *x0 <= *x1;
+}
+
 // Row y of a grey image is dark when more than trunc(0.92 x columns) of its first columns - 1
 // pixels are at most 39 (or, with grey200, exactly 200).
 bool darkRow(const cv::Mat &grey, int y, bool grey200)
@@ -305,7 +315,7 @@ void RedLineDell::bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curve
 }
 
 void RedLineDell::bookSpread_InterPlote(UprightPhoto &upright, cv::Mat canvas, int curves, int points,
-                                        SPACEPoint **A, SPACEPoint **B, CenterLineInfo info, bool side)
+                                        SPACEPoint **A, SPACEPoint **B, CenterLineInfo /*info*/, bool /*side*/)
 {
     CV_Assert(upright.type() == CV_8UC3 && canvas.type() == CV_8UC3);
     if (curves < 2 || points < 2)
@@ -341,8 +351,10 @@ void RedLineDell::bookSpread_InterPlote(UprightPhoto &upright, cv::Mat canvas, i
             p[1] = SPACEPoint{A[k][r].x - tR * dx, A[k][r].y - tR * dy0, A[k][r].z};
             p[2] = SPACEPoint{A[k][r].x - tR * dx, A[k + 1][r].y - tR * dy1, A[k + 1][r].z};
             p[3] = SPACEPoint{A[k][j].x + tL * dx, A[k + 1][j].y + tL * dy1, A[k + 1][j].z};
-            const float lower = static_cast<float>(static_cast<int>(B[k][j].y));
-            const float upper = static_cast<float>(static_cast<int>(B[k + 1][r].y));
+            // The flat rows keep their fractions, as the photo rows do: a whole-row cut shifts
+            // every line of a page by up to a row against its neighbours.
+            const float lower = B[k][j].y;
+            const float upper = B[k + 1][r].y;
             SPACEPoint *q = c.canvas.corners;
             q[0] = SPACEPoint{static_cast<float>(xl), lower, B[k][j].z};
             q[1] = SPACEPoint{static_cast<float>(xr), lower, B[k][r].z};
@@ -355,45 +367,20 @@ void RedLineDell::bookSpread_InterPlote(UprightPhoto &upright, cv::Mat canvas, i
     if (rows.front().empty() || rows.back().empty())
         throw BookRunAbort("page without cells");
 
-    // Perspective correction of the page's outer edge, in canvas coordinates.
-    const QuadrangleSPoint &topLeft = rows.back().front().canvas;
-    const QuadrangleSPoint &bottomRight = rows.front().back().canvas;
-    const float xL = topLeft.corners[3].x;
-    const float yT = topLeft.corners[3].y;
-    const float xR = bottomRight.corners[1].x;
-    const float yB = bottomRight.corners[1].y;
-    const float h = yB - yT;
-    const cv::Point2f target[4] = {{xL, yT}, {xR, yT}, {xL, yB}, {xR, yB}};
-    cv::Point2f source[4] = {target[0], target[1], target[2], target[3]};
-    const float deg = side ? info.leftEdgeDeg : info.rightEdgeDeg;
-    const float radians = static_cast<float>(deg / 180.0f * 3.14159265);
-    const float t = static_cast<float>(std::tan(static_cast<double>(radians)) * h);
-    if (side) {
-        if (t < 0.0f)
-            source[0] = cv::Point2f(xL - t, yT);
-        else
-            source[2] = cv::Point2f(xL + t, yB);
-    } else {
-        if (t > 0.0f)
-            source[1] = cv::Point2f(xR - t, yT);
-        else
-            source[3] = cv::Point2f(xR + t, yB);
-    }
-    float E[9];
-    perspectiveFloats(source, target, E);
-
-    // One matrix per cell: canvas rectangle onto the corrected photo quadrilateral.
+    // The page angle measured beside the spine does not lean the outer edge: the book is upright
+    // and its pages share the spine, so on rendered books the angle is the measuring's own error
+    // (tenths of a degree), and leaning one corner by it keystoned flat pages by up to 0.09 % of
+    // their width while no curled page came out flatter for it.
+    // One matrix per cell: canvas rectangle onto the photo quadrilateral.
     std::vector<std::vector<std::array<float, 9>>> matrices(rows.size());
     for (size_t k = 0; k < rows.size(); ++k) {
         matrices[k].resize(rows[k].size());
         for (size_t i = 0; i < rows[k].size(); ++i) {
             const Cell &c = rows[k][i];
-            cv::Point2f corrected[4];
-            for (int n = 0; n < 4; ++n)
-                corrected[n] = applyMatrix(E, c.photo.corners[n].x, c.photo.corners[n].y);
             const cv::Point2f from[4] = {xy(c.canvas.corners[3]), xy(c.canvas.corners[2]), xy(c.canvas.corners[0]),
                                          xy(c.canvas.corners[1])};
-            const cv::Point2f to[4] = {corrected[3], corrected[2], corrected[0], corrected[1]};
+            const cv::Point2f to[4] = {xy(c.photo.corners[3]), xy(c.photo.corners[2]), xy(c.photo.corners[0]),
+                                       xy(c.photo.corners[1])};
             perspectiveFloats(from, to, matrices[k][i].data());
         }
     }
@@ -403,12 +390,8 @@ void RedLineDell::bookSpread_InterPlote(UprightPhoto &upright, cv::Mat canvas, i
     bool bounded = true;
     for (size_t k = 0; k < rows.size() && bounded; ++k) {
         for (size_t i = 0; i + 1 < rows[k].size() && bounded; ++i) {
-            const SPACEPoint *q = rows[k][i].canvas.corners;
-            const int x0 = static_cast<int>(q[0].x);
-            const int x1 = static_cast<int>(q[1].x);
-            const int yTop = static_cast<int>(q[3].y);
-            const int yEnd = static_cast<int>(q[0].y);
-            if (!(x0 > 2 && yTop > 2 && x1 < canvas.cols - 2 && yEnd < canvas.rows - 2 && x0 <= x1))
+            int x0, x1, yTop, yEnd;
+            if (!drawnRect(rows[k][i].canvas, canvas.size(), &x0, &x1, &yTop, &yEnd))
                 continue;
             cv::Rect r;
             bounded = cellReads(matrices[k][i].data(), x0, x1, yTop, yEnd, &r);
@@ -434,12 +417,8 @@ void RedLineDell::bookSpread_InterPlote(UprightPhoto &upright, cv::Mat canvas, i
     for (size_t k = 0; k < rows.size(); ++k) {
         spans.clear();
         for (size_t i = 0; i + 1 < rows[k].size(); ++i) {
-            const SPACEPoint *q = rows[k][i].canvas.corners;
-            const int x0 = static_cast<int>(q[0].x);
-            const int x1 = static_cast<int>(q[1].x);
-            const int yTop = static_cast<int>(q[3].y);
-            const int yEnd = static_cast<int>(q[0].y);
-            if (x0 > 2 && yTop > 2 && x1 < canvas.cols - 2 && yEnd < canvas.rows - 2 && x0 <= x1)
+            int x0, x1, yTop, yEnd;
+            if (drawnRect(rows[k][i].canvas, canvas.size(), &x0, &x1, &yTop, &yEnd))
                 spans.push_back(Span{x0, x1, yTop, yEnd, matrices[k][i].data()});
         }
 #if defined(__x86_64__)

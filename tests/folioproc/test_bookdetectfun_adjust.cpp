@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -70,12 +71,18 @@ TEST(TextLineSlope, ChainChoice)
         EXPECT_EQ(BookDetectFun::textLineChain(c.lines, 60), c.want);
 }
 
-TEST(TextLineAdjustment, ModelLinesAtTheFlatRows)
+// The model lines bend about the principal row of the set's own working image, on every set.
+class TextLineAdjustment : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(TextLineAdjustment, ModelLinesAtTheFlatRows)
 {
     BookDetectFun book;
-    book.setMachineParam(0);
+    book.setMachineParam(GetParam());
+    const int rows = static_cast<int>(book.workHeight);
     const float zr = static_cast<float>(book.referenceDepth);
-    const cv::Mat mask(1728, 1800, CV_8UC1, cv::Scalar(255));
+    const cv::Mat mask(rows, 1800, CV_8UC1, cv::Scalar(255));
     const float y0 = static_cast<float>(book.principalY);
     for (bool left : {true, false}) {
         CurveLinePostion c;
@@ -93,7 +100,7 @@ TEST(TextLineAdjustment, ModelLinesAtTheFlatRows)
         bool flags[2] = {true, true};
 
         // No print: flag cleared, the curve at Y0 stays there, the other follows the depths only.
-        book.accordCenterAdjustRedLine(cv::Mat(1728, 1800, CV_8UC3, cv::Scalar::all(255)), mask, CenterLineInfo(), &c,
+        book.accordCenterAdjustRedLine(cv::Mat(rows, 1800, CV_8UC3, cv::Scalar::all(255)), mask, CenterLineInfo(), &c,
                                        flags, left);
         EXPECT_EQ(flags[left ? 0 : 1], false);
         EXPECT_EQ(flags[left ? 1 : 0], true);
@@ -105,10 +112,11 @@ TEST(TextLineAdjustment, ModelLinesAtTheFlatRows)
             EXPECT_EQ(out[1][j].x, image[j].x);
         }
 
-        // Printed page: slope measured, flag kept; the lines rise by T rows per column.
+        // Printed page about the principal row: slope measured, flag kept; the lines rise by T
+        // rows per column.
         flags[0] = flags[1] = true;
         (left ? c.leftImageCurves : c.rightImageCurves) = {image, image};
-        book.accordCenterAdjustRedLine(printedPhoto(0.010, 1728, 1800, y0), mask, CenterLineInfo(), &c, flags, left);
+        book.accordCenterAdjustRedLine(printedPhoto(0.010, rows, 1800, y0), mask, CenterLineInfo(), &c, flags, left);
         EXPECT_TRUE(flags[0] && flags[1]);
         const float step = out[0][1].y - out[0][0].y;
         EXPECT_NEAR(step, 0.010f, 0.002f);
@@ -119,6 +127,9 @@ TEST(TextLineAdjustment, ModelLinesAtTheFlatRows)
     EXPECT_THROW(book.accordCenterAdjustRedLine(cv::Mat(100, 100, CV_8UC3), mask, CenterLineInfo(), &none, flags, true),
                  BookRunAbort);
 }
+
+INSTANTIATE_TEST_SUITE_P(MachineTypes, TextLineAdjustment, testing::Values(0, 1, 2),
+                         [](const testing::TestParamInfo<int> &info) { return "type" + std::to_string(info.param); });
 
 } // namespace
 

@@ -76,6 +76,9 @@ TEST(BorderOffsets, OutlinesAgainstBorderCurves)
         {"no outline", cv::Mat(600, 500, CV_8UC1, cv::Scalar(0)), 120, false, -2000.0f, -2000.0f},
         // Columns beyond the mask read as background: the outline is missing there.
         {"page off the mask", bookMask(flatTop, flatBottom, 600, 150), 120, false, -2000.0f, -2000.0f},
+        // The mask ends two columns before the curves, at points the sampled pairs skip: those
+        // points are missing, not outline rows of -1.
+        {"mask ends before the curves", bookMask(flatTop, flatBottom, 600, 218), 120, true, 10.0f, -20.0f},
         {"two points", bookMask(flatTop, flatBottom), 2, false, -2000.0f, -2000.0f},
     };
     for (const Case &c : cases) {
@@ -101,6 +104,13 @@ TEST(BorderOffsets, OutlinesAgainstBorderCurves)
                 }
                 EXPECT_NEAR(sumTop / c.n, 0.0, 1e-4);
                 EXPECT_NEAR(sumBottom / c.n, 0.0, 1e-4);
+                // Straight curves over a straight outline deviate nowhere, the last points too.
+                if (c.mask.cols == 218) {
+                    for (int i = 0; i < c.n; ++i) {
+                        EXPECT_NEAR(top[static_cast<size_t>(i)], 0.0f, 1e-4) << i;
+                        EXPECT_NEAR(bottom[static_cast<size_t>(i)], 0.0f, 1e-4) << i;
+                    }
+                }
             }
         }
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -97,6 +98,49 @@ TEST(GapRepair, TopLineFollowsTheLineBelow)
     ASSERT_EQ(gaps[3].size(), 1u);
     for (int i = 299; i <= 360; ++i)
         EXPECT_NEAR(t.at(0, i), truthRow(0, i), 1) << i;
+}
+
+// Laser light on the hand beside the book: a short run at a line's end, far off the page's row,
+// beyond a wide gap. The repair goes as if the run had not been traced, the gap bridged from its
+// other side; a run of 40 columns, or one beyond a gap narrower than itself, is the line's own
+// end and stays.
+TEST(GapRepair, ShortRunOffTheBookAtALineEndIsBridgedOver)
+{
+    struct Case
+    {
+        const char *name;
+        int line, runFrom, runTo, gapFrom, gapTo;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"stub at the start", 2, 0, 10, 11, 200, true},
+        {"stub at the end", 1, 588, 599, 420, 587, true},
+        {"stub after untraced first columns", 2, 5, 20, 21, 200, true},
+        {"run of 40 columns", 2, 0, 39, 40, 200, false},
+        {"gap narrower than the run", 2, 0, 30, 31, 55, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Table t(600, 600);
+        t.hole(c.line, c.gapFrom, c.gapTo);
+        if (c.runFrom > 0 && c.runTo < 599)
+            t.hole(c.line, 0, c.runFrom - 1);
+        for (int i = c.runFrom; i <= c.runTo; ++i)
+            t.rows[3 - c.line][i] = truthRow(c.line, i) - 60;
+        const auto gaps = t.repair();
+        if (c.dropped) {
+            Table twin(600, 600);
+            twin.hole(c.line, c.runFrom < c.gapFrom ? 0 : c.gapFrom, c.runFrom < c.gapFrom ? c.gapTo : 599);
+            EXPECT_EQ(gaps, twin.repair());
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(t.rows[k], twin.rows[k]) << "row " << k;
+            for (int i = 0; i < 600; ++i)
+                ASSERT_GE(t.at(c.line, i), truthRow(c.line, i) - 31) << i;
+        } else {
+            for (int i = c.runFrom; i <= c.runTo; ++i)
+                EXPECT_EQ(t.at(c.line, i), truthRow(c.line, i) - 60) << i;
+        }
+    }
 }
 
 // The neighbour must carry more than 85 % of the gap's span: 51 of 60 columns is not enough.

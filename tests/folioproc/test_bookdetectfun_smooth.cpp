@@ -136,6 +136,23 @@ TEST(CurveSmoothing, LongGapRowsSmoothHarderOnlyWhenEveryRowIsValid)
     three.r[0].valid = false;
     const SpaceCurves plain = book.redLine_Smooth(four, K, three.r);
     EXPECT_FLOAT_EQ(swing(plain[0]), swing(out[1]));
+
+    // An inner row not found: the three kept curves (bottom first) belong to rows 3, 2 and 0,
+    // and each reads its own row's flag, never the missing row's.
+    struct Case
+    {
+        int longGapRow;
+        bool hard[3];
+    };
+    for (const Case &c : {Case{2, {false, true, false}}, Case{1, {false, false, false}}, Case{0, {false, false, true}},
+                          Case{3, {true, false, false}}}) {
+        Rows inner;
+        inner.r[1].valid = false;
+        inner.r[c.longGapRow].longGaps = true;
+        const SpaceCurves kept = book.redLine_Smooth(SpaceCurves(3, zigzag), K, inner.r);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(swing(kept[static_cast<size_t>(i)]) < 0.05f, c.hard[i]) << "row " << c.longGapRow << " curve " << i;
+    }
 }
 
 TEST(CurveSmoothing, TooFewPointsAroundTheSpineEndTheRun)

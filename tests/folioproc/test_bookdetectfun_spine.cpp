@@ -97,22 +97,36 @@ TEST(SpineDetection, StraightCurveGivesTheFirstMiddleIndex)
 }
 
 // A flat book: four lines without a bend, level or tilted 3 degrees on whole pixels (one-pixel
-// steps are the only "bends"). Each is cut in its middle, not 30 % in where the range starts.
+// steps are the only "bends"), with a row of jitter either way at a different place in each
+// line, or with one line jumping 7 rows over 6 columns where it crosses print. Each is cut in
+// its middle, not 30 % in where the range starts nor at the jitter or the spike.
 TEST(SpineDetection, FourStraightCurvesAreCutInTheMiddle)
 {
     BookDetectFun book;
-    for (const double slope : {0.0, 0.0524, -0.0524}) {
-        Curves curves;
-        for (int k = 0; k < 4; ++k) {
-            std::vector<cv::Point> c;
-            for (int x = 400; x <= 1600; ++x)
-                c.emplace_back(x, static_cast<int>(std::lround(1100 - 250 * k + slope * (x - 1000))));
-            curves.push_back(c);
+    enum Flaw { kNone, kJitter, kSpike };
+    for (const Flaw flaw : {kNone, kJitter, kSpike}) {
+        for (const double slope : {0.0, 0.0524, -0.0524}) {
+            Curves curves;
+            for (int k = 0; k < 4; ++k) {
+                std::vector<cv::Point> c;
+                for (int x = 400; x <= 1600; ++x)
+                    c.emplace_back(x, static_cast<int>(std::lround(1100 - 250 * k + slope * (x - 1000))));
+                if (flaw == kJitter) {
+                    const int at = 500 + 150 * k;
+                    c[static_cast<size_t>(at)].y += 1;
+                    c[static_cast<size_t>(at - 15)].y -= 1;
+                    c[static_cast<size_t>(at + 15)].y -= 1;
+                }
+                if (flaw == kSpike && k == 3)
+                    for (int i = 740; i < 746; ++i)
+                        c[static_cast<size_t>(i)].y += 7;
+                curves.push_back(c);
+            }
+            const CenterLineInfo info = book.centerLineDetect(curves, notchedBook(1000, 1000), cv::Mat());
+            for (int k = 0; k < 4; ++k)
+                EXPECT_NEAR(info.spineIndex[k], 600, 30) << "flaw " << flaw << " slope " << slope << " curve " << k;
+            EXPECT_NEAR(info.centre.x, 1000, 30) << "flaw " << flaw << " slope " << slope;
         }
-        const CenterLineInfo info = book.centerLineDetect(curves, notchedBook(1000, 1000), cv::Mat());
-        for (int k = 0; k < 4; ++k)
-            EXPECT_NEAR(info.spineIndex[k], 600, 30) << "slope " << slope << " curve " << k;
-        EXPECT_NEAR(info.centre.x, 1000, 30) << slope;
     }
     // One real bend keeps the bends' rule: the spine follows it, not the middle.
     Curves bent(4, vLine(900, 1200));
@@ -121,6 +135,31 @@ TEST(SpineDetection, FourStraightCurvesAreCutInTheMiddle)
     bent[3] = straight(400, 1601, 300);
     const CenterLineInfo info = book.centerLineDetect(bent, notchedBook(1200, 1200), cv::Mat());
     EXPECT_NEAR(info.centre.x, 1200, 12);
+}
+
+// A flat book seen leaning: its outline a parallelogram whose middle column moves 0.05 per row,
+// with a hand joining it on the left over some rows, and straight lines traced over a box
+// shortened on the right. Each line is cut where the outline's middle crosses it, and the book
+// leans as its outline does, not as the lines' own middles or the box would have it.
+TEST(SpineDetection, FlatBookIsCutOnTheMiddleOfItsOutline)
+{
+    const auto middle = [](int y) { return 1000.0 + 0.05 * (y - 700); };
+    cv::Mat mask = cv::Mat::zeros(1400, 2000, CV_8UC1);
+    for (int y = 200; y <= 1200; ++y) {
+        const int l = static_cast<int>(std::lround(middle(y) - 700));
+        mask.row(y).colRange(l, l + 1401).setTo(255);
+    }
+    mask(cv::Rect(0, 560, 400, 260)).setTo(255);
+    Curves curves;
+    const int rows[4] = {1100, 850, 600, 350};
+    for (int k = 0; k < 4; ++k)
+        curves.push_back(straight(350, 1600, rows[k]));
+    BookDetectFun book;
+    const CenterLineInfo info = book.centerLineDetect(curves, mask, cv::Mat());
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(350 + info.spineIndex[k], middle(rows[k]), 1.0) << "curve " << k;
+    EXPECT_NEAR(info.bookDeg, -90.0 - std::atan(0.05) * 180 / CV_PI, 0.1);
+    EXPECT_FLOAT_EQ(info.altCentre.x, -1.0f);
 }
 
 TEST(SpineDetection, IndicesFarApartArePulledToTheMiddleOne)

@@ -153,12 +153,19 @@ TEST(PageTilt, RotationSearchStartAndTies)
     // Band 100..900: lo 180, hi 820. A first mark strictly inside gives 0 without a search.
     marks.at<uchar>(500, 200) = 255;
     EXPECT_EQ(book.calLRPageDegree_Center(marks, 200, 100, 900, false), 0.0f);
-    // On the 10 % line (row lo) the search runs: an empty window ties everywhere and the
-    // most negative turn wins.
+    // On the 10 % line (row lo) the search runs: an empty window ties everywhere and the turn
+    // nearest 0 wins.
     cv::Mat onLine = cv::Mat::zeros(1000, 400, CV_8UC1);
     onLine.at<uchar>(180, 200) = 255;
-    EXPECT_FLOAT_EQ(book.calLRPageDegree_Center(onLine, 200, 100, 900, false), -1.5f);
-    EXPECT_FLOAT_EQ(book.calLRPageDegree_Center(cv::Mat::zeros(1000, 400, CV_8UC1), 200, 100, 900, true), -1.5f);
+    EXPECT_FLOAT_EQ(book.calLRPageDegree_Center(onLine, 200, 100, 900, false), 0.0f);
+    EXPECT_FLOAT_EQ(book.calLRPageDegree_Center(cv::Mat::zeros(1000, 400, CV_8UC1), 200, 100, 900, true), 0.0f);
+    // An upright text edge scores alike for the smallest turns either way: it stays upright.
+    for (bool left : {true, false}) {
+        cv::Mat block = cv::Mat::zeros(1000, 400, CV_8UC1);
+        for (int y = 180; y < 820; y += 20)
+            block(cv::Rect(left ? 170 : 200, y, 31, 10)).setTo(255);
+        EXPECT_FLOAT_EQ(book.calLRPageDegree_Center(block, 200, 100, 900, left), 0.0f) << (left ? "left" : "right");
+    }
     // A window that leaves the image measures nothing.
     EXPECT_EQ(book.calLRPageDegree_Center(onLine, 20, 100, 900, true), 0.0f);
     EXPECT_EQ(book.calLRPageDegree_Center(onLine, 390, 100, 900, false), 0.0f);

@@ -113,6 +113,91 @@ TEST(FlatPageRendering, NarrowCellsWidenOrDrawNothing)
     }
 }
 
+// A photo whose pixel (x, y) holds (x - 256, y - 256, 0) over columns and rows 256..511: where
+// the drawing read a canvas pixel from, to within a pixel (a sample is truncated).
+cv::Mat positionPhoto()
+{
+    cv::Mat photo(600, 600, CV_8UC3, cv::Scalar::all(0));
+    for (int y = 256; y < 512; ++y)
+        for (int x = 256; x < 512; ++x)
+            photo.at<cv::Vec3b>(y, x) = cv::Vec3b(static_cast<uchar>(x - 256), static_cast<uchar>(y - 256), 0);
+    return photo;
+}
+
+cv::Point2f readFrom(const cv::Mat &canvas, int x, int y)
+{
+    const cv::Vec3b v = canvas.at<cv::Vec3b>(y, x);
+    return cv::Point2f(256.0f + v[0], 256.0f + v[1]);
+}
+
+TEST(FlatPageRendering, FractionalFlatRowsReadTheirOwnPhotoRows)
+{
+    // Photo curves on whole rows 480, 400, 320; flat rows 7.6 rows lower, at a fraction.
+    RedLineDell engine;
+    const cv::Mat photo = positionPhoto();
+    const float dx = -270.0f, dy = -292.4f;
+    const auto photoAt = [](int k, int j) { return SPACEPoint{280.0f + 10.0f * j, 480.0f - 80.0f * k, 0.0f}; };
+    TestGrid A(3, 21, photoAt);
+    TestGrid B(3, 21, [&](int k, int j) {
+        const SPACEPoint q = photoAt(k, j);
+        return SPACEPoint{q.x + dx, q.y + dy, 0.0f};
+    });
+    cv::Mat canvas(260, 260, CV_8UC3, cv::Scalar::all(0));
+    engine.bookSpread_InterPlote(photo, canvas, 3, 21, A.p, B.p, CenterLineInfo(), true);
+    // Rows 28 .. 187 are drawn (the flat rows 27.6 .. 187.6), each from photo row y - dy.
+    int checked = 0;
+    for (int y = 20; y < 200; ++y) {
+        const bool drawn = y >= 28 && y <= 187;
+        ASSERT_EQ(canvas.at<cv::Vec3b>(y, 100) != cv::Vec3b::all(0), drawn) << "row " << y;
+        if (!drawn)
+            continue;
+        for (int x = 12; x < 200; x += 17) {
+            const cv::Point2f from = readFrom(canvas, x, y);
+            ASSERT_NEAR(from.x, x - dx, 1.0) << x << "," << y;
+            ASSERT_NEAR(from.y, y - dy, 1.0) << x << "," << y;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}
+
+TEST(FlatPageRendering, PageAnglesLeaveEveryCornerWhereItsCellPutsIt)
+{
+    // The page lies at photo columns 280..480 and rows 300..470, the canvas 270 columns and 280
+    // rows away from it. A page angle of 1.5 degrees either way, on either page, must not lean the
+    // outer edge: leaning one corner keystones a flat page (here by about 4 px at that corner).
+    struct Case
+    {
+        bool left;
+        float edgeDeg;
+    };
+    const Case cases[] = {{true, 1.5f}, {true, -1.5f}, {false, 1.5f}, {false, -1.5f}};
+    const float dx = -270.0f, dy = -280.0f;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.left ? "left " : "right ") << c.edgeDeg);
+        RedLineDell engine;
+        const cv::Mat photo = positionPhoto();
+        const auto photoAt = [](int k, int j) { return SPACEPoint{280.0f + 10.0f * j, 470.0f - 85.0f * k, 0.0f}; };
+        TestGrid A(3, 21, photoAt);
+        TestGrid B(3, 21, [&](int k, int j) {
+            const SPACEPoint q = photoAt(k, j);
+            return SPACEPoint{q.x + dx, q.y + dy, 0.0f};
+        });
+        CenterLineInfo info;
+        info.leftDeg = info.rightDeg = -c.edgeDeg;
+        info.leftEdgeDeg = info.rightEdgeDeg = c.edgeDeg;
+        cv::Mat canvas(260, 260, CV_8UC3, cv::Scalar::all(0));
+        engine.bookSpread_InterPlote(photo, canvas, 3, 21, A.p, B.p, info, c.left);
+        // The drawn corners: columns 11 and 200 (the last cell is not drawn), rows 20 and 189.
+        const cv::Point corners[4] = {{11, 20}, {200, 20}, {11, 189}, {200, 189}};
+        for (int i = 0; i < 4; ++i) {
+            const cv::Point2f from = readFrom(canvas, corners[i].x, corners[i].y);
+            EXPECT_NEAR(from.x, corners[i].x - dx, 1.0) << "corner " << i;
+            EXPECT_NEAR(from.y, corners[i].y - dy, 1.0) << "corner " << i;
+        }
+    }
+}
+
 TEST(FlatPageRendering, OverlappingCellsTheLaterOneOnTopAndEveryRowToTheCellsEnd)
 {
     // Flat samples 10, 30, 20, 40, 50 on the lower curve (row 80): cell 10..30 (photo 100..110),
