@@ -43,7 +43,7 @@ const MachineSet kMachineSets[3] = {
 
 BookDetectFun::BookDetectFun() : tanTable(new int[20][2000])
 {
-    // The step is 3.14159265 / 1800 as written, not pi / 1800 with a longer pi.
+    // 3.14159265, not a longer pi: the whole-pixel offsets must stay those the line search was tuned on.
     for (int i = 0; i < 20; ++i) {
         const double t = std::tan(i * 0.00174532925);
         for (int j = 0; j < 2000; ++j)

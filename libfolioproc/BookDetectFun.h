@@ -29,8 +29,8 @@ public:
     explicit BookRunAbort(const char *what) : std::runtime_error(what) {}
 };
 
-// The laser curves of one book while the pages are spread. Each curve list holds one curve per
-// laser line, bottom line first. Copies are deep (every list is a value).
+// The laser curves of one spread, one per laser line from the bottom one up. Every list is a
+// value, so a copy can be changed without touching the run's own curves.
 struct CurveLinePostion
 {
     SpaceCurves leftImageCurves;  // x = column, y = row, z = depth; after the spread also borders
@@ -346,7 +346,7 @@ private:
 
 public:
 
-    // --- model (named as the scanner model is written) ---
+    // --- the scanner's camera and laser model ---
 
     int machineType = 0;
     cv::Mat heldImage;

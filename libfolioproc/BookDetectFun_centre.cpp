@@ -5,8 +5,8 @@
 
 #include <opencv2/core/hal/intrin.hpp>
 
-// Laser line centring: the tracing finds the lower edge of the widened laser mask; each point
-// moves up to the row about which the laser light is most symmetric.
+// The tracing follows the widened mask's lower edge, a few rows below the laser light, while depth
+// is read from the light's middle: each point moves up to the row the light is most symmetric about.
 
 namespace {
 

@@ -89,9 +89,9 @@ public:
     {
         return r - g > 45 || r - b > 45 || (grey > 70 && r - b > 20 && r - g > 20);
     }
-    // Narrows bookBox to the flat part of the spread; edgeCut[i] = 0 for a side cut by more than
-    // 15 columns. Returns 1. workPhoto is not changed. A box that gives an empty crop (no book,
-    // off the picture) leaves box and edgeCut as they were.
+    // Narrows bookBox to the flat part of the spread, so the pages' curled outer edges stay out of
+    // the search; edgeCut[i] = 0 marks a side cut by more than 15 columns. A box whose crop would
+    // be empty (no book, off the picture) leaves box and edgeCut as they were.
     int useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox, int *edgeCut);
     // Edge profile ends: the outer tenth takes the value just inside its last step of 4 rows.
     static void repairProfileEnds(std::vector<int> &profile);

@@ -97,7 +97,7 @@ void RoughDetect::smoothLineByBells(int *top, int *bottom, int n, bool left)
         smoothLineByBell(bottom, n, true);
         return;
     }
-    // The bell always sees the outer edge at column 0.
+    // The bell's weights expect the page's outer edge at column 0: a right page goes in reversed.
     std::reverse(top, top + n);
     std::reverse(bottom, bottom + n);
     smoothLineByBell(top, n, false);
