@@ -5,8 +5,8 @@
 
 #include "board/model/imode.h"
 
-// The text tool, mode number 2: every release on the board places a new rich-text element at the
-// pointer and starts editing it, so that the user types at once.
+// The text tool: a release places a new text and opens it for editing, so the user types at once
+// without a second click.
 class ITextMode final : public IMode
 {
 public:

@@ -6,9 +6,8 @@
 
 #include "board/model/imode.h"
 
-// The selection mode of the visualizer board, mode number 1, the mode every board starts in. A
-// press on a rich-text element hands it to the page's scene text frame, a press on that frame is
-// forwarded to it, and a press anywhere else hides both frames and ends any text editing.
+// Selection on the visualizer board. Only texts can be picked: they are edited through the page's
+// text frame, so a press anywhere else must end the edit and hide the frames.
 class ISelectorPathMode : public IMode
 {
 public:
