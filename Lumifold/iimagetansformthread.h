@@ -213,8 +213,6 @@ public:
     // The same encoding into a buffer kept between pages.
     static bool writeImageFile(const cv::Mat &mat, const QString &path, int quality, int dpiH, int dpiV,
                                bool density, std::vector<uchar> &encoded);
-    // After a pending insert's new file is written: its target (when another file) goes.
-    static void dropInsertTarget(const TakePhoto &take, const QString &written);
 
     // Scan geometry: the document cut out along its outline and deskewed; a picture turned
     // clockwise (as displayed) on a canvas holding the whole result; scaling and clamping.

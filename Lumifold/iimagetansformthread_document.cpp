@@ -60,7 +60,8 @@ bool IImageTansformThread::isSpread(const QString &left, const QString &right)
     const auto rightOf = [](QString path) { return path.replace(QLatin1String("-l"), QLatin1String("-r")); };
     if (!left.contains(QLatin1String("-l")))
         return false;
-    if (rightOf(left) == right)
+    // The right page as a spread is saved: only the page mark changes ("my-lib-1-l", "my-lib-1-r").
+    if (rightOf(left) == right || rightPagePath(left) == right)
         return true;
     // Two pages of one folder whose folder name holds "-l" (a "my-library" folder) pair by
     // their file names; replacing in the whole path would never find the partner.

@@ -1,5 +1,7 @@
 #include "iimagetansformthread.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -222,6 +224,13 @@ QString IImageTansformThread::rightPagePath(const QString &leftPath)
 {
     const int slash = leftPath.lastIndexOf('/');
     QString name = leftPath.mid(slash + 1);
-    name.replace(QLatin1String("-l"), QLatin1String("-r"));
+    // The page mark ends the base name, before a clash counter "(n)" if any: a "-l" of the
+    // prefix ("my-lib") stays.
+    static const QRegularExpression mark(QStringLiteral("-l(\\(\\d+\\))?(\\.[^.]*)?$"));
+    const QRegularExpressionMatch m = mark.match(name);
+    if (m.hasMatch())
+        name[m.capturedStart() + 1] = QLatin1Char('r');
+    else
+        name.replace(QLatin1String("-l"), QLatin1String("-r"));
     return leftPath.left(slash + 1) + name;
 }

@@ -5,16 +5,21 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QTemporaryFile>
+#include <QSaveFile>
 
 #include <hpdf.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdio>
 #include <vector>
+
+#include <unistd.h>
+
+#include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
 
@@ -53,6 +58,68 @@ bool isPlainJpeg(const QByteArray &data)
         i += 2 + length;
     }
     return false;
+}
+
+struct JpegCheck
+{
+    jpeg_error_mgr manager; // first: libjpeg hands its address back
+    std::jmp_buf jump;
+    bool damaged;
+};
+
+[[noreturn]] void jpegFatal(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegCheck *>(info->err)->jump, 1);
+}
+
+void jpegMessage(j_common_ptr info, int level)
+{
+    if (level >= 0)
+        return;
+    // Warnings about markers leave the picture whole; the others mean coded data is missing or
+    // wrong, and libjpeg would paint it grey.
+    switch (info->err->msg_code) {
+    case JWRN_ADOBE_XFORM:
+    case JWRN_BOGUS_ICC:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_JFIF_MAJOR:
+        break;
+    default:
+        reinterpret_cast<JpegCheck *>(info->err)->damaged = true;
+    }
+}
+
+// Whether the JPEG data decodes to its end: a header can pass while the data is cut short or
+// states a height of 0. Decoded at an eighth of its size, which still reads every coded unit.
+bool jpegIsWhole(const QByteArray &data)
+{
+    jpeg_decompress_struct info;
+    JpegCheck check;
+    check.damaged = false;
+    info.err = jpeg_std_error(&check.manager);
+    check.manager.error_exit = jpegFatal;
+    check.manager.emit_message = jpegMessage;
+    if (setjmp(check.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&info, TRUE);
+    info.scale_num = 1;
+    info.scale_denom = 8;
+    info.dct_method = JDCT_IFAST;
+    info.do_fancy_upsampling = FALSE;
+    jpeg_start_decompress(&info);
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                               info.output_width * JDIMENSION(info.output_components), 1);
+    while (!check.damaged && info.output_scanline < info.output_height)
+        jpeg_read_scanlines(&info, row, 1);
+    if (!check.damaged)
+        jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return !check.damaged;
 }
 
 void onHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void *userData)
@@ -130,6 +197,10 @@ HPDF_Image pictureImage(HPDF_Doc pdf, const QString &path)
     QFile file(path);
     if (QImageReader(path).format() == "jpeg" && file.open(QIODevice::ReadOnly)) {
         const QByteArray data = file.readAll();
+        if (!jpegIsWhole(data)) {
+            qDebug() << "pdf picture is a damaged JPEG:" << path;
+            return nullptr;
+        }
         if (isPlainJpeg(data)) {
             if (HPDF_Image image = HPDF_LoadJpegImageFromMem(pdf, reinterpret_cast<const HPDF_BYTE *>(data.constData()),
                                                              HPDF_UINT(data.size())))
@@ -142,10 +213,30 @@ HPDF_Image pictureImage(HPDF_Doc pdf, const QString &path)
     return picture.isNull() ? nullptr : decodedImage(pdf, picture);
 }
 
+// The document libharu has saved into its memory stream, copied to the file; a short write
+// fails here, a delayed one in the sync that follows.
+bool copyPdfStream(HPDF_Doc pdf, QIODevice &file)
+{
+    const HPDF_UINT32 total = HPDF_GetStreamSize(pdf);
+    if (total == 0 || HPDF_ResetStream(pdf) != HPDF_OK)
+        return false;
+    std::vector<HPDF_BYTE> chunk(1 << 16);
+    HPDF_UINT32 copied = 0;
+    while (copied < total) {
+        HPDF_UINT32 size = std::min<HPDF_UINT32>(HPDF_UINT32(chunk.size()), total - copied);
+        const HPDF_STATUS status = HPDF_ReadFromStream(pdf, chunk.data(), &size);
+        if ((status != HPDF_OK && status != HPDF_STREAM_EOF) || size == 0
+            || file.write(reinterpret_cast<const char *>(chunk.data()), qint64(size)) != qint64(size))
+            return false;
+        copied += size;
+    }
+    return true;
+}
+
 } // namespace
 
-// The PDF goes to a temporary file beside the target and replaces it only when whole: a failed
-// or stopped export leaves no partial file and never destroys the file that was there.
+// The whole document is made in memory and written through QSaveFile: the target is replaced
+// only by a complete file, and a failed, stopped or short-written export leaves it as it was.
 bool IImageTansformThread::pdfPass()
 {
     QString target;
@@ -161,22 +252,20 @@ bool IImageTansformThread::pdfPass()
     }
     emit sgScheduleValue(1);
 
-    const QFileInfo targetInfo(target);
-    QTemporaryFile temporary(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName()
-                             + QStringLiteral(".XXXXXX"));
+    QSaveFile file(target);
     HPDF_STATUS error = HPDF_OK;
     HPDF_Doc pdf = nullptr;
-    bool ok = temporary.open();
+    // Unbuffered: a short write shows in write()'s count, never only in a flush whose failure
+    // the commit would not see.
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     if (!ok)
-        qDebug() << "pdf target cannot be written:" << target << temporary.errorString();
-    else
-        temporary.close();
+        qDebug() << "pdf target cannot be written:" << target << file.errorString();
     if (ok) {
         pdf = HPDF_New(onHpdfError, &error);
         ok = pdf && HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL) == HPDF_OK;
     }
     const int n = pictures.size();
-    bool missing = false;
+    bool pictureFailed = false;
     for (int k = 1; ok && k <= n; ++k) {
         HPDF_Page page = HPDF_AddPage(pdf);
         ok = page && HPDF_Page_SetSize(page, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT) == HPDF_OK;
@@ -185,27 +274,26 @@ bool IImageTansformThread::pdfPass()
         const double pageHeight = HPDF_Page_GetHeight(page);
         HPDF_Image image = pictureImage(pdf, pictures.at(k - 1));
         if (!image) {
-            // The page stays, empty, so the document keeps one page per picture.
+            // A document missing a page is not the one asked for.
             qDebug() << "pdf picture cannot be read:" << pictures.at(k - 1);
             batchError(NoPicture, pictures.at(k - 1));
-            missing = true;
-            HPDF_ResetError(pdf);
-            error = HPDF_OK;
-        } else {
-            const QSize size(int(HPDF_Image_GetWidth(image)), int(HPDF_Image_GetHeight(image)));
-            QRect placed(QPoint(0, 0), size);
-            if (fit) {
-                const QSize area(PdfPageWidth, PdfPageHeight);
-                const QSize scaled = size.scaled(area, Qt::KeepAspectRatio);
-                placed = QRect(QPoint((area.width() - scaled.width()) / 2, (area.height() - scaled.height()) / 2),
-                               scaled);
-            }
-            ok = HPDF_Page_DrawImage(page, image, HPDF_REAL(placed.x() * kPointsPerPixel),
-                                     HPDF_REAL(pageHeight - (placed.y() + placed.height()) * kPointsPerPixel),
-                                     HPDF_REAL(placed.width() * kPointsPerPixel),
-                                     HPDF_REAL(placed.height() * kPointsPerPixel))
-                 == HPDF_OK;
+            pictureFailed = true;
+            ok = false;
+            break;
         }
+        const QSize size(int(HPDF_Image_GetWidth(image)), int(HPDF_Image_GetHeight(image)));
+        QRect placed(QPoint(0, 0), size);
+        if (fit) {
+            const QSize area(PdfPageWidth, PdfPageHeight);
+            const QSize scaled = size.scaled(area, Qt::KeepAspectRatio);
+            placed = QRect(QPoint((area.width() - scaled.width()) / 2, (area.height() - scaled.height()) / 2),
+                           scaled);
+        }
+        ok = HPDF_Page_DrawImage(page, image, HPDF_REAL(placed.x() * kPointsPerPixel),
+                                 HPDF_REAL(pageHeight - (placed.y() + placed.height()) * kPointsPerPixel),
+                                 HPDF_REAL(placed.width() * kPointsPerPixel),
+                                 HPDF_REAL(placed.height() * kPointsPerPixel))
+             == HPDF_OK;
         // The last value comes once the file is in place: 100, or 0 when it is not.
         if (ok && k < n)
             emit sgScheduleValue(std::max(1, int(100LL * k / n)));
@@ -216,25 +304,18 @@ bool IImageTansformThread::pdfPass()
         }
     }
     if (ok)
-        ok = HPDF_SaveToFile(pdf, QFile::encodeName(temporary.fileName()).constData()) == HPDF_OK;
+        ok = HPDF_SaveToStream(pdf) == HPDF_OK && copyPdfStream(pdf, file) && ::fsync(file.handle()) == 0
+             && file.commit();
     if (pdf)
         HPDF_Free(pdf);
-    if (ok) {
-        // Read for all, written by the owner, as a new file would be.
-        temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                 | QFileDevice::ReadOther);
-        ok = std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData())
-             == 0;
-        if (ok)
-            temporary.setAutoRemove(false);
-    }
     if (!ok) {
-        qDebug() << "pdf not written:" << target << "error" << Qt::hex << error;
-        batchError(NoPicture, target);
+        qDebug() << "pdf not written:" << target << "error" << Qt::hex << error << file.errorString();
+        // The unreadable page is named already.
+        if (!pictureFailed)
+            batchError(NoPicture, target);
         emit sgScheduleValue(0);
         return true;
     }
-    // A document with an empty page for an unreadable picture is kept, but not announced as done.
-    emit sgScheduleValue(missing ? 0 : 100);
+    emit sgScheduleValue(100);
     return true;
 }

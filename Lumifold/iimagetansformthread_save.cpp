@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextOption>
 
@@ -39,6 +40,30 @@ void splitExtension(const QString &path, QString &stem, QString &ext)
         stem = path;
         ext.clear();
     }
+}
+
+// A pending insert's name: the target's, or the next "-i<n>" after it, whose single page and both
+// spread pages are all free, so every picture of one visit gets a name of its own and none lands
+// on a file that is there (a link, even a dangling one, counts as there).
+QString freeInsertPath(const QString &target, const QString &suffix)
+{
+    QString stem, ext;
+    splitExtension(target, stem, ext);
+    static const QRegularExpression numbered(QStringLiteral("^(.*-i)(\\d{1,9})$"));
+    const QRegularExpressionMatch m = numbered.match(stem);
+    const QString base = m.hasMatch() ? m.captured(1) : stem + QStringLiteral("-i");
+    qlonglong n = m.hasMatch() ? m.captured(2).toLongLong() : -1;
+    const auto name = [&](qlonglong k, const QString &mark) {
+        const QString named = (k < 0 ? stem : base + QString::number(k)) + mark;
+        return ext.isEmpty() ? named : named + QStringLiteral(".") + ext;
+    };
+    const auto taken = [](const QString &path) {
+        const QFileInfo info(path);
+        return info.exists() || info.isSymLink();
+    };
+    while (taken(name(n, QString())) || taken(name(n, QStringLiteral("-l"))) || taken(name(n, QStringLiteral("-r"))))
+        ++n;
+    return name(n, suffix);
 }
 
 QString freePathFor(const QString &path)
@@ -77,14 +102,6 @@ void paintWatermark(QImage &image, const WatermarkData &watermark, int previewWi
 
 } // namespace
 
-// A pending insert replaces its target with the new file: the target goes once that file is
-// whole, never before.
-void IImageTansformThread::dropInsertTarget(const TakePhoto &take, const QString &written)
-{
-    if (take.active && take.mode == 2 && take.path != written && QFileInfo::exists(take.path))
-        QFile::remove(take.path);
-}
-
 QSize IImageTansformThread::thumbnailSize(QSize picture, int w, int h)
 {
     if (picture.isEmpty() || w <= 0 || h <= 0)
@@ -100,13 +117,9 @@ QString IImageTansformThread::savePath(const IPhotoSettings &settings, QString c
     // never over the left page's file.
     if (take.active && take.mode == 1)
         return suffix == QLatin1String("-r") ? rightPagePath(take.path) : take.path;
-    if (take.active && take.mode == 2) {
-        // The file name loses its last extension only: data folders such as ~/.local contain dots.
-        // The target goes only once the new file is written (SaveMat): a failed write keeps it.
-        QString stem, ext;
-        splitExtension(take.path, stem, ext);
-        return ext.isEmpty() ? stem + suffix : stem + suffix + QStringLiteral(".") + ext;
-    }
+    // The file name loses its last extension only: data folders such as ~/.local contain dots.
+    if (take.active && take.mode == 2)
+        return freeInsertPath(take.path, suffix);
 
     QString folder = video ? settings.videoFolder : settings.photoFolder;
     if (!folder.endsWith(QLatin1Char('/')))
@@ -272,9 +285,10 @@ bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, Wa
     if (!watermark.text.isEmpty())
         mat = addWatermark(std::move(mat), watermark, settings.previewWidth);
 
-    // A pending document-workspace scan replaces its target on purpose; anything else never
-    // replaces a file the user already has.
-    const QString path = settings.takePhoto.active ? requestedPath : freePathFor(requestedPath);
+    // A pending replacement scan writes over its target on purpose; anything else never replaces
+    // a file the user already has.
+    const TakePhoto &take = settings.takePhoto;
+    const QString path = take.active && take.mode == 1 ? requestedPath : freePathFor(requestedPath);
     const bool written = writeImageFile(mat, path, settings.quality, settings.dpiH, settings.dpiV);
     qDebug() << "save mat--->" << (written ? "true" : "false") << path;
 
@@ -298,8 +312,6 @@ bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, Wa
         emit sgError(NoPicture);
         return false;
     }
-    dropInsertTarget(settings.takePhoto, path);
-
     if (m_leftPending && m_rightExpected) {
         m_leftPending = false;
         // Reduced to the largest box its thumbnails can need.

@@ -74,7 +74,6 @@ void IImageTansformThread::VisualizerImage()
             const bool written = writeImageFile(picture, path, data.photo.quality, data.photo.dpiH, data.photo.dpiV);
             qDebug() << "save visualizer photo--->" << (written ? "true" : "false") << path;
             if (written) {
-                dropInsertTarget(data.photo.takePhoto, path);
                 emit sgVisualizerImage(IOpencvApi::cvMat2Thumbnail(
                                            picture, thumbnailSize(QSize(picture.cols, picture.rows), int(139 * r),
                                                                   int(90 * r)),

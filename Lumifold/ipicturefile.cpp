@@ -18,7 +18,13 @@ bool regularOrLogged(const QString &path)
 
 bool withinLimitOrLogged(const QSize &size, const QString &path)
 {
-    if (!size.isValid() || qint64(size.width()) * size.height() <= IPictureFile::kMaxPixels)
+    // A size the reader cannot tell (no reader for the format, a broken header) is no size a
+    // decoder may be trusted with.
+    if (!size.isValid() || size.isEmpty()) {
+        qWarning() << "picture size unknown, not read:" << path;
+        return false;
+    }
+    if (qint64(size.width()) * size.height() <= IPictureFile::kMaxPixels)
         return true;
     qWarning() << "picture of" << size.width() << "x" << size.height() << "pixels is past the limit of"
                << IPictureFile::kMaxPixels << "pixels, not read:" << path;

@@ -7,9 +7,12 @@
 
 // Opening picture files from folders the user can fill with anything: only regular files
 // (links resolved) are opened, since a named pipe or a device would block the worker in open()
-// or never end; and a picture whose header states more than kMaxPixels is refused before it is
-// decoded. A refused or unreadable file gives a null picture. Pictures come out as they are meant
-// to be seen: a photo's orientation (EXIF) is applied, as the batch jobs' decoder applies it.
+// or never end; and a picture whose header states more than kMaxPixels, or whose size Qt's
+// readers cannot tell, is refused before it is decoded. Qt's readers and OpenCV read the same
+// header fields (through libjpeg, libpng and libtiff, or the BMP header itself), so the size
+// judged is the size OpenCV decodes. A refused or unreadable file gives a null picture. Pictures
+// come out as they are meant to be seen: a photo's orientation (EXIF) is applied, as the batch
+// jobs' decoder applies it.
 class IPictureFile
 {
 public:
@@ -18,8 +21,8 @@ public:
     static constexpr qint64 kMaxPixels = 100000000;
 
     static bool isRegularFile(const QString &path);
-    // A regular file whose header, where it states a size, stays within kMaxPixels; a refusal is
-    // logged. For readers other than QImageReader.
+    // A regular file whose header states a size within kMaxPixels; a refusal is logged. For
+    // decoders other than QImageReader.
     static bool mayOpen(const QString &path);
     // The whole picture, upright.
     static QImage read(const QString &path);

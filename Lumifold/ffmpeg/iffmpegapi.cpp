@@ -62,7 +62,7 @@ IFFmpegApi::~IFFmpegApi()
 std::function<void(const QString &)> &IFFmpegApi::messageHook()
 {
     static std::function<void(const QString &)> hook = [](const QString &text) {
-        IMsgBox::showMsg(text, IMsgBox::OK, QObject::tr("TAVI Scanner"), nullptr);
+        IMsgBox::showMsg(text, nullptr); // Ok, under the product title
     };
     return hook;
 }

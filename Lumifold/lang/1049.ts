@@ -1450,10 +1450,6 @@
         <translation>Lumifold</translation>
     </message>
     <message>
-        <source>TAVI Scanner</source>
-        <translation>TAVI Scanner</translation>
-    </message>
-    <message>
         <source>TAVI</source>
         <translation>TAVI</translation>
     </message>

@@ -154,6 +154,36 @@ private slots:
         QVERIFY(r.transform().isIdentity());
     }
 
+    // Reading the matrix and writing it back leaves a figure where it was: the property is the
+    // item's own matrix, its position kept apart.
+    void matrixRoundTripKeepsPlacedFigure_data()
+    {
+        QTest::addColumn<QTransform>("own");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("placed") << QTransform() << QStringLiteral("matrix(1, 0, 0, 1, 0, 0)");
+        QTest::newRow("placed_scaled_and_shifted") << QTransform(2, 0, 0, 3, 5, 6)
+                                                   << QStringLiteral("matrix(2, 0, 0, 3, 5, 6)");
+    }
+
+    void matrixRoundTripKeepsPlacedFigure()
+    {
+        QFETCH(QTransform, own);
+        QFETCH(QString, read);
+        QGraphicsScene scene;
+        auto *r = new IRectangleFigureElement;
+        r->setRect(QRectF(0, 0, 50, 20));
+        scene.addItem(r);
+        r->setPos(30, 40);
+        r->setTransform(own);
+        const QTransform placed = r->sceneTransform();
+        const QString text = r->getElementProperty(ELEMENT_MATRIX).toString();
+        QCOMPARE(text, read);
+        r->setElementProperty(ELEMENT_MATRIX, text);
+        QCOMPARE(r->pos(), QPointF(30, 40));
+        QCOMPARE(r->sceneTransform(), placed);
+        QCOMPARE(r->mapToScene(QPointF(0, 0)), placed.map(QPointF(0, 0)));
+    }
+
     void copyCarriesStyleAndFill()
     {
         IRectangleFigureElement a;

@@ -145,6 +145,10 @@ private slots:
         QTest::newRow("insert_i1_left_taken")
             << 1 << "i/" << QStringList{"IMG-2604-l.jpeg", "IMG-2604-i0.jpeg", "IMG-2604-i1-l.jpeg"}
             << QStringList{"IMG-2604-l.jpeg"} << false << "IMG-2604-i2.jpeg";
+        // The scan may be a spread: an older right page keeps its name.
+        QTest::newRow("insert_i0_right_taken")
+            << 1 << "i/" << QStringList{"IMG-2604-l.jpeg", "IMG-2604-i0-r.jpeg"} << QStringList{"IMG-2604-l.jpeg"}
+            << false << "IMG-2604-i1.jpeg";
         // Dots and a left mark in folder names belong to the folders.
         QTest::newRow("insert_dotted_marked_folder") << 1 << ".hidden.d/book-l/" << QStringList{"IMG.x-l.png"}
                                                      << QStringList{"IMG.x-l.png"} << false << "IMG.x-i0.jpeg";
@@ -278,6 +282,31 @@ private slots:
         QCOMPARE(m_told.size(), messages);
         QCOMPARE(ITimeMsgBox::instance()->label()->text() == "请至少选择两个文件",
                  QByteArray(QTest::currentDataTag()) == "spread_by_one_refused");
+    }
+
+    // The right page cannot take its new file (a folder holds its name), after the left page has
+    // taken its own: the left page is put back, so the spread is never half replaced.
+    void spreadReplacementFailingHalfwayPutsBack_data()
+    {
+        QTest::addColumn<QStringList>("chosen");
+        QTest::newRow("same_names") << QStringList{"c.jpeg", "c.jpeg"};
+        QTest::newRow("left_renamed") << QStringList{"a.png", "c.jpeg"};
+    }
+
+    void spreadReplacementFailingHalfwayPutsBack()
+    {
+        QFETCH(QStringList, chosen);
+        setUpList(m_root.filePath("halfway/"), {"IMG-2604-l.jpeg", "other.png"},
+                  {"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"});
+        QVERIFY(QDir().mkpath(m_folder + "IMG-2604-r.jpeg"));
+        m_chosen.clear();
+        for (const QString &name : chosen)
+            m_chosen << m_root.filePath("in/" + name);
+        click(2);
+        QCOMPARE(currentEntry(), (QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"}));
+        QCOMPARE(filesIn(m_folder), (QStringList{"IMG-2604-l.jpeg", "other.png"}));
+        QVERIFY(near(colourOf(m_folder + "IMG-2604-l.jpeg"), Qt::blue));
+        QCOMPARE(m_told.size(), 1);
     }
 
     void fileInsertion_data()

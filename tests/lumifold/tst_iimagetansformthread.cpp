@@ -218,11 +218,11 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("expected");
-        QTest::addColumn<bool>("targetKept");
-        QTest::newRow("replace_keeps_target") << 1 << "-l" << "IMG-5.png" << true;
-        QTest::newRow("insert_single_replaces_target") << 2 << "" << "IMG-5.png" << true;
-        QTest::newRow("insert_left") << 2 << "-l" << "IMG-5-l.png" << false;
-        QTest::newRow("insert_right") << 2 << "-r" << "IMG-5-r.png" << false;
+        QTest::newRow("replace_keeps_target") << 1 << "-l" << "IMG-5.png";
+        // An insert never goes over a file that is there: the next "-i<n>" name.
+        QTest::newRow("insert_single_target_taken") << 2 << "" << "IMG-5-i0.png";
+        QTest::newRow("insert_left") << 2 << "-l" << "IMG-5-i0-l.png";
+        QTest::newRow("insert_right") << 2 << "-r" << "IMG-5-i0-r.png";
     }
 
     void namingForPendingDocumentScan()
@@ -230,7 +230,6 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QString, suffix);
         QFETCH(QString, expected);
-        QFETCH(bool, targetKept);
 
         // A folder with a dot, like the default data folder under ~/.local.
         QTemporaryDir root;
@@ -249,17 +248,8 @@ private slots:
         QCOMPARE(path, folder + "/" + expected);
         QCOMPARE(IConfigureService::fileCurrentName2(), QString("42"));
         QVERIFY(!QDir(root.filePath("photos")).exists());
-
-        // The target stays until the new file is whole: a write that fails (here a folder sits
-        // where the new file goes) loses nothing.
-        if (path != target) {
-            QVERIFY(QDir().mkdir(path));
-            QVERIFY(!worker.SaveMat(cv::Mat(30, 40, CV_8UC3, cv::Scalar(1, 2, 3)), path, WatermarkData(), s));
-            QVERIFY(QFile::exists(target));
-            QVERIFY(QDir().rmdir(path));
-        }
         QVERIFY(worker.SaveMat(cv::Mat(30, 40, CV_8UC3, cv::Scalar(1, 2, 3)), path, WatermarkData(), s));
-        QCOMPARE(QFile::exists(target), targetKept);
+        QVERIFY(QFile::exists(target));
         QVERIFY(QFileInfo(path).size() > 0);
     }
 

@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <opencv2/imgcodecs.hpp>
+
 #include "iimagetansformthread.h"
+#include "ipicturefile.h"
 #include "service/iconfigureservice.h"
 
 // The worker's list loading is called directly on the test thread, so its signals arrive at
@@ -46,6 +49,24 @@ QByteArray pngHeaderOnly(quint32 w, quint32 h)
     const QByteArray header = be32(w) + be32(h) + QByteArray("\x08\x00\x00\x00\x00", 5);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray())
            + chunk("IEND", QByteArray());
+}
+
+// A little-endian TIFF of a header stating w x h grey pixels in one strip that is not there.
+QByteArray tiffHeaderOnly(quint32 w, quint32 h)
+{
+    const auto le = [](quint32 v, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out += char(v >> (8 * i));
+        return out;
+    };
+    // tag, type (3 short, 4 long), value; a short value fills the first half of its field
+    const QList<QList<quint32>> entries = {{256, 4, w},   {257, 4, h},   {258, 3, 8}, {259, 3, 1}, {262, 3, 1},
+                                           {273, 4, 200}, {277, 3, 1}, {278, 4, h}, {279, 4, w * h}};
+    QByteArray tiff = QByteArray("II*\0", 4) + le(8, 4) + le(quint32(entries.size()), 2);
+    for (const QList<quint32> &e : entries)
+        tiff += le(e[0], 2) + le(e[1], 2) + le(1, 4) + le(e[2], 4);
+    return tiff + le(0, 4);
 }
 
 // Tells whether anything opened the named pipe for reading while it watched; that reader gets
@@ -164,6 +185,9 @@ private slots:
         // A folder whose name holds "-l" must not keep its own pages apart.
         QTest::newRow("folder holding -l") << "/my-library/IMG-7-l.jpg" << "/my-library/IMG-7-r.jpg" << true;
         QTest::newRow("clash counters") << "/p/IMG-7-l(1).jpg" << "/p/IMG-7-r(1).jpg" << true;
+        // A prefix holding "-l": saved as its own right page, or as the older naming gave it.
+        QTest::newRow("prefix holding -l") << "/p/my-lib-7-l.jpg" << "/p/my-lib-7-r.jpg" << true;
+        QTest::newRow("prefix holding -l, older name") << "/p/my-lib-7-l.jpg" << "/p/my-rib-7-r.jpg" << true;
         QTest::newRow("two folders") << "/a/IMG-7-l.jpg" << "/b/IMG-7-r.jpg" << false;
     }
 
@@ -371,6 +395,40 @@ private slots:
         QCOMPARE(thumbs.value("IMG-1.png"), QSize(120, 90));
         QVERIFY(thumbs.contains("IMG-2.png") && thumbs.value("IMG-2.png").isEmpty());
         QVERIFY(thumbs.contains("IMG-3.png") && thumbs.value("IMG-3.png").isEmpty());
+    }
+
+    // The pixel limit is judged before any decoder runs, TIFF pages included; a picture whose
+    // size cannot be told (here a Sun raster, which OpenCV alone would decode) is not decoded.
+    void pictureSizeJudgedBeforeDecoding_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes"); // empty: a 60 x 40 picture written by OpenCV
+        QTest::addColumn<bool>("read");
+        QTest::newRow("tiff_page") << "page.tiff" << QByteArray() << true;
+        QTest::newRow("tiff_past_the_limit") << "big.tiff" << tiffHeaderOnly(12000, 9000) << false;
+        QTest::newRow("size_unknown") << "page.ras" << QByteArray() << false;
+    }
+
+    void pictureSizeJudgedBeforeDecoding()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, read);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (bytes.isEmpty()) {
+            QVERIFY(cv::imwrite(path.toStdString(), cv::Mat(40, 60, CV_8UC3, cv::Scalar(10, 20, 30))));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        QCOMPARE(IPictureFile::mayOpen(path), read);
+        const cv::Mat page = IImageTansformThread::readPage(path);
+        QCOMPARE(page.empty(), !read);
+        QCOMPARE(IPictureFile::read(path).isNull(), !read);
+        if (read)
+            QCOMPARE(IPictureFile::read(path).size(), QSize(60, 40));
     }
 
     void addedAndHandedOverPictures()

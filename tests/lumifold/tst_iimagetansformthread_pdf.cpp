@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "iimagetansformthread.h"
 #include "turnedphoto.h"
 
@@ -29,6 +32,40 @@ bool isRed(const QColor &c)
 bool isWhite(const QColor &c)
 {
     return c.red() > 240 && c.green() > 240 && c.blue() > 240;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+// A JPEG of noise, so that its coded data is most of the file.
+QByteArray noiseJpeg(int w = 400, int h = 300)
+{
+    QImage image(w, h, QImage::Format_RGB888);
+    QRandomGenerator rng(5);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width() * 3; ++x)
+            image.scanLine(y)[x] = uchar(rng.bounded(256));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return jpeg;
+}
+
+// The offset of the baseline frame header's marker (FF C0).
+int frameHeader(const QByteArray &jpeg)
+{
+    return jpeg.indexOf(QByteArray("\xFF\xC0", 2));
 }
 
 } // namespace
@@ -240,18 +277,102 @@ private slots:
         }
     }
 
-    // An unreadable picture keeps its (empty) page, so the page count stays right, and the
-    // export is reported as failed rather than done.
-    void unreadablePictureKeepsItsPage()
+    // A page that cannot be read whole fails the export, and the file that was at the target stays
+    // as it was: a document with a blank or a grey page is not the one asked for. A JPEG whose
+    // header passes is still decoded to its end before its own data goes in.
+    void damagedPageLeavesTheTarget_data()
     {
-        const QString good = m_dir.filePath("good.png");
+        QTest::addColumn<QByteArray>("page"); // empty: no file
+        QTest::addColumn<bool>("exported");
+        const QByteArray jpeg = noiseJpeg();
+        const int sof = frameHeader(jpeg);
+        QByteArray twelveBit = jpeg;
+        twelveBit[sof + 1] = char(0xC1);
+        twelveBit[sof + 4] = 12;
+        QByteArray heightZero = jpeg;
+        heightZero[sof + 5] = heightZero[sof + 6] = 0;
+        // Bytes between the coded data and the end marker: a warning, not a damaged picture.
+        QByteArray padded = jpeg;
+        padded.insert(padded.size() - 2, QByteArray("\x00\x01\x02\x03", 4));
+        QTest::newRow("missing_file") << QByteArray() << false;
+        QTest::newRow("twelve_bit_jpeg") << twelveBit << false;
+        QTest::newRow("truncated_jpeg") << jpeg.left(jpeg.size() / 2) << false;
+        QTest::newRow("height_zero_jpeg") << heightZero << false;
+        QTest::newRow("padded_jpeg") << padded << true;
+        QTest::newRow("whole_jpeg") << jpeg << true;
+    }
+
+    void damagedPageLeavesTheTarget()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(bool, exported);
+        QTemporaryDir folder;
+        const QString good = folder.filePath("good.png");
         QVERIFY(picture(40, 40, Qt::red).save(good));
-        const QString pdf = m_dir.filePath("gap.pdf");
-        Export e(pdf, {good, m_dir.filePath("missing.png"), good}, false);
+        const QString file = folder.filePath("page.jpg");
+        if (!page.isEmpty())
+            writeBytes(file, page);
+        const QString pdf = folder.filePath("doc.pdf");
+        writeBytes(pdf, "the user's earlier export");
+        Export e(pdf, {good, file, good}, false);
         e.run();
+        if (exported) {
+            QVERIFY(e.errors.isEmpty());
+            QCOMPARE(e.progress.last(), 100);
+            QVERIFY(pdfInfo(pdf).contains(QRegularExpression("Pages:\\s+3\\n")));
+            return;
+        }
         QCOMPARE(e.errors.size(), 1);
-        QCOMPARE(e.progress, (QList<int>{1, 33, 66, 0}));
-        QVERIFY(pdfInfo(pdf).contains(QRegularExpression("Pages:\\s+3\\n")));
+        QCOMPARE(e.progress, (QList<int>{1, 33, 0}));
+        QCOMPARE(fileBytes(pdf), QByteArray("the user's earlier export"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), page.isEmpty() ? 2 : 3);
+    }
+
+    // A disk that runs out while the document is written: writes fail at the file size limit as
+    // they would on a full disk, the limit stepping through the document's size. Each export is
+    // reported as failed and leaves the file that was there, with no temporary beside it; with
+    // room enough the new document is whole. A small document goes out in one write below Qt's
+    // buffer size, a larger one in several.
+    void fullDiskLeavesTheTarget_data()
+    {
+        QTest::addColumn<QSize>("page");
+        QTest::newRow("small_document") << QSize(40, 30);
+        QTest::newRow("large_document") << QSize(600, 450);
+    }
+
+    void fullDiskLeavesTheTarget()
+    {
+        QFETCH(QSize, page);
+        QTemporaryDir folder;
+        const QString picture = folder.filePath("page.jpg");
+        writeBytes(picture, noiseJpeg(page.width(), page.height()));
+        const QString reference = folder.filePath("reference.pdf");
+        Export whole(reference, {picture}, false);
+        whole.run();
+        const qint64 size = QFileInfo(reference).size();
+        QVERIFY(size > 1000);
+
+        rlimit saved{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const QString pdf = folder.filePath("doc.pdf");
+        for (qint64 room = 0; room <= size; room += std::max<qint64>(1, std::min<qint64>(size / 8, size - room - 1))) {
+            writeBytes(pdf, "the user's earlier export");
+            Export e(pdf, {picture}, false);
+            rlimit small = saved;
+            small.rlim_cur = rlim_t(room);
+            QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+            e.run();
+            setrlimit(RLIMIT_FSIZE, &saved);
+            const QByteArray after = fileBytes(pdf);
+            const bool written = room >= size;
+            QVERIFY2(after == (written ? fileBytes(reference) : QByteArray("the user's earlier export")),
+                     qPrintable(QString("%1 of %2 bytes free").arg(room).arg(size)));
+            QCOMPARE(e.errors.size(), written ? 0 : 1);
+            QCOMPARE(e.progress.last(), written ? 100 : 0);
+            QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                     (QStringList{"doc.pdf", "page.jpg", "reference.pdf"}));
+        }
     }
 
     // A target that cannot be written is reported and leaves nothing behind; a stopped export

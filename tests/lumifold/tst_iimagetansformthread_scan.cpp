@@ -152,9 +152,29 @@ private slots:
         QCOMPARE(r.rows, 100);
         const QPointF red = redCentre(r);
         QVERIFY2(red.x() > 0.6 && red.y() < 0.2, qPrintable(QString("%1,%2").arg(red.x()).arg(red.y())));
+    }
 
-        QCOMPARE(IImageTansformThread::rightPagePath("/home/u/my-lib-lists/IMG-1-l.jpg"),
-                 QString("/home/u/my-lib-lists/IMG-1-r.jpg"));
+    // Only the page mark at the end of the base name changes; folders and prefixes keep theirs.
+    void rightPageName_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("right");
+        QTest::newRow("plain") << "/p/IMG-1-l.jpg" << "/p/IMG-1-r.jpg";
+        QTest::newRow("folder_holding_-l") << "/home/u/my-lib-lists/IMG-1-l.jpg" << "/home/u/my-lib-lists/IMG-1-r.jpg";
+        QTest::newRow("prefix_holding_-l") << "/p/my-lib-0-l.jpeg" << "/p/my-lib-0-r.jpeg";
+        QTest::newRow("clash_counter") << "/p/my-lib-0-l(2).jpeg" << "/p/my-lib-0-r(2).jpeg";
+        QTest::newRow("inserted") << "/p/my-lib-3-i0-l.png" << "/p/my-lib-3-i0-r.png";
+        QTest::newRow("no_extension") << "/p/my-lib-0-l" << "/p/my-lib-0-r";
+        // No mark at the end: every "-l" of the file name, as such pages are paired.
+        QTest::newRow("mark_inside") << "/p/IMG-la.jpg" << "/p/IMG-ra.jpg";
+    }
+
+    void rightPageName()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, right);
+        QCOMPARE(IImageTansformThread::rightPagePath(left), right);
+        QVERIFY(IImageTansformThread::isSpread(left, right));
     }
 
     // Quarter and half turns move pixels instead of interpolating them; the result must be the
@@ -612,6 +632,79 @@ private slots:
         scan.outlines = {whole(50, 30), whole(100, 60)};
         worker.processScan(scan, IOpencvApi::cvImage2Mat(solid(100, 60, Qt::green)));
         QCOMPARE(filesIn(scan.photo.photoFolder), (QStringList{"IMG-1.png", "IMG-2.png"}));
+    }
+
+    // One visit of "scan insert" from the target IMG-1-i0: every picture gets a name of its own,
+    // the first "-i<n>" whose single, left and right names are all free, and no file that was in
+    // the folder is replaced or removed. Each scan has its own red value; its pages carry it.
+    void insertVisitNamesEveryPicture_data()
+    {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QStringList>("scans"); // page, spread, cards (two cards kept apart)
+        QTest::addColumn<QStringList>("added"); // name=scan
+        QTest::newRow("two_pages") << QStringList{} << QStringList{"page", "page"}
+                                   << QStringList{"IMG-1-i0.png=0", "IMG-1-i1.png=1"};
+        QTest::newRow("page_then_spread") << QStringList{} << QStringList{"page", "spread"}
+                                          << QStringList{"IMG-1-i0.png=0", "IMG-1-i1-l.png=1", "IMG-1-i1-r.png=1"};
+        QTest::newRow("spread_then_page") << QStringList{} << QStringList{"spread", "page"}
+                                          << QStringList{"IMG-1-i0-l.png=0", "IMG-1-i0-r.png=0", "IMG-1-i1.png=1"};
+        QTest::newRow("two_cards") << QStringList{} << QStringList{"cards"}
+                                   << QStringList{"IMG-1-i0.png=0", "IMG-1-i1.png=0"};
+        QTest::newRow("older_right_page") << QStringList{"IMG-1-i0-r.png"} << QStringList{"spread"}
+                                          << QStringList{"IMG-1-i1-l.png=0", "IMG-1-i1-r.png=0"};
+        QTest::newRow("older_pages") << QStringList{"IMG-1-i0.png", "IMG-1-i1-l.png", "IMG-1-i2-r.png"}
+                                     << QStringList{"page"} << QStringList{"IMG-1-i3.png=0"};
+    }
+
+    void insertVisitNamesEveryPicture()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QStringList, scans);
+        QFETCH(QStringList, added);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("pages/");
+        QVERIFY(QDir().mkpath(folder));
+        QMap<QString, QByteArray> before;
+        for (const QString &name : existing + QStringList{"IMG-1.png"}) {
+            QVERIFY(cv::imwrite((folder + name).toStdString(), cv::Mat(20, 30, CV_8UC3, cv::Scalar(0, 0, 250))));
+            QFile f(folder + name);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            before[name] = f.readAll();
+        }
+        g_fakeResult = 0;
+        g_fakeBlank[0] = g_fakeBlank[1] = 0;
+        IImageTansformThread worker(nullptr);
+        QSignalSpy saved(&worker, &IImageTansformThread::sgScannerImage);
+        for (int k = 0; k < scans.size(); ++k) {
+            ScannerData scan;
+            scan.photoFormat = "png";
+            scan.photo = settingsIn(dir.path());
+            scan.photo.takePhoto = TakePhoto{true, 2, false, folder + "IMG-1-i0.png"};
+            scan.splitPages = true;
+            scan.idSide = 2;
+            scan.scannerMode = scans.at(k) == "page"     ? ISCANNER_MODE_ORIGINAL
+                               : scans.at(k) == "spread" ? ISCANNER_MODE_BOOK
+                                                         : ISCANNER_MODE_CERTIFICATE;
+            scan.captureSize = QSize(100, 60);
+            scan.outlines = {whole(50, 30), whole(100, 60)};
+            worker.processScan(scan, cv::Mat(60, 100, CV_8UC3, cv::Scalar(0, 0, 10 + 40 * k)));
+        }
+        QCOMPARE(saved.count(), scans.size() + scans.count("cards"));
+
+        QStringList expected = before.keys();
+        for (const QString &a : added)
+            expected << a.section('=', 0, 0);
+        expected.sort();
+        QCOMPARE(filesIn(folder), expected);
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            QFile f(folder + it.key());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY2(f.readAll() == it.value(), qPrintable(it.key()));
+        }
+        for (const QString &a : added) {
+            const cv::Mat m = cv::imread((folder + a.section('=', 0, 0)).toStdString());
+            QCOMPARE(int(m.at<cv::Vec3b>(m.rows / 2, m.cols / 2)[2]), 10 + 40 * a.section('=', 1).toInt());
+        }
     }
 
     void bookPages_data()

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "customui/imsgbox.h"
+#include "ffmpeg/iffmpegapi.h"
 #include "iglobals.h"
 
 namespace {
@@ -147,6 +148,19 @@ private slots:
 
         whenOpen([](IMsgBox *box) { clickWord(box, "No"); });
         QCOMPARE(IMsgBox::showMsg("Delete?", "Title", IMsgBox::YES_NO), 0x10000);
+    }
+
+    // The recorder tells its failures in a box of its own, under the same product title.
+    void recorderMessageTitledWithProduct()
+    {
+        QString title;
+        whenOpen([&](IMsgBox *box) {
+            title = box->title();
+            clickWord(box, "Ok");
+        });
+        IFFmpegApi::messageHook()(QStringLiteral("Failed to open input stream device"));
+        QCOMPARE(title, QString("Lumifold"));
+        QVERIFY(!openBox());
     }
 
     void wideCancelTranslationWidensOnlyCancel()

@@ -11,6 +11,7 @@
 #include "board/iboard.h"
 #include "board/iboardstate.h"
 #include "board/islide.h"
+#include "board/item/isceneelementframe.h"
 #include "board/path/ipathelement.h"
 #include "camera/icamera.h"
 #include "camerafixture.h"
@@ -46,6 +47,20 @@ private:
     {
         return {page()->thicknessFrame(), page()->colorFrame(), page()->transparentFrame(), page()->figureFrame(),
                 page()->eraseFrame()};
+    }
+
+    // A button's press and release on the board, or the release alone: the end of a press the
+    // board kept (on the margin, another button) as it reaches the view.
+    void buttonOnBoard(Qt::MouseButton button, const QPoint &p, bool withPress)
+    {
+        QWidget *view = board()->viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, p, view->mapToGlobal(p), button, button, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, view->mapToGlobal(p), button, Qt::NoButton,
+                            Qt::NoModifier);
+        if (withPress)
+            QApplication::sendEvent(view, &press);
+        QApplication::sendEvent(view, &release);
+        QApplication::processEvents();
     }
 
 private slots:
@@ -203,6 +218,63 @@ private slots:
         QVERIFY(near(shown(at(0.45, 0.8)), Qt::red));
         bar()->button(10)->click();
         bar()->button(8)->click();
+    }
+
+    // Strokes are deleted under the select tool (by the flash timer, by the eraser) after it was
+    // pressed on them. Releases without a press there (the end of a drag begun on the margin, a
+    // middle click) still reach it afterwards, and a press held on a stroke ends after the stroke
+    // is gone: none may find anything of the stroke.
+    void selectToolOutlivesDeletedStrokes_data()
+    {
+        QTest::addColumn<bool>("flash");
+        QTest::addColumn<QString>("ending"); // "release_alone", "middle_click" or "held_press"
+        QTest::newRow("flash_then_release_alone") << true << "release_alone";
+        QTest::newRow("eraser_then_release_alone") << false << "release_alone";
+        QTest::newRow("flash_then_middle_click") << true << "middle_click";
+        QTest::newRow("flash_during_held_press") << true << "held_press";
+    }
+
+    void selectToolOutlivesDeletedStrokes()
+    {
+        QFETCH(bool, flash);
+        QFETCH(QString, ending);
+        bar()->button(8)->click();
+        page()->colorFrame()->setColor(QColor(255, 0, 0));
+        page()->thicknessFrame()->setThickness(10);
+        if (g_pencil_flash_mode != flash)
+            bar()->button(10)->click();
+        bar()->button(1)->click();
+        drag({at(0.3, 0.4), at(0.6, 0.6)});
+        QCOMPARE(paths().size(), 1);
+        const QPoint onStroke = at(0.45, 0.5);
+        QCOMPARE(board()->at(onStroke)->type(), int(IBOARD_ENUM::ITEM_PATH));
+        bar()->button(0)->click();
+        const bool held = ending == "held_press";
+        drag({onStroke, onStroke}, !held);
+        if (flash) {
+            QTRY_VERIFY_WITH_TIMEOUT(paths().isEmpty(), 8000);
+        } else {
+            click(bar()->button(7));
+            page()->hideFrames(0);
+            drag({at(0.25, 0.35), at(0.65, 0.65)});
+            QVERIFY(paths().isEmpty());
+            bar()->button(0)->click();
+        }
+        QCOMPARE(board()->modeType(), IBOARD_ENUM::MODE_PATH_SELECTOR);
+        if (held) {
+            mouse(QEvent::MouseMove, onStroke + QPoint(5, 5));
+            mouse(QEvent::MouseButtonRelease, onStroke + QPoint(5, 5));
+        } else if (ending == "middle_click") {
+            buttonOnBoard(Qt::MiddleButton, onStroke, true);
+        } else {
+            buttonOnBoard(Qt::LeftButton, onStroke, false);
+        }
+        QVERIFY(!board()->state()->isTouchingBoard());
+        QVERIFY(!board()->sceneElementFrame()->isVisible());
+        shoot(QStringLiteral("select_after_") + QLatin1String(QTest::currentDataTag()));
+        if (g_pencil_flash_mode)
+            bar()->button(10)->click();
+        board()->resetTransformx();
     }
 };
 

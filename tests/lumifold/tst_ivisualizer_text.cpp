@@ -151,6 +151,15 @@ private:
         QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, inWindow(to));
     }
 
+    // A size chosen in the format toolbar with the pointer over the list, which then leaves it.
+    void chooseSize(const QString &size)
+    {
+        QComboBox *sizes = toolbar()->fontSizeList();
+        QTest::mouseMove(window(), sizes->mapTo(frame(), sizes->rect().center()));
+        sizes->setCurrentText(size);
+        QTest::mouseMove(window(), inWindow(videoPoint(0.9, 0.9)));
+    }
+
     // The text selected with the select tool, not edited: frame and menu shown.
     void selectWithTheSelectTool(ITextElement *text)
     {
@@ -249,8 +258,9 @@ private slots:
     void formatWithTheToolbar()
     {
         QVERIFY(m_text);
-        toolbar()->fontSizeList()->setCurrentText(QStringLiteral("48"));
+        chooseSize(QStringLiteral("48"));
         QCOMPARE(m_text->font().pointSize(), 48);
+        QVERIFY(m_text->isEditable());
         clickOn(toolbar()->button("bold"));
         QVERIFY(m_text->font().bold());
         QVERIFY(m_text->isEditable());
@@ -426,6 +436,44 @@ private slots:
             for (int x = photo.width() / 8; x < photo.width() * 7 / 8; x += 4)
                 stray += isRed(photo.pixelColor(x, y));
         QCOMPARE(stray, 0);
+    }
+
+    // Each edit hands the format toolbar a text of another size: the first click into it edits,
+    // with the toolbar up and the keys landing in it.
+    void firstClickEditsAfterATextOfAnotherSize()
+    {
+        bar()->button(5)->click();
+        QList<ITextElement *> sized;
+        const QList<QPair<QPointF, QString>> places{{{0.15, 0.6}, "24"}, {{0.55, 0.6}, "48"}};
+        for (const auto &place : places) {
+            click(videoPoint(place.first.x(), place.first.y()));
+            QTRY_VERIFY(textFrame()->isTextItemEditing());
+            auto *text = dynamic_cast<ITextElement *>(textFrame()->delegated());
+            QVERIFY(text);
+            chooseSize(place.second);
+            QCOMPARE(text->font().pointSize(), place.second.toInt());
+            typeText(QStringLiteral("size ") + place.second);
+            QCOMPARE(text->toPlainText(), QStringLiteral("size ") + place.second);
+            sized.append(text);
+        }
+        bar()->button(0)->click();
+        for (ITextElement *text : {sized[0], sized[1], sized[0], sized[1]}) {
+            selectWithTheSelectTool(text);
+            click(board()->mapFromScene(text->sceneBoundingRect().center()));
+            QTest::qWait(200);
+            QVERIFY(text->isEditable());
+            QVERIFY(text->hasFocus());
+            QVERIFY(toolbar()->isVisible());
+            QCOMPARE(toolbar()->fontSizeList()->currentText(), QString::number(text->font().pointSize()));
+            const QString before = text->toPlainText();
+            typeText(QStringLiteral("."));
+            QCOMPARE(text->toPlainText().size(), before.size() + 1);
+        }
+        shoot("itext_two_sizes_editing.png");
+        click(videoPoint(0.97, 0.03));
+        for (ITextElement *text : sized)
+            board()->currentSlide()->remove(text, false);
+        qDeleteAll(sized);
     }
 };
 

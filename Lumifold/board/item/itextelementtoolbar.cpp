@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include "board/iboard.h"
@@ -128,6 +129,9 @@ void ITextElementToolBar::setDelegate(QGraphicsItem *item)
     const QString size = QString::number(int(font.pointSizeF()));
     const QString family = font.family();
     const QColor color = element->defaultTextColor();
+    // The lists follow the new text without the focus moves of a user's choice: the toolbar is
+    // still hidden here, and showing it would take the focus and so end the edit just begun.
+    const QScopedValueRollback<bool> following(m_followingDelegate, true);
     // A text the list does not hold leaves it as it is.
     const int sizeIndex = m_sizeList->findText(size);
     if (sizeIndex >= 0)
@@ -199,6 +203,8 @@ void ITextElementToolBar::onChangeFontSize(const QString &text)
     if (!element)
         return;
     element->setFontSize(text.toDouble());
+    if (m_followingDelegate)
+        return;
     setFocus(Qt::OtherFocusReason);
     element->setFocus(Qt::OtherFocusReason);
 }
@@ -209,6 +215,8 @@ void ITextElementToolBar::onChangeFontFamily(const QString &text)
     if (!element || text.isEmpty())
         return;
     element->setFontFamily(text);
+    if (m_followingDelegate)
+        return;
     setFocus(Qt::OtherFocusReason);
     element->setFocus(Qt::OtherFocusReason);
 }

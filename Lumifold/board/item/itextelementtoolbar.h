@@ -50,6 +50,7 @@ private:
     QComboBox *m_sizeList = nullptr;
     IColorPalette *m_palette = nullptr;
     QList<IToolButton *> m_buttons;
+    bool m_followingDelegate = false; // the lists are being set from a new delegate
 };
 
 #endif // ITEXTELEMENTTOOLBAR_H

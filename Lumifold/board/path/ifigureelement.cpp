@@ -185,7 +185,9 @@ QVariant IFigureElement::getElementProperty(ElementStype key)
     case ELEMENT_LOCKED: return isLocked();
     case ELEMENT_LAYER: return getLayer();
     case ELEMENT_MATRIX: {
-        const QTransform m = sceneTransform();
+        // The item's own matrix, the one a write sets: the position is kept apart (27, 28), so
+        // reading and writing back leaves a placed figure where it is.
+        const QTransform m = transform();
         return QStringLiteral("matrix(%1, %2, %3, %4, %5, %6)")
             .arg(QString::number(m.m11(), 'g', 16), QString::number(m.m12(), 'g', 16),
                  QString::number(m.m21(), 'g', 16), QString::number(m.m22(), 'g', 16),

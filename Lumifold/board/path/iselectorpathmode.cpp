@@ -35,6 +35,10 @@ void ISelectorPathMode::switchOn()
 
 void ISelectorPathMode::switchOff()
 {
+    IMode::switchOff();
+    m_pressedItem.clear();
+    m_elementPressed = false;
+    m_framePressed = false;
     if (!m_board)
         return;
     IElementFrame *elementFrame = m_board->elementFrame();
@@ -65,21 +69,21 @@ void ISelectorPathMode::deviceDown(IDeviceEventArgs *args)
         boardState->setTouchingBoard(true);
 
     const QPointF pt(args->point.x, args->point.y);
-    m_pressedItem = m_board->at(pt);
+    QGraphicsItem *hit = m_board->at(pt);
+    m_pressedItem = isSelectableText(hit) ? hit->toGraphicsObject() : nullptr;
     IElementFrame *ef = m_board->elementFrame();
     ISlide *page = m_board->currentSlide();
     ISceneElementFrame *sf = page ? page->sceneElementFrame() : nullptr;
 
-    if (isSelectableText(m_pressedItem) && !ef->isItemGroup(m_pressedItem) && sf
-        && !sf->isItemGroup(m_pressedItem)) {
-        const bool locked = isLockedElement(m_pressedItem);
+    if (m_pressedItem && !ef->isItemGroup(hit) && sf && !sf->isItemGroup(hit)) {
+        const bool locked = isLockedElement(hit);
         if (!locked) {
             ef->showFrame(false);
             ef->setItemGroupVisible(false);
         }
-        if (!(sf->isVisible() && sf->delegated() == m_pressedItem))
+        if (!(sf->isVisible() && sf->delegated() == hit))
             sf->setActiveOnShow(true);
-        sf->setDelegated(m_pressedItem);
+        sf->setDelegated(hit);
         if (!sf->isTextItemEditing() && !locked)
             sf->showFrame(false);
         sf->emitSelectionChanged(false);
@@ -89,12 +93,12 @@ void ISelectorPathMode::deviceDown(IDeviceEventArgs *args)
     }
 
     QGraphicsItem *frameItem = dynamic_cast<QGraphicsItem *>(sf);
-    if (sf && m_pressedItem && m_pressedItem == frameItem) {
+    if (sf && hit && hit == frameItem) {
         m_framePressed = true;
         sf->inputMousePress(pt, Qt::NoModifier);
         return;
     }
-    if (sf && m_pressedItem && sf->isItemGroup(m_pressedItem))
+    if (sf && hit && sf->isItemGroup(hit))
         return; // a handle button: it takes the press itself
     ef->showFrame(false);
     ef->setItemGroupVisible(false);
@@ -116,28 +120,33 @@ void ISelectorPathMode::deviceMove(IDeviceEventArgs *args)
         return;
     if (m_framePressed)
         sf->inputMouseMove(pt, Qt::NoModifier);
-    if (m_elementPressed && isSelectableText(m_pressedItem))
+    if (m_elementPressed && m_pressedItem)
         sf->inputMouseMove(pt, Qt::NoModifier);
 }
 
 void ISelectorPathMode::deviceUp(IDeviceEventArgs *args)
 {
+    // The board also hands over releases whose press it kept (outside the picture, other
+    // buttons): they end no press here.
+    const bool pressed = args && m_devicesDown.contains(args->deviceId);
     IMode::deviceUp(args);
     if (IBoardState *boardState = state())
         boardState->setTouchingBoard(false);
-    if (args && m_board) {
+    if (pressed && m_board) {
         const QPointF pt(args->point.x, args->point.y);
         ISceneElementFrame *sf = m_board->sceneElementFrame();
         if (sf && m_framePressed) {
             m_framePressed = false;
             sf->inputMouseRelease(pt, Qt::NoModifier);
         }
-        if (sf && isSelectableText(m_pressedItem)) {
+        if (sf && m_pressedItem) {
             sf->inputMouseRelease(pt, Qt::NoModifier);
             sf->showFrame(true);
             sf->emitSelectionChanged(true);
         }
     }
+    if (pressed)
+        m_pressedItem.clear();
     m_elementPressed = false;
     m_framePressed = false;
 }

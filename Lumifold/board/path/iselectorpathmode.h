@@ -1,9 +1,10 @@
 #ifndef ISELECTORPATHMODE_H
 #define ISELECTORPATHMODE_H
 
-#include "board/model/imode.h"
+#include <QGraphicsObject>
+#include <QPointer>
 
-class QGraphicsItem;
+#include "board/model/imode.h"
 
 // The selection mode of the visualizer board, mode number 1, the mode every board starts in. A
 // press on a rich-text element hands it to the page's scene text frame, a press on that frame is
@@ -31,10 +32,14 @@ public:
     // (see isSelectableText), so it runs for no item on the board.
     void routeToElementFrame(Phase phase, QGraphicsItem *item, IDeviceEventArgs *args);
 
-    QGraphicsItem *pressedItem() const { return m_pressedItem; }
+    // The text element under the press in progress; null once that element is deleted.
+    QGraphicsItem *pressedItem() const { return m_pressedItem.data(); }
 
 private:
-    QGraphicsItem *m_pressedItem = nullptr;
+    // Only text elements are acted on after the press, and they are graphics objects: the
+    // pointer forgets an element the moment it is deleted. Strokes are deleted under the tool by
+    // the flash timer and the eraser, so a plain pointer would be read after it is gone.
+    QPointer<QGraphicsObject> m_pressedItem;
     bool m_elementPressed = false;
     bool m_framePressed = false;
 };

@@ -2,11 +2,15 @@
 // or by chosen files.
 #include "ibatchframe.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
 #include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "customui/document/idocument.h"
 #include "customui/iimglist.h"
@@ -67,8 +71,45 @@ struct Replacement
     QString source;
     QString target;
     QString temporary;
+    QString kept; // the old page under a spare name while the others go in
     bool unchanged() const { return source.isEmpty() || sameFile(source, current); }
 };
+
+// rename(2) puts the new file over a target of the same name in one step.
+bool renameOver(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// A second name for the old page (a hard link, or the page moved where the file system has none),
+// so it can be put back.
+bool keepOldPage(Replacement &p)
+{
+    int n = 0;
+    QString spare;
+    do
+        spare = p.current + QStringLiteral(".kept") + QString::number(n++);
+    while (QFileInfo(spare).exists() && n < 100);
+    if (QFileInfo(spare).exists())
+        return false;
+    if (::link(QFile::encodeName(p.current).constData(), QFile::encodeName(spare).constData()) != 0
+        && !renameOver(p.current, spare))
+        return false;
+    p.kept = spare;
+    return true;
+}
+
+// The old page back under its name; where that name still is the old page (a hard link of it was
+// kept), only the spare name goes.
+bool putBack(const Replacement &p)
+{
+    struct stat kept, current;
+    if (::stat(QFile::encodeName(p.kept).constData(), &kept) == 0
+        && ::stat(QFile::encodeName(p.current).constData(), &current) == 0 && kept.st_dev == current.st_dev
+        && kept.st_ino == current.st_ino)
+        return QFile::remove(p.kept);
+    return renameOver(p.kept, p.current);
+}
 
 } // namespace
 
@@ -119,7 +160,8 @@ void IBatchFrame::slFilesButtonClick(bool, QVariant flag)
         return;
     case 1: {
         const QString stem = insertStem(current.first());
-        const int n = freeInsertNumber(stem, g_photo_format);
+        // The scan may be a spread: its right page's name has to be free as well.
+        const int n = freeInsertNumber(stem, g_photo_format, true, g_photo_format);
         // Every number taken: a scan would only overwrite the bare stem.
         if (n < 0) {
             IDocument::hooks().tell(tr("没有可用的插入文件名\n%1").arg(stem), this);
@@ -152,9 +194,9 @@ void IBatchFrame::replaceCurrentFiles(const QStringList &current, bool pair)
         return;
     }
     QList<Replacement> pages;
-    pages << Replacement{current.first(), pair ? files.at(files.size() - 2) : files.last(), QString(), QString()};
+    pages << Replacement{current.first(), pair ? files.at(files.size() - 2) : files.last(), {}, {}, {}};
     if (pair)
-        pages << Replacement{current.at(1), files.last(), QString(), QString()};
+        pages << Replacement{current.at(1), files.last(), {}, {}, {}};
     bool any = false;
     for (Replacement &p : pages) {
         if (p.unchanged())
@@ -192,31 +234,51 @@ void IBatchFrame::replaceCurrentFiles(const QStringList &current, bool pair)
             return;
         }
     }
+    // The new pages go in one at a time; an old page that goes stays reachable under a spare name
+    // until the last new page is in, so a rename that fails puts back the pages already replaced
+    // and a spread is never left half new.
+    QList<Replacement *> changed;
+    for (Replacement &p : pages)
+        if (!p.unchanged())
+            changed << &p;
+    int done = 0;
+    bool ok = true;
+    for (; done < changed.size(); ++done) {
+        Replacement &p = *changed.at(done);
+        if (done + 1 < changed.size())
+            ok = keepOldPage(p);
+        ok = ok && renameOver(p.temporary, p.target);
+        if (!ok)
+            break;
+        p.temporary.clear();
+    }
+    if (!ok) {
+        for (int i = done; i >= 0; --i) {
+            Replacement &p = *changed.at(i);
+            if (i < done && p.target != p.current)
+                QFile::remove(p.target);
+            if (!p.kept.isEmpty() && !putBack(p))
+                qWarning() << "page not put back:" << p.current << "is kept as" << p.kept;
+        }
+        dropTemporaries();
+        IDocument::hooks().tell(tr("文件复制失败:\n%1").arg(changed.at(done)->source), this);
+        return;
+    }
     QStringList placed;
-    QString failed;
     for (const Replacement &p : pages) {
         if (p.unchanged()) {
             placed << p.current;
             continue;
         }
-        // rename(2) puts the new file over a target of the same name in one step.
-        if (failed.isEmpty()
-            && std::rename(QFile::encodeName(p.temporary).constData(), QFile::encodeName(p.target).constData())
-                   == 0) {
-            if (p.target != p.current)
-                QFile::remove(p.current);
-            placed << p.target;
-        } else {
-            QFile::remove(p.temporary);
-            failed = p.source;
-            placed << p.current;
-        }
+        if (!p.kept.isEmpty())
+            QFile::remove(p.kept);
+        if (p.target != p.current)
+            QFile::remove(p.current);
+        placed << p.target;
     }
     IImgList *list = document()->listWidget();
     list->replaceCurrentItemx(thumbnailOf(placed.first()), placed.first(),
                               pair ? thumbnailOf(placed.at(1)) : QImage(), pair ? placed.at(1) : QString());
-    if (!failed.isEmpty())
-        IDocument::hooks().tell(tr("文件复制失败:\n%1").arg(failed), this);
 }
 
 void IBatchFrame::insertFiles(const QStringList &current)
