@@ -299,10 +299,16 @@ void IImageTansformThread::reportRefusedJob()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            emit sgError(NoPicture);
+            batchError(NoPicture, QString());
             emit sgScheduleValue(0);
         },
         Qt::QueuedConnection);
+}
+
+void IImageTansformThread::batchError(ErrorCode code, const QString &path)
+{
+    emit sgError(NoPicture);
+    emit sgBatchError(code, path);
 }
 
 void IImageTansformThread::saveImageToPdf(QString target, QStringList pictures, bool fit)

@@ -255,6 +255,10 @@ signals:
     void sgScannerImage(QImage thumbnail, QString path, QImage thumbnail2 = QImage(), QString path2 = QString());
     void sgFolderList(QImage thumbnail, QString path, bool today = false);
     void sgScheduleValue(int value);
+    // A batch job's own failure, apart from the scans' errors: NoPicture for a page that gave no
+    // result (empty path: the job could not start), BookCaptureFailed for a book page that could
+    // not be split, which is left out while the job goes on.
+    void sgBatchError(IImageTansformThread::ErrorCode code, QString path);
 
 protected:
     void run() override;
@@ -302,6 +306,8 @@ protected:
     static QString keptNameTarget(const QString &cache, const QString &page);
     // A refused batch job (no free cache folder) is reported from the GUI thread's event loop.
     void reportRefusedJob();
+    // Both the scanner page's code 1 and the batch job's own report.
+    void batchError(ErrorCode code, const QString &path);
 
     // A shut-down or a stopBatchDocument asks the running batch call to stop.
     bool batchAbortRequested() const { return m_batchAbort.load() || m_quit.load(); }

@@ -282,7 +282,7 @@ bool IImageTansformThread::runPass(const QList<QStringList> &entries, const QStr
     }
     if (failed) {
         if (cache.isEmpty())
-            emit sgError(NoPicture);
+            batchError(NoPicture, QString());
         emit sgScheduleValue(0);
     }
     return true;
@@ -327,7 +327,7 @@ bool IImageTansformThread::pagePass(QList<QStringList> &job,
             }
             if (!done || !writePage(result, target, settings, false, encoded)) {
                 qDebug() << "batch page gives no result:" << page;
-                emit sgError(NoPicture);
+                batchError(NoPicture, page);
                 ok = false;
             }
         }
@@ -566,7 +566,7 @@ bool IImageTansformThread::cropPass()
             // The kept area is already a copy: the matrix takes its pixels without another.
             if (kept.isNull() || !writePage(IOpencvApi::cvImage2Mat(std::move(kept)), target, settings, false)) {
                 qDebug() << "crop gives no result:" << page;
-                emit sgError(NoPicture);
+                batchError(NoPicture, page);
                 ok = false;
             }
         }

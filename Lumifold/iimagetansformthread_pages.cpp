@@ -78,7 +78,7 @@ bool IImageTansformThread::formatPass()
             if (formatted.isNull() || !file.open(QIODevice::WriteOnly)
                 || !formatted.save(&file, QFileInfo(target).suffix().toLatin1().constData()) || !file.commit()) {
                 qDebug() << "page format gives no result:" << page;
-                emit sgError(NoPicture);
+                batchError(NoPicture, page);
                 ok = false;
             }
         }
@@ -124,7 +124,7 @@ bool IImageTansformThread::renamePass()
         if (IPictureFile::isRegularFile(from) && QFile::copy(from, to))
             return true;
         qDebug() << "rename copy error: " << from << to;
-        emit sgError(NoPicture);
+        batchError(NoPicture, from);
         return false;
     };
     return runPass(entries, cache, [&](const QStringList &entry) {
@@ -175,11 +175,17 @@ bool IImageTansformThread::bookPagingPass()
             cv::Mat whole, left, right;
             int blank[2] = {0, 0};
             const cv::Mat picture = readPage(page);
-            const int result = picture.empty() ? -1 : s_bookSpreadNoLaser(picture, whole, left, right, 1, blank, 2, 1, 0);
+            if (picture.empty()) {
+                qDebug() << "book page cannot be read:" << page;
+                batchError(NoPicture, page);
+                ok = false;
+                continue;
+            }
+            // A page that cannot be split is left out and named; the others are still paged.
+            const int result = s_bookSpreadNoLaser(picture, whole, left, right, 1, blank, 2, 1, 0);
             if (result < 0) {
                 qDebug() << "book paging failed:" << page << result;
-                emit sgError(NoPicture);
-                ok = false;
+                batchError(BookCaptureFailed, page);
                 continue;
             }
             // The density goes into the encoded bytes of a JPEG page, so each page is written once, whole.
@@ -187,7 +193,7 @@ bool IImageTansformThread::bookPagingPass()
             const bool rightWritten = blank[1] != 0 || writePage(right, targets.at(1), settings, true);
             if (!leftWritten || !rightWritten) {
                 qDebug() << "book page not written:" << page;
-                emit sgError(NoPicture);
+                batchError(NoPicture, page);
                 ok = false;
             }
         }

@@ -122,6 +122,11 @@ HPDF_Image pictureImage(HPDF_Doc pdf, const QString &path)
 {
     if (!IPictureFile::mayOpen(path))
         return nullptr;
+    // A photo to be turned goes in decoded, upright: its own data would stand as stored.
+    if (IPictureFile::needsTurning(path)) {
+        const QImage upright = IPictureFile::read(path);
+        return upright.isNull() ? nullptr : decodedImage(pdf, upright);
+    }
     QFile file(path);
     if (QImageReader(path).format() == "jpeg" && file.open(QIODevice::ReadOnly)) {
         const QByteArray data = file.readAll();
@@ -182,7 +187,7 @@ bool IImageTansformThread::pdfPass()
         if (!image) {
             // The page stays, empty, so the document keeps one page per picture.
             qDebug() << "pdf picture cannot be read:" << pictures.at(k - 1);
-            emit sgError(NoPicture);
+            batchError(NoPicture, pictures.at(k - 1));
             missing = true;
             HPDF_ResetError(pdf);
             error = HPDF_OK;
@@ -225,7 +230,7 @@ bool IImageTansformThread::pdfPass()
     }
     if (!ok) {
         qDebug() << "pdf not written:" << target << "error" << Qt::hex << error;
-        emit sgError(NoPicture);
+        batchError(NoPicture, target);
         emit sgScheduleValue(0);
         return true;
     }

@@ -45,10 +45,15 @@ QImage IPictureFile::read(const QString &path)
     if (!regularOrLogged(path))
         return QImage();
     QImageReader reader(path);
-    reader.setAutoTransform(false);
+    reader.setAutoTransform(true);
     if (!withinLimitOrLogged(reader.size(), path))
         return QImage();
     return reader.read();
+}
+
+bool IPictureFile::needsTurning(const QString &path)
+{
+    return isRegularFile(path) && QImageReader(path).transformation() != QImageIOHandler::TransformationNone;
 }
 
 QImage IPictureFile::readThumbnail(const QString &path, const QSize &box, Qt::AspectRatioMode mode)
@@ -56,12 +61,14 @@ QImage IPictureFile::readThumbnail(const QString &path, const QSize &box, Qt::As
     if (!regularOrLogged(path))
         return QImage();
     QImageReader reader(path);
-    reader.setAutoTransform(false);
+    reader.setAutoTransform(true);
     const QSize full = reader.size();
     if (!withinLimitOrLogged(full, path))
         return QImage();
     if (full.isValid() && !box.isEmpty()) {
-        const QSize fitted = full.scaled(box, mode);
+        // The size and the scaled size are those of the pixels as stored, before the turn.
+        const bool across = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize fitted = full.scaled(across ? box.transposed() : box, mode);
         // Only ever smaller: a small picture is read whole and scaled up by the caller.
         if (fitted.width() < full.width() && fitted.height() < full.height())
             reader.setScaledSize(fitted);

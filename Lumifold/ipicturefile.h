@@ -8,7 +8,8 @@
 // Opening picture files from folders the user can fill with anything: only regular files
 // (links resolved) are opened, since a named pipe or a device would block the worker in open()
 // or never end; and a picture whose header states more than kMaxPixels is refused before it is
-// decoded. A refused or unreadable file gives a null picture.
+// decoded. A refused or unreadable file gives a null picture. Pictures come out as they are meant
+// to be seen: a photo's orientation (EXIF) is applied, as the batch jobs' decoder applies it.
 class IPictureFile
 {
 public:
@@ -20,10 +21,12 @@ public:
     // A regular file whose header, where it states a size, stays within kMaxPixels; a refusal is
     // logged. For readers other than QImageReader.
     static bool mayOpen(const QString &path);
-    // The whole picture, as QImageReader reads it (no automatic rotation).
+    // The whole picture, upright.
     static QImage read(const QString &path);
-    // The picture decoded at the size it takes in box (its aspect kept, or the box's size
-    // exactly with Qt::IgnoreAspectRatio), never larger than the picture itself.
+    // Whether the file's pixels are stored other than upright (an orientation to apply).
+    static bool needsTurning(const QString &path);
+    // The picture, upright, decoded at the size it takes in box (its aspect kept, or the box's
+    // size exactly with Qt::IgnoreAspectRatio), never larger than the picture itself.
     static QImage readThumbnail(const QString &path, const QSize &box,
                                 Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
 };

@@ -75,7 +75,8 @@ void MainFrame::CreateUI()
     connect(m_imageThread, &IImageTansformThread::sgFolderList, m_document, &IDocument::slFolderList);
     connect(m_imageThread, &IImageTansformThread::sgDocumentImage, m_document, &IDocument::slDocumentImage);
     connect(m_imageThread, &IImageTansformThread::sgScheduleValue, m_document, &IDocument::slScheduleValue);
-    connect(m_imageThread, &IImageTansformThread::sgError, m_document, &IDocument::slBatchError);
+    // Only a batch job's own failures: a scan's error says nothing about the job running.
+    connect(m_imageThread, &IImageTansformThread::sgBatchError, m_document, &IDocument::slBatchError);
     connect(m_imageThread, &IImageTansformThread::sgVisualizerImage, m_visualizer,
             &IVisualizer::slVisualizerImage);
 
@@ -304,6 +305,11 @@ void MainFrame::showEvent(QShowEvent *event)
 
 void MainFrame::closeEvent(QCloseEvent *event)
 {
+    // A batch result not saved yet is not dropped unasked; No keeps the window open.
+    if (!m_document->mayDiscardResults()) {
+        event->ignore();
+        return;
+    }
     ICamera::instance()->closeCamera();
     IFFmpegApi::instance()->destoryRecord();
     IConfigureService::instance()->writeConfigure();

@@ -62,8 +62,7 @@ void BM_VisualizerFrame(benchmark::State &state)
         QCursor::setPos(page.board()->mapToGlobal(page.board()->rect().center()));
         page.readAssist()->doZoom();
         page.slPreviewImage(QImage::fromData(jpeg.data(), int(jpeg.size())));
-        const QPixmap *zoomed = page.readAssist()->magnifier()->pixmap();
-        if (!page.selectPreview()->previewActive() || !zoomed || zoomed->isNull()) {
+        if (!page.selectPreview()->previewActive() || page.readAssist()->magnifier()->pixmap(Qt::ReturnByValue).isNull()) {
             state.SkipWithError("overlays did not come up");
             return;
         }

@@ -3,10 +3,8 @@
 
 #include <opencv2/core.hpp>
 
-// Retinex toolkit: Gaussian kernels, an exact separable Gaussian filter, a fast approximate one by
-// pyramid recursion, and single-scale, multi-scale and colour-restoring multi-scale retinex.
-// Pictures are 8-bit and changed in place (the header shares the caller's pixels). No state: one
-// object serves any number of calls, from any thread.
+// Retinex evens out uneven lighting. Pictures are 8-bit and changed in place (the header shares
+// the caller's pixels); the object keeps no state, so one serves any thread.
 class Msrcr1
 {
 public:

@@ -37,8 +37,8 @@ cv::Mat threeChannels(const cv::Mat &img)
     }
 }
 
-// The closing ellipse is anchored one pixel off its centre, so the page mask sits where the
-// page treatments have always put it.
+// The closing ellipse is anchored one pixel off its centre: the page mask moves a pixel right and
+// down, a shift both page treatments keep.
 cv::Mat closingEllipse()
 {
     return cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(9, 9));
@@ -70,7 +70,7 @@ SealPattern::PageOutline SealPattern::findPageOutline(const cv::Mat &img, bool o
     cv::Mat binary;
     cv::cvtColor(work, binary, cv::COLOR_BGR2GRAY);
     if (older) {
-        // Only nearly black surroundings count as dark.
+        // Yellowed paper can fall below Otsu's split: only nearly black surroundings count as dark.
         cv::threshold(binary, binary, 15, 255, cv::THRESH_BINARY);
     } else {
         cv::GaussianBlur(binary, binary, cv::Size(5, 5), 1.0, 1.0);

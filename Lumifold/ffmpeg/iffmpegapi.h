@@ -16,9 +16,8 @@
 class IPictureVynthesisVideo;
 class ITcpServer;
 
-// The screen recorder's single entry point: records a rectangle of the screen with the
-// microphone of the camera in use into one video file. Every operation runs on the GUI thread;
-// the data path runs on the capture side's three loop threads.
+// Records a rectangle of the screen, with the camera's microphone, into one video file. Called
+// from the GUI thread only; the capture side runs on its own three loop threads.
 class IFFmpegApi : public QObject
 {
     Q_OBJECT

@@ -87,6 +87,12 @@
         <translation>The file could not be copied:
 %1</translation>
     </message>
+    <message>
+        <source>以下文件无法分页:
+%1</source>
+        <translation>These files could not be split into pages:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>

@@ -87,6 +87,12 @@
         <translation>Не удалось скопировать файл:
 %1</translation>
     </message>
+    <message>
+        <source>以下文件无法分页:
+%1</source>
+        <translation>Эти файлы не удалось разделить на страницы:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>

@@ -84,6 +84,11 @@
 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>以下文件无法分页:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>

@@ -192,8 +192,9 @@ TEST(LaserRowBorders, SquareBoxAt45DegreesSplitsIntoParallelSides)
     for (int e = 0; e < 4; ++e) {
         SCOPED_TRACE(e);
         EXPECT_NEAR(info[e].xRight - info[e].xLeft, 566, 2);
-        if (e > 0)
+        if (e > 0) {
             EXPECT_NEAR(std::abs(info[e].xLeft - info[e - 1].xLeft), 100, 2);
+        }
     }
 }
 

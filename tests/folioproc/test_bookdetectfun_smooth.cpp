@@ -41,8 +41,9 @@ TEST(CurveSmoothing, SmoothCurveKeepsItsRowsOutsideTheSpineZone)
     for (int i = 0; i < n; ++i) {
         EXPECT_EQ(out[0][i].x, line[i].x);
         EXPECT_EQ(out[0][i].z, line[i].z);
-        if ((i >= 4 && i < K - 4) || (i >= K + 4 && i < n - 4))
+        if ((i >= 4 && i < K - 4) || (i >= K + 4 && i < n - 4)) {
             EXPECT_NEAR(out[0][i].y, line[i].y, 2e-3) << i;
+        }
     }
     // An empty curve stays empty.
     EXPECT_TRUE(book.redLine_Smooth({SpaceCurve()}, K, rows.r)[0].empty());
@@ -188,7 +189,8 @@ TEST(PageSampling, DepthsMustBeFiniteAndPositive)
 {
     BookDetectFun book;
     book.setMachineParam(0);
-    const SpaceCurves curves{{{book.principalX, book.principalY, 0}, {book.principalX + book.focalX, 0, 0}}};
+    const float px = float(book.principalX), py = float(book.principalY), fx = float(book.focalX);
+    const SpaceCurves curves{{{px, py, 0}, {px + fx, 0, 0}}};
     const SpaceCurves s = book.imageCoorToSpaceByHeight(curves, {300.0f, 200.0f});
     EXPECT_NEAR(s[0][0].x, 0.0f, 0.2f);
     EXPECT_EQ(s[0][0].z, 300.0f);

@@ -2,11 +2,11 @@
 
 #include <array>
 #include <fstream>
-#include <regex>
-#include <sstream>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <nlohmann/json.hpp>
 
 #include "BorderDetectFun.h"
 
@@ -17,17 +17,12 @@ namespace {
 std::vector<cv::Point2f> readCorners(const std::string &path)
 {
     std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string json = text.str();
-    const size_t at = json.find("\"corners_px\"");
+    const nlohmann::json truth = nlohmann::json::parse(in, nullptr, false);
     std::vector<cv::Point2f> corners;
-    if (at == std::string::npos)
+    if (truth.is_discarded() || !truth.contains("documents") || truth["documents"].empty())
         return corners;
-    const std::regex pair(R"(\[\s*(-?[0-9.]+)\s*,\s*(-?[0-9.]+)\s*\])");
-    auto it = std::sregex_iterator(json.begin() + static_cast<long>(at), json.end(), pair);
-    for (; it != std::sregex_iterator() && corners.size() < 4; ++it)
-        corners.emplace_back(std::stof((*it)[1]), std::stof((*it)[2]));
+    for (const auto &corner : truth["documents"][0].value("corners_px", nlohmann::json::array()))
+        corners.emplace_back(corner[0].get<float>(), corner[1].get<float>());
     return corners;
 }
 

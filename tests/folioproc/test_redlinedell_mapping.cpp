@@ -67,8 +67,9 @@ TEST(CurveMappingSteps, BevelCutOfTheCurveEnds)
         EXPECT_EQ(spine, c.spine);
         for (const auto &curve : curves) {
             ASSERT_EQ(static_cast<int>(curve.size()), c.count);
-            if (c.count)
+            if (c.count) {
                 EXPECT_EQ(curve.front().x, c.first);
+            }
         }
     }
     // A curve shorter than the cut's end, and no curve at all, end the run.

@@ -30,6 +30,8 @@ struct BatchRun
     QString cache;
     QList<int> progress;
     QList<IImageTansformThread::ErrorCode> errors;
+    // What the document page hears: the job's own failures, each with its page.
+    QList<QPair<IImageTansformThread::ErrorCode, QString>> batchErrors;
 
     BatchRun()
         : cache(IImageTansformThread::createCacheDir(QDate(2026, 12, 13)))
@@ -40,6 +42,8 @@ struct BatchRun
         QObject::connect(&worker, &IImageTansformThread::sgScheduleValue, [this](int v) { progress << v; });
         QObject::connect(&worker, &IImageTansformThread::sgError,
                          [this](IImageTansformThread::ErrorCode c) { errors << c; });
+        QObject::connect(&worker, &IImageTansformThread::sgBatchError,
+                         [this](IImageTansformThread::ErrorCode c, const QString &page) { batchErrors << qMakePair(c, page); });
     }
     void run() { worker.DocumentImage(); }
 };

@@ -4,6 +4,7 @@
 // thumbnail and scans handed over.
 #include <QtTest>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -22,6 +23,7 @@
 #include "iglobals.h"
 #include "iimagetansformthread.h"
 #include "mainframe.h"
+#include "turnedphoto.h"
 
 namespace {
 
@@ -95,6 +97,23 @@ private:
 
     void clickListButton(int id) { page()->button(id)->click(); }
 
+    // The folder a file dialog opened by open() shows; the dialog is cancelled.
+    static QString dialogFolderOf(const std::function<void()> &open)
+    {
+        QString folder;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                folder = dialog->directory().absolutePath();
+                dialog->reject();
+            }
+        });
+        poll.start();
+        open();
+        return folder;
+    }
+
     void checkRow(int row) { list()->listItem(row)->indicator()->click(); }
 
     const QStringList kToday{"IMG-2604.jpg", "IMG-2605-l.jpg+IMG-2605-r.jpg", QStringLiteral("扫描-2606.jpg")};
@@ -144,7 +163,11 @@ private slots:
         QCOMPARE(view->currentItem(), view->item(todayRow));
         QCOMPARE(view->item(todayRow)->data(Qt::WhatsThisRole).toString(), m_photo + today());
         QVERIFY(!view->item(todayRow)->icon().isNull());
-        QCOMPARE(folders()->pathLabel()->text(), IFolderListFrame::breadcrumb(m_photo));
+        // The run's long path gives way in the middle; the tooltip holds the whole.
+        const QString path = IFolderListFrame::breadcrumb(m_photo);
+        QVERIFY(folders()->pathLabel()->text().startsWith(path.left(3)));
+        QVERIFY(folders()->pathLabel()->text().endsWith(QStringLiteral("photo")));
+        QVERIFY(folders()->pathLabel()->toolTip().contains(path.toHtmlEscaped()));
 
         // The first page is current and on the board.
         QCOMPARE(list()->currentRow(), 0);
@@ -231,6 +254,34 @@ private slots:
         QCOMPARE(list()->selectCount(), 0);
     }
 
+    void fileDialogsStartInThePhotoFolder_data()
+    {
+        QTest::addColumn<QString>("photoFolder");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("photo_folder") << m_photo << QDir(m_photo).absolutePath();
+        QTest::newRow("photo_folder_gone") << m_photo + "gone/" << QDir::homePath();
+        QTest::newRow("no_photo_folder") << QString() << QDir::homePath();
+    }
+
+    // The real dialogs: not in the working directory, where a bare name would save a PDF.
+    void fileDialogsStartInThePhotoFolder()
+    {
+        QFETCH(QString, photoFolder);
+        QFETCH(QString, expected);
+        const QString kept = g_photo_savepath;
+        g_photo_savepath = photoFolder;
+        IDocument::resetHooks();
+        const QString opened = dialogFolderOf([] { IDocument::hooks().chooseFiles(); });
+        const QString saved = dialogFolderOf([this] { IDocument::hooks().saveFileName("(*.pdf)", page()); });
+        g_photo_savepath = kept;
+        IDocument::hooks().ask = [this](const QString &message, QWidget *) {
+            m_asked << message;
+            return m_answer;
+        };
+        QCOMPARE(opened, expected);
+        QCOMPARE(saved, expected);
+    }
+
     void bookListHidesSinglePages()
     {
         page()->listKindBox()->setCurrentIndex(1);
@@ -264,7 +315,7 @@ private slots:
         clickListButton(2);
         QCOMPARE(listedNames(), kToday.mid(1));
         QVERIFY(!QFile::exists(first));
-        for (const QString &name : {"IMG-2605-l.jpg", "IMG-2605-r.jpg"})
+        for (const char *name : {"IMG-2605-l.jpg", "IMG-2605-r.jpg"})
             QVERIFY(QFile::exists(m_photo + today() + "/" + name));
         QVERIFY(QFile::exists(m_photo + today() + QStringLiteral("/扫描-2606.jpg")));
         QVERIFY(!page()->topBar()->isEnabled());
@@ -291,6 +342,25 @@ private slots:
         QCOMPARE(folders()->listWidget()->count(), 2);
     }
 
+    // A phone photo stored sideways is listed and previewed as it is meant to be seen.
+    void turnedPhotoIsShownUpright()
+    {
+        QTemporaryDir elsewhere;
+        const QString photo = elsewhere.filePath("phone.jpg");
+        TurnedPhoto::write(photo);
+        const int before = list()->count();
+        IDocument::hooks().chooseFiles = [photo] { return QStringList{photo}; };
+        clickListButton(0);
+        QTRY_COMPARE(list()->count(), before + 1);
+        const QImage thumbnail = list()->listItem(before)->thumbnail();
+        QVERIFY(thumbnail.height() > thumbnail.width());
+        QVERIFY(TurnedPhoto::looksUpright(thumbnail));
+        list()->setCurrentRow(before);
+        QVERIFY(boardItem()->image().height() > boardItem()->image().width());
+        QVERIFY(TurnedPhoto::looksUpright(boardItem()->image()));
+        list()->setCurrentRow(0);
+    }
+
     void openFolderOpensThePhotoFolder()
     {
         QStringList opened;
@@ -303,25 +373,19 @@ private slots:
         QCOMPARE(g_photo_savepath, m_photo);
     }
 
-    void clickingAFolderAsksAndLoads()
+    // Outside batch mode there is no unsaved result to lose: a folder loads without a question.
+    void clickingAFolderLoadsIt()
     {
         QListWidget *view = folders()->listWidget();
-        const QStringList shown = listedNames();
         m_asked.clear();
-        clickFolder(today());
-        QVERIFY(m_asked.isEmpty()); // the loaded folder asks nothing
-
         m_answer = QMessageBox::No;
-        clickFolder("2026-01-02");
-        QCOMPARE(m_asked, QStringList{QStringLiteral("缓存数据将被清空,确认导入新文件夹?")});
-        QCOMPARE(view->currentItem(), view->item(folderRow(today())));
-        QTest::qWait(100);
-        QCOMPARE(listedNames(), shown);
+        clickFolder(today());
+        QVERIFY(m_asked.isEmpty()); // the loaded folder is not loaded again
 
         page()->listKindBox()->setCurrentIndex(1);
-        m_answer = QMessageBox::Yes;
         clickFolder("2026-01-02");
         QTRY_COMPARE(listedNames(), (QStringList{"IMG-1.jpg", "IMG-2.jpg"}));
+        QVERIFY(m_asked.isEmpty());
         QCOMPARE(page()->listKindBox()->currentIndex(), 0);
         QCOMPARE(folders()->loadedItem(), view->item(folderRow("2026-01-02")));
         // Loading only reads: every folder and file is still there.

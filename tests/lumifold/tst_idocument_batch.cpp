@@ -133,6 +133,16 @@ private:
 
     QString resultOnView() const { return undo()->current(); }
 
+    // How many of the title bar's three page buttons can be clicked; batch mode locks them.
+    int enabledPageTabs() const
+    {
+        IEditTitle *title = m_app->mainFrame()->editTitle();
+        int enabled = 0;
+        for (int id : {IEditTitle::BUTTON_SCANNER, IEditTitle::BUTTON_DOCUMENT, IEditTitle::BUTTON_VISUALIZER})
+            enabled += title->button(id) && title->button(id)->isEnabled();
+        return enabled;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -174,8 +184,7 @@ private slots:
         QVERIFY(!top()->button(0)->isVisible());
         QVERIFY(!page()->leftColumn()->isEnabled());
         QVERIFY(!page()->folderListFrame()->isEnabled());
-        QVERIFY(!m_app->mainFrame()->editTitle()->isEnabled() || !m_app->mainFrame()->editTitle()->button(0)
-                || !m_app->mainFrame()->editTitle()->button(0)->isEnabled());
+        QCOMPARE(enabledPageTabs(), 0);
         QVERIFY(!top()->button(10)->isEnabled());
         QVERIFY(!top()->button(11)->isEnabled());
         QCOMPARE(undo()->entries(), QStringList{IUndoStack::originalToken()});
@@ -457,6 +466,7 @@ private slots:
         QVERIFY(!bar()->isVisible());
         QVERIFY(page()->leftColumn()->isEnabled());
         QVERIFY(page()->folderListFrame()->isEnabled());
+        QCOMPARE(enabledPageTabs(), 3);
         QVERIFY(!top()->button(12)->isVisible());
         QCOMPARE(undo()->count(), 0);
         QVERIFY(!QDir(cache).exists());
@@ -521,15 +531,61 @@ private slots:
         QCOMPARE(bar()->imgPaths(), (QList<QStringList>{{result + "/IMG-2-l.png", result + "/IMG-2-r.png"}}));
         QVERIFY(board()->documentItem()->isSpread());
 
-        // An engine that finds no book fails the job.
+        // An engine that finds no book pages nothing: the job files nothing and names the page.
         IImageTansformThread::s_bookSpreadNoLaser = [](cv::Mat, cv::Mat &, cv::Mat &, cv::Mat &, int, int *, int,
                                                        int, int) { return -1; };
         m_told.clear();
         frame()->bookWidget()->button(4)->click();
         finishJob();
-        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理失败")});
+        QCOMPARE(m_told, QStringList{QStringLiteral("以下文件无法分页:\n%1").arg(result + "/IMG-2-l.png")
+                                     + "\n" + result + "/IMG-2-r.png"});
         QCOMPARE(resultOnView(), result);
         QCOMPARE(worker()->cacheDir(), result);
+        leaveWithoutQuestion();
+    }
+
+    // One page the engine cannot split leaves the others paged, and is named.
+    void bookPagingKeepsThePagesThatSplit()
+    {
+        // No book in the cyan page.
+        IImageTansformThread::s_bookSpreadNoLaser = [](cv::Mat picture, cv::Mat &whole, cv::Mat &left,
+                                                       cv::Mat &right, int split, int *blank, int trim, int remove,
+                                                       int cot) {
+            const cv::Vec3b c = picture.at<cv::Vec3b>(picture.rows - 1, picture.cols - 1);
+            return c[1] > 200 && c[0] > 200 ? -1 : splitHalves(picture, whole, left, right, split, blank, trim, remove, cot);
+        };
+        checkRows({0, 1, 2});
+        clickTop(8);
+        frame()->bookWidget()->button(4)->click();
+        finishJob();
+        QCOMPARE(m_told, QStringList{QStringLiteral("以下文件无法分页:\n%1").arg(m_day + "IMG-10.png")});
+        const QString result = resultOnView();
+        QVERIFY(result != IUndoStack::originalToken());
+        QCOMPARE(names(result), (QStringList{"IMG-2-l.png", "IMG-2-r.png", "IMG-3-l-l.png", "IMG-3-l-r.png",
+                                             "IMG-3-r-l.png", "IMG-3-r-r.png"}));
+        QVERIFY(bar()->isEnable(IDocumentBottomBar::SaveButton));
+        // The next job hears only of its own pages.
+        IImageTansformThread::s_bookSpreadNoLaser = &splitHalves;
+        m_told.clear();
+        frame()->bookWidget()->button(4)->click();
+        finishJob();
+        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
+        leaveWithoutQuestion();
+    }
+
+    // Errors of the scans the worker serves between batch calls (a scan still queued from the
+    // scanner page, an identity card's first side) are not the job's.
+    void scanErrorsLeaveTheRunningJobAlone()
+    {
+        checkRows({0});
+        clickTop(1);
+        frame()->filterWidget()->button(5)->click();
+        QVERIFY(frame()->jobRunning());
+        emit worker()->sgError(IImageTansformThread::FirstSideStored);
+        emit worker()->sgError(IImageTansformThread::NoPicture);
+        finishJob();
+        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
+        QCOMPARE(names(resultOnView()), QStringList{"IMG-2.png"});
         leaveWithoutQuestion();
     }
 
@@ -703,7 +759,8 @@ private slots:
         leaveWithoutQuestion();
     }
 
-    void closingDiscardsTheResults()
+    // As leaving batch mode does, closing asks first; No keeps the window and the result.
+    void closingAsksBeforeDiscardingTheResults()
     {
         checkRows({0});
         clickTop(3);
@@ -711,7 +768,17 @@ private slots:
         finishJob();
         const QString cache = resultOnView();
         QVERIFY(QDir(cache).exists());
-        m_app->mainFrame()->close();
+        m_answer = QMessageBox::No;
+        m_asked.clear();
+        QVERIFY(!m_app->mainFrame()->close());
+        QCOMPARE(m_asked, QStringList{QStringLiteral("有缓存数据未保存,将被清空,是否继续操作?")});
+        QVERIFY(m_app->mainFrame()->isVisible());
+        QVERIFY(QDir(cache).exists());
+        QVERIFY(bar()->isEnable(IDocumentBottomBar::SaveButton));
+        QVERIFY(worker());
+
+        m_answer = QMessageBox::Yes;
+        QVERIFY(m_app->mainFrame()->close());
         QVERIFY(!QDir(cache).exists());
         QVERIFY(!QDir(QFileInfo(cache).absolutePath()).exists());
     }

@@ -5,6 +5,7 @@
 // "document_delete.png" (the delete question over the page).
 #include <QtTest>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
@@ -67,6 +68,9 @@ public:
         writePage(day + QStringLiteral("扫描-2606.jpg"), 4, QColor(60, 120, 60));
         writePage(photo + "2026-11-30/IMG-1.jpg", 5, QColor(120, 100, 40));
         writePage(photo + QStringLiteral("书籍/IMG-1.jpg"), 6, QColor(90, 60, 120));
+        // Saved batch results, named by the day they were saved.
+        writePage(photo + "2026-11-30-batch1/IMG-1.jpg", 7, QColor(120, 100, 40));
+        writePage(photo + "2026-11-30-batch12/IMG-1.jpg", 8, QColor(120, 100, 40));
     }
 
 private:
@@ -90,7 +94,7 @@ private slots:
         QTRY_COMPARE(frame()->size(), QSize(1920, 1080));
         QCOMPARE(IGSQUARERATE, 1.0);
         QTRY_COMPARE(list()->count(), 3);
-        QTRY_COMPARE(page()->folderListFrame()->listWidget()->count(), 3);
+        QTRY_COMPARE(page()->folderListFrame()->listWidget()->count(), 5);
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(1)).center());
         QVERIFY(page()->documentBoard()->documentItem()->isSpread());
         const QImage shot = shoot("document.png");
@@ -116,6 +120,35 @@ private slots:
         QCOMPARE(shot.pixelColor(gap), QColor(241, 241, 243));
         QVERIFY(shot.pixelColor(gap + QPoint(-60, 0)) != QColor(241, 241, 243));
         QVERIFY(shot.pixelColor(gap + QPoint(60, 0)) != QColor(241, 241, 243));
+    }
+
+    // The photo folder's path and the folders' names are read whole: a path too long for its
+    // label gives way in the middle, with the whole path as tooltip; every name fits its entry.
+    void folderNamesAndPathReadWhole()
+    {
+        IFolderListFrame *folders = page()->folderListFrame();
+        QLabel *label = folders->pathLabel();
+        const QString path = IFolderListFrame::breadcrumb(g_photo_savepath);
+        const int room = label->width() - 2 * label->margin();
+        QVERIFY(label->fontMetrics().horizontalAdvance(path) > room); // the run's path is long
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= room);
+        QVERIFY(label->text().startsWith(path.left(3)));
+        QVERIFY(label->text().endsWith(QStringLiteral("photo")));
+        QVERIFY(label->toolTip().contains(path.toHtmlEscaped()));
+
+        QListWidget *view = folders->listWidget();
+        QStringList names;
+        for (int i = 0; i < view->count(); ++i) {
+            QListWidgetItem *entry = view->item(i);
+            names << entry->text();
+            const QRect shown = view->visualItemRect(entry);
+            QVERIFY2(QFontMetrics(entry->font()).horizontalAdvance(entry->text()) < shown.width(),
+                     qPrintable(entry->text()));
+            QVERIFY2(shown.left() >= 0 && shown.right() < view->viewport()->width(), qPrintable(entry->text()));
+        }
+        QVERIFY(names.contains(QStringLiteral("2026-11-30-batch12")));
+        const QRect column(page()->rightBar()->mapTo(frame(), QPoint(0, 0)), page()->rightBar()->size());
+        shoot("document_folders.png").copy(column).save(shotPath("document_folders.png"));
     }
 
     void enabledTopBar()

@@ -19,6 +19,7 @@
 #include "iapplication.h"
 #include "iglobals.h"
 #include "mainframe.h"
+#include "turnedphoto.h"
 
 namespace {
 
@@ -189,6 +190,20 @@ private slots:
         page()->topBar()->button(9)->click();
         QCOMPARE(m_told.size(), 1);
         QVERIFY(m_told.first().contains(m_day + "IMG-4.png"));
+    }
+
+    // A phone photo stored sideways prints as it is meant to be seen.
+    void turnedPhotoPrintsUpright()
+    {
+        const QString photo = m_out.filePath(QStringLiteral("phone.jpg"));
+        TurnedPhoto::write(photo);
+        const int row = list()->count();
+        page()->addImages({photo});
+        QTRY_COMPARE(list()->count(), row + 1);
+        checkOnly({row});
+        const QString pdf = printToFile(QStringLiteral("phone.pdf"));
+        QCOMPARE(pdfPages(pdf), 1);
+        QVERIFY(TurnedPhoto::looksUpright(pdfPage(pdf, 1)));
     }
 };
 

@@ -8,7 +8,9 @@
 
 #include "batchfixture.h"
 #include "iimagetansformthread.h"
+#include "ipicturefile.h"
 #include "opencv/iopencvapi.h"
+#include "turnedphoto.h"
 
 using namespace BatchFixture;
 
@@ -264,6 +266,8 @@ private slots:
         b.run();
         QCOMPARE(b.progress, (QList<int>{1, 33, 66, 99, 0}));
         QCOMPARE(b.errors, (QList<IImageTansformThread::ErrorCode>{IImageTansformThread::NoPicture}));
+        QCOMPARE(b.batchErrors, (QList<QPair<IImageTansformThread::ErrorCode, QString>>{
+                                    {IImageTansformThread::NoPicture, pages.filePath("IMG-2.png")}}));
         QCOMPARE(fileNames(b.cache), (QStringList{"IMG-1.png", "IMG-3.png"}));
 
         // Without a cache folder nothing is written anywhere.
@@ -320,6 +324,47 @@ private slots:
         QCOMPARE(bad.progress, (QList<int>{1, 99, 0}));
         QCOMPARE(bad.errors.size(), 1);
         QVERIFY(fileNames(bad.cache).isEmpty());
+    }
+
+    // One rule for every job: a phone photo stored sideways is processed as it is seen, as the
+    // pages show and print it.
+    void turnedPhotoIsProcessedUpright_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::newRow("filter") << "filter";
+        QTest::newRow("crop") << "crop";
+        QTest::newRow("rotation") << "rotation";
+        QTest::newRow("balance") << "balance";
+        QTest::newRow("format") << "format";
+    }
+
+    void turnedPhotoIsProcessedUpright()
+    {
+        QFETCH(QString, job);
+        QTemporaryDir pages;
+        const QString photo = pages.filePath("phone.jpg");
+        TurnedPhoto::write(photo);
+        QCOMPARE(IImageTansformThread::readPage(photo).cols, TurnedPhoto::kUpright.width());
+        QCOMPARE(IPictureFile::read(photo).size(), TurnedPhoto::kUpright);
+        BatchRun b;
+        const QList<QStringList> files{{photo}};
+        if (job == "filter") {
+            b.worker.m_filterFiles = files;
+        } else if (job == "crop") {
+            b.worker.m_cropFiles = files;
+            b.worker.m_cropRects = {QRect()};
+        } else if (job == "rotation") {
+            b.worker.m_rotationFiles = files;
+        } else if (job == "balance") {
+            b.worker.m_balanceFiles = files;
+            b.worker.m_balanceSteps = {0, 0, 0, 0, 0};
+        } else {
+            b.worker.m_formatFiles = files;
+            b.worker.m_formatParameters = QStringList{"20", "30", "100", "white", "0", "0", "1"}; // 78 x 118, fitted
+        }
+        b.run();
+        QCOMPARE(b.progress.last(), 100);
+        QVERIFY(TurnedPhoto::looksUpright(QImage(b.cache + "/phone.jpg")));
     }
 
     void rotationAndFlip_data()
@@ -573,10 +618,12 @@ private slots:
         worker.setCacheDir(stem + "4");
         QSignalSpy progress(&worker, &IImageTansformThread::sgScheduleValue);
         QSignalSpy errors(&worker, &IImageTansformThread::sgError);
+        QSignalSpy jobErrors(&worker, &IImageTansformThread::sgBatchError);
         QVERIFY(worker.addFilterImage(2, {{"/nowhere/IMG-1.png"}}).isEmpty());
         QTRY_COMPARE(progress.size(), 1);
         QCOMPARE(progress.first().first().toInt(), 0);
         QCOMPARE(errors.size(), 1);
+        QCOMPARE(jobErrors.size(), 1);
         QCOMPARE(worker.cacheDir(), stem + "4");
         QVERIFY(worker.m_filterFiles.isEmpty());
     }

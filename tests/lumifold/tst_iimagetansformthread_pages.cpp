@@ -199,14 +199,33 @@ private slots:
         QCOMPARE(fileNames(blank.cache), QStringList{"c-l.png"});
         QVERIFY(blank.errors.isEmpty());
 
+        // A page that cannot be split is named and left out; the job goes on to its end.
         fakeResult = -1;
         BatchRun failed;
         failed.worker.m_bookPagingFiles = {{pages.filePath("a.b.jpg"), pages.filePath("c.png")}};
         failed.run();
         QCOMPARE(failed.errors.size(), 2);
         QCOMPARE(failed.errors.first(), IImageTansformThread::NoPicture);
-        QCOMPARE(failed.progress, (QList<int>{1, 99, 0}));
+        QCOMPARE(failed.batchErrors,
+                 (QList<QPair<IImageTansformThread::ErrorCode, QString>>{
+                     {IImageTansformThread::BookCaptureFailed, pages.filePath("a.b.jpg")},
+                     {IImageTansformThread::BookCaptureFailed, pages.filePath("c.png")}}));
+        QCOMPARE(failed.progress, (QList<int>{1, 100}));
         QVERIFY(fileNames(failed.cache).isEmpty());
+
+        // An unreadable page is a failed page: the job does not claim 100.
+        QFile broken(pages.filePath("d.png"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a picture");
+        broken.close();
+        fakeResult = 0;
+        BatchRun unreadable;
+        unreadable.worker.m_bookPagingFiles = {{pages.filePath("d.png")}, {pages.filePath("c.png")}};
+        unreadable.run();
+        QCOMPARE(unreadable.batchErrors,
+                 (QList<QPair<IImageTansformThread::ErrorCode, QString>>{
+                     {IImageTansformThread::NoPicture, pages.filePath("d.png")}}));
+        QCOMPARE(unreadable.progress, (QList<int>{1, 50, 99, 0}));
         IImageTansformThread::s_bookSpreadNoLaser = library;
     }
 };

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "iimagetansformthread.h"
+#include "turnedphoto.h"
 
 // The PDF step is called directly on the test thread. The written file is checked with the
 // poppler tools: the page count and size with pdfinfo, the drawn pictures on pages rendered by
@@ -137,6 +138,23 @@ private slots:
     // Each page goes in the smallest form that keeps it: a JPEG file with its own bytes (fitted
     // or not: the page scales it, not the pixels), black-and-white at one bit per pixel, grey as
     // grey, and a colour JPEG of an unusual kind (CMYK) decoded and coded again.
+    // A phone photo stored sideways is placed as it is meant to be seen, not as its data stands.
+    void turnedPhotoPlacedUpright()
+    {
+        const QString file = m_dir.filePath("phone.jpg");
+        TurnedPhoto::write(file);
+        const QString pdf = m_dir.filePath("phone.pdf");
+        Export e(pdf, {file}, true);
+        e.run();
+        QCOMPARE(e.progress, (QList<int>{1, 100}));
+        const QList<QImage> pages = render(pdf);
+        QCOMPARE(pages.size(), 1);
+        // Fitted upright it fills the page's height: 2338 x 3508 at x 70, a quarter of that here.
+        const QImage &page = pages.first();
+        QVERIFY(isWhite(page.pixelColor(8, page.height() / 2)));
+        QVERIFY(TurnedPhoto::looksUpright(page.copy(22, 2, 576, page.height() - 4)));
+    }
+
     void pagesKeepTheirOwnData_data()
     {
         QTest::addColumn<QString>("name");

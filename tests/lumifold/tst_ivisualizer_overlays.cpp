@@ -183,8 +183,8 @@ private slots:
         QCOMPARE(zoom->size(), QSize(2 * int(200 * IGSQUARERATE), 2 * int(100 * IGSQUARERATE)));
         QCOMPARE(zoom->pos(), QPoint(x - zoom->width() / 2, 400 + g));
         QVERIFY(assist->isNeedZoom());
-        QTRY_VERIFY(zoom->pixmap() && !zoom->pixmap()->isNull());
-        QCOMPARE(zoom->pixmap()->size(), QSize(int(200 * IGSQUARERATE), int(100 * IGSQUARERATE)));
+        QTRY_VERIFY(!zoom->pixmap(Qt::ReturnByValue).isNull());
+        QCOMPARE(zoom->pixmap(Qt::ReturnByValue).size(), QSize(int(200 * IGSQUARERATE), int(100 * IGSQUARERATE)));
         shoot(QStringLiteral("reading_magnifier"));
         const int bottom = assist->height() - 20;
         pointer(assist, QPoint(5, bottom));

@@ -189,7 +189,7 @@ private slots:
         QTest::mouseMove(window(), inWindow(assist, QPoint(assist->width() / 2, 400)));
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, inWindow(assist, QPoint(assist->width() / 2, 400)));
         QVERIFY(assist->magnifier()->isVisible());
-        QTRY_VERIFY(assist->magnifier()->pixmap() && !assist->magnifier()->pixmap()->isNull());
+        QTRY_VERIFY(!assist->magnifier()->pixmap(Qt::ReturnByValue).isNull());
         shoot(QStringLiteral("05_reading_line_magnifier"));
         press(bar()->button(11));
         shoot(QStringLiteral("06_reading_mask"));

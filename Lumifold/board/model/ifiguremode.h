@@ -12,10 +12,9 @@ class QGraphicsItem;
 // Mirrors an item about its own axes, keeping the top-left corner of its scene bounding rectangle.
 void flip(QGraphicsItem *item, Qt::Orientation orientation);
 
-// The scene figure tool: a press creates a figure of the selected kind at the press point,
-// moves reshape it, and the release normalises it and commits it to the current page, or takes
-// it off again when nothing was drawn.
-class IFigureMode : public IMode
+// Draws a scene figure of the chosen kind from press to release; a figure that was never
+// dragged out is taken off again, so a click leaves nothing behind.
+class IFigureMode final : public IMode
 {
 public:
     explicit IFigureMode(IBoard *board);

@@ -4,7 +4,7 @@
 #include "board/model/imode.h"
 
 // The mode of tool number 0: ignores every device event.
-class INoneMode : public IMode
+class INoneMode final : public IMode
 {
 public:
     explicit INoneMode(IBoard *board = nullptr) : IMode(board) {}

@@ -11,7 +11,7 @@ class QPainterPath;
 // The stroke eraser of tool number 4: a click removes the unlocked elements under the pointer,
 // a drag removes every unlocked element its closed outline touches. Ink pieces count as their
 // whole stroke. Removed elements are not destroyed.
-class IObjectEraseMode : public IMode
+class IObjectEraseMode final : public IMode
 {
 public:
     explicit IObjectEraseMode(IBoard *board);

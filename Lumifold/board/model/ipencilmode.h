@@ -14,7 +14,7 @@ class QGraphicsItem;
 // The older multi-touch pen: each device draws its stroke as a chain of ink pieces, gathered
 // into one ink stroke on the page when it lifts. Built with every board; no tool number
 // selects it.
-class IPencilMode : public IInkBaseMode
+class IPencilMode final : public IInkBaseMode
 {
 public:
     // One stroke in progress.

@@ -7,7 +7,7 @@ class IScannerItem;
 
 // Mode 9, the scanner page's scan-area selection. It owns the overlay that shows what the
 // current scan mode expects and that records the dragged area.
-class IScannerAreaMode : public IMode
+class IScannerAreaMode final : public IMode
 {
 public:
     explicit IScannerAreaMode(IBoard *board);

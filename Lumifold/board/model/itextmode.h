@@ -7,7 +7,7 @@
 
 // The text tool, mode number 2: every release on the board places a new rich-text element at the
 // pointer and starts editing it, so that the user types at once.
-class ITextMode : public IMode
+class ITextMode final : public IMode
 {
 public:
     explicit ITextMode(IBoard *board);

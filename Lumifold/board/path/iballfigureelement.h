@@ -3,8 +3,7 @@
 
 #include "board/path/iboxfigureelement.h"
 
-// A red ball with its equator, the hidden half dashed. The box's corner is the item position; its
-// extents may be negative while a drag runs left or up.
+// A red ball with its equator, the hidden half dashed.
 class IBallFigureElement : public IBoxFigureElement
 {
 public:

@@ -3,8 +3,9 @@
 
 #include "board/path/ifigureelement.h"
 
-// Base of the scene figures drawn in a dragged box. The box's corner is the item position; its
-// extents may be negative while a drag runs left or up.
+// Base of the scene figures drawn in a dragged box, in item coordinates. The box's corner is the
+// item position; its extents are negative while a drag runs left or up, and every figure draws
+// from such a box.
 class IBoxFigureElement : public IFigureElement
 {
 public:

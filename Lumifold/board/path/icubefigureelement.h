@@ -3,8 +3,7 @@
 
 #include "board/path/iboxfigureelement.h"
 
-// A cube in an oblique view, its three hidden edges dashed. The box's corner is the item position; its
-// extents may be negative while a drag runs left or up.
+// A cube in an oblique view, its three hidden edges dashed.
 class ICubeFigureElement : public IBoxFigureElement
 {
 public:

@@ -3,8 +3,7 @@
 
 #include "board/path/iboxfigureelement.h"
 
-// An upright cylinder, the hidden half of its base dashed. The box's corner is the item position; its
-// extents may be negative while a drag runs left or up.
+// An upright cylinder, the hidden half of its base dashed.
 class ICylinderFigureElement : public IBoxFigureElement
 {
 public:

@@ -3,8 +3,7 @@
 
 #include "board/path/iboxfigureelement.h"
 
-// Two half-planes sharing a vertical edge; nothing is hidden. The box's corner is the item position; its
-// extents may be negative while a drag runs left or up.
+// Two half-planes sharing a vertical edge; nothing is hidden.
 class IDihedralFigureElement : public IBoxFigureElement
 {
 public:

@@ -10,7 +10,7 @@ class IPathElement;
 
 // The path-layer figure tool: one line, end arrow, circle, ellipse, rectangle or triangle per
 // press, drag and release.
-class IFigurePathMode : public IMode
+class IFigurePathMode final : public IMode
 {
 public:
     explicit IFigurePathMode(IBoard *board);

@@ -3,8 +3,7 @@
 
 #include "board/path/iboxfigureelement.h"
 
-// A dome over its base ellipse, the hidden half of the base dashed. The box's corner is the item position; its
-// extents may be negative while a drag runs left or up.
+// A dome over its base ellipse, the hidden half of the base dashed.
 class IHemisphereFigureElement : public IBoxFigureElement
 {
 public:

@@ -4,8 +4,7 @@
 #include "board/path/iboxfigureelement.h"
 
 // An isosceles triangle with its apex at the middle of the top edge (the bottom one
-// when the box was dragged upwards). Drawn in item coordinates from the
-// item position; the extents may be negative while a drag runs left or up.
+// when the box was dragged upwards).
 class IIsoscelesTriangleFigureElement : public IBoxFigureElement
 {
 public:

@@ -4,8 +4,7 @@
 #include "board/path/iboxfigureelement.h"
 
 // A parallelogram leaning right: the top edge covers the left two thirds, the bottom
-// edge the right two thirds. Drawn in item coordinates from the
-// item position; the extents may be negative while a drag runs left or up.
+// edge the right two thirds.
 class IParallelQuadrilateralFigureElement : public IBoxFigureElement
 {
 public:

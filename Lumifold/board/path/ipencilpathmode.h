@@ -13,7 +13,7 @@ class IPencilPathElement;
 // The path-layer pen of mode number 5, the visualizer's pen. A stroke is previewed on a raster
 // while drawn and becomes one pen-stroke element at release; in flash mode each stroke leaves
 // by itself after the flash delay.
-class IPencilPathMode : public IInkBaseMode
+class IPencilPathMode final : public IInkBaseMode
 {
 public:
     explicit IPencilPathMode(IBoard *board);

@@ -5,8 +5,7 @@
 
 #include "board/path/iboxfigureelement.h"
 
-// A five-pointed star filling its box. Drawn in item coordinates from the
-// item position; the extents may be negative while a drag runs left or up.
+// A five-pointed star filling its box.
 class IStarFigureElement : public IBoxFigureElement
 {
 public:

@@ -11,7 +11,7 @@ class ITextPathElement;
 // The path-layer text tool: a release opens a rich-text editor at the pointer, and the next
 // press (or leaving the tool) turns what was typed into a text path element. No mode number
 // selects it.
-class ITextPathMode : public IMode
+class ITextPathMode final : public IMode
 {
 public:
     explicit ITextPathMode(IBoard *board);

@@ -3,8 +3,7 @@
 
 #include "board/path/iboxfigureelement.h"
 
-// A triangular pyramid, its hidden corner in the middle two thirds down. The box's corner is the item position; its
-// extents may be negative while a drag runs left or up.
+// A triangular pyramid, its hidden corner in the middle two thirds down.
 class ITriangularPyramidFigureElement : public IBoxFigureElement
 {
 public:

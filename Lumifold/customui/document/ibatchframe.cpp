@@ -153,7 +153,7 @@ void IBatchFrame::setScheduleValue(const int &value)
     m_progressBar->setValue(value);
     IDocument *doc = document();
     if (value == 100) {
-        IDocument::hooks().tell(tr("文件处理完成"), this);
+        IDocument::hooks().tell(m_leftOut.isEmpty() ? tr("文件处理完成") : leftOutMessage(), this);
         setScheduleValue(0);
         if (doc && currentPageIndex() != 5)
             doc->documentBoard()->bottomBar()->setButtonEnable(IDocumentBottomBar::SaveButton, true);
@@ -162,6 +162,7 @@ void IBatchFrame::setScheduleValue(const int &value)
     if (value == 0) {
         m_jobRunning = false;
         m_jobFailed = false;
+        m_leftOut.clear();
         const int page = currentPageIndex();
         IBaseFrame *p = page == 5 ? m_ocrWidget : panel(page);
         if (p)
@@ -171,15 +172,25 @@ void IBatchFrame::setScheduleValue(const int &value)
     }
 }
 
-void IBatchFrame::noteJobError()
+void IBatchFrame::noteJobError(const QString &path, bool leftOut)
 {
-    if (m_jobRunning)
+    if (!m_jobRunning)
+        return;
+    if (leftOut)
+        m_leftOut << path;
+    else
         m_jobFailed = true;
+}
+
+QString IBatchFrame::leftOutMessage() const
+{
+    return tr("以下文件无法分页:\n%1").arg(m_leftOut.join(QLatin1Char('\n')));
 }
 
 void IBatchFrame::reportFailure()
 {
-    IDocument::hooks().tell(tr("文件处理失败"), this);
+    // With no page split at all, the pages that could not be are what the user needs to hear.
+    IDocument::hooks().tell(!m_jobFailed && !m_leftOut.isEmpty() ? leftOutMessage() : tr("文件处理失败"), this);
     setScheduleValue(0);
 }
 
@@ -201,6 +212,7 @@ bool IBatchFrame::startJob(const std::function<QString(const QList<QStringList> 
     bar->setButtonEnable(IDocumentBottomBar::CancelButton, true);
     m_jobRunning = true;
     m_jobFailed = false;
+    m_leftOut.clear();
     // A refused job reports its 0 from the event loop, which gives the controls back.
     start(pages);
     return true;
@@ -290,6 +302,7 @@ void IBatchFrame::slOcrButtonClick(bool, QVariant flag)
     doc->topBar()->setEnabled(false);
     m_jobRunning = true;
     m_jobFailed = false;
+    m_leftOut.clear();
     frame->imageThread()->saveImageToPdf(name, pictures, kind == 5);
 }
 

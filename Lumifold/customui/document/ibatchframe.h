@@ -38,8 +38,9 @@ public:
     int currentPageIndex() const;
     // Whether a started job has not reported its end yet.
     bool jobRunning() const { return m_jobRunning; }
-    // The worker reported a failed page or a refused job while a job runs.
-    void noteJobError();
+    // The worker reported a failed page or a refused job of the running job; a left-out page (a
+    // book page that could not be split) does not fail it, it is named when the job ends.
+    void noteJobError(const QString &path, bool leftOut);
     bool jobFailed() const { return m_jobFailed; }
     // The job ended without a result: says so and gives the controls back; "保存" stays.
     void reportFailure();
@@ -80,6 +81,8 @@ public slots:
 
 private:
     void CreateUI();
+    // Names the pages a book job left out.
+    QString leftOutMessage() const;
     IDocument *document() const;
     IBaseFrame *panel(int page) const;
     // Disables apply and the top bar, enables "取消" and hands the pair list to the job; a job
@@ -108,6 +111,7 @@ private:
     QStackedLayout *m_stack = nullptr;
     bool m_jobRunning = false;
     bool m_jobFailed = false;
+    QStringList m_leftOut;
 };
 
 #endif // IBATCHFRAME_H

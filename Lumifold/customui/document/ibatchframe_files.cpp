@@ -13,6 +13,7 @@
 #include "customui/itimemsgbox.h"
 #include "iapplication.h"
 #include "iglobals.h"
+#include "ipicturefile.h"
 #include "mainframe.h"
 
 namespace {
@@ -45,7 +46,7 @@ bool sameFile(const QString &a, const QString &b)
 
 QImage thumbnailOf(const QString &path)
 {
-    const QImage image(path);
+    const QImage image = IPictureFile::read(path);
     if (image.isNull())
         return image;
     return image.scaled(int(139 * IGSQUARERATE), int(90 * IGSQUARERATE), Qt::IgnoreAspectRatio,

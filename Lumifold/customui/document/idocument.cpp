@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QMessageBox>
@@ -42,17 +43,16 @@ IDocumentHooks defaultHooks()
         return IMsgBox::showMsg(message, IMsgBox::YES_NO, QObject::tr("Lumifold"), parent);
     };
     h.saveFileName = [](const QString &filter, QWidget *parent) {
-        return QFileDialog::getSaveFileName(parent, IDocument::tr("保存"), QString(), filter);
+        return QFileDialog::getSaveFileName(parent, IDocument::tr("保存"), IDocument::dialogFolder(), filter);
     };
     h.chooseFiles = [] {
-        return QFileDialog::getOpenFileNames(nullptr, IDocument::tr("导入文件"), QString(),
+        return QFileDialog::getOpenFileNames(nullptr, IDocument::tr("导入文件"), IDocument::dialogFolder(),
                                              QStringLiteral("*.png *.jpg *.jpeg *.bmp *.tiff"));
     };
     h.openFolder = [](const QString &folder) { return openUrl(folder); };
     h.tell = [](const QString &message, QWidget *parent) {
         IMsgBox::showMsg(message, IMsgBox::OK, QObject::tr("Lumifold"), parent);
     };
-    // Printing is not built yet.
     h.runPrintFrame = [](QDialog *frame) { frame->exec(); };
     return h;
 }
@@ -104,6 +104,12 @@ IDocumentHooks &IDocument::hooks()
 }
 
 void IDocument::resetHooks() { hooks() = defaultHooks(); }
+
+QString IDocument::dialogFolder()
+{
+    // Not the working directory: a bare file name would land wherever the program was started.
+    return !g_photo_savepath.isEmpty() && QFileInfo(g_photo_savepath).isDir() ? g_photo_savepath : QDir::homePath();
+}
 
 IDocument::IDocument(ITOKEN token, IApplication *app, QWidget *parent)
     : IBaseFrame(parent)
@@ -248,7 +254,11 @@ void IDocument::slScheduleValue(int value)
     frame->setScheduleValue(value);
 }
 
-void IDocument::slBatchError() { m_rightBar->batchFrame()->noteJobError(); }
+void IDocument::slBatchError(int code, QString path)
+{
+    m_rightBar->batchFrame()->noteJobError(path, code == IImageTansformThread::BookCaptureFailed);
+}
+
 
 bool IDocument::fileResult(const QString &folder)
 {
@@ -315,7 +325,8 @@ QStringList IDocument::renderPrint(QPrinter *printer)
     if (!painter.isActive())
         return unreadable;
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRect target(0, 0, printer->pageRect().width(), printer->pageRect().height());
+    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
+    const QRect target(0, 0, page.width(), page.height());
     bool first = true;
     for (const QStringList &entry : m_listWidget->getAllPath(true)) {
         for (const QString &path : entry) {
@@ -394,16 +405,29 @@ void IDocument::enterBatchMode(int id)
     bar->setImgPaths(m_listWidget->getAllPath(true));
 }
 
+bool IDocument::hasUnsavedResult() const
+{
+    return batchPageIndex() > 0 && m_documentBoard->bottomBar()->isEnable(IDocumentBottomBar::SaveButton);
+}
+
+bool IDocument::mayDiscardResults(const QString &question)
+{
+    if (!hasUnsavedResult())
+        return true;
+    const QString text = question.isEmpty() ? tr("有缓存数据未保存,将被清空,是否继续操作?") : question;
+    if (hooks().ask(text, this) != QMessageBox::Yes)
+        return false;
+    m_documentBoard->clearCacheData();
+    return true;
+}
+
 void IDocument::leaveBatchMode(int page)
 {
-    IDocumentBottomBar *bar = m_documentBoard->bottomBar();
-    if (bar->isEnable(IDocumentBottomBar::SaveButton)) {
-        if (hooks().ask(tr("有缓存数据未保存,将被清空,是否继续操作?"), this) != QMessageBox::Yes) {
-            m_topBar->setButtonChecked(page, true);
-            return;
-        }
-        m_documentBoard->clearCacheData();
+    if (!mayDiscardResults()) {
+        m_topBar->setButtonChecked(page, true);
+        return;
     }
+    IDocumentBottomBar *bar = m_documentBoard->bottomBar();
     // Results undo can no longer reach go with batch mode, saved or not.
     if (m_app && m_app->mainFrame() && m_app->mainFrame()->imageThread())
         m_app->mainFrame()->imageThread()->stopBatchDocument();

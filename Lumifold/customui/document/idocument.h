@@ -49,6 +49,8 @@ public:
     static IDocumentHooks &hooks();
     // Puts the hooks back to the real dialogs and opener.
     static void resetHooks();
+    // Where the file dialogs start: the photo folder, or home when it does not exist.
+    static QString dialogFolder();
 
     IDocumentBoard *documentBoard() const { return m_documentBoard; }
     // The page's thumbnail list (display mode 0).
@@ -59,6 +61,12 @@ public:
     IDocumentRightBar *rightBar() const { return m_rightBar; }
     IFolderListFrame *folderListFrame() const;
     IOcrWidget *ocrWidget() const;
+
+    // Whether batch mode holds a result that has not been saved.
+    bool hasUnsavedResult() const;
+    // Whether the unsaved result may go: asks (the standard question unless another is given)
+    // when there is one, and on Yes discards it.
+    bool mayDiscardResults(const QString &question = QString());
 
     // Hands picture files to the image worker; each comes back as one thumbnail entry.
     void addImages(const QStringList &paths);
@@ -77,8 +85,9 @@ public slots:
     void slFolderList(QImage image, QString path, bool today);
     void slScheduleValue(int value);
     void hideFrames();
-    // The worker's failures: a batch job that reports one ends without a result.
-    void slBatchError();
+    // A batch job's own failure (IImageTansformThread::ErrorCode, the page's path): a failed
+    // page ends the job without a result, a book page that could not be split is left out.
+    void slBatchError(int code, QString path);
 
 private:
     void CreateUI();

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -41,6 +40,9 @@ QString trimmedFolder(QString path)
 
 QSize iconSize() { return QSize(int(43 * IGSQUARERATE), int(60 * IGSQUARERATE)); }
 
+// The column's room for one entry: its 196 pixels less the spacing round the entry.
+int widestEntry() { return int(176 * IGSQUARERATE); }
+
 } // namespace
 
 IFolderListFrame::IFolderListFrame(IApplication *app, QWidget *parent)
@@ -68,6 +70,8 @@ void IFolderListFrame::CreateUI()
     m_listWidget->setIconSize(iconSize());
     m_listWidget->setSpacing(int(10 * IGSQUARERATE));
     m_listWidget->setMovement(QListView::Static);
+    // Dated folders share their beginnings: a name too long for the column keeps both ends.
+    m_listWidget->setTextElideMode(Qt::ElideMiddle);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -96,7 +100,9 @@ void IFolderListFrame::loadFiles(const QString &root)
     m_loadedItem = nullptr;
     m_root = root;
     const QString text = breadcrumb(root);
-    m_pathLabel->setText(text);
+    // Most paths are longer than the label: the middle gives way, the tooltip holds the whole.
+    const int room = m_pathLabel->width() - 2 * m_pathLabel->margin();
+    m_pathLabel->setText(m_pathLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
     m_pathLabel->setToolTip(richTooltip(text));
     MainFrame *frame = m_app ? m_app->mainFrame() : nullptr;
     if (frame && frame->imageThread())
@@ -111,7 +117,9 @@ void IFolderListFrame::insertItemx(const QImage &image, const QString &path, con
     entry->setFont(IIFont(10, QFont::Normal));
     entry->setText(name);
     entry->setIcon(QIcon(QPixmap::fromImage(image)));
-    entry->setSizeHint(QSize(int(45 * IGSQUARERATE), int(75 * IGSQUARERATE)));
+    // As wide as its name (a dated folder's is far wider than its icon), within the column.
+    const int named = QFontMetrics(entry->font()).horizontalAdvance(name) + int(10 * IGSQUARERATE);
+    entry->setSizeHint(QSize(qBound(int(45 * IGSQUARERATE), named, widestEntry()), int(75 * IGSQUARERATE)));
     entry->setToolTip(richTooltip(name));
     entry->setData(Qt::WhatsThisRole, folder);
     m_listWidget->addItem(entry);
@@ -161,15 +169,15 @@ void IFolderListFrame::slItemClicked(QListWidgetItem *item)
 {
     if (!item || item == m_loadedItem)
         return;
-    const int answer = IDocument::hooks().ask(tr("缓存数据将被清空,确认导入新文件夹?"), this);
-    if (answer != QMessageBox::Yes) {
+    MainFrame *frame = m_app ? m_app->mainFrame() : nullptr;
+    IDocument *page = frame ? frame->document() : nullptr;
+    // Another folder's pictures replace only the list; a batch result not saved yet would go too.
+    if (page && !page->mayDiscardResults(tr("缓存数据将被清空,确认导入新文件夹?"))) {
         if (m_loadedItem)
             m_listWidget->setCurrentItem(m_loadedItem);
         return;
     }
     m_loadedItem = item;
-    MainFrame *frame = m_app ? m_app->mainFrame() : nullptr;
-    IDocument *page = frame ? frame->document() : nullptr;
     if (page) {
         page->listWidget()->clear();
         page->listKindBox()->setCurrentIndex(0);

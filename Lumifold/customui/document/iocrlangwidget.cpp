@@ -204,7 +204,7 @@ void IOcrLangWidget::buttonClicked(bool checked, QVariant flag)
         return;
     }
     if (!checked) {
-        // One of the three stays chosen while no list language is.
+        // A second click on the chosen kind would leave none chosen.
         setButtonChecked(id, true);
         return;
     }

@@ -19,7 +19,7 @@ public:
     void ocrData(int &kind, QString &languages) const;
     // Places the language picker, when there is one on view, left of the right column.
     void adjustPos();
-    // Creates, resets and shows the language picker and checks kind 1. Nothing calls it.
+    // Creates, resets and shows the language picker and checks kind 1.
     void initData();
 
     // The save-dialog filter of a kind, empty for an unknown one.

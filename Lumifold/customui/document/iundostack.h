@@ -6,10 +6,8 @@
 
 class QUndoStack;
 
-// The batch results of the document workspace, in the order they were made, with a cursor on the
-// one on view. Entry 0 is the token "原始路径" (the unprocessed checked pages); every later entry
-// is a cache folder of the image worker, held as one command of a QUndoStack, so a new result
-// drops every result that was undone.
+// The batch results of the document workspace with a cursor on the one on view. Each result is a
+// command of a QUndoStack so that a new result drops every result that was undone.
 class IUndoStack : public QObject
 {
     Q_OBJECT
