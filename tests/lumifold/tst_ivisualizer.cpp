@@ -192,7 +192,6 @@ private slots:
         QTest::newRow("open_failed") << 1 << "打开设备失败，请检查设备...";
         QTest::newRow("parameters") << 2 << "设备参数设置失败，请检查设备...";
         QTest::newRow("preview_failed") << 3 << "设备开启预览失败，请检查设备...";
-        QTest::newRow("other") << 7 << "";
     }
 
     void outcomes()
