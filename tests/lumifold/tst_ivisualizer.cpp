@@ -321,18 +321,19 @@ private slots:
         // Clear takes the path and text elements; ink of other kinds stays.
         ISlide *slide = board()->currentSlide();
         auto *path = new IPathElement(QPainterPath(QPointF(10, 10)));
-        auto *text = new ITextElement(QStringLiteral("note"));
+        QPointer<ITextElement> text = new ITextElement(QStringLiteral("note"));
         IPolygonInkElement *ink = inkAt(0.5, 0.5);
         slide->add(path);
         slide->add(text);
         bar()->button(8)->click();
-        QVERIFY(!path->scene());
-        QVERIFY(!text->scene());
+        // Cleared elements are freed: nothing brings them back.
+        QVERIFY(!slide->contains(path));
+        QVERIFY(!slide->contains(text));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(text.isNull());
         QCOMPARE(ink->scene(), static_cast<QGraphicsScene *>(slide));
         slide->remove(ink);
         delete ink;
-        delete path;
-        delete text;
     }
 
     void resetBoardPutsTheToolsBack()
