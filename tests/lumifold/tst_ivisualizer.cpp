@@ -349,13 +349,12 @@ private slots:
         page()->ResetBoard();
         QCOMPARE(board()->modeType(), IBOARD_ENUM::MODE_PATH_SELECTOR);
         QVERIFY(!g_pencil_flash_mode);
-        QVERIFY(!path->scene());
+        QVERIFY(!board()->currentSlide()->contains(path)); // and freed
         QVERIFY(bar()->isChecked(0));
         QVERIFY(!bar()->isChecked(1));
         for (int id : {10, 11, 15})
             QVERIFY(!bar()->isChecked(id));
         QCOMPARE(bar()->button(12)->findChild<QLabel *>()->text(), QStringLiteral("拍照"));
-        delete path;
     }
 
     void buttonSpaceAndHotKeyEachTakeOnePhoto()
