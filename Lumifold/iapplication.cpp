@@ -11,6 +11,7 @@
 #include <QTranslator>
 
 #include "iglobals.h"
+#include "itranslationfile.h"
 #include "mainframe.h"
 #include "service/iboardservice.h"
 #include "service/iconfigureservice.h"
@@ -106,18 +107,22 @@ bool loadLanguage(IApplication *app)
     Q_UNUSED(app);
     static QTranslator *appTranslator = new QTranslator;
     static QTranslator *qtTranslator = new QTranslator;
+    // What the translators read from, as long as they live.
+    static QByteArray *appData = new QByteArray;
+    static QByteArray *qtData = new QByteArray;
 
     QString langId = IConfigureService::readLangId();
     langId.remove(QStringLiteral("LG_"));
     IConfigureService::instance()->setLang(langId);
 
     const QStringList files = languageFiles(g_software_langid);
-    const bool appLoaded = appTranslator->load(files.at(0));
+    // A damaged file is left out: the texts then show as written in the sources.
+    const bool appLoaded = ITranslationFile::load(*appTranslator, *appData, files.at(0));
     if (appLoaded) {
         const bool installed = QCoreApplication::installTranslator(appTranslator);
         qDebug() << "install translator:" << (installed ? "true" : "false");
     }
-    const bool qtLoaded = qtTranslator->load(files.at(1));
+    const bool qtLoaded = ITranslationFile::load(*qtTranslator, *qtData, files.at(1));
     if (qtLoaded)
         QCoreApplication::installTranslator(qtTranslator);
     qDebug() << "language:" << g_software_langid << files.at(0) << appLoaded << qtLoaded;

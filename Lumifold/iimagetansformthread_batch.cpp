@@ -27,17 +27,20 @@ QString cacheRoot()
     return QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QStringLiteral("/cache");
 }
 
-// The cache root, or "" when it or a folder on the way to it is a symbolic link: a removal
-// through the link would delete the folder it points at.
-QString cacheRootWithoutLinks()
+// The cache root with the links on the way to the data folder resolved (a linked home or
+// ~/.local is the user's own setup), or "" when there is none or the root itself is a link: a
+// removal through it would delete the folder it points at. Links inside the root are judged
+// on the resolved paths of what is removed.
+QString resolvedCacheRoot()
 {
-    const QString root = QDir::cleanPath(cacheRoot());
-    for (int i = root.indexOf(QLatin1Char('/'), 1);; i = root.indexOf(QLatin1Char('/'), i + 1)) {
-        if (QFileInfo(i < 0 ? root : root.left(i)).isSymLink())
-            return QString();
-        if (i < 0)
-            return root;
-    }
+    const QString data = QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DataLocation)).canonicalFilePath();
+    if (data.isEmpty())
+        return QString();
+    const QString root = data + QStringLiteral("/cache");
+    const QFileInfo info(root);
+    if (info.isSymLink() || !info.isDir())
+        return QString();
+    return root;
 }
 
 bool isBatchFolderName(const QString &name)
@@ -69,13 +72,13 @@ bool deleteParentDirectory(QString path)
         return false;
     // Only ever the cache root's batch folders or a folder inside the root, judged on the resolved
     // path, so neither a stored string nor a link can point the recursive removal anywhere else.
-    const QString root = cacheRootWithoutLinks();
+    const QString root = resolvedCacheRoot();
     if (root.isEmpty()) {
-        qWarning() << "the cache folder is or lies behind a symbolic link; nothing removed:" << cacheRoot();
+        qWarning() << "no cache folder, or it is a symbolic link; nothing removed:" << cacheRoot();
         return false;
     }
     const QString parent = QFileInfo(path.left(slash)).canonicalFilePath();
-    if (parent.isEmpty() || QFileInfo(root).canonicalFilePath() != root)
+    if (parent.isEmpty())
         return false;
     if (parent.startsWith(root + QLatin1Char('/')))
         return QDir(parent).removeRecursively();

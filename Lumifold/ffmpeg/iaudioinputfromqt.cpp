@@ -104,7 +104,7 @@ void IAudioInputFromQt::startInThread()
     m_inputDevice = m_audioInput->start();
     if (m_inputDevice)
         connect(m_inputDevice, &QIODevice::readyRead, this, &IAudioInputFromQt::readData, Qt::UniqueConnection);
-    qDebug() << "open audio device " << m_inputDevice
+    qDebug() << "open audio device " << m_inputDevice.data()
              << ((m_inputDevice && m_inputDevice->isOpen()) ? "true" : "false");
 }
 
@@ -178,16 +178,16 @@ void IAudioInputFromQt::destroyAudioCapture()
 
 void IAudioInputFromQt::slDestroy()
 {
-    if (m_inputDevice) {
+    if (m_inputDevice)
         disconnect(m_inputDevice, nullptr, this, nullptr);
-        // The audio input owns the device it returned: stopping it closes the device.
-        m_inputDevice = nullptr;
-    }
     if (m_audioInput) {
         m_audioInput->stop();
         delete m_audioInput;
         m_audioInput = nullptr;
     }
+    // Some audio backends delete the device they returned with the input, ALSA's never does.
+    delete m_inputDevice.data();
+    m_inputDevice = nullptr;
     // Back to the application's thread, so that the reading thread can end under us.
     if (m_thread && thread() == m_thread && QCoreApplication::instance())
         moveToThread(QCoreApplication::instance()->thread());

@@ -5,6 +5,7 @@
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -60,7 +61,7 @@ private:
     int m_sampleFormat = 0;
     QThread *m_thread = nullptr;
     QByteArray m_buffer;
-    QIODevice *m_inputDevice = nullptr;
+    QPointer<QIODevice> m_inputDevice;
     QAudioInput *m_audioInput = nullptr;
     QAudioFormat m_format;
     QAudioDeviceInfo m_device;

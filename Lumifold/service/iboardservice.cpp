@@ -6,6 +6,7 @@
 #include "board/iboardstate.h"
 #include "board/islide.h"
 #include "board/item/ielementframe.h"
+#include "board/item/iitemutils.h"
 #include "board/item/isceneelementframe.h"
 #include "iglobals.h"
 
@@ -71,18 +72,21 @@ void IBoardService::clearCurrentSlide(ClearKind kind)
         frame->setItemGroupVisible(false);
         frame->textItemEndEdit();
     }
-    // The page hands the removed items back; they are not needed here.
+    // The page hands the removed items back; nothing brings them back.
+    QSet<QGraphicsItem *> removed;
     switch (kind) {
     case ClearAll:
-        slide->clearAllItems();
+        removed = slide->clearAllItems();
         break;
     case ClearInk:
-        slide->clearInkItems();
+        removed = slide->clearInkItems();
         break;
     case ClearPath:
-        slide->clearPathItems();
+        removed = slide->clearPathItems();
         break;
     }
+    for (QGraphicsItem *item : qAsConst(removed))
+        IItemUtils::discard(item);
 }
 
 void IBoardService::clearCurrentSlideAllItems() { clearCurrentSlide(ClearAll); }

@@ -101,7 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const cv::Mat src = makePicture(in, frame);
     const cv::Mat frameBefore = frame.clone();
     const cv::Mat before = src.clone();
-    const bool readOnly = which != 4 && which != 5 && which != 12;
+    // The seal treats an 8-bit BGR picture in the caller's own pixels and returns it.
+    const bool sealInPlace = which == 7 && src.type() == CV_8UC3;
+    const bool readOnly = which != 4 && which != 5 && which != 12 && !sealInPlace;
 
     switch (which) {
     case 0: check(getVesion() != nullptr, "version"); break;
@@ -123,7 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 5: checkInside(ancientBookinpain(src), src); break;
     case 12: checkInside(fp_billHoleFill(src), src); break;
     case 6: imagePattern_BlackWhite(src); break;
-    case 7: imagePattern_Seal(src); break;
+    case 7: {
+        const cv::Mat result = imagePattern_Seal(src);
+        check(!sealInPlace || result.empty() || result.data == src.data, "seal result is not the caller's picture");
+        break;
+    }
     case 8: {
         const cv::Mat result = imagePattern_IDcardBG(src);
         check(result.empty() || (result.type() == CV_8UC3 && result.size() == src.size()), "ID card result");

@@ -4,7 +4,62 @@
 
 #include "iapplication.h"
 #include "iglobals.h"
+#include "itranslationfile.h"
 #include "service/iconfigureservice.h"
+
+namespace {
+
+QByteArray be32(quint32 value)
+{
+    QByteArray out;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char((value >> shift) & 0xff));
+    return out;
+}
+
+QByteArray section(uchar tag, const QByteArray &body)
+{
+    return QByteArray(1, char(tag)) + be32(quint32(body.size())) + body;
+}
+
+// The hash a translator files a source text under.
+quint32 textHash(const QByteArray &text)
+{
+    quint32 h = 0;
+    for (char c : text) {
+        h = (h << 4) + uchar(c);
+        const quint32 g = h & 0xf0000000;
+        if (g)
+            h ^= g >> 24;
+        h &= ~g;
+    }
+    return h ? h : 1;
+}
+
+// A translation file with one message, "src" translated as "ok", that a single field of
+// `damage` spoils.
+QByteArray translationFile(const QString &damage)
+{
+    const QByteArray magic("\x3c\xb8\x64\x18\xca\xef\x9c\x95\xcd\x21\x1c\xbf\x60\xa1\xbd\xdd", 16);
+    const QByteArray text("\0o\0k", 4);
+    const quint32 textLength = damage == "translation_past_the_end" ? 0x7ffffff0u
+                               : damage == "negative_translation"    ? 0x80000000u
+                                                                      : quint32(text.size());
+    const QByteArray messages = QByteArray(1, '\x03') + be32(textLength) + text + QByteArray(1, '\x01');
+    const quint32 offset = damage == "offset_past_the_messages" ? quint32(messages.size()) + 10 : 0;
+    QByteArray file = magic + section(0x42, be32(textHash("src")) + be32(offset)) + section(0x69, messages);
+    if (damage == "context_table_without_buckets")
+        file += section(0x2f, QByteArray(2, '\0'));
+    if (damage == "other_files_to_load")
+        file += section(0x96, QByteArray(4, '\0'));
+    if (damage == "cut_short")
+        file.chop(3);
+    if (damage == "no_magic")
+        file[0] = 'x';
+    return file;
+}
+
+} // namespace
 
 class TestIApplication : public QObject
 {
@@ -154,6 +209,51 @@ private slots:
         // The build places the translation files beside the program.
         QVERIFY(QFile::exists(languageFiles("2052").at(0)));
         QVERIFY(QFile::exists(languageFiles("1049").at(1)));
+    }
+
+    // Qt's translator trusts the file's lengths and offsets when it looks a text up: a
+    // damaged file must not get that far, and the texts then stay as the sources have them.
+    void damagedTranslationFilesAreNotLoaded_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("sound") << "";
+        for (const char *damage : {"translation_past_the_end", "negative_translation", "offset_past_the_messages",
+                                   "context_table_without_buckets", "other_files_to_load", "cut_short", "no_magic"})
+            QTest::newRow(damage) << damage;
+    }
+    void damagedTranslationFilesAreNotLoaded()
+    {
+        QFETCH(QString, damage);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("1049.qm"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(translationFile(damage));
+        file.close();
+        QTranslator translator;
+        QByteArray data;
+        const bool loaded = ITranslationFile::load(translator, data, file.fileName());
+        QCOMPARE(loaded, damage.isEmpty());
+        QCOMPARE(translator.translate("ctx", "src"), loaded ? QString("ok") : QString());
+    }
+
+    void builtTranslationFilesLoad_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("english") << "1033" << "The device could not be opened. Check the device...";
+        QTest::newRow("russian") << "1049" << "Не удалось открыть устройство. Проверьте устройство...";
+    }
+    void builtTranslationFilesLoad()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, text);
+        QTranslator app;
+        QTranslator qt;
+        QByteArray appData;
+        QByteArray qtData;
+        QVERIFY(ITranslationFile::load(app, appData, languageFiles(id).at(0)));
+        QVERIFY(ITranslationFile::load(qt, qtData, languageFiles(id).at(1)));
+        QCOMPARE(app.translate("IScanner", "打开设备失败，请检查设备..."), text);
     }
 
     void raiseRestoresMinimisedWindow()

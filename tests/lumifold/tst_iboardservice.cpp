@@ -17,7 +17,16 @@ namespace {
 class Figure : public IFigureElement
 {
 public:
+    explicit Figure(bool *freed = nullptr) : m_freed(freed) {}
+    ~Figure() override
+    {
+        if (m_freed)
+            *m_freed = true;
+    }
     IElement *deepCopy() const override { return new Figure; }
+
+private:
+    bool *m_freed;
 };
 
 // The service with a bound board made of a real tool state and page.
@@ -177,9 +186,10 @@ private slots:
         QFETCH(bool, figureLeft);
         BoundBoardService service;
         QGraphicsView view(&service.slide); // the page's text frame needs a view
-        ITextElement text; // a path-layer item
-        Figure figure;     // an ink item
-        service.slide.add(QList<IElement *>{&text, &figure});
+        QPointer<ITextElement> text = new ITextElement; // a path-layer item
+        bool figureFreed = false;
+        auto *figure = new Figure(&figureFreed); // an ink item
+        service.slide.add(QList<IElement *>{text.data(), figure});
         ISceneElementFrame *frame = service.slide.sceneElementFrame();
         QVERIFY(frame);
         frame->showFrame(true);
@@ -188,9 +198,16 @@ private slots:
         operation(service);
         QCOMPARE(service.elementFrameHides, 1);
         QVERIFY(!frame->isVisible());
-        QCOMPARE(service.slide.contains(&text), textLeft);
-        QCOMPARE(service.slide.contains(&figure), figureLeft);
+        QCOMPARE(service.slide.contains(text), textLeft);
+        QCOMPARE(service.slide.contains(figure), figureLeft);
+        // Nothing brings a cleared element back: it is freed, the rest stays.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(!text.isNull(), textLeft);
+        QCOMPARE(!figureFreed, figureLeft);
         service.slide.remove(service.slide.elements(), true);
+        delete text.data();
+        if (!figureFreed)
+            delete figure;
     }
 
     void drivesTheBoundBoard()
@@ -219,13 +236,14 @@ private slots:
         IElementFrame *frame = board.elementFrame();
         frame->showFrame(true);
         frame->setItemGroupVisible(true);
-        auto *text = new ITextElement;
+        QPointer<ITextElement> text = new ITextElement;
         board.currentSlide()->add(text);
         service.clearCurrentSlidePathItems();
         QVERIFY(frame->isHidden());
         QVERIFY(!frame->isItemGroupVisible());
         QVERIFY(!board.currentSlide()->contains(text));
-        delete text; // the page hands removed items back without deleting them
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(text.isNull());
     }
 };
 

@@ -1,5 +1,5 @@
 // The recorder facade with its external route switched on: a stand-in program started by the
-// server and a loopback client speaking for it.
+// server, whose connection the test speaks through.
 #include <QtTest>
 
 #include <QTcpSocket>
@@ -8,6 +8,7 @@
 #include "ffmpeg/wifirtsp/itcpserver.h"
 #include "ffmpeg/wifirtsp/itcpsocket.h"
 #include "iglobals.h"
+#include "recorderstandin.h"
 
 class TestIFFmpegApiExternal : public QObject
 {
@@ -17,12 +18,6 @@ private slots:
     {
         QTemporaryDir dir;
         const QString args = dir.filePath("args.txt");
-        const QString stub = dir.filePath("Vidorra");
-        QFile file(stub);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QString("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\nexec sleep 30\n").arg(args).toUtf8());
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         IFFmpegApi *api = IFFmpegApi::instance();
         api->setUseExternalApp(true, 0);
@@ -31,7 +26,8 @@ private slots:
         ITcpServer *server = api->externalServer();
         QVERIFY(server && server->isListening());
         QVERIFY(server->serverAddress().isLoopback());
-        server->setProgramPath(stub);
+        RecorderStandIn program(dir, args, server->serverPort());
+        server->setProgramPath(program.path());
         QSignalSpy messages(api, &IFFmpegApi::recordMessage);
         QSignalSpy finished(api, &IFFmpegApi::sgRecordVideo);
 
@@ -51,9 +47,9 @@ private slots:
         QVERIFY(QRegularExpression("^" + QRegularExpression::escape(QDir(folder).path())
                                    + "/\\d{14}\\.mp4$").match(path).hasMatch());
 
-        QTcpSocket client;
-        client.connectToHost(QHostAddress::LocalHost, server->serverPort());
-        QVERIFY(client.waitForConnected(3000));
+        QTcpSocket *own = program.waitForProgram();
+        QVERIFY(own);
+        QTcpSocket &client = *own;
         client.write(ITcpSocket::frame("0") + ITcpSocket::frame("2"));
         QTRY_COMPARE(messages.count(), 1);
         QCOMPARE(messages.takeFirst().at(0).toInt(), 2);

@@ -108,33 +108,66 @@ private slots:
         QVERIFY(!QDir(cacheRoot()).exists());
     }
 
-    // A cache root that is a link, or lies behind one, is refused whole: removing through it
-    // would delete the folder it points at.
-    void cacheRootBehindALinkIsRefused()
+    // A cache root that is a link is refused whole: removing through it would delete the folder
+    // it points at.
+    void aLinkedCacheRootIsRefused()
     {
         QTemporaryDir elsewhere;
         QFile mine(elsewhere.filePath("mine.txt"));
         QVERIFY(mine.open(QIODevice::WriteOnly));
         mine.close();
-        const QString data = QFileInfo(cacheRoot()).path();
-        QVERIFY(QDir().mkpath(data));
-        for (const QString &link : {cacheRoot(), data}) {
-            const QString moved = link + ".real";
-            const bool isData = link == data;
-            if (isData)
-                QVERIFY(QDir().rename(data, moved));
-            QVERIFY(QFile::link(isData ? moved : elsewhere.path(), link));
-            const QString batch = IImageTansformThread::createCacheDir(QDate(2026, 12, 13));
-            QVERIFY(!batch.isEmpty());
-            QVERIFY2(!deleteParentDirectory(batch), qPrintable(link));
-            QVERIFY2(!deleteParentDirectory(batch + "/IMG-1.jpg"), qPrintable(link));
-            QVERIFY(QDir(batch).exists());
-            QVERIFY(mine.exists());
-            QVERIFY(QFile::remove(link));
-            if (isData)
-                QVERIFY(QDir().rename(moved, data));
-            QDir(elsewhere.filePath("2026-12-13-batch1")).removeRecursively();
-        }
+        QVERIFY(QDir().mkpath(QFileInfo(cacheRoot()).path()));
+        QVERIFY(QFile::link(elsewhere.path(), cacheRoot()));
+        const QString batch = IImageTansformThread::createCacheDir(QDate(2026, 12, 13));
+        QVERIFY(!batch.isEmpty());
+        QVERIFY(!deleteParentDirectory(batch));
+        QVERIFY(!deleteParentDirectory(batch + "/IMG-1.jpg"));
+        QVERIFY(QDir(batch).exists());
+        QVERIFY(mine.exists());
+        QVERIFY(QFile::remove(cacheRoot()));
+    }
+
+    void linksAboveTheCacheRootAreTheUsersOwn_data()
+    {
+        QTest::addColumn<bool>("linkedHome");
+        QTest::newRow("linked_home") << true;
+        QTest::newRow("linked_data_folder") << false;
+    }
+
+    // A home or ~/.local that is a link, or a data folder moved and linked back: the cache
+    // behind them is the program's own and goes as usual.
+    void linksAboveTheCacheRootAreTheUsersOwn()
+    {
+        QFETCH(bool, linkedHome);
+        const QByteArray home = qgetenv("XDG_DATA_HOME");
+        const QString real = m_home.filePath("real");
+        const QString link = linkedHome ? m_home.filePath("home-link") : QFileInfo(cacheRoot()).path();
+        const QString aside = m_home.filePath("aside");
+        const bool moved = QFileInfo::exists(link) && QDir().rename(link, aside);
+        QVERIFY(QDir().mkpath(real));
+        QVERIFY(QFile::link(real, link));
+        if (linkedHome)
+            qputenv("XDG_DATA_HOME", link.toUtf8());
+        QVERIFY(cacheRoot().startsWith(link));
+
+        QString batch = IImageTansformThread::createCacheDir(QDate(2026, 12, 13));
+        QFile page(batch + "/IMG-1.jpg");
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.close();
+        const bool pageFolderRemoved = deleteParentDirectory(batch + "/IMG-1.jpg");
+        const bool batchGone = !QDir(batch).exists();
+        batch = IImageTansformThread::createCacheDir(QDate(2026, 12, 13));
+        const bool rootRemoved = deleteParentDirectory(batch);
+        const bool rootGone = !QDir(cacheRoot()).exists();
+
+        qputenv("XDG_DATA_HOME", home);
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QDir(real).removeRecursively());
+        QVERIFY(!moved || QDir().rename(aside, link));
+        QVERIFY(pageFolderRemoved);
+        QVERIFY(batchGone);
+        QVERIFY(rootRemoved);
+        QVERIFY(rootGone);
     }
 
     void progressOfAJob_data()

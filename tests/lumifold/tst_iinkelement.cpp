@@ -92,6 +92,7 @@ private slots:
     {
         QTest::addColumn<QString>("piece");
         QTest::newRow("huge_width") << "0,0,10,0,0,0,1e8,#80ff0000;";
+        QTest::newRow("wider_than_a_page") << "0,0,10,0,0,0,1000.5,#80ff0000;";
         QTest::newRow("far_start") << "-1e12,0,10,0,0,0,5,#80ff0000;";
         QTest::newRow("far_end") << "0,0,10,3e9,0,0,5,#ffff0000;";
         QTest::newRow("infinite_width") << "0,0,10,0,0,0,inf,#ffff0000;";
@@ -101,9 +102,10 @@ private slots:
         QFETCH(QString, piece);
         IInkElement stroke;
         QTest::ignoreMessage(QtDebugMsg, "Create InkElement data format error!");
-        stroke.setInkPoints("1,2,3,4,0,0,5,#ff0000;" + piece + "7,7,9,9,0,0,5,#ff0000;", QColor(), QString(),
+        // The widest piece taken comes first.
+        stroke.setInkPoints("1,2,3,4,0,0,1000,#80ff0000;" + piece + "7,7,9,9,0,0,5,#ff0000;", QColor(), QString(),
                             QString());
-        QCOMPARE(stroke.getInkPoints(), QStringLiteral("1,2,3,4,0,0,5,#ffff0000;"));
+        QCOMPARE(stroke.getInkPoints(), QStringLiteral("1,2,3,4,1,0,1000,#80ff0000;"));
     }
 
     void malformedTextStopsWithItsMessage()

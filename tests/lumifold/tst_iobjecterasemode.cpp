@@ -24,11 +24,6 @@ struct EraserBoard
         eraser = board.modeManage()->objectEraseMode();
     }
 
-    ~EraserBoard()
-    {
-        qDeleteAll(taken);
-    }
-
     IInkElement *addStroke(const QLineF &sceneLine, bool locked = false)
     {
         auto *stroke = new IInkElement;
@@ -54,18 +49,9 @@ struct EraserBoard
             eraser->deviceUp(&args);
     }
 
-    // Elements the page no longer holds belong to the test.
-    void collect(const QList<QGraphicsItem *> &items)
-    {
-        for (QGraphicsItem *item : items)
-            if (!item->scene())
-                taken.append(item);
-    }
-
     IBoard board;
     ISlide *slide = nullptr;
     IObjectEraseMode *eraser = nullptr;
-    QList<QGraphicsItem *> taken;
 };
 
 } // namespace
@@ -89,8 +75,7 @@ private slots:
         QVERIFY(!b.eraser->outlineItem());
         QCOMPARE(b.slide->elements(), QList<IElement *>{other});
         QCOMPARE(removed.count(), 1);
-        QCOMPARE(hit->childItems().size(), 1); // removed whole, not destroyed
-        b.collect({hit});
+        QCOMPARE(removed.at(0).at(1).value<QList<IElement *>>(), QList<IElement *>{hit});
     }
 
     void lockedElementsStay()
@@ -112,12 +97,12 @@ private slots:
         pathA->setPos(200, 200);
         auto *pathB = new IPathElement(square);
         pathB->setPos(260, 220);
-        auto *text = new ITextElement(QStringLiteral("note"));
+        QPointer<ITextElement> text = new ITextElement(QStringLiteral("note"));
         text->setPos(230, 260);
         auto *outside = new IPathElement(square);
         outside->setPos(600, 500);
-        b.slide->add(QList<IElement *>{pathA, pathB, text, outside});
-        IInkElement *stroke = b.addStroke(QLineF(210, 240, 280, 240));
+        b.slide->add(QList<IElement *>{pathA, pathB, text.data(), outside});
+        b.addStroke(QLineF(210, 240, 280, 240));
 
         // A loop round all of them but the far square.
         const QList<QPointF> loop{{150, 150}, {350, 150}, {350, 350}, {150, 350}};
@@ -126,7 +111,9 @@ private slots:
             b.send(1, b.viewOf(loop.at(i)));
         b.send(2, b.viewOf(QPointF(150, 160)));
         QCOMPARE(b.slide->elements(), QList<IElement *>{outside});
-        b.collect({pathA, pathB, text, stroke});
+        // Nothing brings the erased back: they are freed (the sanitizer build checks the rest).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(text.isNull());
     }
 
     void releaseWithoutPressDoesNothing()

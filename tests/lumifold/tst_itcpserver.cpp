@@ -7,19 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+#include "recorderstandin.h"
 
-// A stand-in for the external program: writes its arguments, one a line, and waits.
-QString writeStub(const QTemporaryDir &dir, const QString &argsFile)
-{
-    const QString path = dir.filePath("Vidorra");
-    QFile stub(path);
-    stub.open(QIODevice::WriteOnly);
-    stub.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\nexec sleep 30\n").arg(argsFile).toUtf8());
-    stub.close();
-    stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
-}
+namespace {
 
 QList<QPair<int, QString>> messages(const QSignalSpy &spy)
 {
@@ -39,23 +29,23 @@ private:
     QTemporaryDir m_dir;
     QString m_args;
 
-    // A server on a free loopback port with the stub as its program and `m_dir` as video folder.
+    // A server on a free loopback port with `m_dir` as video folder and a program that never
+    // connects.
     ITcpServer *makeServer()
     {
         auto *server = new ITcpServer(nullptr, 0);
-        server->setProgramPath(writeStub(m_dir, m_args));
+        server->setProgramPath(RecorderStandIn(m_dir, m_args).path());
         server->setVideoFolder(m_dir.path());
         return server;
     }
 
-    // A client that the server has taken as its connection.
-    bool connectClient(ITcpServer &server, QTcpSocket &client)
+    // Starts a program that connects; its connection as the test speaks through it.
+    QTcpSocket *startConnectingProgram(ITcpServer &server, RecorderStandIn &program)
     {
-        client.connectToHost(QHostAddress::LocalHost, server.serverPort());
-        if (!client.waitForConnected(3000))
-            return false;
-        QTest::qWait(100);
-        return client.state() == QAbstractSocket::ConnectedState;
+        server.setProgramPath(program.path());
+        if (!server.startRecordVideo(m_dir.filePath("a.mp4"), QRect(0, 0, 10, 10)))
+            return nullptr;
+        return program.waitForProgram();
     }
 
     // Payloads the client received within `ms`.
@@ -120,30 +110,62 @@ private slots:
         QCOMPARE(messages(spy), (QList<QPair<int, QString>>{{3, ""}, {3, ""}, {3, ""}}));
     }
 
-    void connectionsBeforeTheProgramOrBesideTheFirstAreClosed()
+    // Any local process can reach the port: only the program the server started is served,
+    // and only its first connection.
+    void connectionsFromAnyoneButTheProgramAreClosed()
     {
         QScopedPointer<ITcpServer> server(makeServer());
+        QSignalSpy spy(server.data(), &ITcpServer::recordMessage);
         QTcpSocket early;
         early.connectToHost(QHostAddress::LocalHost, server->serverPort());
         QVERIFY(early.waitForConnected(3000));
         QTRY_COMPARE(early.state(), QAbstractSocket::UnconnectedState);
 
+        // The program runs but has not connected: another process comes first.
         QVERIFY(server->startRecordVideo(m_dir.filePath("a.mp4"), QRect(0, 0, 10, 10)));
-        QTcpSocket first, second;
-        QVERIFY(connectClient(*server, first));
+        QTcpSocket other;
+        other.connectToHost(QHostAddress::LocalHost, server->serverPort());
+        QVERIFY(other.waitForConnected(3000));
+        other.write(ITcpSocket::frame("0"));
+        QTRY_COMPARE(other.state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(!server->isRecord());
+
+        RecorderStandIn program(m_dir, m_args, server->serverPort());
+        QTcpSocket *own = startConnectingProgram(*server, program);
+        QVERIFY(own);
+        QTcpSocket second;
         second.connectToHost(QHostAddress::LocalHost, server->serverPort());
         QVERIFY(second.waitForConnected(3000));
         QTRY_COMPARE(second.state(), QAbstractSocket::UnconnectedState);
-        QCOMPARE(first.state(), QAbstractSocket::ConnectedState);
+        own->write(ITcpSocket::frame("0"));
+        QTRY_VERIFY(server->isRecord());
+        QCOMPARE(own->state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(messages(spy), (QList<QPair<int, QString>>{{0, ""}}));
+    }
+
+    // Whoever listened may be gone by then: the server's end is no lost connection.
+    void deletingTheServerReportsNothing()
+    {
+        QScopedPointer<ITcpServer> server(makeServer());
+        QSignalSpy spy(server.data(), &ITcpServer::recordMessage);
+        RecorderStandIn program(m_dir, m_args, server->serverPort());
+        QTcpSocket *own = startConnectingProgram(*server, program);
+        QVERIFY(own);
+        own->write(ITcpSocket::frame("0"));
+        QTRY_VERIFY(server->isRecord());
+        spy.clear();
+        server.reset();
+        QCOMPARE(spy.count(), 0);
     }
 
     void repliesBecomeMessagesAndRequestsFollowCodeZero()
     {
         QScopedPointer<ITcpServer> server(makeServer());
         QSignalSpy spy(server.data(), &ITcpServer::recordMessage);
-        QVERIFY(server->startRecordVideo(m_dir.filePath("a.mp4"), QRect(0, 0, 10, 10)));
-        QTcpSocket client;
-        QVERIFY(connectClient(*server, client));
+        RecorderStandIn program(m_dir, m_args, server->serverPort());
+        QTcpSocket *own = startConnectingProgram(*server, program);
+        QVERIFY(own);
+        QTcpSocket &client = *own;
 
         // Before code 0 nothing reaches the program.
         server->stopRecordVideo();

@@ -7,6 +7,10 @@
 #include <atomic>
 #include <QtTest>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray bytes(const char *data, int size)
@@ -37,6 +41,60 @@ struct Recorder : QObject
     }
 };
 
+QByteArray jpegOf(const QImage &picture)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG");
+    return jpeg;
+}
+
+// A small grey JPEG whose header states width x height: the decoder fills the missing rows.
+QByteArray jpegStating(int width, int height)
+{
+    QImage small(16, 16, QImage::Format_Grayscale8);
+    small.fill(90);
+    QByteArray jpeg = jpegOf(small);
+    const int sof = jpeg.indexOf("\xff\xc0");
+    if (sof < 0)
+        return QByteArray();
+    jpeg[sof + 5] = char(height >> 8);
+    jpeg[sof + 6] = char(height & 0xff);
+    jpeg[sof + 7] = char(width >> 8);
+    jpeg[sof + 8] = char(width & 0xff);
+    return jpeg;
+}
+
+// A loopback listener whose one-place backlog is taken: further connections hang in the
+// handshake, as towards a camera that does not answer.
+struct SilentListener
+{
+    int listener = -1;
+    int queued = -1;
+    quint16 port = 0;
+
+    SilentListener()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (::bind(listener, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(listener, 0) != 0
+            || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        queued = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (::connect(queued, reinterpret_cast<sockaddr *>(&address), length) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~SilentListener()
+    {
+        ::close(queued);
+        ::close(listener);
+    }
+};
+
 } // namespace
 
 class TestITcpSocket : public QObject
@@ -56,6 +114,10 @@ private slots:
     void sendAfterThePeerClosedIsReportedAsNotSent();
     void captureImageReadsRawBytes();
     void captureImageTakesBytesThatCameWithTheReply();
+    void aDrippingPictureEndsAtTheDeadline();
+    void deletingTheClientEndsAWait_data();
+    void deletingTheClientEndsAWait();
+    void captureImageRefusesPicturesPastThePixelLimit();
 };
 
 void TestITcpSocket::frameLayout_data()
@@ -318,6 +380,100 @@ void TestITcpSocket::captureImageTakesBytesThatCameWithTheReply()
     QTRY_VERIFY(done);
     QCOMPARE(captured.size(), QSize(40, 30));
     QTRY_COMPARE(rec.received, (QList<QByteArray>{"picture", "next"}));
+}
+
+// One byte at a time, each well within the idle wait: only the deadline ends the read, and the
+// payloads queued meanwhile go out after it.
+void TestITcpSocket::aDrippingPictureEndsAtTheDeadline()
+{
+    FakeTwainDriver driver;
+    ITcpSocket client("127.0.0.1", driver.port());
+    client.setCaptureDeadline(800);
+    Recorder rec;
+    rec.attach(&client);
+    std::atomic<bool> done{false};
+    QImage captured(1, 1, QImage::Format_RGB32);
+    connect(&client, &ITcpSocket::sgConnect, &client, [&] {
+        captured = client.captureImage(1000000);
+        done = true;
+    }, Qt::DirectConnection);
+    client.start();
+    QVERIFY(driver.waitForClient());
+    client.sendMessageToServer("after");
+    QTimer drip;
+    connect(&drip, &QTimer::timeout, &driver, [&] { driver.sendRaw("x"); });
+    drip.start(100);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+    QVERIFY(captured.isNull());
+    QVERIFY(driver.waitForPayloads(1));
+    QCOMPARE(driver.payloads(), QList<QByteArray>{"after"});
+    drip.stop();
+}
+
+void TestITcpSocket::deletingTheClientEndsAWait_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("reading_a_dripping_picture") << true;
+    QTest::newRow("connecting_to_a_silent_peer") << false;
+}
+
+// The owner deletes the client from its own thread: that must not wait for the peer.
+void TestITcpSocket::deletingTheClientEndsAWait()
+{
+    QFETCH(bool, connected);
+    FakeTwainDriver driver;
+    SilentListener silent;
+    QVERIFY(silent.port != 0);
+    auto *client = new ITcpSocket("127.0.0.1", connected ? driver.port() : silent.port);
+    std::atomic<bool> reading{false};
+    connect(client, &ITcpSocket::sgConnect, client, [&] {
+        reading = true;
+        client->captureImage(1000000);
+    }, Qt::DirectConnection);
+    client->start();
+    QTimer drip;
+    if (connected) {
+        QVERIFY(driver.waitForClient());
+        QTRY_VERIFY(reading);
+        connect(&drip, &QTimer::timeout, &driver, [&] { driver.sendRaw("x"); });
+        drip.start(100);
+    }
+    QTest::qWait(300);
+    std::atomic<bool> deleted{false};
+    QScopedPointer<QThread> closer(QThread::create([&] {
+        delete client;
+        deleted = true;
+    }));
+    closer->start();
+    // Well before the 4 s idle wait, the 10 s deadline and the 30 s connection wait.
+    const bool prompt = QTest::qWaitFor([&] { return deleted.load(); }, 2000);
+    drip.stop();
+    QVERIFY(closer->wait(40000));
+    QVERIFY(prompt);
+}
+
+void TestITcpSocket::captureImageRefusesPicturesPastThePixelLimit()
+{
+    const QByteArray huge = jpegStating(10001, 10000);
+    QVERIFY(!huge.isEmpty());
+    const QByteArray fine = jpegStating(400, 300);
+
+    FakeTwainDriver driver;
+    ITcpSocket client("127.0.0.1", driver.port());
+    QList<QImage> captured;
+    std::atomic<int> done{0};
+    connect(&client, &ITcpSocket::sgReceivePacket, &client, [&](const QByteArray &payload) {
+        captured << client.captureImage(payload.toInt());
+        ++done;
+    }, Qt::DirectConnection);
+    client.start();
+    QVERIFY(driver.waitForClient());
+    driver.sendRaw(FakeTwainDriver::frame(QByteArray::number(huge.size())) + huge);
+    QTRY_COMPARE(done.load(), 1);
+    driver.sendRaw(FakeTwainDriver::frame(QByteArray::number(fine.size())) + fine);
+    QTRY_COMPARE(done.load(), 2);
+    QVERIFY(captured.at(0).isNull());
+    QCOMPARE(captured.at(1).size(), QSize(400, 300));
 }
 
 QTEST_GUILESS_MAIN(TestITcpSocket)

@@ -101,19 +101,23 @@ private slots:
         ISlide page;
         auto *frame = new ITextElementFrame(false, nullptr);
         page.setSceneElementFrame(frame);
-        ITextElement empty, written(QStringLiteral("kept")), next;
-        page.add(QList<IElement *>{&empty, &written, &next});
+        QPointer<ITextElement> empty = new ITextElement;
+        ITextElement written(QStringLiteral("kept")), next;
+        page.add(QList<IElement *>{empty.data(), &written, &next});
 
-        empty.setEditable(true);
-        frame->setDelegated(&empty);
-        QCOMPARE(frame->delegated(), &empty);
+        empty->setEditable(true);
+        frame->setDelegated(empty);
+        QCOMPARE(frame->delegated(), empty.data());
         QVERIFY(frame->isTextItemEditing());
         frame->setDelegated(nullptr); // ignored
-        QCOMPARE(frame->delegated(), &empty);
+        QCOMPARE(frame->delegated(), empty.data());
 
         frame->setDelegated(&written);
-        QVERIFY(!page.contains(&empty));
-        QVERIFY(!empty.isEditable());
+        QVERIFY(!page.contains(empty));
+        QVERIFY(!empty->isEditable());
+        // Nothing brings it back: it is freed.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(empty.isNull());
         frame->setDelegated(&next);
         QVERIFY(page.contains(&written));
     }

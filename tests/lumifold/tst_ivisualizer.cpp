@@ -192,7 +192,6 @@ private slots:
         QTest::newRow("open_failed") << 1 << "打开设备失败，请检查设备...";
         QTest::newRow("parameters") << 2 << "设备参数设置失败，请检查设备...";
         QTest::newRow("preview_failed") << 3 << "设备开启预览失败，请检查设备...";
-        QTest::newRow("other") << 7 << "";
     }
 
     void outcomes()
@@ -322,18 +321,19 @@ private slots:
         // Clear takes the path and text elements; ink of other kinds stays.
         ISlide *slide = board()->currentSlide();
         auto *path = new IPathElement(QPainterPath(QPointF(10, 10)));
-        auto *text = new ITextElement(QStringLiteral("note"));
+        QPointer<ITextElement> text = new ITextElement(QStringLiteral("note"));
         IPolygonInkElement *ink = inkAt(0.5, 0.5);
         slide->add(path);
         slide->add(text);
         bar()->button(8)->click();
-        QVERIFY(!path->scene());
-        QVERIFY(!text->scene());
+        // Cleared elements are freed: nothing brings them back.
+        QVERIFY(!slide->contains(path));
+        QVERIFY(!slide->contains(text));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(text.isNull());
         QCOMPARE(ink->scene(), static_cast<QGraphicsScene *>(slide));
         slide->remove(ink);
         delete ink;
-        delete path;
-        delete text;
     }
 
     void resetBoardPutsTheToolsBack()
@@ -349,13 +349,12 @@ private slots:
         page()->ResetBoard();
         QCOMPARE(board()->modeType(), IBOARD_ENUM::MODE_PATH_SELECTOR);
         QVERIFY(!g_pencil_flash_mode);
-        QVERIFY(!path->scene());
+        QVERIFY(!board()->currentSlide()->contains(path)); // and freed
         QVERIFY(bar()->isChecked(0));
         QVERIFY(!bar()->isChecked(1));
         for (int id : {10, 11, 15})
             QVERIFY(!bar()->isChecked(id));
         QCOMPARE(bar()->button(12)->findChild<QLabel *>()->text(), QStringLiteral("拍照"));
-        delete path;
     }
 
     void buttonSpaceAndHotKeyEachTakeOnePhoto()

@@ -11,6 +11,7 @@
 #include "board/iboard.h"
 #include "board/islide.h"
 #include "board/item/ielement.h"
+#include "board/item/iitemutils.h"
 #include "board/item/itextelement.h"
 #include "board/item/itextelementtoolbar.h"
 #include "board/item/itextframebutton.h"
@@ -315,8 +316,12 @@ void ICommonTextElementFrame::onDelete()
     if (!m_delegated || !m_board)
         return;
     if (auto *element = dynamic_cast<IElement *>(m_delegated)) {
-        if (ISlide *page = m_board->currentSlide())
+        if (ISlide *page = m_board->currentSlide()) {
             page->remove(element, false);
+            // The page's removal notice may already have cleared the frame's item.
+            if (!page->contains(element))
+                IItemUtils::discard(dynamic_cast<QGraphicsItem *>(element));
+        }
     } else {
         qWarning() << "remove non-ielement item from scene...";
         if (QGraphicsScene *itemScene = m_delegated->scene())

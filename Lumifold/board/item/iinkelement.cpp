@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <cmath>
-
 #include "board/item/ipolygoninkelement.h"
 
 namespace {
@@ -32,9 +30,11 @@ bool samePolygon(const QPolygonF &a, const QPolygonF &b)
 }
 
 // What a board can show: its page at the smallest zoom (0.05) on the widest screens is about
-// 150000 units across. Past that, cutting translucent pieces from each other takes minutes.
+// 150000 units across. A piece wider than a thousand units covers most of a page, which is a
+// screen at zoom 1 (the pen's widest is 30); cutting translucent pieces that wide from each other
+// takes seconds for each, and minutes at ten times that.
 constexpr double kInkExtent = 1e6;
-constexpr double kInkMaxWidth = 1e5;
+constexpr double kInkMaxWidth = 1000;
 
 bool onBoard(const QLineF &line, double width)
 {

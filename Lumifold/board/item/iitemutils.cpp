@@ -1,6 +1,7 @@
 #include "board/item/iitemutils.h"
 
 #include <QGraphicsItem>
+#include <QGraphicsScene>
 
 #include "board/iboard_enum.h"
 
@@ -42,4 +43,16 @@ bool IItemUtils::canOrder(QGraphicsItem *item)
     const int type = item->type();
     return type != ITEM_POLYGON_INK && type != ITEM_TEXT_FRAME && type != ITEM_TEXT_FRAME_BUTTON
             && type != int(0x80010002);
+}
+
+void IItemUtils::discard(QGraphicsItem *item)
+{
+    if (!item)
+        return;
+    if (QGraphicsScene *scene = item->scene())
+        scene->removeItem(item);
+    if (QGraphicsObject *object = item->toGraphicsObject())
+        object->deleteLater();
+    else
+        delete item;
 }

@@ -16,6 +16,9 @@ public:
     // Text, video, audio and widget items keep their upright place when a frame turns.
     static bool canRotate(QGraphicsItem *item);
     static bool canOrder(QGraphicsItem *item);
+    // Frees an item taken off its page for good (the board keeps no undo). Graphics objects go
+    // on return to the event loop: the removal may come from inside one of their own handlers.
+    static void discard(QGraphicsItem *item);
 };
 
 #endif // IITEMUTILS_H

@@ -7,6 +7,7 @@
 #include <QTextDocument>
 
 #include "board/islide.h"
+#include "board/item/iitemutils.h"
 #include "board/item/itextelement.h"
 #include "board/item/itextframebutton.h"
 
@@ -334,8 +335,11 @@ void ITextElementFrame::setDelegated(QGraphicsItem *item)
             disconnectText(old);
             // An emptied text box does not stay behind on its page.
             if (oldText->toPlainText().isEmpty())
-                if (auto *page = qobject_cast<ISlide *>(scene()))
+                if (auto *page = qobject_cast<ISlide *>(scene())) {
                     page->remove(oldText, false);
+                    if (!page->contains(oldText))
+                        IItemUtils::discard(oldText);
+                }
         } else if (old) {
             disconnectText(old);
         }

@@ -8,6 +8,7 @@
 #include "board/iboardstate.h"
 #include "board/islide.h"
 #include "board/item/ielement.h"
+#include "board/item/iitemutils.h"
 
 IObjectEraseMode::IObjectEraseMode(IBoard *board) : IMode(board)
 {
@@ -102,8 +103,11 @@ void IObjectEraseMode::deviceUp(IDeviceEventArgs *args)
         }
         for (QGraphicsItem *item : qAsConst(candidates)) {
             IElement *element = dynamic_cast<IElement *>(item);
-            if (element && !element->isLocked())
+            if (element && !element->isLocked()) {
                 slide->remove(element);
+                if (!slide->contains(element))
+                    IItemUtils::discard(item);
+            }
         }
     }
 

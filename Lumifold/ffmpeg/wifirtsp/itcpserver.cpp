@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
@@ -11,9 +12,51 @@
 
 #include "ffmpeg/wifirtsp/itcpsocket.h"
 
+#include <unistd.h>
+
 namespace {
 // Bytes kept for an unfinished frame; a frame is at most 9999 bytes long.
 constexpr int kMaxBuffered = 4 * 10000;
+
+quint16 portOf(const QByteArray &address)
+{
+    return quint16(address.mid(address.indexOf(':') + 1).toUInt(nullptr, 16));
+}
+
+// The inode of the established TCP socket from port `local` to port `remote`, as the kernel
+// lists its sockets; 0 when there is none.
+quint64 socketInode(quint16 local, quint16 remote)
+{
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        // sl, local address, remote address, state, queues, timer, retransmits, uid, timeout, inode
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (int i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
+            if (fields.size() > 9 && fields.at(3) == "01" && portOf(fields.at(1)) == local
+                && portOf(fields.at(2)) == remote)
+                return fields.at(9).toULongLong();
+        }
+    }
+    return 0;
+}
+
+// Whether the process holds the socket among its open files.
+bool holdsSocket(qint64 pid, quint64 inode)
+{
+    const QByteArray wanted = "socket:[" + QByteArray::number(inode) + ']';
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64];
+        const ssize_t length = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
+        if (length > 0 && QByteArray(target, int(length)) == wanted)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 ITcpServer::ITcpServer(QObject *parent, int port)
@@ -25,8 +68,11 @@ ITcpServer::ITcpServer(QObject *parent, int port)
 ITcpServer::~ITcpServer()
 {
     endProgram();
-    if (m_client)
+    if (m_client) {
+        // Closing here is no lost connection to report: the listeners may be gone already.
+        m_client->disconnect(this);
         m_client->abort();
+    }
     delete m_client;
 }
 
@@ -92,9 +138,9 @@ void ITcpServer::incomingConnection(qintptr socketDescriptor)
         delete socket;
         return;
     }
-    // One connection, and only from the program this server started.
-    const bool programRuns = m_process && m_process->state() != QProcess::NotRunning;
-    if (m_client || !programRuns || !socket->peerAddress().isLoopback()) {
+    // One connection, and only from the program this server started: any local process can
+    // reach the port.
+    if (m_client || !fromProgram(*socket)) {
         qDebug() << "recorder server: closed an unexpected connection";
         socket->abort();
         socket->deleteLater();
@@ -153,6 +199,14 @@ void ITcpServer::handlePayload(const QByteArray &payload)
         qDebug() << "recorder server: unknown code" << code;
         break;
     }
+}
+
+bool ITcpServer::fromProgram(const QTcpSocket &socket) const
+{
+    if (!m_process || m_process->state() == QProcess::NotRunning || !socket.peerAddress().isLoopback())
+        return false;
+    const quint64 inode = socketInode(socket.peerPort(), socket.localPort());
+    return inode != 0 && holdsSocket(m_process->processId(), inode);
 }
 
 bool ITcpServer::acceptedRecording(const QString &path) const

@@ -1,12 +1,18 @@
 #include "itcpsocket.h"
 
+#include <QBuffer>
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHostAddress>
+#include <QImageReader>
 #include <QMutexLocker>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
+
+#include "ipicturefile.h"
 
 namespace {
 
@@ -15,6 +21,9 @@ const QByteArray kEnd("END");
 constexpr int kHeaderSize = 8;    // magic + length field
 constexpr int kMinLength = 7;     // length field + end marker around an empty payload
 constexpr int kMaxLength = 9999;  // what four decimal digits hold
+constexpr int kConnectWaitMs = 30000;
+// How often a blocking wait looks whether the client is being deleted.
+constexpr int kInterruptCheckMs = 50;
 
 // The length field: one to four decimal digits, then NUL bytes only. -1 when it is anything else.
 int parseLength(const char *field)
@@ -152,7 +161,7 @@ void ITcpSocket::run()
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &ITcpSocket::slErrorSlot, Qt::DirectConnection);
 
     m_socket->connectToHost(QHostAddress(m_host), quint16(m_port & 0xffff), QIODevice::ReadWrite);
-    if (!m_socket->waitForConnected(30000)) {
+    if (!waitForConnection()) {
         const QString error = m_socket->errorString();
         qDebug() << "tcp connect server error: " << error;
         delete m_socket;
@@ -176,6 +185,29 @@ void ITcpSocket::run()
     delete m_socket;
     m_socket = nullptr;
     qDebug() << "socket thread exit.";
+}
+
+// Not waitForConnected: deleting the client must not wait out the time-out of an unreachable
+// peer.
+bool ITcpSocket::waitForConnection()
+{
+    QEventLoop loop;
+    connect(m_socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
+    connect(m_socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer timeOut;
+    timeOut.setSingleShot(true);
+    connect(&timeOut, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer interruption;
+    connect(&interruption, &QTimer::timeout, &loop, [this, &loop] {
+        if (isInterruptionRequested())
+            loop.quit();
+    });
+    if (m_socket->state() != QAbstractSocket::ConnectedState && !isInterruptionRequested()) {
+        timeOut.start(kConnectWaitMs);
+        interruption.start(kInterruptCheckMs);
+        loop.exec();
+    }
+    return m_socket->state() == QAbstractSocket::ConnectedState && !isInterruptionRequested();
 }
 
 void ITcpSocket::slReadMessageSlot()
@@ -249,11 +281,39 @@ QImage ITcpSocket::captureImage(const int &size)
     data.reserve(size);
     // Keep the frame reader off these bytes: they are raw picture data, not frames.
     const bool wasBlocked = m_socket->blockSignals(true);
-    while (data.size() < size) {
-        if (m_socket->bytesAvailable() <= 0 && !m_socket->waitForReadyRead(4000))
+    const qint64 deadline = m_captureDeadlineMs;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastData = 0;
+    while (data.size() < size && !isInterruptionRequested()) {
+        const qint64 now = clock.elapsed();
+        const qint64 left = qMin(deadline - now, kCaptureIdleMs - (now - lastData));
+        if (left <= 0)
             break;
-        data.append(m_socket->read(size - data.size()));
+        const int step = int(qMin<qint64>(left, kInterruptCheckMs));
+        if (m_socket->bytesAvailable() <= 0 && !m_socket->waitForReadyRead(step)) {
+            if (m_socket->state() != QAbstractSocket::ConnectedState)
+                break;
+            continue;
+        }
+        const QByteArray got = m_socket->read(size - data.size());
+        if (!got.isEmpty())
+            lastData = clock.elapsed();
+        data.append(got);
     }
     m_socket->blockSignals(wasBlocked);
-    return QImage::fromData(data, "MJPG");
+    if (isInterruptionRequested() || data.isEmpty())
+        return QImage();
+    if (data.size() < size)
+        qDebug() << "picture bytes: " << data.size() << "of" << size << "arrived within" << clock.elapsed() << "ms";
+
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, "MJPG");
+    const QSize stated = reader.size();
+    if (!stated.isValid() || qint64(stated.width()) * stated.height() > IPictureFile::kMaxPixels) {
+        qDebug() << "picture of" << stated << "not decoded: unknown size or past" << IPictureFile::kMaxPixels
+                 << "pixels";
+        return QImage();
+    }
+    return reader.read();
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
+
 class QTcpSocket;
 class QTimer;
 
@@ -30,10 +32,17 @@ public:
     // comes (logged, reported as not sent).
     virtual void sendMessageToServer(const QByteArray &payload);
 
-    // Reads raw, unframed bytes until exactly `size` arrived or 4000 ms pass without data,
-    // and decodes them as a picture. Bytes that came in the same read as the frame being
-    // handled are taken first. Call only in the client's thread.
+    // A picture's bytes take at most this long however they trickle in: the thread sends
+    // nothing while it reads them, and the camera's own request gives up after as long.
+    static constexpr int kCaptureDeadlineMs = 10000;
+    static constexpr int kCaptureIdleMs = 4000;
+
+    // Reads raw, unframed bytes until exactly `size` arrived, kCaptureIdleMs pass without
+    // data, the capture deadline passes or the client is being deleted, and decodes them as a
+    // picture; a picture past IPictureFile::kMaxPixels is not decoded. Bytes that came in the
+    // same read as the frame being handled are taken first. Call only in the client's thread.
     virtual QImage captureImage(const int &size);
+    void setCaptureDeadline(int ms) { m_captureDeadlineMs = ms; }
 
     // The frame of a payload; empty when the payload is too long for the length field.
     static QByteArray frame(const QByteArray &payload);
@@ -63,6 +72,8 @@ protected:
     void run() override;
 
 private:
+    bool waitForConnection();
+
     QTcpSocket *m_socket = nullptr;
     QTimer *m_sendTimer = nullptr;
     QMutex m_mutex;
@@ -70,6 +81,7 @@ private:
     QByteArray m_leftover;
     int m_port;
     QString m_host;
+    std::atomic<int> m_captureDeadlineMs{kCaptureDeadlineMs};
 };
 
 #endif // ITCPSOCKET_H
