@@ -10,6 +10,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "InterfaceFP.h"
+#include "fingershare.h"
 
 // The laser road from end to end through the export on the rendered scenes: every scene comes
 // out as two pages (or one spread) with no skin or cot left on them, the blank page and only it
@@ -60,26 +61,6 @@ Outcome flatten(const Scene &s, int pageMode, int trim)
                                    s.cot ? 1 : 0);
     setMachineType(0);
     return r;
-}
-
-// Share of skin or cot coloured pixels among a page's non-black ones (black is the canvas round
-// the rendered page). Paper, ink and the dots are grey, so only fingers left on the page count.
-double fingerShare(const cv::Mat &page)
-{
-    int coloured = 0;
-    int covered = 0;
-    for (int y = 0; y < page.rows; ++y)
-        for (int x = 0; x < page.cols; ++x) {
-            const cv::Vec3b p = page.at<cv::Vec3b>(y, x);
-            const int b = p[0], g = p[1], r = p[2];
-            if (b == 0 && g == 0 && r == 0)
-                continue;
-            ++covered;
-            const bool skin = r - b > 17 && r - g > 17 && r > 30;
-            const bool cot = r - b > 35 && g - b > 35 && r - g < 45;
-            coloured += skin || cot ? 1 : 0;
-        }
-    return covered ? static_cast<double>(coloured) / covered : 0.0;
 }
 
 class FlattenedScene : public testing::TestWithParam<const char *>

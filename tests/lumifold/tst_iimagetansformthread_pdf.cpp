@@ -172,9 +172,6 @@ private slots:
         QVERIFY(isWhite(page.pixelColor(300, 752)));
     }
 
-    // Each page goes in the smallest form that keeps it: a JPEG file with its own bytes (fitted
-    // or not: the page scales it, not the pixels), black-and-white at one bit per pixel, grey as
-    // grey, and a colour JPEG of an unusual kind (CMYK) decoded and coded again.
     // A phone photo stored sideways is placed as it is meant to be seen, not as its data stands.
     void turnedPhotoPlacedUpright()
     {
@@ -192,6 +189,9 @@ private slots:
         QVERIFY(TurnedPhoto::looksUpright(page.copy(22, 2, 576, page.height() - 4)));
     }
 
+    // Each page goes in the smallest form that keeps it: a JPEG file with its own bytes (fitted
+    // or not: the page scales it, not the pixels), black-and-white at one bit per pixel, grey as
+    // grey, and a colour JPEG of an unusual kind (CMYK) decoded and coded again.
     void pagesKeepTheirOwnData_data()
     {
         QTest::addColumn<QString>("name");
