@@ -307,6 +307,8 @@ void IImageTansformThread::reportRefusedJob()
 
 void IImageTansformThread::batchError(ErrorCode code, const QString &path)
 {
+    // The general signal keeps the plain code: the scanner page answers BookCaptureFailed with a
+    // message of its own, which a batch job's page must not raise.
     emit sgError(NoPicture);
     emit sgBatchError(code, path);
 }

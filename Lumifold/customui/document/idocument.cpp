@@ -259,7 +259,6 @@ void IDocument::slBatchError(int code, QString path)
     m_rightBar->batchFrame()->noteJobError(path, code == IImageTansformThread::BookCaptureFailed);
 }
 
-
 bool IDocument::fileResult(const QString &folder)
 {
     if (IDocumentBottomBar::folderPairs(folder).isEmpty())
