@@ -16,7 +16,7 @@ IImageTansformThread::BookSpreadWithLaserFn IImageTansformThread::s_bookSpreadWi
 
 namespace {
 
-void toThreeChannels(cv::Mat &mat)
+void asThreeChannels(cv::Mat &mat)
 {
     if (mat.channels() == 4)
         cv::cvtColor(mat, mat, cv::COLOR_BGRA2BGR);
@@ -101,7 +101,7 @@ void IImageTansformThread::scanDocument(const ScannerData &data, cv::Mat picture
     cv::Mat trimmed = BorderTrim(picture, data.outlines.first(), data.captureSize, data.xScale, data.yScale);
     const QString path = savePath(data.photo, data.photoFormat, QString(), false);
     if (!trimmed.empty() && (data.photo.fillHoles || data.photo.removeBlackBorder)) {
-        toThreeChannels(trimmed);
+        asThreeChannels(trimmed);
         // Hole filling takes precedence over black-border removal.
         trimmed = data.photo.fillHoles ? IAlgorithmApi::cvBillHoleFill(trimmed)
                                        : IAlgorithmApi::cvInpainBorder(trimmed);
@@ -146,14 +146,14 @@ void IImageTansformThread::SaveScannerImage(IColorMode mode, WatermarkData water
     if (!mat.empty()) {
         switch (mode) {
         case ICOLOR_MODE_SEAL:
-            toThreeChannels(mat);
+            asThreeChannels(mat);
             mat = IAlgorithmApi::cvImagePattern_Seal(mat);
             break;
         case ICOLOR_MODE_BLACKWHITE:
             // The watermark goes on the colour picture, before the conversion.
             mat = addWatermark(std::move(mat), watermark, settings.previewWidth);
             watermark.text.clear();
-            toThreeChannels(mat);
+            asThreeChannels(mat);
             mat = IAlgorithmApi::cvImagePattern_BlackWhite(mat);
             break;
         case ICOLOR_MODE_GRAY:

@@ -18,7 +18,7 @@ namespace {
 // lookup reads after an empty comment at the very end.
 constexpr int kPadding = 256;
 
-const uchar kMagic[16] = {0x3c, 0xb8, 0x64, 0x18, 0xca, 0xef, 0x9c, 0x95,
+const uchar kQmMagic[16] = {0x3c, 0xb8, 0x64, 0x18, 0xca, 0xef, 0x9c, 0x95,
                           0xcd, 0x21, 0x1c, 0xbf, 0x60, 0xa1, 0xbd, 0xdd};
 
 enum Section : uchar { Contexts = 0x2f, Hashes = 0x42, Messages = 0x69, Dependencies = 0x96 };
@@ -92,13 +92,13 @@ bool ITranslationFile::isWellFormed(const QByteArray &data)
 {
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
     const quint32 size = quint32(data.size());
-    if (qint64(data.size()) > kMaxBytes || size < sizeof kMagic || memcmp(bytes, kMagic, sizeof kMagic) != 0)
+    if (qint64(data.size()) > kMaxBytes || size < sizeof kQmMagic || memcmp(bytes, kQmMagic, sizeof kQmMagic) != 0)
         return false;
 
     // The sections as the loader reads them: a later one of a kind replaces an earlier one.
     const Block file{bytes, size};
     Block contexts, hashes, messages;
-    for (quint32 at = sizeof kMagic; at + 5 < size;) {
+    for (quint32 at = sizeof kQmMagic; at + 5 < size;) {
         const uchar tag = bytes[at];
         const quint32 length = file.read32(at + 1);
         at += 5;

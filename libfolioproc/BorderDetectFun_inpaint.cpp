@@ -12,11 +12,11 @@ namespace {
 constexpr float kMinPageFraction = 0.3f;
 
 // Four times the working width: taller pages than 1:4 get a smaller working copy.
-constexpr int kMaxWorkRows = 3200;
+constexpr int kMaxInpaintRows = 3200;
 
 float scaleTo800(const cv::Mat &img)
 {
-    return margin_inpaint::boundedScale(img, static_cast<float>(800.0 / img.cols), kMaxWorkRows);
+    return margin_inpaint::boundedScale(img, static_cast<float>(800.0 / img.cols), kMaxInpaintRows);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ constexpr int kMaxDocuments = 12;
 constexpr int kWorkWidth = 400;
 // Four times the working width: a picture taller than 1:4 gets a narrower working copy, so a
 // thin strip cannot grow into a huge one.
-constexpr int kMaxWorkRows = 4 * kWorkWidth;
+constexpr int kMaxMultiRows = 4 * kWorkWidth;
 
 cv::Mat rectElement(int size, cv::Point anchor)
 {
@@ -61,9 +61,9 @@ void BorderDetectFun::findEdge_onemore(cv::Mat img, int *count, float *angles, f
 {
     double r = static_cast<double>(kWorkWidth) / img.cols;
     cv::Size workSize(kWorkWidth, static_cast<int>(img.rows * r));
-    if (workSize.height > kMaxWorkRows) {
-        r = static_cast<double>(kMaxWorkRows) / img.rows;
-        workSize = cv::Size(std::max(1, static_cast<int>(img.cols * r)), kMaxWorkRows);
+    if (workSize.height > kMaxMultiRows) {
+        r = static_cast<double>(kMaxMultiRows) / img.rows;
+        workSize = cv::Size(std::max(1, static_cast<int>(img.cols * r)), kMaxMultiRows);
     }
     cv::Mat work;
     cv::resize(img, work, workSize, 0, 0, cv::INTER_LINEAR);

@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr double kWorkingSide = 1500.0;
+constexpr double kPatternSide = 1500.0;
 
 // Three channels for the three-sample walks; fewer is refused by the callers.
-cv::Mat threeChannels(const cv::Mat &picture)
+cv::Mat asThreeChannels(const cv::Mat &picture)
 {
     if (picture.channels() != 4)
         return picture;
@@ -56,14 +56,14 @@ bool ImagePattern::preparePage(const cv::Mat &picture, bool redGrey, Page *page)
     if (picture.channels() < 3 || picture.depth() != CV_8U || picture.empty())
         return false;
     // A copy: the clearing must not reach the caller's picture.
-    page->colour = threeChannels(picture).clone();
+    page->colour = asThreeChannels(picture).clone();
     cv::Mat &colour = page->colour;
     if (redGrey)
         page->grey = enHanceRed_Gray(colour);
     else
         cv::cvtColor(colour, page->grey, cv::COLOR_BGR2GRAY);
 
-    const float f = static_cast<float>(kWorkingSide / std::max(colour.rows, colour.cols));
+    const float f = static_cast<float>(kPatternSide / std::max(colour.rows, colour.cols));
     const cv::Size working(std::max(1, static_cast<int>(static_cast<float>(colour.cols) * f)),
                            std::max(1, static_cast<int>(static_cast<float>(colour.rows) * f)));
     cv::Mat work;

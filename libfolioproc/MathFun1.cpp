@@ -11,8 +11,8 @@
 using mathfun_detail::truncToInt;
 
 namespace {
-const double kCos3 = 0.9986295284393786;
-const double kSin3 = 0.05233607674391032;
+const double kTurnCos = 0.9986295284393786;
+const double kTurnSin = 0.05233607674391032;
 
 float vecLength(cv::Point2f v)
 {
@@ -176,7 +176,7 @@ bool MathFun1::isClockWiseByVecF(cv::Point2f a, cv::Point2f b)
 {
     const cv::Point ai(truncToInt(a.x), truncToInt(a.y));
     const cv::Point bi(truncToInt(b.x), truncToInt(b.y));
-    const cv::Point turned(cvRound(a.x * kCos3 - a.y * kSin3), cvRound(a.x * kSin3 + a.y * kCos3));
+    const cv::Point turned(cvRound(a.x * kTurnCos - a.y * kTurnSin), cvRound(a.x * kTurnSin + a.y * kTurnCos));
     return MathFun::calVecCos(ai, bi) <= MathFun::calVecCos(turned, bi);
 }
 

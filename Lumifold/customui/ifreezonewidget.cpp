@@ -12,12 +12,12 @@
 #include "iglobals.h"
 
 namespace {
-IFreeZoneWidget *s_instance = nullptr;
+IFreeZoneWidget *s_freeZone = nullptr;
 
-void destroyInstance()
+void destroyFreeZone()
 {
-    delete s_instance;
-    s_instance = nullptr;
+    delete s_freeZone;
+    s_freeZone = nullptr;
 }
 
 const QColor kOrange(237, 132, 15);
@@ -25,11 +25,11 @@ const QColor kOrange(237, 132, 15);
 
 IFreeZoneWidget *IFreeZoneWidget::instance()
 {
-    if (!s_instance) {
-        s_instance = new IFreeZoneWidget;
-        qAddPostRoutine(destroyInstance);
+    if (!s_freeZone) {
+        s_freeZone = new IFreeZoneWidget;
+        qAddPostRoutine(destroyFreeZone);
     }
-    return s_instance;
+    return s_freeZone;
 }
 
 IFreeZoneWidget::IFreeZoneWidget(QWidget *parent)

@@ -7,7 +7,7 @@
 
 namespace {
 // The colour wheel: five sectors of 72 degrees, counter-clockwise from three o'clock.
-const Qt::GlobalColor kWheel[5] = {Qt::red, Qt::blue, Qt::yellow, Qt::magenta, Qt::green};
+const Qt::GlobalColor kWheelColours[5] = {Qt::red, Qt::blue, Qt::yellow, Qt::magenta, Qt::green};
 } // namespace
 
 IIColorButton::IIColorButton(QVariant flag, const QColor &color, const bool &checkable, const QSize &size,
@@ -91,7 +91,7 @@ void IIColorButton::gradientSector(QPainter *painter, int radius, int startAngle
 void IIColorButton::paintWheel(QPainter *painter, int radius)
 {
     for (int i = 0; i < 5; ++i)
-        gradientSector(painter, radius, i * 72, 72, 0, kWheel[i]);
+        gradientSector(painter, radius, i * 72, 72, 0, kWheelColours[i]);
 }
 
 void IIColorButton::paintEvent(QPaintEvent *)
@@ -116,7 +116,7 @@ void IIColorButton::paintEvent(QPaintEvent *)
             paintWheel(&painter, r - 2 * t);
             if (m_selected) {
                 for (int i = 0; i < 5; ++i)
-                    gradientArc(&painter, r, i * 72, 72, t, kWheel[i]);
+                    gradientArc(&painter, r, i * 72, 72, t, kWheelColours[i]);
             }
         }
         return;

@@ -27,7 +27,7 @@
 
 namespace {
 
-ISettingFrameHooks defaultHooks()
+ISettingFrameHooks defaultSettingHooks()
 {
     ISettingFrameHooks h;
     h.exec = [](QDialog *dialog) { return dialog->exec(); };
@@ -63,11 +63,11 @@ IRestartCommand restartCommand(const QStringList &applicationArguments)
 
 ISettingFrameHooks &ISettingFrame::hooks()
 {
-    static ISettingFrameHooks h = defaultHooks();
+    static ISettingFrameHooks h = defaultSettingHooks();
     return h;
 }
 
-void ISettingFrame::resetHooks() { hooks() = defaultHooks(); }
+void ISettingFrame::resetHooks() { hooks() = defaultSettingHooks(); }
 
 ISettingFrame::ISettingFrame(IApplication *app, QWidget *parent)
     : ICustomWidget(tr("设置"), true, parent)

@@ -14,7 +14,7 @@ extern "C" {
 namespace {
 constexpr AVRational kMicroseconds{1, 1000000};
 
-struct PacketDeleter
+struct OutputPacketDeleter
 {
     void operator()(AVPacket *packet) const { av_packet_free(&packet); }
 };
@@ -120,7 +120,7 @@ ICAVOutputStream::PassResult ICAVOutputStream::encodeVideo()
 
 void ICAVOutputStream::receiveVideoPackets(bool flushing)
 {
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    std::unique_ptr<AVPacket, OutputPacketDeleter> packet(av_packet_alloc());
     if (!packet)
         return;
     for (;;) {
@@ -172,7 +172,7 @@ ICAVOutputStream::PassResult ICAVOutputStream::encodeAudio()
 
 int ICAVOutputStream::receiveAudioPackets()
 {
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    std::unique_ptr<AVPacket, OutputPacketDeleter> packet(av_packet_alloc());
     if (!packet)
         return 0;
     int written = 0;

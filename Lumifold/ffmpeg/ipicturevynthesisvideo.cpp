@@ -7,7 +7,7 @@
 #include <memory>
 
 namespace {
-struct PacketDeleter
+struct VideoPacketDeleter
 {
     void operator()(AVPacket *packet) const { av_packet_free(&packet); }
 };
@@ -207,7 +207,7 @@ void IPictureVynthesisVideo::encodePicture(const QImage &picture, int64_t frameN
 
 void IPictureVynthesisVideo::receivePackets()
 {
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    std::unique_ptr<AVPacket, VideoPacketDeleter> packet(av_packet_alloc());
     if (!packet)
         return;
     while (avcodec_receive_packet(m_codecContext, packet.get()) >= 0) {

@@ -10,7 +10,7 @@
 #include "board/item/itextelement.h"
 
 namespace {
-constexpr Qt::TextInteractionFlags EditingFlags =
+constexpr Qt::TextInteractionFlags FrameEditingFlags =
     Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
 } // namespace
 
@@ -52,7 +52,7 @@ void ITextElementFrame::textItemEndEdit()
 bool ITextElementFrame::isTextItemEditing()
 {
     const auto *text = isDelegatedItemTextItem() ? dynamic_cast<QGraphicsTextItem *>(m_delegated) : nullptr;
-    return text && (text->textInteractionFlags() & EditingFlags);
+    return text && (text->textInteractionFlags() & FrameEditingFlags);
 }
 
 void ITextElementFrame::setFocusForTextItem()

@@ -25,7 +25,7 @@ IResizableItem *resizable(QGraphicsItem *item)
     return dynamic_cast<IResizableItem *>(item);
 }
 
-QCursor moveCursor()
+QCursor dragCursor()
 {
     return QCursor(QPixmap(QStringLiteral(":/cursors/cursors/move.png")), -1, -1);
 }
@@ -285,7 +285,7 @@ void ITextElementFrame::inputMouseRelease(const QPointF &pos, Qt::KeyboardModifi
     if (m_activeOnShow) {
         m_activeOnShow = false;
         if (isDelegatedItemTextItem())
-            m_delegated->setCursor(textNotEditing ? moveCursor() : QCursor(Qt::IBeamCursor));
+            m_delegated->setCursor(textNotEditing ? dragCursor() : QCursor(Qt::IBeamCursor));
         else if (isWidgetItem())
             m_delegated->setCursor(Qt::ArrowCursor);
         return;

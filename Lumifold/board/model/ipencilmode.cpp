@@ -12,7 +12,7 @@
 
 namespace {
 
-bool samePolygon(const QPolygonF &a, const QPolygonF &b)
+bool sameOutline(const QPolygonF &a, const QPolygonF &b)
 {
     if (a.size() != b.size())
         return false;
@@ -127,7 +127,7 @@ void IPencilMode::drawLineTo(const QPointF &point, double width, QColor color, b
             if (!earlier->boundingRect().intersects(piece->boundingRect()))
                 continue;
             const QPolygonF rest = piece->polygon().subtracted(earlier->polygon());
-            if (!samePolygon(rest, piece->polygon()))
+            if (!sameOutline(rest, piece->polygon()))
                 piece->setPolygon(rest);
         }
     }

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 namespace {
-enum FigureDataKey { KeyId = 0, KeyLayer = 1, KeyLocked = 3 };
+enum FigureDataKey { FigureKeyId = 0, FigureKeyLayer = 1, FigureKeyLocked = 3 };
 
 QColor toColor(const QVariant &value)
 {
@@ -43,33 +43,33 @@ void IFigureElement::setThicness(double thickness)
 void IFigureElement::setId(const QString &id)
 {
     IElement::setId(id);
-    setData(KeyId, id);
+    setData(FigureKeyId, id);
 }
 
 QString IFigureElement::getId() const
 {
-    return data(KeyId).toString();
+    return data(FigureKeyId).toString();
 }
 
 void IFigureElement::setLayer(double layer)
 {
-    setData(KeyLayer, layer);
+    setData(FigureKeyLayer, layer);
     setZValue(layer);
 }
 
 double IFigureElement::getLayer() const
 {
-    return data(KeyLayer).toDouble();
+    return data(FigureKeyLayer).toDouble();
 }
 
 void IFigureElement::setLocked(bool locked)
 {
-    setData(KeyLocked, locked);
+    setData(FigureKeyLocked, locked);
 }
 
 bool IFigureElement::isLocked() const
 {
-    return data(KeyLocked).toBool();
+    return data(FigureKeyLocked).toBool();
 }
 
 void IFigureElement::initialize()

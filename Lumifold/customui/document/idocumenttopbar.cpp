@@ -15,7 +15,7 @@ struct TopButton
     bool checkable;
 };
 
-const TopButton kButtons[] = {
+const TopButton kTopButtons[] = {
     {12, QT_TRANSLATE_NOOP("IDocumentTopBar", "退出处理"), ":/document/document/quit", false},
     {1, QT_TRANSLATE_NOOP("IDocumentTopBar", "色彩模式"), ":/document/document/filter", true},
     {0, QT_TRANSLATE_NOOP("IDocumentTopBar", "文件调整"), ":/document/document/files", true},
@@ -52,7 +52,7 @@ void IDocumentTopBar::CreateUI()
     setFixedHeight(int(46 * IGSQUARERATE));
     m_pageGroup = new QButtonGroup(this);
     m_pageGroup->setExclusive(true);
-    for (const TopButton &b : kButtons) {
+    for (const TopButton &b : kTopButtons) {
         const QString stem = QString::fromLatin1(b.image);
         IIToolButton *button = CreateButton(b.id, tr(b.text), stem + QStringLiteral("1.svg"),
                                             stem + QStringLiteral("2.svg"), stem + QStringLiteral("3.svg"),

@@ -16,7 +16,7 @@
 
 namespace {
 
-int rate(double n) { return int(n * IGSQUARERATE); }
+int rated(double n) { return int(n * IGSQUARERATE); }
 
 } // namespace
 
@@ -77,7 +77,7 @@ ITextIconButton *IOcrLangWidget::NewButton(QVariant flag, const QString &lang, c
 void IOcrLangWidget::CreateListWidget()
 {
     m_listWidget = new QListWidget(this);
-    m_listWidget->setFixedSize(rate(160), rate(300));
+    m_listWidget->setFixedSize(rated(160), rated(300));
     m_listWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     m_listWidget->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_listWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -103,7 +103,7 @@ void IOcrLangWidget::CreateListItem(QWidget *button)
 {
     auto *item = new QListWidgetItem(m_listWidget);
     item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
-    item->setSizeHint(QSize(rate(40), rate(30)));
+    item->setSizeHint(QSize(rated(40), rated(30)));
     m_listWidget->setItemWidget(item, button);
 }
 
@@ -146,19 +146,19 @@ void IOcrLangWidget::CreateUI()
     pair->setTextx(m_firstName + QLatin1Char('+') + m_secondName);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(rate(20), rate(20), rate(20), rate(20));
+    layout->setContentsMargins(rated(20), rated(20), rated(20), rated(20));
     auto *row1 = new QHBoxLayout;
     row1->addWidget(first);
-    row1->addSpacing(rate(18));
+    row1->addSpacing(rated(18));
     row1->addWidget(m_firstBox);
     layout->addLayout(row1);
     auto *row2 = new QHBoxLayout;
     row2->addWidget(second);
-    row2->addSpacing(rate(18));
+    row2->addSpacing(rated(18));
     row2->addWidget(m_secondBox);
     layout->addLayout(row2);
     layout->addWidget(pair);
-    layout->addSpacing(rate(20));
+    layout->addSpacing(rated(20));
     layout->addWidget(IILabel(tr("请选择语言"), QColor(221, 221, 221), this));
     layout->addWidget(m_listWidget);
     adjustSize();

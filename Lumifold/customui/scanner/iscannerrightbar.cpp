@@ -12,7 +12,7 @@
 
 namespace {
 
-int scaled(double value)
+int barScaled(double value)
 {
     return int(value * IGSQUARERATE);
 }
@@ -46,10 +46,10 @@ IScannerRightBar::IScannerRightBar(IApplication *app, QWidget *parent)
 
 void IScannerRightBar::CreateUI()
 {
-    setFixedWidth(scaled(260));
+    setFixedWidth(barScaled(260));
 
     QLabel *colorLabel = sectionLabel(tr("色彩模式"), this);
-    colorLabel->setFixedHeight(scaled(22));
+    colorLabel->setFixedHeight(barScaled(22));
     QLabel *modeLabel = sectionLabel(tr("扫描模式"), this);
 
     IIToolButton *settings = CreateButton(9, tr("扫描设置"), QStringLiteral(":/scanner/scanner/scannerSetting1.svg"),
@@ -121,7 +121,7 @@ void IScannerRightBar::CreateUI()
 
     auto *colorGrid = new QGridLayout;
     colorGrid->setContentsMargins(0, 0, 0, 0);
-    colorGrid->setVerticalSpacing(scaled(20));
+    colorGrid->setVerticalSpacing(barScaled(20));
     colorGrid->addWidget(colorButtons[0], 0, 0);
     colorGrid->addWidget(colorButtons[1], 0, 1);
     colorGrid->addWidget(colorButtons[2], 1, 0);
@@ -135,19 +135,19 @@ void IScannerRightBar::CreateUI()
     scanRow->addStretch();
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(scaled(25), scaled(10), scaled(25), scaled(50));
+    layout->setContentsMargins(barScaled(25), barScaled(10), barScaled(25), barScaled(50));
     layout->setSpacing(0);
     layout->addWidget(colorLabel);
     layout->addWidget(separator(this));
-    layout->addSpacing(scaled(20));
+    layout->addSpacing(barScaled(20));
     layout->addLayout(colorGrid);
-    layout->addSpacing(scaled(20));
+    layout->addSpacing(barScaled(20));
     layout->addLayout(modeRow);
     layout->addWidget(separator(this));
     for (ITextIconButton *b : qAsConst(modeButtons))
         layout->addWidget(b);
     layout->addWidget(IIHLine(2, Qt::black, this));
-    layout->addSpacing(scaled(30));
+    layout->addSpacing(barScaled(30));
     layout->addLayout(scanRow);
     layout->addWidget(submit);
     adjustSize();

@@ -17,7 +17,7 @@ namespace {
 
 const QColor kTextColor(100, 100, 100);
 
-QLabel *sectionLabel(const QString &text, QWidget *parent)
+QLabel *headingLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setStyleSheet(QStringLiteral("color:black;background-color:transparent;"));
@@ -36,7 +36,7 @@ QHBoxLayout *optionRow(const QList<QWidget *> &buttons)
     return row;
 }
 
-QString number(double value)
+QString decimalText(double value)
 {
     return QString::number(value);
 }
@@ -81,8 +81,9 @@ void IScannerSettingFrame::CreateUI()
                        "color:rgb(100,100,100);border-left-width:%1px;border-left-color:darkgray;"
                        "border-left-style:solid;border-top-right-radius:%3px;border-bottom-right-radius:%3px;}"
                        "QComboBox::down-arrow{width:%7px;height:%7px;image:url(:/ui/ui/downArrow.svg);}")
-            .arg(number(1 * sq), number(2 * sq), number(3 * sq), number(30 * sq), number(25 * sq),
-                 number(25 * sq), number(20 * sq)));
+            .arg(decimalText(1 * sq), decimalText(2 * sq), decimalText(3 * sq),
+                 decimalText(30 * sq), decimalText(25 * sq), decimalText(25 * sq),
+                 decimalText(20 * sq)));
 
     updateResolutions();
 
@@ -143,17 +144,17 @@ void IScannerSettingFrame::CreateUI()
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(int(20 * sq));
     layout->setContentsMargins(int(100 * sq), int(40 * IGHEIGHTRATE + 30 * sq), int(100 * sq), int(50 * sq));
-    layout->addWidget(sectionLabel(tr("分辨率设置"), this));
+    layout->addWidget(headingLabel(tr("分辨率设置"), this));
     layout->addWidget(m_resolutionBox);
-    layout->addWidget(sectionLabel(tr("书籍模式"), this));
+    layout->addWidget(headingLabel(tr("书籍模式"), this));
     layout->addLayout(optionRow({button(OPTION_REMOVE_WHITE_PAGE), button(OPTION_TRIM), button(OPTION_LEFT_RIGHT_PAGE),
                                  button(OPTION_OLD_BOOK), button(OPTION_FINGER_COT)}));
     layout->addSpacing(int(10 * sq));
-    layout->addWidget(sectionLabel(tr("证件模式"), this));
+    layout->addWidget(headingLabel(tr("证件模式"), this));
     layout->addLayout(
         optionRow({button(OPTION_MERGE_APART), button(OPTION_MERGE_TOP_BOTTOM), button(OPTION_MERGE_LEFT_RIGHT)}));
     layout->addSpacing(int(10 * sq));
-    layout->addWidget(sectionLabel(tr("文档模式"), this));
+    layout->addWidget(headingLabel(tr("文档模式"), this));
     layout->addLayout(optionRow({button(OPTION_AUTO_PREVIEW), button(OPTION_FILL_HOLES),
                                  button(OPTION_TEXT_ORIENTATION), button(OPTION_REMOVE_BLACK_BORDER)}));
     adjustSize();

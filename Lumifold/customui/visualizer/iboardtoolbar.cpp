@@ -11,7 +11,7 @@
 
 namespace {
 
-int scaled(double value)
+int toolbarScaled(double value)
 {
     return int(value * IGSQUARERATE);
 }
@@ -33,7 +33,7 @@ IBoardToolBar::IBoardToolBar(IApplication *app, QWidget *parent)
 
 void IBoardToolBar::CreateUI()
 {
-    setFixedWidth(scaled(150));
+    setFixedWidth(toolbarScaled(150));
 
     const struct
     {
@@ -96,12 +96,12 @@ void IBoardToolBar::CreateUI()
         m_toolGroup->addButton(button(id), id);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(scaled(10), 0, scaled(10), scaled(20));
-    layout->addSpacing(scaled(40));
-    layout->setSpacing(scaled(15));
+    layout->setContentsMargins(toolbarScaled(10), 0, toolbarScaled(10), toolbarScaled(20));
+    layout->addSpacing(toolbarScaled(40));
+    layout->setSpacing(toolbarScaled(15));
     for (IIToolButton *b : qAsConst(toolButtons))
         layout->addWidget(b, 0, Qt::AlignCenter);
-    layout->addSpacing(scaled(10));
+    layout->addSpacing(toolbarScaled(10));
     auto *line = new QLabel(this);
     const int lineHeight = int(2 * IGHEIGHTRATE);
     line->setFixedHeight(lineHeight);

@@ -28,7 +28,7 @@ namespace {
 
 enum Flag { FullPage = 0, Quit = 5, Start = 6, Resume = 7, Pause = 8, Stop = 9 };
 
-IVideoRecordHooks defaultHooks()
+IVideoRecordHooks defaultRecordHooks()
 {
     IVideoRecordHooks h;
     h.exec = [](QDialog *box) { return box->exec(); };
@@ -38,13 +38,13 @@ IVideoRecordHooks defaultHooks()
 }
 
 // The page the frame lies on: the application's, or its parent when there is no main window.
-IVisualizer *pageOf(IApplication *app, QWidget *parent)
+IVisualizer *recordingPageOf(IApplication *app, QWidget *parent)
 {
     MainFrame *frame = app ? app->mainFrame() : nullptr;
     return frame ? frame->visualizer() : qobject_cast<IVisualizer *>(parent);
 }
 
-int scaled(double value)
+int recordScaled(double value)
 {
     return qRound(value * IGSQUARERATE);
 }
@@ -53,11 +53,11 @@ int scaled(double value)
 
 IVideoRecordHooks &IVideoRecordFrame::hooks()
 {
-    static IVideoRecordHooks h = defaultHooks();
+    static IVideoRecordHooks h = defaultRecordHooks();
     return h;
 }
 
-void IVideoRecordFrame::resetHooks() { hooks() = defaultHooks(); }
+void IVideoRecordFrame::resetHooks() { hooks() = defaultRecordHooks(); }
 
 IVideoRecordMsgBox::IVideoRecordMsgBox(QWidget *parent)
     : ICustomWidget(tr("Screen recording"), true, parent)
@@ -208,7 +208,7 @@ QToolButton *IVideoRecordFrame::CreateButton(QVariant flag, const QString &text,
     button->setText(text);
     button->setCursor(Qt::ArrowCursor);
     button->setFont(IIFont(12, QFont::Bold));
-    button->setFixedSize(scaled(size.width()), scaled(size.height()));
+    button->setFixedSize(recordScaled(size.width()), recordScaled(size.height()));
     button->setStyleSheet(
         QStringLiteral("QToolButton{border:none;border:1px solid black;color:white;background-color:%1;}"
                        "QToolButton:hover{color:rgb(235,120,7);background-color:%2;}"
@@ -227,7 +227,7 @@ QToolButton *IVideoRecordFrame::CreateButton(QVariant flag, const QString &text,
     auto *button = new QToolButton(parent);
     button->setProperty("flag", flag);
     button->setCursor(Qt::ArrowCursor);
-    button->setFixedSize(scaled(size.width()), scaled(size.height()));
+    button->setFixedSize(recordScaled(size.width()), recordScaled(size.height()));
     const QFont font = IIFont(16, QFont::Normal);
     button->setToolTip(QStringLiteral("<font style = 'font-family:%1; font-size:%2px; color:%3;'>%4</font>")
                            .arg(font.family())
@@ -362,7 +362,7 @@ void IVideoRecordFrame::setFrameVisible(const bool &visible)
 
 void IVideoRecordFrame::enablePage(bool enable)
 {
-    IVisualizer *page = pageOf(m_app, parentWidget());
+    IVisualizer *page = recordingPageOf(m_app, parentWidget());
     if (!page || !page->toolBar())
         return;
     if (m_titleBar)
