@@ -370,13 +370,14 @@ private slots:
 
     void laserBookAsksForThePlainFrameThenTheLinesThenTheStill()
     {
-        QSignalSpy previews(ICamera::instance(), &ICamera::sgPreviewImage);
         openCamera(1);
         QVERIFY(g_camera_info.hasLaser);
-        // The page without lines is the last preview frame: on a loaded machine the first one
-        // can come after the scan button is pressed.
-        QTRY_VERIFY_WITH_TIMEOUT(previews.count() > 0, 20000);
         selectMode(ISCANNER_MODE_BOOK);
+        // The page without lines is the last preview frame: on a loaded machine the first one
+        // can come after the scan button is pressed. Counted from here: frames of the camera open
+        // before could still be queued when this one opened.
+        QSignalSpy previews(ICamera::instance(), &ICamera::sgPreviewImage);
+        QTRY_VERIFY_WITH_TIMEOUT(previews.count() > 0, 20000);
         QStringList order;
         connect(ICamera::instance(), &ICamera::sgCaptureImage, this, [&] { order << "lines"; });
         connect(ICamera::instance(), &ICamera::sgStillImage, this, [&] { order << "still"; });
