@@ -143,6 +143,11 @@ public:
     void getFingerTBBorder(cv::Mat image, std::vector<cv::Point> contour, cv::Rect box, int column,
                            bool fromTop, bool leftSide, int *row);
     cv::Mat getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colourCot, bool leftSide);
+    // Set, the finger stages leave the page beside a finger as it is: the refill writes only over
+    // the finger's coloured pixels (print it hid in part goes with it), a cot's tip keeps to its
+    // rows and the page beside the zones is no finger. Clear (the laser flattening, whose line
+    // tracing reads the wide refill), they paint whole columns round each finger.
+    bool keepPageBesideFingers = false;
 
     // Every pixel where fingerMask is above 100 becomes 0 in lineIntensity and redMask, position
     // by position: the mask must already be in the pictures' frame. All three of one size.

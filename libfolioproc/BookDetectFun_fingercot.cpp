@@ -68,6 +68,43 @@ void restorePageEdge(cv::Mat cut, const cv::Mat &bookMask, cv::Range outside, bo
     }
 }
 
+// Cot or skin coloured pixels, grown as getInnerFinger grows the cot's colour.
+cv::Mat handColour(const cv::Mat &work)
+{
+    cv::Mat hand(work.size(), CV_8UC1);
+    for (int y = 0; y < work.rows; ++y) {
+        const cv::Vec3b *p = work.ptr<cv::Vec3b>(y);
+        uchar *out = hand.ptr<uchar>(y);
+        for (int x = 0; x < work.cols; ++x) {
+            const int b = p[x][0], g = p[x][1], r = p[x][2];
+            const bool cot = r - b > 35 && g - b > 35 && r - g < 45;
+            const bool skin = r - b > 17 && r - g > 17 && r > 30;
+            out[x] = cot || skin ? 255 : 0;
+        }
+    }
+    cv::dilate(hand, hand, rectElement(9, 9), cv::Point(5, 5));
+    return hand;
+}
+
+// In the finger's rows a slanted book's edge runs through the cut columns too: from the column
+// next to the cut outwards, each row's book pixels up to the gap or the hand are page, marked in
+// `page`.
+void restorePageRows(cv::Mat page, const cv::Mat &bookMask, const cv::Mat &hand, cv::Range outside, bool leftSide,
+                     cv::Range fingerRows)
+{
+    if (outside.size() <= 0)
+        return;
+    const int first = leftSide ? outside.end - 1 : outside.start;
+    const int step = leftSide ? -1 : 1;
+    for (int y = std::max(0, fingerRows.start); y < std::min(page.rows, fingerRows.end); ++y) {
+        const uchar *book = bookMask.ptr<uchar>(y);
+        const uchar *skin = hand.ptr<uchar>(y);
+        uchar *out = page.ptr<uchar>(y);
+        for (int x = first; x >= outside.start && x < outside.end && book[x] && !skin[x]; x += step)
+            out[x] = 255;
+    }
+}
+
 // Clears in `blobs` every 8-connected blob that no pixel of `marks` falls on.
 void keepBlobsMeeting(cv::Mat blobs, const cv::Mat &marks)
 {
@@ -237,12 +274,17 @@ cv::RotatedRect BookDetectFun::detectFingerCot(cv::Mat source, cv::Mat maskImage
     band.colRange(std::max(0, R.x + R.width - 2), W).setTo(0);
 
     const bookfinger::CotSides sides = bookfinger::findCotSides(*this, band, W);
+    const cv::Mat hand = keepPageBesideFingers ? handColour(work) : cv::Mat();
+    cv::Mat pageBeside = cv::Mat::zeros(frame.size, CV_8UC1);
     for (const bool leftSide : {true, false}) {
         const bookfinger::CotZone z = bookfinger::cotZone(sides, leftSide, frame.size, bandTop, band.rows);
         if (!z.cut)
             continue;
+        const cv::Range fingerRows(z.zone.y, z.zone.y + z.zone.height);
         cut.colRange(z.outside).setTo(0);
-        restorePageEdge(cut, bookMask, z.outside, leftSide, cv::Range(z.zone.y, z.zone.y + z.zone.height));
+        restorePageEdge(cut, bookMask, z.outside, leftSide, fingerRows);
+        if (keepPageBesideFingers)
+            restorePageRows(pageBeside, bookMask, hand, z.outside, leftSide, fingerRows);
         if (z.zone.area() <= 0)
             continue;
         const cv::Mat finger = getInnerFinger(work(z.zone), work(z.tall), true, leftSide);
@@ -250,8 +292,10 @@ cv::RotatedRect BookDetectFun::detectFingerCot(cv::Mat source, cv::Mat maskImage
         cv::subtract(cv::Scalar(255), finger, zoneCut);
     }
 
+    // Not finger either: the page beside the cut columns in the finger's rows.
+    cv::bitwise_or(cut, pageBeside, pageBeside);
     cv::Mat candidates;
-    cv::subtract(bookMask, cut, candidates);
+    cv::subtract(bookMask, pageBeside, candidates);
     joinCotTips(work, candidates);
     const cv::RotatedRect box = counterDetect(cut);
     return finishFingerRegions(source, maskImage, fingerMask, scale, work, candidates, box);
@@ -330,14 +374,9 @@ cv::Mat BookDetectFun::getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colou
     // edge along the zone): the colour is all there is to go by, as when no outline touches the side.
     const cv::Mat colour = finger.clone();
     keepBlobsMeeting(finger, zoneEdges);
-    std::vector<cv::Point> marked;
-    cv::findNonZero(finger, marked);
-    if (marked.empty())
+    if (cv::countNonZero(finger) == 0)
         return colour;
-    const cv::Rect fb = cv::boundingRect(marked);
     const cv::Rect cb = cv::boundingRect(contours[chosen]);
-    const int y0 = fb.y - 6;
-    const int h = fb.height + 12;
     // Columns from `from` towards `to` (excluded); none when `from` lies beyond it already (an
     // outline that reaches the zone's far side).
     auto edgeColumn = [&](int from, int to, int step) {
@@ -346,26 +385,43 @@ cv::Mat BookDetectFun::getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colou
                 return x;
         return -1;
     };
+    const int c = leftSide ? edgeColumn(cb.x + cb.width + 1, zone.cols, 1) : edgeColumn(cb.x - 1, -1, -1);
 
-    // The finger runs on from its cot to the first strong edge towards the book: a rounded tip.
-    if (leftSide) {
-        const int c = edgeColumn(cb.x + cb.width + 1, zone.cols, 1);
-        const int tip = c >= 0 ? c - 10 : zone.cols - 10;
-        const int w = tip - fb.x;
-        if (w < 0)
-            return finger;
-        cv::ellipse(finger, cv::Point(static_cast<int>(fb.x + 0.75 * w), y0 + h / 2), tipAxes(w, h), 0, 0, 360,
-                    cv::Scalar(255), cv::FILLED);
-        cv::rectangle(finger, cv::Rect(fb.x, y0, static_cast<int>(0.75 * w), h), cv::Scalar(255), cv::FILLED);
+    // The finger runs on from its cot to the first strong edge towards the book: a rounded tip,
+    // over the rows of all the cots and 6 more each way, or one per cot over its own rows when the
+    // page beside the fingers is kept (the page between two fingers stays page).
+    std::vector<cv::Rect> cotBoxes;
+    if (keepPageBesideFingers) {
+        cv::Mat labels, stats, centres;
+        const int blobs = cv::connectedComponentsWithStats(finger, labels, stats, centres, 8, CV_32S);
+        for (int i = 1; i < blobs; ++i)
+            cotBoxes.emplace_back(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                                  stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
     } else {
-        const int c = edgeColumn(cb.x - 1, -1, -1);
-        const int edge = c >= 0 ? c + 1 : 1;
-        const int w = fb.x + fb.width - edge;
-        if (w < 0)
-            return finger;
-        const int cx = edge + w / 4;
-        cv::ellipse(finger, cv::Point(cx, y0 + h / 2), tipAxes(w, h), 0, 0, 360, cv::Scalar(255), cv::FILLED);
-        cv::rectangle(finger, cv::Rect(cx, y0, w, h), cv::Scalar(255), cv::FILLED);
+        std::vector<cv::Point> marked;
+        cv::findNonZero(finger, marked);
+        cotBoxes.push_back(cv::boundingRect(marked));
+    }
+    for (const cv::Rect &fb : cotBoxes) {
+        const int y0 = keepPageBesideFingers ? fb.y : fb.y - 6;
+        const int h = keepPageBesideFingers ? fb.height : fb.height + 12;
+        if (leftSide) {
+            const int tip = c >= 0 ? c - 10 : zone.cols - 10;
+            const int w = tip - fb.x;
+            if (w < 0)
+                continue;
+            cv::ellipse(finger, cv::Point(static_cast<int>(fb.x + 0.75 * w), y0 + h / 2), tipAxes(w, h), 0, 0, 360,
+                        cv::Scalar(255), cv::FILLED);
+            cv::rectangle(finger, cv::Rect(fb.x, y0, static_cast<int>(0.75 * w), h), cv::Scalar(255), cv::FILLED);
+        } else {
+            const int edge = c >= 0 ? c + 1 : 1;
+            const int w = fb.x + fb.width - edge;
+            if (w < 0)
+                continue;
+            const int cx = edge + w / 4;
+            cv::ellipse(finger, cv::Point(cx, y0 + h / 2), tipAxes(w, h), 0, 0, 360, cv::Scalar(255), cv::FILLED);
+            cv::rectangle(finger, cv::Rect(cx, y0, w, h), cv::Scalar(255), cv::FILLED);
+        }
     }
     return finger;
 }

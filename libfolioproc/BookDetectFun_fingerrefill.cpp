@@ -78,6 +78,24 @@ public:
         return -1;
     }
 
+    // Whether the sample of column x, row y (within the scanned rows) exceeds the level.
+    bool above(int x, int y)
+    {
+        if (x < 0 || x >= size.width || y < firstRow || y > lastRow || rows.empty())
+            return false;
+        int x0, x1;
+        double fx;
+        source(x, sx, mask.cols, x0, x1, fx);
+        const SourceRow &row = rows[y - firstRow];
+        const uchar *r0 = mask.ptr<uchar>(row.i0);
+        const uchar *r1 = mask.ptr<uchar>(row.i1);
+        if (std::max(std::max(r0[x0], r0[x1]), std::max(r1[x0], r1[x1])) <= level)
+            return false;
+        const double top = r0[x0] + fx * (r0[x1] - r0[x0]);
+        const double bottom = r1[x0] + fx * (r1[x1] - r1[x0]);
+        return cvRound(top + row.f * (bottom - top)) > level;
+    }
+
     // Pixel centres map as in cv::resize; the edges repeat.
     static void source(int d, double scale, int n, int &i0, int &i1, double &f)
     {
@@ -203,10 +221,10 @@ cv::Vec3b paperColour(const cv::Mat &image, cv::Point2f p, cv::Point2f outwards,
 }
 
 // One refill line across column x from startRow to endRow of the upright frame, turned back into
-// the picture: the paper colours at its two ends blended along it. Each painted pixel goes to
-// `painted`.
-template <typename Painted>
-void paintLine(cv::Mat &image, int length, int x, int startRow, int endRow, const BookRectInfo &record,
+// the picture: the paper colours at its two ends blended along it, written where `keep` holds for
+// the line's upright row and the pixel there. Each painted pixel goes to `painted`.
+template <typename Keep, typename Painted>
+void paintLine(cv::Mat &image, int length, int x, int startRow, int endRow, const BookRectInfo &record, Keep keep,
                Painted painted)
 {
     if (length < 1)
@@ -244,10 +262,73 @@ void paintLine(cv::Mat &image, int length, int x, int startRow, int endRow, cons
         if (col < 0 || col >= cols || row < 0 || row >= rows)
             break;
         cv::Vec3b &pixel = image.at<cv::Vec3b>(row, col);
+        if (!keep(startRow + i, pixel))
+            continue;
         for (int c = 0; c < 3; ++c)
             pixel[c] = cv::saturate_cast<uchar>(static_cast<int>(c1[c] + i * step[c]));
         painted(cv::Point(col, row));
     }
+}
+
+// Print the finger hid in part (a dot or a letter under its edge): the part left beside the refill
+// would be a stain, so it goes with the finger. Dark marks no larger than `largest` that touch a
+// painted pixel, within `area`, take the paper colour of the painted pixels and count as painted.
+void clearCutPrint(cv::Mat image, cv::Mat painted, cv::Rect area, int largest)
+{
+    if (area.empty())
+        return;
+    cv::Mat view = image(area);
+    cv::Mat done = painted(area);
+    cv::Mat grey;
+    cv::cvtColor(view, grey, cv::COLOR_BGR2GRAY);
+    // The paper: per channel the median of the painted pixels.
+    int histogram[3][256] = {};
+    int count = 0;
+    for (int y = 0; y < view.rows; ++y)
+        for (int x = 0; x < view.cols; ++x)
+            if (done.at<uchar>(y, x)) {
+                const cv::Vec3b &p = view.at<cv::Vec3b>(y, x);
+                for (int c = 0; c < 3; ++c)
+                    ++histogram[c][p[c]];
+                ++count;
+            }
+    if (count == 0)
+        return;
+    cv::Vec3b paper;
+    for (int c = 0; c < 3; ++c) {
+        int value = 0;
+        for (int below = histogram[c][0]; below <= count / 2; below += histogram[c][value])
+            ++value;
+        paper[c] = static_cast<uchar>(value);
+    }
+    const int paperGrey = (paper[0] * 114 + paper[1] * 587 + paper[2] * 299) / 1000;
+    cv::Mat dark = grey < static_cast<int>(0.7 * paperGrey);
+    dark.setTo(0, done);
+    cv::Mat labels, stats, centres;
+    const int n = cv::connectedComponentsWithStats(dark, labels, stats, centres, 8, CV_32S);
+    if (n <= 1)
+        return;
+    cv::Mat near;
+    cv::dilate(done, near, cv::Mat());
+    std::vector<uchar> cut(static_cast<size_t>(n), 0);
+    for (int y = 0; y < view.rows; ++y) {
+        const int *l = labels.ptr<int>(y);
+        const uchar *t = near.ptr<uchar>(y);
+        for (int x = 0; x < view.cols; ++x)
+            if (l[x] > 0 && t[x])
+                cut[static_cast<size_t>(l[x])] = 1;
+    }
+    cv::Mat gone = cv::Mat::zeros(view.size(), CV_8UC1);
+    for (int i = 1; i < n; ++i)
+        if (cut[static_cast<size_t>(i)] && stats.at<int>(i, cv::CC_STAT_WIDTH) <= largest &&
+            stats.at<int>(i, cv::CC_STAT_HEIGHT) <= largest)
+            gone.setTo(255, labels == i);
+    if (cv::countNonZero(gone) == 0)
+        return;
+    // With the mark's soft rim.
+    cv::dilate(gone, gone, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
+    view.setTo(paper, gone);
+    done.setTo(255, gone);
 }
 
 } // namespace
@@ -272,9 +353,22 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
     r.centreX = record.centreX / s;
     r.centreY = record.centreY / s;
 
-    RegionSampler region(regionMask,
-                         cv::Size(static_cast<int>(regionMask.cols / s), static_cast<int>(regionMask.rows / s)),
-                         r.top, r.bottom, 180);
+    const cv::Size size(static_cast<int>(regionMask.cols / s), static_cast<int>(regionMask.rows / s));
+    RegionSampler region(regionMask, size, r.top, r.bottom, 180);
+    // A line runs from paper above the finger to paper below it, but is written only over the
+    // finger and a rim of kRim mask pixels round it, and there only over coloured pixels: the page
+    // beside a finger (the text between two fingers, a dot by a finger's tip, grey print the mask
+    // reaches over) keeps its own pixels, whole.
+    constexpr int kRim = 3;
+    constexpr int kGrey = 12;
+    auto coloured = [](const cv::Vec3b &p) {
+        return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > kGrey;
+    };
+    const bool keepPage = keepPageBesideFingers;
+    cv::Mat rimmed;
+    if (keepPage && (fingerSideFlags[0] || fingerSideFlags[1]))
+        cv::dilate(regionMask, rimmed, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * kRim + 1, 2 * kRim + 1)));
+    RegionSampler cover(rimmed.empty() ? regionMask : rimmed, size, r.top, r.bottom, 180);
 
     // Rows from `above` over the finger's first row to `below` under its last, inside the row band.
     auto scan = [&](int x, ColumnSpan &span) {
@@ -291,8 +385,18 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
     };
 
     PaintedBox leftBox, rightBox;
+    cv::Mat painted;
     auto paint = [&](PaintedBox &box, int length, int x, const ColumnSpan &rows) {
-        paintLine(image, length, x, rows.start, rows.end, r, [&box](const cv::Point &p) { box.add(p); });
+        if (painted.empty() && keepPage)
+            painted = cv::Mat::zeros(image.size(), CV_8UC1);
+        paintLine(
+            image, length, x, rows.start, rows.end, r,
+            [&](int row, const cv::Vec3b &pixel) { return !keepPage || (coloured(pixel) && cover.above(x, row)); },
+            [&](const cv::Point &p) {
+                box.add(p);
+                if (keepPage)
+                    painted.at<uchar>(p) = 255;
+            });
     };
     bool refilledBefore = false;
     ColumnSpan span, remembered;
@@ -322,14 +426,41 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
             }
         }
     }
-    finderBoderSmooth(image, leftBox.corners(), true);
-    finderBoderSmooth(image, rightBox.corners(), false);
+    if (!keepPage) {
+        finderBoderSmooth(image, leftBox.corners(), true);
+        finderBoderSmooth(image, rightBox.corners(), false);
+        return;
+    }
+    const int largest = static_cast<int>(12.0f / s);
+    for (PaintedBox *box : {&leftBox, &rightBox})
+        if (box->any) {
+            const cv::Rect area = cv::Rect(box->lo - cv::Point(largest, largest),
+                                           box->hi + cv::Point(largest + 1, largest + 1)) &
+                                  cv::Rect(0, 0, image.cols, image.rows);
+            clearCutPrint(image, painted, area, largest);
+            box->add(area.tl());
+            box->add(area.br() - cv::Point(1, 1));
+        }
+    // The softening blurs its whole box: only the painted pixels take the result, with the single
+    // pixels that lines turned back into the picture step over (they still show the finger).
+    for (const PaintedBox *box : {&leftBox, &rightBox}) {
+        if (!box->any)
+            continue;
+        const cv::Rect area = cv::Rect(box->lo, box->hi + cv::Point(1, 1)) & cv::Rect(0, 0, image.cols, image.rows);
+        const cv::Mat before = image(area).clone();
+        finderBoderSmooth(image, box->corners(), box == &leftBox);
+        cv::Mat untouched;
+        cv::morphologyEx(painted(area), untouched, cv::MORPH_CLOSE, cv::Mat());
+        cv::compare(untouched, 0, untouched, cv::CMP_EQ);
+        before.copyTo(image(area), untouched);
+    }
 }
 
 void BookDetectFun::interpolationY(cv::Mat image, int length, int x, int startRow, int endRow, BookRectInfo record,
                                    std::vector<cv::Point> *points)
 {
-    paintLine(image, length, x, startRow, endRow, record, [points](const cv::Point &p) { points->push_back(p); });
+    paintLine(image, length, x, startRow, endRow, record, [](int, const cv::Vec3b &) { return true; },
+              [points](const cv::Point &p) { points->push_back(p); });
 }
 
 void BookDetectFun::finderBoderSmooth(cv::Mat image, std::vector<cv::Point> points, bool /*leftSide*/)

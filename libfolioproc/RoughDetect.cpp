@@ -117,6 +117,7 @@ int RoughDetect::detect(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &
         cv::RotatedRect box;
         {
             BookDetectFun book;
+            book.keepPageBesideFingers = true;
             box = book.detectFingerCot(picture, working, fingerMask, static_cast<float>(s));
         }
         if (box.size.width == 0.0f || box.size.height == 0.0f)

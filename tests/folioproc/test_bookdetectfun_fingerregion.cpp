@@ -2,6 +2,7 @@
 // masks.
 #include "BookDetectFun.h"
 #include "BookDetectFun_finger.h"
+#include "fingershare.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -272,6 +273,34 @@ TEST(BookFingerRefillTest, aColumnPassesWithThreeFingerRows)
     EXPECT_EQ(changed.x + changed.width, 58 + 25);
 
     EXPECT_EQ(changedArea(refill(57, 200, 201)), cv::Rect()) << "length 161 does not pass";
+}
+
+// A finger on paper with a dot above it and one beyond its tip, both within the reach of the
+// refill lines, and one half under its edge. With the page beside the fingers kept, the lines are
+// written over the finger and its rim only, so the first two keep every pixel; the half dot goes
+// with the finger, and so does the finger's colour.
+TEST(BookFingerRefillTest, thePageBesideAFingerKeepsItsPixels)
+{
+    cv::Mat picture(400, 300, CV_8UC3, cv::Scalar(225, 230, 232));
+    const cv::Rect finger(20, 180, 26, 40);
+    const cv::Rect dotAbove(30, 120, 7, 7), dotBeyond(54, 196, 7, 7), dotUnder(30, 212, 8, 16);
+    for (const cv::Rect &dot : {dotAbove, dotBeyond, dotUnder})
+        picture(dot).setTo(cv::Scalar::all(20));
+    picture(finger).setTo(cv::Scalar(60, 140, 200));
+    const cv::Mat before = picture.clone();
+    cv::Mat region = cv::Mat::zeros(400, 300, CV_8UC1);
+    region(finger).setTo(255);
+    bool flags[2] = {true, false};
+    BookDetectFun book;
+    book.keepPageBesideFingers = true;
+    book.fingerErase_RigionFill(picture, region, refillRecord(), 1.0f, flags);
+
+    for (const cv::Rect &dot : {dotAbove, dotBeyond})
+        EXPECT_EQ(cv::norm(picture(dot), before(dot), cv::NORM_INF), 0) << dot;
+    EXPECT_EQ(fingerShare(picture(finger)), 0.0) << "finger colour left";
+    cv::Mat grey;
+    cv::cvtColor(picture(dotUnder & cv::Rect(0, 220, 300, 180)), grey, cv::COLOR_BGR2GRAY);
+    EXPECT_EQ(cv::countNonZero(grey < 150), 0) << "half dot left";
 }
 
 TEST(BookFingerRefillTest, refillNeedsTheSideFlag)
