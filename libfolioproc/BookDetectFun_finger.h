@@ -16,6 +16,13 @@ inline bool isSkin(const cv::Vec3b &p)
     return r - b > 17 && r - g > 17 && r > 30;
 }
 
+// Colour of a finger cot: red and green lead blue by more than 35, red leads green by less than 45.
+inline bool isCot(const cv::Vec3b &p)
+{
+    const int b = p[0], g = p[1], r = p[2];
+    return r - b > 35 && g - b > 35 && r - g < 45;
+}
+
 // A finger mask taller than 1000 rows is worked at 800 x 600. Each axis has its own factor back,
 // so a 16:9 preview maps back as exactly as a 4:3 one.
 struct WorkFrame

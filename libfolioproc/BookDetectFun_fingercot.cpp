@@ -68,22 +68,25 @@ void restorePageEdge(cv::Mat cut, const cv::Mat &bookMask, cv::Range outside, bo
     }
 }
 
-// Cot or skin coloured pixels, grown as getInnerFinger grows the cot's colour.
-cv::Mat handColour(const cv::Mat &work)
+// The pixels of `work` whose colour passes `test`, grown as getInnerFinger grows the cot's colour.
+template <typename Test>
+cv::Mat grownColour(const cv::Mat &work, Test test)
 {
-    cv::Mat hand(work.size(), CV_8UC1);
+    cv::Mat mask(work.size(), CV_8UC1);
     for (int y = 0; y < work.rows; ++y) {
         const cv::Vec3b *p = work.ptr<cv::Vec3b>(y);
-        uchar *out = hand.ptr<uchar>(y);
-        for (int x = 0; x < work.cols; ++x) {
-            const int b = p[x][0], g = p[x][1], r = p[x][2];
-            const bool cot = r - b > 35 && g - b > 35 && r - g < 45;
-            const bool skin = r - b > 17 && r - g > 17 && r > 30;
-            out[x] = cot || skin ? 255 : 0;
-        }
+        uchar *out = mask.ptr<uchar>(y);
+        for (int x = 0; x < work.cols; ++x)
+            out[x] = test(p[x]) ? 255 : 0;
     }
-    cv::dilate(hand, hand, rectElement(9, 9), cv::Point(5, 5));
-    return hand;
+    cv::dilate(mask, mask, rectElement(9, 9), cv::Point(5, 5));
+    return mask;
+}
+
+// Cot or skin coloured pixels.
+cv::Mat handColour(const cv::Mat &work)
+{
+    return grownColour(work, [](const cv::Vec3b &p) { return bookfinger::isCot(p) || bookfinger::isSkin(p); });
 }
 
 // In the finger's rows a slanted book's edge runs through the cut columns too: from the column
@@ -131,16 +134,7 @@ void keepBlobsMeeting(cv::Mat blobs, const cv::Mat &marks)
 // finger candidate joins the candidates whole.
 void joinCotTips(const cv::Mat &work, cv::Mat candidates)
 {
-    cv::Mat colour(work.size(), CV_8UC1);
-    for (int y = 0; y < work.rows; ++y) {
-        const cv::Vec3b *p = work.ptr<cv::Vec3b>(y);
-        uchar *out = colour.ptr<uchar>(y);
-        for (int x = 0; x < work.cols; ++x) {
-            const int b = p[x][0], g = p[x][1], r = p[x][2];
-            out[x] = r - b > 35 && g - b > 35 && r - g < 45 ? 255 : 0;
-        }
-    }
-    cv::dilate(colour, colour, rectElement(9, 9), cv::Point(5, 5));
+    cv::Mat colour = grownColour(work, bookfinger::isCot);
     keepBlobsMeeting(colour, candidates);
     cv::bitwise_or(candidates, colour, candidates);
 }
@@ -333,11 +327,8 @@ cv::Mat BookDetectFun::getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colou
     for (int y = 0; y < zone.rows; ++y) {
         const cv::Vec3b *p = zone.ptr<cv::Vec3b>(y);
         uchar *out = finger.ptr<uchar>(y);
-        for (int x = 0; x < zone.cols; ++x) {
-            const int b = p[x][0], g = p[x][1], r = p[x][2];
-            const bool marked = colourCot ? r - b > 35 && g - b > 35 && r - g < 45 : r - b > 17 && r - g > 17 && r > 30;
-            out[x] = marked ? 255 : 0;
-        }
+        for (int x = 0; x < zone.cols; ++x)
+            out[x] = (colourCot ? bookfinger::isCot(p[x]) : bookfinger::isSkin(p[x])) ? 255 : 0;
     }
     if (!colourCot) {
         cv::dilate(finger, finger, rectElement(4, 4), cv::Point(2, 2));

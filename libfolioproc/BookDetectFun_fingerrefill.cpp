@@ -318,11 +318,17 @@ void clearCutPrint(cv::Mat image, cv::Mat painted, cv::Rect area, int largest)
             if (l[x] > 0 && t[x])
                 cut[static_cast<size_t>(l[x])] = 1;
     }
-    cv::Mat gone = cv::Mat::zeros(view.size(), CV_8UC1);
     for (int i = 1; i < n; ++i)
-        if (cut[static_cast<size_t>(i)] && stats.at<int>(i, cv::CC_STAT_WIDTH) <= largest &&
-            stats.at<int>(i, cv::CC_STAT_HEIGHT) <= largest)
-            gone.setTo(255, labels == i);
+        cut[static_cast<size_t>(i)] &= stats.at<int>(i, cv::CC_STAT_WIDTH) <= largest &&
+                                       stats.at<int>(i, cv::CC_STAT_HEIGHT) <= largest;
+    // One pass over the labels, not one per mark.
+    cv::Mat gone(view.size(), CV_8UC1);
+    for (int y = 0; y < view.rows; ++y) {
+        const int *l = labels.ptr<int>(y);
+        uchar *g = gone.ptr<uchar>(y);
+        for (int x = 0; x < view.cols; ++x)
+            g[x] = cut[static_cast<size_t>(l[x])] ? 255 : 0;
+    }
     if (cv::countNonZero(gone) == 0)
         return;
     // With the mark's soft rim.
