@@ -39,6 +39,29 @@ struct ColumnProfiles
     std::vector<int> top, bottom, height;
 };
 
+// Share of skin among a side strip's outline pixels, 1 under 300 of them. Skin by its hue: red
+// leads green and blue by 17 in light and by the same share of red in shade, where the hand
+// beyond the book falls dark towards the picture's border.
+float handShare(const cv::Mat &colour, const cv::Mat &mask)
+{
+    long counted = 0, skin = 0;
+    for (int y = 0; y < mask.rows; ++y) {
+        const uchar *m = mask.ptr<uchar>(y);
+        const cv::Vec3b *c = colour.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < mask.cols; ++x) {
+            if (m[x] <= 200)
+                continue;
+            ++counted;
+            const int b = c[x][0], g = c[x][1], r = c[x][2];
+            const int lead = std::min(r - b, r - g);
+            skin += r > 30 && (lead > 17 || lead * 100 > 17 * r);
+        }
+    }
+    if (counted < 300)
+        return 1.0f;
+    return static_cast<float>(static_cast<double>(skin) / counted);
+}
+
 // First column of the walk that stands above `high` once more than 20 columns so far were
 // below `low`; `fallback` when none does.
 int findBookEdge(const std::vector<int> &height, int from, int to, int step, int low, int high, int fallback)
@@ -252,7 +275,7 @@ cv::Mat BookDetectFun::fingerErase_TotalRigion(cv::Mat colour, cv::Mat bookMask)
         if (to <= from)
             return 0.0f;
         const cv::Range cols(from, to);
-        return fingerErase_TotalRigionRedRatio(colour.colRange(cols), outline.colRange(cols));
+        return handShare(colour.colRange(cols), outline.colRange(cols));
     };
     const bool leftHand = static_cast<double>(stripRatio(oL, cL)) >= 0.65;
     const bool rightHand = static_cast<double>(stripRatio(cR, oR)) >= 0.65;

@@ -236,6 +236,27 @@ TEST(BookFingerTest, fingersWithoutHandsInThePictureAreFound)
     EXPECT_NEAR(shorter, 400, 8);
 }
 
+// Hands in shade at the picture's borders (skin of the same hue at 0.5 of the lit finger's light,
+// red leading green by 16) with lit fingers reaching onto the page: both are found as hands, and
+// the box is the book's without them.
+TEST(BookFingerTest, handsInShadeAreFound)
+{
+    const cv::Scalar shadedSkin(46, 61, 77);
+    const cv::Scalar litSkin(90, 123, 152);
+    cv::Mat picture = cv::Mat::zeros(600, 900, CV_8UC3);
+    cv::rectangle(picture, cv::Rect(200, 100, 500, 400), kPaper, cv::FILLED);
+    cv::rectangle(picture, cv::Rect(0, 240, 140, 110), shadedSkin, cv::FILLED);
+    cv::rectangle(picture, cv::Rect(140, 280, 120, 22), litSkin, cv::FILLED);
+    cv::rectangle(picture, cv::Rect(760, 260, 140, 110), shadedSkin, cv::FILLED);
+    cv::rectangle(picture, cv::Rect(640, 300, 120, 22), litSkin, cv::FILLED);
+    const Detected d = detect(picture, picture.size());
+    EXPECT_GT(cv::countNonZero(d.fingerMask.colRange(200, 260)), 0);
+    EXPECT_GT(cv::countNonZero(d.fingerMask.colRange(640, 700)), 0);
+    const cv::Rect blob = d.box.boundingRect();
+    EXPECT_NEAR(blob.x, 200, 6) << "the left hand is outside the box";
+    EXPECT_NEAR(blob.x + blob.width, 700, 6) << "the right hand is outside the box";
+}
+
 // A book turned by a few degrees with a hand on each side: the corners of the turned page fill
 // the column strips beside it, yet the fingers are found and the box is the book's alone.
 TEST(BookFingerTest, handsOfATurnedBookAreFound)
