@@ -41,9 +41,39 @@ std::vector<std::vector<cv::Point>> outerContours(const cv::Mat &mask)
 
 } // namespace
 
+cv::Mat RoughDetect::skinGrownFrom(const cv::Mat &bgr, const cv::Mat &seeds)
+{
+    int passing = 0;
+    cv::Mat skin = redMask(bgr, 12, 12, 25, &passing);
+    // Warm paper passes the loose test everywhere: the finger would flood into it.
+    if (static_cast<double>(passing) > 0.2 * static_cast<double>(bgr.total()))
+        skin = redMask(bgr, 35, 35, 45);
+    skin |= seeds;
+    cv::Mat labels;
+    const int n = cv::connectedComponents(skin, labels, 8, CV_32S);
+    std::vector<uchar> seeded(static_cast<size_t>(n), 0);
+    for (int y = 0; y < labels.rows; ++y) {
+        const int *l = labels.ptr<int>(y);
+        const uchar *m = seeds.ptr<uchar>(y);
+        for (int x = 0; x < labels.cols; ++x)
+            if (m[x])
+                seeded[static_cast<size_t>(l[x])] = 1;
+    }
+    cv::Mat grown(labels.size(), CV_8UC1);
+    for (int y = 0; y < labels.rows; ++y) {
+        const int *l = labels.ptr<int>(y);
+        uchar *g = grown.ptr<uchar>(y);
+        for (int x = 0; x < labels.cols; ++x)
+            g[x] = l[x] > 0 && seeded[static_cast<size_t>(l[x])] ? 255 : 0;
+    }
+    return grown;
+}
+
 cv::Mat RoughDetect::fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, int *count)
 {
-    cv::Mat red = redMask(working, 35, 35, 30);
+    // The strong red marks a finger; its shaded side and its lit ridge, red by less, belong to it
+    // too: left in the book mask they join the book and widen its outline to the hand.
+    cv::Mat red = skinGrownFrom(working, redMask(working, 35, 35, 30));
     cv::medianBlur(red, red, 3);
     cv::dilate(red, red, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(7, 7), cv::Point(3, 3)),
                cv::Point(3, 3), 2);

@@ -125,6 +125,28 @@ TEST(RoughDetectFinger, RedBlobsInTheMiddleBandOfAWideBookAreSeals)
     }
 }
 
+// A finger reaching in from the picture's edge: its shaded sides fail the strong red test. Left in
+// the book mask, they join the book to the picture's edge and the book's outline with it.
+TEST(RoughDetectFinger, AFingersShadedSidesLeaveTheBookMask)
+{
+    RoughDetect engine;
+    const cv::Rect book(150, 100, 650, 500);
+    cv::Mat working(750, 1000, CV_8UC3, cv::Scalar::all(12));
+    working(book).setTo(cv::Scalar(230, 237, 241));
+    working(cv::Rect(760, 330, 240, 12)).setTo(cv::Scalar(79, 104, 134));
+    working(cv::Rect(760, 342, 240, 36)).setTo(cv::Scalar(110, 150, 200));
+    working(cv::Rect(760, 378, 240, 12)).setTo(cv::Scalar(79, 104, 134));
+    cv::Mat mask;
+    cv::cvtColor(working, mask, cv::COLOR_BGR2GRAY);
+    cv::threshold(mask, mask, 50, 255, cv::THRESH_BINARY);
+    int count = 0;
+    engine.fingerErase_TotalRigion(working, mask, &count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(cv::countNonZero(mask.colRange(book.x + book.width + 8, 1000)), 0);
+    const cv::RotatedRect box = engine.counterDetect(mask);
+    EXPECT_NEAR(std::max(box.size.width, box.size.height), book.width, 4.0f);
+}
+
 TEST(RoughDetectFinger, SealBandEndsTenColumnsFromThePictureEdge)
 {
     // An upright box in OpenCV 4.1's form has the angle -90 and its rows as its width: the span
