@@ -157,10 +157,11 @@ void RoughDetect::fingerErase_RigionFill(cv::Mat upright, cv::Mat stripMask, int
     }
 
     // Each run of painted rows in a column is blended from the paper above it to the paper below.
+    // Paper is read only off the finger and its rim, which hold every painted pixel: the runs
+    // need no copy of the view.
     const int q = upright.rows / 1000 + 1;
     const int run = 16 * q;
     const int reach = 4;
-    const cv::Mat before = view.clone();
     for (int x = 0; x < area.width; ++x) {
         for (int y = 0; y < rows;) {
             if (!painted.at<uchar>(y, x)) {
@@ -172,8 +173,8 @@ void RoughDetect::fingerErase_RigionFill(cv::Mat upright, cv::Mat stripMask, int
                 ++y;
             const int y1 = y;
             cv::Vec3b top, bottom;
-            const bool hasTop = paperColour(before, hidden, x - reach, x + reach + 1, y0 - 1, -1, run, &top);
-            const bool hasBottom = paperColour(before, hidden, x - reach, x + reach + 1, y1, 1, run, &bottom);
+            const bool hasTop = paperColour(view, hidden, x - reach, x + reach + 1, y0 - 1, -1, run, &top);
+            const bool hasBottom = paperColour(view, hidden, x - reach, x + reach + 1, y1, 1, run, &bottom);
             if (!hasTop && !hasBottom)
                 continue;
             if (!hasTop)
@@ -189,7 +190,13 @@ void RoughDetect::fingerErase_RigionFill(cv::Mat upright, cv::Mat stripMask, int
             }
         }
     }
-    clearCutPrint(view, painted, 14 * q);
+    // Print it may clear lies within `largest` of the painted pixels.
+    const int largest = 14 * q;
+    const cv::Rect near = (cv::boundingRect(painted) + cv::Size(2 * largest + 2, 2 * largest + 2) -
+                           cv::Point(largest + 1, largest + 1)) &
+                          cv::Rect(0, 0, area.width, area.height);
+    if (!near.empty())
+        clearCutPrint(view(near), painted(near), largest);
     paintHeld(upright, painted, area);
 }
 
