@@ -62,6 +62,7 @@ void RoughDetect::resetFields()
     m_spineTurn = 0.0;
     m_unturnedAngle = 0.0;
     m_bookRect = cv::Rect();
+    m_cutTurn.release();
     m_spineColumn = 0;
     m_axisColumn = std::numeric_limits<double>::quiet_NaN();
     m_reserved[0] = m_reserved[1] = 0.0f;

@@ -36,6 +36,9 @@ public:
     // working picture; a run needs 0.13.
     static float brightRatio(const cv::Mat &working);
 
+    // Pixels of bgr passing the loose red test (the strict one where the loose one passes over a
+    // fifth of the picture) that are 8-connected to a seed (non-zero in seeds), with the seeds.
+    static cv::Mat skinGrownFrom(const cv::Mat &bgr, const cv::Mat &seeds);
     // Finger regions (red over green and blue) of the working picture, labelled 1, 2, ... in
     // the returned mask and blacked out in bookMask; *count grows by one per region.
     cv::Mat fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, int *count);
@@ -60,9 +63,13 @@ public:
     // The book turned by box.angle about its centre, rectangle rect of the turned picture
     // (clipped to it). Sets the engine's cut fields.
     cv::Mat imageCutandAdjustDirection(cv::Mat picture, const cv::RotatedRect &box, cv::Rect rect);
-    // Paints the finger columns of stripMask (columns s .. e-1 of upright) in upright and in the
-    // held picture, walking from the book's outer edge inward.
+    // Paints the finger that stripMask (columns s .. e-1 of upright) marks, with the skin connected
+    // to it, from the paper above and below it, in upright and in the held picture; the print and
+    // paper beside it keep their pixels.
     void fingerErase_RigionFill(cv::Mat upright, cv::Mat stripMask, int s, int e);
+    // The painted pixels (mask of the area of upright) given to the held picture, at the places
+    // the last upright cut took them from; nothing before an upright cut.
+    void paintHeld(const cv::Mat &upright, const cv::Mat &painted, cv::Rect area);
     // Paints rows y0 .. y0+n-1 of column x with the colours running from row y0 to row y1,
     // in picture and at the same place in the held picture.
     void interpolationY(cv::Mat picture, int n, int x, int y0, int y1);
@@ -106,14 +113,6 @@ public:
     // The two pages side by side on black, the shorter one centred.
     static cv::Mat conbineLRImage(cv::Mat leftPage, cv::Mat rightPage);
 
-    // Rows searched and painted round a finger in a cut of the given height.
-    struct FillLimits
-    {
-        int above;
-        int below;
-        int margin;
-    };
-    static FillLimits fillLimits(int rows);
 
     // The box handed to the upright cut, in full-resolution pixels.
     float m_centreX = 0.0f;
@@ -134,6 +133,8 @@ public:
     // Where the page split cut the book out of the turned held picture, and the spine column
     // in that cut where it split the pages.
     cv::Rect m_bookRect;
+    // Picture to upright cut (2 x 3) of the last upright cut; empty before one.
+    cv::Mat m_cutTurn;
     int m_spineColumn = 0;
     // Column of the page being mapped below the photo's middle, where the camera looks straight
     // down (NaN: not known; the page mapping then takes the spine).

@@ -138,6 +138,7 @@ cv::Mat RoughDetect::imageCutandAdjustDirection(cv::Mat picture, const cv::Rotat
     cv::Mat turn = cv::getRotationMatrix2D(box.center, box.angle, 1.0);
     turn.at<double>(0, 2) -= rect.x;
     turn.at<double>(1, 2) -= rect.y;
+    m_cutTurn = turn.clone();
     cv::Mat cut;
     cv::warpAffine(picture, cut, turn, rect.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
                    cv::Scalar::all(0));

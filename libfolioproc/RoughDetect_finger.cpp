@@ -41,9 +41,39 @@ std::vector<std::vector<cv::Point>> outerContours(const cv::Mat &mask)
 
 } // namespace
 
+cv::Mat RoughDetect::skinGrownFrom(const cv::Mat &bgr, const cv::Mat &seeds)
+{
+    int passing = 0;
+    cv::Mat skin = redMask(bgr, 12, 12, 25, &passing);
+    // Warm paper passes the loose test everywhere: the finger would flood into it.
+    if (static_cast<double>(passing) > 0.2 * static_cast<double>(bgr.total()))
+        skin = redMask(bgr, 35, 35, 45);
+    skin |= seeds;
+    cv::Mat labels;
+    const int n = cv::connectedComponents(skin, labels, 8, CV_32S);
+    std::vector<uchar> seeded(static_cast<size_t>(n), 0);
+    for (int y = 0; y < labels.rows; ++y) {
+        const int *l = labels.ptr<int>(y);
+        const uchar *m = seeds.ptr<uchar>(y);
+        for (int x = 0; x < labels.cols; ++x)
+            if (m[x])
+                seeded[static_cast<size_t>(l[x])] = 1;
+    }
+    cv::Mat grown(labels.size(), CV_8UC1);
+    for (int y = 0; y < labels.rows; ++y) {
+        const int *l = labels.ptr<int>(y);
+        uchar *g = grown.ptr<uchar>(y);
+        for (int x = 0; x < labels.cols; ++x)
+            g[x] = l[x] > 0 && seeded[static_cast<size_t>(l[x])] ? 255 : 0;
+    }
+    return grown;
+}
+
 cv::Mat RoughDetect::fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, int *count)
 {
-    cv::Mat red = redMask(working, 35, 35, 30);
+    // The strong red marks a finger; its shaded side and its lit ridge, red by less, belong to it
+    // too: left in the book mask they join the book and widen its outline to the hand.
+    cv::Mat red = skinGrownFrom(working, redMask(working, 35, 35, 30));
     cv::medianBlur(red, red, 3);
     cv::dilate(red, red, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(7, 7), cv::Point(3, 3)),
                cv::Point(3, 3), 2);
@@ -184,62 +214,6 @@ cv::Mat RoughDetect::fingerErase_RigionDetect(cv::Mat cut, cv::Mat labels, cv::R
     }
     mask.col(leftStrip ? mask.cols - 1 : 0).setTo(0);
     return mask;
-}
-
-RoughDetect::FillLimits RoughDetect::fillLimits(int rows)
-{
-    const int q = rows / 1000 + 1;
-    const int margin = 80 * q > 0.15 * rows ? 80 * q : static_cast<int>(0.15 * rows);
-    return {70 * q, 80 * q, margin};
-}
-
-void RoughDetect::fingerErase_RigionFill(cv::Mat upright, cv::Mat stripMask, int s, int e)
-{
-    if (upright.empty() || stripMask.empty())
-        return;
-    const int rows = upright.rows;
-    const FillLimits limits = fillLimits(rows);
-    const int maskRows = std::min(rows, stripMask.rows);
-    const bool leftForm = s == 0;
-
-    const auto paint = [&](int c, int len, int top, int bottom) {
-        if (c >= 0 && c < upright.cols && len != 0 && top < upright.rows)
-            interpolationY(upright, len, c, top, bottom);
-    };
-    bool open = false;
-    int openLen = 0, openTop = 0, openBottom = 0;
-    const int first = leftForm ? 0 : e - 1;
-    const int last = leftForm ? e - 2 : s;
-    const int step = leftForm ? 1 : -1;
-    for (int c = first; leftForm ? c <= last : c >= last; c += step) {
-        const int mc = leftForm ? c : c - s;
-        if (mc < 0 || mc >= stripMask.cols)
-            continue;
-        int top = 0, bottom = 0;
-        for (int y = limits.margin; y <= rows - limits.margin - 1 && y < maskRows; ++y)
-            if (stripMask.at<uchar>(y, mc) > 180) {
-                top = y - limits.above < 0 ? 1 : y - limits.above;
-                break;
-            }
-        for (int y = std::min(rows - limits.margin, maskRows - 1); y >= limits.margin + 1; --y)
-            if (stripMask.at<uchar>(y, mc) > 180) {
-                bottom = std::min(y + limits.below, rows - 1);
-                break;
-            }
-        const int len = bottom - top;
-        if (len - limits.above - limits.below > 1) {
-            paint(c, len, top, bottom);
-            open = true;
-            openLen = len;
-            openTop = top;
-            openBottom = bottom;
-        } else if (open) {
-            // Carry the last finger column a little further: the mask stops short of its edge.
-            for (int i = 0; i < 20; ++i)
-                paint(c + step * i, openLen, openTop, openBottom);
-            open = false;
-        }
-    }
 }
 
 void RoughDetect::interpolationY(cv::Mat picture, int n, int x, int y0, int y1)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include "fingershare.h"
+
 namespace {
 
 const cv::Vec3b kSkin(40, 40, 200);  // passes every red test
@@ -43,38 +45,71 @@ TEST(RoughDetectFinger, HeldPictureGetsThreeRowsInsideItOnly)
     EXPECT_EQ(cut.at<cv::Vec3b>(9, 3), cv::Vec3b(20, 20, 20));
 }
 
-TEST(RoughDetectFinger, FillLimitsGrowWithTheCut)
+// A drawn finger on paper between rows of print: the strip mask marks only its strongly red
+// middle, as the strip search does; its shaded sides (red by less) and its tip beyond the strip
+// are finger as well.
+TEST(RoughDetectFinger, FillTurnsTheWholeFingerToPaperAndLeavesThePageBeside)
 {
-    const RoughDetect::FillLimits tall = RoughDetect::fillLimits(1500);
-    EXPECT_EQ(tall.above, 140);
-    EXPECT_EQ(tall.below, 160);
-    EXPECT_EQ(tall.margin, 225);
-    const RoughDetect::FillLimits low = RoughDetect::fillLimits(700);
-    EXPECT_EQ(low.above, 70);
-    EXPECT_EQ(low.below, 80);
-    EXPECT_EQ(low.margin, 105);
-}
-
-TEST(RoughDetectFinger, FingerColumnsArePaintedAndCarriedTwentyColumnsOn)
-{
+    const cv::Scalar paper(200, 205, 210), ink(60, 60, 60), shade(79, 104, 134);
     for (const bool leftSide : {true, false}) {
         RoughDetect engine;
-        cv::Mat cut(700, 100, CV_8UC3, cv::Scalar::all(200));
-        cut.rowRange(250, 450).setTo(cv::Scalar(40, 40, 200));
+        cv::Mat cut(700, 200, CV_8UC3, paper);
+        auto from = [&](int x, int w) { return leftSide ? x : 200 - x - w; };
+        // Print above, below and between where the old fill drew its columns.
+        for (int y : {240, 262, 430, 460})
+            for (int x = 4; x < 190; x += 18)
+                cv::circle(cut, cv::Point(x, y), 5, ink, cv::FILLED);
+        cut(cv::Rect(from(0, 75), 280, 75, 12)).setTo(shade);
+        cut(cv::Rect(from(0, 75), 292, 75, 96)).setTo(cv::Scalar(kSkin));
+        cut(cv::Rect(from(0, 75), 388, 75, 12)).setTo(shade);
+        const cv::Mat before = cut.clone();
         cv::Mat mask = cv::Mat::zeros(700, 60, CV_8UC1);
-        // The finger covers the 38 outer columns of the strip.
-        mask(cv::Rect(leftSide ? 0 : 22, 300, 38, 101)).setTo(255);
-        engine.fingerErase_RigionFill(cut, mask, leftSide ? 0 : 40, leftSide ? 60 : 100);
-        for (int i = 0; i < 60; ++i) {
-            const int x = leftSide ? i : 99 - i;
-            const bool painted = i < 58; // 38 finger columns and 20 more
-            EXPECT_EQ(cut.at<cv::Vec3b>(350, x) == cv::Vec3b(200, 200, 200), painted) << leftSide << " " << x;
-        }
-        // Above the finger by 70 rows, below by 80 (plus the finger's last row).
-        const int x = leftSide ? 10 : 89;
-        EXPECT_EQ(cut.at<cv::Vec3b>(250, x), cv::Vec3b(200, 200, 200));
-        EXPECT_EQ(cut.at<cv::Vec3b>(229, x), cv::Vec3b(200, 200, 200));
+        mask(cv::Rect(leftSide ? 0 : 22, 300, 38, 81)).setTo(255);
+        engine.fingerErase_RigionFill(cut, mask, leftSide ? 0 : 140, leftSide ? 60 : 200);
+
+        EXPECT_EQ(fingerShare(cut), 0.0) << leftSide;
+        cv::Mat changed(cut.size(), CV_8UC1);
+        for (int y = 0; y < cut.rows; ++y)
+            for (int x = 0; x < cut.cols; ++x)
+                changed.at<uchar>(y, x) = cut.at<cv::Vec3b>(y, x) != before.at<cv::Vec3b>(y, x) ? 255 : 0;
+        // Only the finger and its rim of three pixels change, and to paper.
+        EXPECT_EQ(cv::countNonZero(changed(cv::Rect(0, 0, 200, 277))), 0) << leftSide;
+        EXPECT_EQ(cv::countNonZero(changed(cv::Rect(0, 403, 200, 297))), 0) << leftSide;
+        EXPECT_EQ(cv::countNonZero(changed(cv::Rect(from(78, 122), 0, 122, 700))), 0) << leftSide;
+        const cv::Mat paperOnly(120, 75, CV_8UC3, paper);
+        EXPECT_LE(cv::norm(cut(cv::Rect(from(0, 75), 280, 75, 120)), paperOnly, cv::NORM_INF), 2.0) << leftSide;
     }
+}
+
+// The held picture takes what was painted at the places the turned cut came from, with no holes.
+TEST(RoughDetectFinger, FillPaintsTheHeldPictureUnderATurnedCut)
+{
+    RoughDetect engine;
+    cv::Mat held(900, 1200, CV_8UC3, cv::Scalar(200, 205, 210));
+    cv::Mat finger = cv::Mat::zeros(held.size(), CV_8UC1);
+    cv::fillConvexPoly(finger, std::vector<cv::Point>{{60, 400}, {300, 380}, {305, 450}, {65, 470}}, 255);
+    held.setTo(cv::Scalar(kSkin), finger);
+    engine.m_src = held;
+    const cv::RotatedRect box(cv::Point2f(600.0f, 450.0f), cv::Size2f(1000.0f, 800.0f), 4.7f);
+    cv::Mat upright = engine.imageCutandAdjustDirection(held, box, cv::Rect(100, 50, 1000, 800));
+    ASSERT_FALSE(upright.empty());
+    cv::Mat mask = cv::Mat::zeros(upright.rows, 125, CV_8UC1);
+    for (int y = 0; y < upright.rows; ++y)
+        for (int x = 0; x < 125; ++x)
+            mask.at<uchar>(y, x) = upright.at<cv::Vec3b>(y, x) == kSkin ? 255 : 0;
+    engine.fingerErase_RigionFill(upright, mask, 0, 125);
+    EXPECT_EQ(fingerShare(upright), 0.0);
+    // Inside the cut's turned frame the held picture is paper again.
+    cv::Mat inside = cv::Mat::zeros(held.size(), CV_8UC1);
+    cv::Point2f corners[4];
+    cv::RotatedRect(cv::Point2f(600.0f, 450.0f), cv::Size2f(996.0f, 796.0f), 4.7f).points(corners);
+    std::vector<cv::Point> polygon;
+    for (const cv::Point2f &c : corners)
+        polygon.emplace_back(cvRound(c.x), cvRound(c.y));
+    cv::fillConvexPoly(inside, polygon, 255);
+    cv::Mat cutPart = cv::Mat::zeros(held.size(), held.type());
+    held.copyTo(cutPart, inside);
+    EXPECT_EQ(fingerShare(cutPart), 0.0);
 }
 
 TEST(RoughDetectFinger, ADominatingLabelNeedsATenthOfThePoints)
@@ -123,6 +158,28 @@ TEST(RoughDetectFinger, RedBlobsInTheMiddleBandOfAWideBookAreSeals)
         EXPECT_EQ(labels.at<uchar>(centre), c.finger ? 1 : 0) << c.name;
         EXPECT_EQ(mask.at<uchar>(centre), c.finger ? 0 : 255) << c.name;
     }
+}
+
+// A finger reaching in from the picture's edge: its shaded sides fail the strong red test. Left in
+// the book mask, they join the book to the picture's edge and the book's outline with it.
+TEST(RoughDetectFinger, AFingersShadedSidesLeaveTheBookMask)
+{
+    RoughDetect engine;
+    const cv::Rect book(150, 100, 650, 500);
+    cv::Mat working(750, 1000, CV_8UC3, cv::Scalar::all(12));
+    working(book).setTo(cv::Scalar(230, 237, 241));
+    working(cv::Rect(760, 330, 240, 12)).setTo(cv::Scalar(79, 104, 134));
+    working(cv::Rect(760, 342, 240, 36)).setTo(cv::Scalar(110, 150, 200));
+    working(cv::Rect(760, 378, 240, 12)).setTo(cv::Scalar(79, 104, 134));
+    cv::Mat mask;
+    cv::cvtColor(working, mask, cv::COLOR_BGR2GRAY);
+    cv::threshold(mask, mask, 50, 255, cv::THRESH_BINARY);
+    int count = 0;
+    engine.fingerErase_TotalRigion(working, mask, &count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(cv::countNonZero(mask.colRange(book.x + book.width + 8, 1000)), 0);
+    const cv::RotatedRect box = engine.counterDetect(mask);
+    EXPECT_NEAR(std::max(box.size.width, box.size.height), book.width, 4.0f);
 }
 
 TEST(RoughDetectFinger, SealBandEndsTenColumnsFromThePictureEdge)

@@ -1,0 +1,229 @@
+// RoughDetect: the fingers at the book's outer edges painted over with the paper round them.
+#include "RoughDetect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+// A finger's soft edge, in full-resolution pixels: it blends skin into the paper.
+constexpr int kRim = 3;
+// Channel spread up to which a pixel is paper or print, never skin.
+constexpr int kGrey = 12;
+
+bool coloured(const cv::Vec3b &p)
+{
+    return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > kGrey;
+}
+
+// Per channel the median of the pixels of columns x0 .. x1-1 in up to `run` rows from row y on,
+// walking by step, that `hidden` leaves free: the paper beside a finger, which a single pixel on
+// a letter or a dot would not give. False when no such pixel is found.
+bool paperColour(const cv::Mat &picture, const cv::Mat &hidden, int x0, int x1, int y, int step, int run,
+                 cv::Vec3b *colour)
+{
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, picture.cols);
+    int histogram[3][256] = {};
+    int count = 0;
+    for (int k = 0; k < run && y >= 0 && y < picture.rows; ++k, y += step) {
+        const cv::Vec3b *p = picture.ptr<cv::Vec3b>(y);
+        const uchar *h = hidden.ptr<uchar>(y);
+        for (int x = x0; x < x1; ++x)
+            if (!h[x]) {
+                for (int c = 0; c < 3; ++c)
+                    ++histogram[c][p[x][c]];
+                ++count;
+            }
+    }
+    if (count == 0)
+        return false;
+    for (int c = 0; c < 3; ++c) {
+        int value = 0;
+        for (int below = histogram[c][0]; below <= count / 2; below += histogram[c][value])
+            ++value;
+        (*colour)[c] = static_cast<uchar>(value);
+    }
+    return true;
+}
+
+// Print the finger hid in part (a dot or a letter under its edge): the part left beside the
+// refill would be a stain with its centre moved, so it goes with the finger. Dark marks no larger
+// than `largest` that touch a painted pixel take the paper colour and count as painted.
+void clearCutPrint(cv::Mat view, cv::Mat painted, int largest)
+{
+    int histogram[3][256] = {};
+    int count = 0;
+    for (int y = 0; y < view.rows; ++y)
+        for (int x = 0; x < view.cols; ++x)
+            if (painted.at<uchar>(y, x)) {
+                const cv::Vec3b &p = view.at<cv::Vec3b>(y, x);
+                for (int c = 0; c < 3; ++c)
+                    ++histogram[c][p[c]];
+                ++count;
+            }
+    if (count == 0)
+        return;
+    cv::Vec3b paper;
+    for (int c = 0; c < 3; ++c) {
+        int value = 0;
+        for (int below = histogram[c][0]; below <= count / 2; below += histogram[c][value])
+            ++value;
+        paper[c] = static_cast<uchar>(value);
+    }
+    const int paperGrey = (paper[0] * 114 + paper[1] * 587 + paper[2] * 299) / 1000;
+    cv::Mat grey;
+    cv::cvtColor(view, grey, cv::COLOR_BGR2GRAY);
+    cv::Mat dark = grey < static_cast<int>(0.7 * paperGrey);
+    dark.setTo(0, painted);
+    cv::Mat labels, stats, centres;
+    const int n = cv::connectedComponentsWithStats(dark, labels, stats, centres, 8, CV_32S);
+    if (n <= 1)
+        return;
+    cv::Mat near;
+    cv::dilate(painted, near, cv::Mat());
+    std::vector<uchar> cut(static_cast<size_t>(n), 0);
+    for (int y = 0; y < view.rows; ++y) {
+        const int *l = labels.ptr<int>(y);
+        const uchar *t = near.ptr<uchar>(y);
+        for (int x = 0; x < view.cols; ++x)
+            if (l[x] > 0 && t[x])
+                cut[static_cast<size_t>(l[x])] = 1;
+    }
+    for (int i = 1; i < n; ++i)
+        cut[static_cast<size_t>(i)] &= stats.at<int>(i, cv::CC_STAT_WIDTH) <= largest &&
+                                       stats.at<int>(i, cv::CC_STAT_HEIGHT) <= largest;
+    cv::Mat gone(view.size(), CV_8UC1);
+    for (int y = 0; y < view.rows; ++y) {
+        const int *l = labels.ptr<int>(y);
+        uchar *g = gone.ptr<uchar>(y);
+        for (int x = 0; x < view.cols; ++x)
+            g[x] = cut[static_cast<size_t>(l[x])] ? 255 : 0;
+    }
+    if (cv::countNonZero(gone) == 0)
+        return;
+    // With the mark's soft rim.
+    cv::dilate(gone, gone, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
+    view.setTo(paper, gone);
+    painted.setTo(255, gone);
+}
+
+} // namespace
+
+void RoughDetect::fingerErase_RigionFill(cv::Mat upright, cv::Mat stripMask, int s, int e)
+{
+    if (upright.empty() || stripMask.empty() || upright.type() != CV_8UC3 || stripMask.type() != CV_8UC1)
+        return;
+    s = std::max(s, 0);
+    e = std::min(e, upright.cols);
+    const int width = e - s;
+    const int rows = std::min(upright.rows, stripMask.rows);
+    if (width <= 0 || rows <= 0)
+        return;
+    const bool leftForm = s == 0;
+    // A finger can run on past the strip towards the spine: it is followed as far again.
+    const int first = leftForm ? 0 : std::max(0, s - width);
+    const int end = leftForm ? std::min(upright.cols, 2 * width) : e;
+    const cv::Rect area(first, 0, end - first, rows);
+    cv::Mat view = upright(area);
+
+    // The strip's finger pixels seed the skin connected to them: the strip search's tests and
+    // opening leave out a finger's shaded sides and its tip beyond the strip.
+    cv::Mat seeds = cv::Mat::zeros(area.size(), CV_8UC1);
+    for (int y = 0; y < rows; ++y) {
+        const uchar *m = stripMask.ptr<uchar>(y);
+        uchar *out = seeds.ptr<uchar>(y);
+        for (int c = s; c < e; ++c)
+            if (c - s < stripMask.cols && m[c - s] > 180)
+                out[c - first] = 255;
+    }
+    if (cv::countNonZero(seeds) == 0)
+        return;
+    const cv::Mat finger = skinGrownFrom(view, seeds);
+    cv::Mat hidden;
+    cv::dilate(finger, hidden, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * kRim + 1, 2 * kRim + 1)));
+    // Over the rim only coloured pixels go: grey print beside a finger keeps its pixels.
+    cv::Mat painted = finger.clone();
+    for (int y = 0; y < rows; ++y) {
+        const cv::Vec3b *p = view.ptr<cv::Vec3b>(y);
+        const uchar *h = hidden.ptr<uchar>(y);
+        uchar *out = painted.ptr<uchar>(y);
+        for (int x = 0; x < area.width; ++x)
+            if (h[x] && coloured(p[x]))
+                out[x] = 255;
+    }
+
+    // Each run of painted rows in a column is blended from the paper above it to the paper below.
+    // Paper is read only off the finger and its rim, which hold every painted pixel: the runs
+    // need no copy of the view.
+    const int q = upright.rows / 1000 + 1;
+    const int run = 16 * q;
+    const int reach = 4;
+    for (int x = 0; x < area.width; ++x) {
+        for (int y = 0; y < rows;) {
+            if (!painted.at<uchar>(y, x)) {
+                ++y;
+                continue;
+            }
+            const int y0 = y;
+            while (y < rows && painted.at<uchar>(y, x))
+                ++y;
+            const int y1 = y;
+            cv::Vec3b top, bottom;
+            const bool hasTop = paperColour(view, hidden, x - reach, x + reach + 1, y0 - 1, -1, run, &top);
+            const bool hasBottom = paperColour(view, hidden, x - reach, x + reach + 1, y1, 1, run, &bottom);
+            if (!hasTop && !hasBottom)
+                continue;
+            if (!hasTop)
+                top = bottom;
+            if (!hasBottom)
+                bottom = top;
+            const double span = y1 - y0 + 1;
+            for (int k = y0; k < y1; ++k) {
+                const double t = (k - y0 + 1) / span;
+                cv::Vec3b &pixel = view.at<cv::Vec3b>(k, x);
+                for (int c = 0; c < 3; ++c)
+                    pixel[c] = cv::saturate_cast<uchar>(top[c] + t * (bottom[c] - top[c]));
+            }
+        }
+    }
+    // Print it may clear lies within `largest` of the painted pixels.
+    const int largest = 14 * q;
+    const cv::Rect near = (cv::boundingRect(painted) + cv::Size(2 * largest + 2, 2 * largest + 2) -
+                           cv::Point(largest + 1, largest + 1)) &
+                          cv::Rect(0, 0, area.width, area.height);
+    if (!near.empty())
+        clearCutPrint(view(near), painted(near), largest);
+    paintHeld(upright, painted, area);
+}
+
+void RoughDetect::paintHeld(const cv::Mat &upright, const cv::Mat &painted, cv::Rect area)
+{
+    if (m_src.empty() || m_src.type() != CV_8UC3 || m_cutTurn.empty() || cv::countNonZero(painted) == 0)
+        return;
+    // Every held pixel whose place in the cut was painted takes the painted colour: walking the
+    // held picture, a turned cut leaves no holes.
+    cv::Mat back;
+    cv::invertAffineTransform(m_cutTurn, back);
+    const cv::Rect box = cv::boundingRect(painted) + area.tl();
+    std::vector<cv::Point2f> corners{cv::Point2f(box.x, box.y), cv::Point2f(box.x + box.width, box.y),
+                                     cv::Point2f(box.x, box.y + box.height),
+                                     cv::Point2f(box.x + box.width, box.y + box.height)};
+    cv::transform(corners, corners, back);
+    const cv::Rect held = (cv::boundingRect(corners) + cv::Size(2, 2) - cv::Point(1, 1)) &
+                          cv::Rect(0, 0, m_src.cols, m_src.rows);
+    const cv::Matx23d turn = m_cutTurn;
+    for (int Y = held.y; Y < held.y + held.height; ++Y) {
+        cv::Vec3b *out = m_src.ptr<cv::Vec3b>(Y);
+        for (int X = held.x; X < held.x + held.width; ++X) {
+            const int x = cvRound(turn(0, 0) * X + turn(0, 1) * Y + turn(0, 2)) - area.x;
+            const int y = cvRound(turn(1, 0) * X + turn(1, 1) * Y + turn(1, 2)) - area.y;
+            if (x < 0 || y < 0 || x >= painted.cols || y >= painted.rows || !painted.at<uchar>(y, x))
+                continue;
+            out[X] = upright.at<cv::Vec3b>(y + area.y, x + area.x);
+        }
+    }
+}
