@@ -1,6 +1,7 @@
 // BookDetectFun: the page painted back over the fingers, column by column across each finger, and
 // the painted area softened into the page around it.
 #include "BookDetectFun.h"
+#include "BookDetectFun_finger.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -270,73 +271,6 @@ void paintLine(cv::Mat &image, int length, int x, int startRow, int endRow, cons
     }
 }
 
-// Print the finger hid in part (a dot or a letter under its edge): the part left beside the refill
-// would be a stain, so it goes with the finger. Dark marks no larger than `largest` that touch a
-// painted pixel, within `area`, take the paper colour of the painted pixels and count as painted.
-void clearCutPrint(cv::Mat image, cv::Mat painted, cv::Rect area, int largest)
-{
-    if (area.empty())
-        return;
-    cv::Mat view = image(area);
-    cv::Mat done = painted(area);
-    cv::Mat grey;
-    cv::cvtColor(view, grey, cv::COLOR_BGR2GRAY);
-    // The paper: per channel the median of the painted pixels.
-    int histogram[3][256] = {};
-    int count = 0;
-    for (int y = 0; y < view.rows; ++y)
-        for (int x = 0; x < view.cols; ++x)
-            if (done.at<uchar>(y, x)) {
-                const cv::Vec3b &p = view.at<cv::Vec3b>(y, x);
-                for (int c = 0; c < 3; ++c)
-                    ++histogram[c][p[c]];
-                ++count;
-            }
-    if (count == 0)
-        return;
-    cv::Vec3b paper;
-    for (int c = 0; c < 3; ++c) {
-        int value = 0;
-        for (int below = histogram[c][0]; below <= count / 2; below += histogram[c][value])
-            ++value;
-        paper[c] = static_cast<uchar>(value);
-    }
-    const int paperGrey = (paper[0] * 114 + paper[1] * 587 + paper[2] * 299) / 1000;
-    cv::Mat dark = grey < static_cast<int>(0.7 * paperGrey);
-    dark.setTo(0, done);
-    cv::Mat labels, stats, centres;
-    const int n = cv::connectedComponentsWithStats(dark, labels, stats, centres, 8, CV_32S);
-    if (n <= 1)
-        return;
-    cv::Mat near;
-    cv::dilate(done, near, cv::Mat());
-    std::vector<uchar> cut(static_cast<size_t>(n), 0);
-    for (int y = 0; y < view.rows; ++y) {
-        const int *l = labels.ptr<int>(y);
-        const uchar *t = near.ptr<uchar>(y);
-        for (int x = 0; x < view.cols; ++x)
-            if (l[x] > 0 && t[x])
-                cut[static_cast<size_t>(l[x])] = 1;
-    }
-    for (int i = 1; i < n; ++i)
-        cut[static_cast<size_t>(i)] &= stats.at<int>(i, cv::CC_STAT_WIDTH) <= largest &&
-                                       stats.at<int>(i, cv::CC_STAT_HEIGHT) <= largest;
-    // One pass over the labels, not one per mark.
-    cv::Mat gone(view.size(), CV_8UC1);
-    for (int y = 0; y < view.rows; ++y) {
-        const int *l = labels.ptr<int>(y);
-        uchar *g = gone.ptr<uchar>(y);
-        for (int x = 0; x < view.cols; ++x)
-            g[x] = cut[static_cast<size_t>(l[x])] ? 255 : 0;
-    }
-    if (cv::countNonZero(gone) == 0)
-        return;
-    // With the mark's soft rim.
-    cv::dilate(gone, gone, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
-    view.setTo(paper, gone);
-    done.setTo(255, gone);
-}
-
 } // namespace
 
 void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
@@ -443,7 +377,8 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
             const cv::Rect area = cv::Rect(box->lo - cv::Point(largest, largest),
                                            box->hi + cv::Point(largest + 1, largest + 1)) &
                                   cv::Rect(0, 0, image.cols, image.rows);
-            clearCutPrint(image, painted, area, largest);
+            if (!area.empty())
+                bookfinger::clearCutPrint(image(area), painted(area), largest);
             box->add(area.tl());
             box->add(area.br() - cv::Point(1, 1));
         }
@@ -537,3 +472,64 @@ void BookDetectFun::finderBoderSmooth(cv::Mat image, std::vector<cv::Point> poin
         }
     }
 }
+
+void bookfinger::clearCutPrint(cv::Mat view, cv::Mat done, int largest)
+{
+    cv::Mat grey;
+    cv::cvtColor(view, grey, cv::COLOR_BGR2GRAY);
+    // The paper: per channel the median of the painted pixels.
+    int histogram[3][256] = {};
+    int count = 0;
+    for (int y = 0; y < view.rows; ++y)
+        for (int x = 0; x < view.cols; ++x)
+            if (done.at<uchar>(y, x)) {
+                const cv::Vec3b &p = view.at<cv::Vec3b>(y, x);
+                for (int c = 0; c < 3; ++c)
+                    ++histogram[c][p[c]];
+                ++count;
+            }
+    if (count == 0)
+        return;
+    cv::Vec3b paper;
+    for (int c = 0; c < 3; ++c) {
+        int value = 0;
+        for (int below = histogram[c][0]; below <= count / 2; below += histogram[c][value])
+            ++value;
+        paper[c] = static_cast<uchar>(value);
+    }
+    const int paperGrey = (paper[0] * 114 + paper[1] * 587 + paper[2] * 299) / 1000;
+    cv::Mat dark = grey < static_cast<int>(0.7 * paperGrey);
+    dark.setTo(0, done);
+    cv::Mat labels, stats, centres;
+    const int n = cv::connectedComponentsWithStats(dark, labels, stats, centres, 8, CV_32S);
+    if (n <= 1)
+        return;
+    cv::Mat near;
+    cv::dilate(done, near, cv::Mat());
+    std::vector<uchar> cut(static_cast<size_t>(n), 0);
+    for (int y = 0; y < view.rows; ++y) {
+        const int *l = labels.ptr<int>(y);
+        const uchar *t = near.ptr<uchar>(y);
+        for (int x = 0; x < view.cols; ++x)
+            if (l[x] > 0 && t[x])
+                cut[static_cast<size_t>(l[x])] = 1;
+    }
+    for (int i = 1; i < n; ++i)
+        cut[static_cast<size_t>(i)] &= stats.at<int>(i, cv::CC_STAT_WIDTH) <= largest &&
+                                       stats.at<int>(i, cv::CC_STAT_HEIGHT) <= largest;
+    // One pass over the labels, not one per mark.
+    cv::Mat gone(view.size(), CV_8UC1);
+    for (int y = 0; y < view.rows; ++y) {
+        const int *l = labels.ptr<int>(y);
+        uchar *g = gone.ptr<uchar>(y);
+        for (int x = 0; x < view.cols; ++x)
+            g[x] = cut[static_cast<size_t>(l[x])] ? 255 : 0;
+    }
+    if (cv::countNonZero(gone) == 0)
+        return;
+    // With the mark's soft rim.
+    cv::dilate(gone, gone, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
+    view.setTo(paper, gone);
+    done.setTo(255, gone);
+}
+

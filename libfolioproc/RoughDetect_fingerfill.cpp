@@ -1,5 +1,6 @@
 // RoughDetect: the fingers at the book's outer edges painted over with the paper round them.
 #include "RoughDetect.h"
+#include "BookDetectFun_finger.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,67 +49,6 @@ bool paperColour(const cv::Mat &picture, const cv::Mat &hidden, int x0, int x1, 
         (*colour)[c] = static_cast<uchar>(value);
     }
     return true;
-}
-
-// Print the finger hid in part (a dot or a letter under its edge): the part left beside the
-// refill would be a stain with its centre moved, so it goes with the finger. Dark marks no larger
-// than `largest` that touch a painted pixel take the paper colour and count as painted.
-void clearCutPrint(cv::Mat view, cv::Mat painted, int largest)
-{
-    int histogram[3][256] = {};
-    int count = 0;
-    for (int y = 0; y < view.rows; ++y)
-        for (int x = 0; x < view.cols; ++x)
-            if (painted.at<uchar>(y, x)) {
-                const cv::Vec3b &p = view.at<cv::Vec3b>(y, x);
-                for (int c = 0; c < 3; ++c)
-                    ++histogram[c][p[c]];
-                ++count;
-            }
-    if (count == 0)
-        return;
-    cv::Vec3b paper;
-    for (int c = 0; c < 3; ++c) {
-        int value = 0;
-        for (int below = histogram[c][0]; below <= count / 2; below += histogram[c][value])
-            ++value;
-        paper[c] = static_cast<uchar>(value);
-    }
-    const int paperGrey = (paper[0] * 114 + paper[1] * 587 + paper[2] * 299) / 1000;
-    cv::Mat grey;
-    cv::cvtColor(view, grey, cv::COLOR_BGR2GRAY);
-    cv::Mat dark = grey < static_cast<int>(0.7 * paperGrey);
-    dark.setTo(0, painted);
-    cv::Mat labels, stats, centres;
-    const int n = cv::connectedComponentsWithStats(dark, labels, stats, centres, 8, CV_32S);
-    if (n <= 1)
-        return;
-    cv::Mat near;
-    cv::dilate(painted, near, cv::Mat());
-    std::vector<uchar> cut(static_cast<size_t>(n), 0);
-    for (int y = 0; y < view.rows; ++y) {
-        const int *l = labels.ptr<int>(y);
-        const uchar *t = near.ptr<uchar>(y);
-        for (int x = 0; x < view.cols; ++x)
-            if (l[x] > 0 && t[x])
-                cut[static_cast<size_t>(l[x])] = 1;
-    }
-    for (int i = 1; i < n; ++i)
-        cut[static_cast<size_t>(i)] &= stats.at<int>(i, cv::CC_STAT_WIDTH) <= largest &&
-                                       stats.at<int>(i, cv::CC_STAT_HEIGHT) <= largest;
-    cv::Mat gone(view.size(), CV_8UC1);
-    for (int y = 0; y < view.rows; ++y) {
-        const int *l = labels.ptr<int>(y);
-        uchar *g = gone.ptr<uchar>(y);
-        for (int x = 0; x < view.cols; ++x)
-            g[x] = cut[static_cast<size_t>(l[x])] ? 255 : 0;
-    }
-    if (cv::countNonZero(gone) == 0)
-        return;
-    // With the mark's soft rim.
-    cv::dilate(gone, gone, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
-    view.setTo(paper, gone);
-    painted.setTo(255, gone);
 }
 
 } // namespace
@@ -196,7 +136,7 @@ void RoughDetect::fingerErase_RigionFill(cv::Mat upright, cv::Mat stripMask, int
                            cv::Point(largest + 1, largest + 1)) &
                           cv::Rect(0, 0, area.width, area.height);
     if (!near.empty())
-        clearCutPrint(view(near), painted(near), largest);
+        bookfinger::clearCutPrint(view(near), painted(near), largest);
     paintHeld(upright, painted, area);
 }
 
