@@ -39,12 +39,12 @@ struct ColumnProfiles
     std::vector<int> top, bottom, height;
 };
 
-// Share of skin among a side strip's outline pixels, 1 under 300 of them. Skin by its hue: red
-// leads green and blue by 17 in light and by the same share of red in shade, where the hand
-// beyond the book falls dark towards the picture's border.
-float handShare(const cv::Mat &colour, const cv::Mat &mask)
+// Share of the outline pixels (mask over 200) of a picture that `skin` takes for skin; 1 under 300
+// of them, too few to judge.
+template <class SkinTest>
+float skinShare(const cv::Mat &colour, const cv::Mat &mask, SkinTest skin)
 {
-    long counted = 0, skin = 0;
+    long counted = 0, found = 0;
     for (int y = 0; y < mask.rows; ++y) {
         const uchar *m = mask.ptr<uchar>(y);
         const cv::Vec3b *c = colour.ptr<cv::Vec3b>(y);
@@ -52,14 +52,24 @@ float handShare(const cv::Mat &colour, const cv::Mat &mask)
             if (m[x] <= 200)
                 continue;
             ++counted;
-            const int b = c[x][0], g = c[x][1], r = c[x][2];
-            const int lead = std::min(r - b, r - g);
-            skin += r > 30 && (lead > 17 || lead * 100 > 17 * r);
+            found += skin(c[x]);
         }
     }
     if (counted < 300)
         return 1.0f;
-    return static_cast<float>(static_cast<double>(skin) / counted);
+    return static_cast<float>(static_cast<double>(found) / counted);
+}
+
+// Share of skin among a side strip's outline pixels. Skin by its hue: red leads green and blue by
+// 17 in light and by the same share of red in shade, where the hand beyond the book falls dark
+// towards the picture's border.
+float handShare(const cv::Mat &colour, const cv::Mat &mask)
+{
+    return skinShare(colour, mask, [](const cv::Vec3b &p) {
+        const int b = p[0], g = p[1], r = p[2];
+        const int lead = std::min(r - b, r - g);
+        return r > 30 && (lead > 17 || lead * 100 > 17 * r);
+    });
 }
 
 // First column of the walk that stands above `high` once more than 20 columns so far were
@@ -372,18 +382,5 @@ float BookDetectFun::fingerErase_TotalRigionRedRatio(cv::Mat colour, cv::Mat mas
 {
     if (colour.cols == 0)
         return 1.0f;
-    long counted = 0, skin = 0;
-    for (int y = 0; y < mask.rows; ++y) {
-        const uchar *m = mask.ptr<uchar>(y);
-        const cv::Vec3b *c = colour.ptr<cv::Vec3b>(y);
-        for (int x = 0; x < mask.cols; ++x) {
-            if (m[x] <= 200)
-                continue;
-            ++counted;
-            skin += isSkin(c[x]);
-        }
-    }
-    if (counted < 300)
-        return 1.0f;
-    return static_cast<float>(static_cast<double>(skin) / counted);
+    return skinShare(colour, mask, [](const cv::Vec3b &p) { return isSkin(p); });
 }
