@@ -23,6 +23,33 @@ inline bool isCot(const cv::Vec3b &p)
     return r - b > 35 && g - b > 35 && r - g < 45;
 }
 
+// Per channel a histogram of the pixels added, and their median: the value of rank count / 2, the
+// one nth_element would put in the middle. Paper beside a finger is read this way, which a single
+// pixel on a letter or a dot would not give.
+struct ChannelMedian
+{
+    int histogram[3][256] = {};
+    int count = 0;
+
+    void add(const cv::Vec3b &p)
+    {
+        for (int c = 0; c < 3; ++c)
+            ++histogram[c][p[c]];
+        ++count;
+    }
+    cv::Vec3b median() const
+    {
+        cv::Vec3b colour;
+        for (int c = 0; c < 3; ++c) {
+            int value = 0;
+            for (int below = histogram[c][0]; below <= count / 2; below += histogram[c][value])
+                ++value;
+            colour[c] = static_cast<uchar>(value);
+        }
+        return colour;
+    }
+};
+
 // A finger mask taller than 1000 rows is worked at 800 x 600. Each axis has its own factor back,
 // so a 16:9 preview maps back as exactly as a 4:3 one.
 struct WorkFrame

@@ -196,29 +196,16 @@ struct PaintedBox
 // dark streak through the whole line.
 cv::Vec3b paperColour(const cv::Mat &image, cv::Point2f p, cv::Point2f outwards, int run)
 {
-    // Per channel a histogram; the median is the value of rank count / 2, the one nth_element
-    // would put in the middle.
-    int histogram[3][256] = {};
-    int count = 0;
+    bookfinger::ChannelMedian paper;
     for (int k = 0; k < run; ++k) {
         const int x = static_cast<int>(p.x + k * outwards.x), y = static_cast<int>(p.y + k * outwards.y);
         if (x < 0 || x >= image.cols || y < 0 || y >= image.rows)
             break;
-        const cv::Vec3b &v = image.at<cv::Vec3b>(y, x);
-        for (int c = 0; c < 3; ++c)
-            ++histogram[c][v[c]];
-        ++count;
+        paper.add(image.at<cv::Vec3b>(y, x));
     }
-    cv::Vec3b colour = image.at<cv::Vec3b>(static_cast<int>(p.y), static_cast<int>(p.x));
-    if (count == 0)
-        return colour;
-    for (int c = 0; c < 3; ++c) {
-        int value = 0;
-        for (int below = histogram[c][0]; below <= count / 2; below += histogram[c][value])
-            ++value;
-        colour[c] = static_cast<uchar>(value);
-    }
-    return colour;
+    if (paper.count == 0)
+        return image.at<cv::Vec3b>(static_cast<int>(p.y), static_cast<int>(p.x));
+    return paper.median();
 }
 
 // One refill line across column x from startRow to endRow of the upright frame, turned back into
@@ -478,25 +465,14 @@ void bookfinger::clearCutPrint(cv::Mat view, cv::Mat done, int largest)
     cv::Mat grey;
     cv::cvtColor(view, grey, cv::COLOR_BGR2GRAY);
     // The paper: per channel the median of the painted pixels.
-    int histogram[3][256] = {};
-    int count = 0;
+    ChannelMedian painted;
     for (int y = 0; y < view.rows; ++y)
         for (int x = 0; x < view.cols; ++x)
-            if (done.at<uchar>(y, x)) {
-                const cv::Vec3b &p = view.at<cv::Vec3b>(y, x);
-                for (int c = 0; c < 3; ++c)
-                    ++histogram[c][p[c]];
-                ++count;
-            }
-    if (count == 0)
+            if (done.at<uchar>(y, x))
+                painted.add(view.at<cv::Vec3b>(y, x));
+    if (painted.count == 0)
         return;
-    cv::Vec3b paper;
-    for (int c = 0; c < 3; ++c) {
-        int value = 0;
-        for (int below = histogram[c][0]; below <= count / 2; below += histogram[c][value])
-            ++value;
-        paper[c] = static_cast<uchar>(value);
-    }
+    const cv::Vec3b paper = painted.median();
     const int paperGrey = (paper[0] * 114 + paper[1] * 587 + paper[2] * 299) / 1000;
     cv::Mat dark = grey < static_cast<int>(0.7 * paperGrey);
     dark.setTo(0, done);

@@ -28,26 +28,17 @@ bool paperColour(const cv::Mat &picture, const cv::Mat &hidden, int x0, int x1, 
 {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, picture.cols);
-    int histogram[3][256] = {};
-    int count = 0;
+    bookfinger::ChannelMedian paper;
     for (int k = 0; k < run && y >= 0 && y < picture.rows; ++k, y += step) {
         const cv::Vec3b *p = picture.ptr<cv::Vec3b>(y);
         const uchar *h = hidden.ptr<uchar>(y);
         for (int x = x0; x < x1; ++x)
-            if (!h[x]) {
-                for (int c = 0; c < 3; ++c)
-                    ++histogram[c][p[x][c]];
-                ++count;
-            }
+            if (!h[x])
+                paper.add(p[x]);
     }
-    if (count == 0)
+    if (paper.count == 0)
         return false;
-    for (int c = 0; c < 3; ++c) {
-        int value = 0;
-        for (int below = histogram[c][0]; below <= count / 2; below += histogram[c][value])
-            ++value;
-        (*colour)[c] = static_cast<uchar>(value);
-    }
+    *colour = paper.median();
     return true;
 }
 
