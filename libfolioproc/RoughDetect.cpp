@@ -60,6 +60,7 @@ void RoughDetect::resetFields()
     m_centreX = m_centreY = m_width = m_height = m_angle = 0.0f;
     m_offsetX = m_offsetY = m_angleCorrection = 0.0f;
     m_spineTurn = 0.0;
+    m_shear = 0.0;
     m_unturnedAngle = 0.0;
     m_bookRect = cv::Rect();
     m_cutTurn.release();

@@ -76,7 +76,8 @@ public:
     // Page split of the upright cut.
     void bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
                     int *blankFlags, int trim, int whiteTest);
-    // Turns the held picture by the spine's tilt, cuts the book again and splits it there.
+    // Turns the held picture by the spine's tilt (or shears its leaning sides upright), cuts the
+    // book again and splits it there.
     void imageSplitTwo(int topSpine, int bottomSpine, const int *top, const int *bottom, cv::Mat &full,
                        cv::Mat &left, cv::Mat &right, int pageMode, int *blankFlags, int trim,
                        int whiteTest);
@@ -127,6 +128,9 @@ public:
 
     // Degrees the page split turned the held picture by beyond the book box (0: no spine tilt).
     double m_spineTurn = 0.0;
+    // Columns per row the page split moved the book's rows by to set its leaning sides upright
+    // (0: none).
+    double m_shear = 0.0;
     // Degrees the front end's whole-degree turn left the book aslant by (its box's angle less
     // the turn; 0 where the box's own angle is used).
     double m_unturnedAngle = 0.0;

@@ -71,6 +71,102 @@ int spineColumn(const std::vector<int> &line, bool top, bool *flat)
     return best < 0 ? 0 : best;
 }
 
+// Grey level of the picture at (x, y), bilinear; -1 outside.
+float greyAt(const cv::Mat &picture, double x, double y)
+{
+    if (x < 0.0 || y < 0.0 || x > picture.cols - 2 || y > picture.rows - 2)
+        return -1.0f;
+    const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    const float fx = static_cast<float>(x - ix), fy = static_cast<float>(y - iy);
+    const auto grey = [&](int cx, int cy) {
+        const uchar *p = picture.ptr<uchar>(cy) + 3 * cx;
+        return 0.114f * p[0] + 0.587f * p[1] + 0.299f * p[2];
+    };
+    const float a = grey(ix, iy) + fx * (grey(ix + 1, iy) - grey(ix, iy));
+    const float b = grey(ix, iy + 1) + fx * (grey(ix + 1, iy + 1) - grey(ix, iy + 1));
+    return a + fy * (b - a);
+}
+
+// Sides leaning apart by more than this (columns per row) are no parallelogram (a hand along one).
+constexpr double kSidesAlike = 0.01;
+// Columns the shear must move the book's top row against its bottom row by to be worth it.
+constexpr double kLeastShear = 3.0;
+
+// Slope (columns per row) of one side edge of the book in the picture turned by `turn`, and its
+// column on row cy: on rows of the middle 70 % of the book, the first crossing from the dark desk
+// to paper walking inward from column `outer` to column `inner`, then a line through them robust
+// against fingers and hands. False when the edge does not show on most rows (a book at the photo's
+// edge, a hand along it) or the rows do not lie on one line.
+bool sideEdgeSlope(const cv::Mat &picture, const cv::Mat &turn, float cy, float height, float outer,
+                   float inner, double *slope, double *atMiddle)
+{
+    constexpr float kPaper = 50.0f; // the book mask's level
+    constexpr int kRun = 4;         // samples on either side of the crossing
+    cv::Mat back;
+    cv::invertAffineTransform(turn, back);
+    const double *b0 = back.ptr<double>(0), *b1 = back.ptr<double>(1);
+    const float step = inner > outer ? 1.0f : -1.0f;
+    const int span = static_cast<int>(std::fabs(inner - outer));
+    const int y0 = static_cast<int>(cy - 0.35f * height), y1 = static_cast<int>(cy + 0.35f * height);
+    std::vector<double> ys, xs;
+    int tried = 0;
+    std::vector<float> g(span + 1);
+    for (int y = y0; y <= y1; y += 2) {
+        ++tried;
+        bool inside = true;
+        for (int i = 0; i <= span && inside; ++i) {
+            const double u = outer + step * i;
+            g[i] = greyAt(picture, b0[0] * u + b0[1] * y + b0[2], b1[0] * u + b1[1] * y + b1[2]);
+            inside = g[i] >= 0.0f;
+        }
+        if (!inside)
+            continue;
+        // The desk must show first: paper from the walk's start is no edge.
+        int i = 0;
+        while (i <= span && g[i] < kPaper)
+            ++i;
+        if (i < kRun || i + kRun > span)
+            continue;
+        float dark = 0.0f, paper = 0.0f;
+        for (int k = 1; k <= kRun; ++k) {
+            dark += g[i - k];
+            paper += g[i + k - 1];
+        }
+        if (paper < kPaper * kRun)
+            continue;
+        const float level = 0.5f * (dark + paper) / kRun;
+        int j = i;
+        while (j > 0 && g[j - 1] >= level)
+            --j;
+        while (j <= i && g[j] < level)
+            ++j;
+        const double at = j > 0 && g[j] != g[j - 1] ? j - 1 + (level - g[j - 1]) / (g[j] - g[j - 1]) : j;
+        ys.push_back(y);
+        xs.push_back(outer + step * at);
+    }
+    const int n = static_cast<int>(ys.size());
+    if (n < 20 || n < tried / 2)
+        return false;
+    std::vector<double> slopes;
+    for (int i = 0; i + n / 2 < n; ++i)
+        slopes.push_back((xs[i + n / 2] - xs[i]) / (ys[i + n / 2] - ys[i]));
+    std::nth_element(slopes.begin(), slopes.begin() + slopes.size() / 2, slopes.end());
+    const double s = slopes[slopes.size() / 2];
+    std::vector<double> offsets(n);
+    for (int i = 0; i < n; ++i)
+        offsets[i] = xs[i] - s * ys[i];
+    std::nth_element(offsets.begin(), offsets.begin() + n / 2, offsets.end());
+    const double o = offsets[n / 2];
+    int close = 0;
+    for (int i = 0; i < n; ++i)
+        close += std::fabs(xs[i] - s * ys[i] - o) <= 1.5 ? 1 : 0;
+    if (close < 0.7 * n)
+        return false;
+    *slope = s;
+    *atMiddle = o + s * cy;
+    return true;
+}
+
 } // namespace
 
 void RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::Mat &right,
@@ -174,7 +270,7 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
 
     const float cx = static_cast<float>(static_cast<int>(m_centreX));
     const float cy = static_cast<float>(static_cast<int>(m_centreY));
-    const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(cx, cy), angle, 1.0);
+    cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(cx, cy), angle, 1.0);
 
     // The extra turn swings the book's top and bottom corners out of the front end's rectangle,
     // which keeps only a few rows of margin: the crop takes the rows of that rectangle turned, so
@@ -189,10 +285,35 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     }
     const int r0 = std::max(0, static_cast<int>(cy - 0.5f * cropHeight));
     const int r1 = static_cast<int>(std::min(cy + 0.5f * cropHeight, static_cast<float>(m_src.rows - 1)));
-    const int c0 = std::max(0, static_cast<int>(cx - 0.5f * m_width));
-    const int c1 = static_cast<int>(std::min(cx + 0.5f * m_width, static_cast<float>(m_src.cols - 1)));
+    int c0 = std::max(0, static_cast<int>(cx - 0.5f * m_width));
+    int c1 = static_cast<int>(std::min(cx + 0.5f * m_width, static_cast<float>(m_src.cols - 1)));
     if (r1 <= r0 || c1 <= c0)
         return;
+    // A camera whose pixels are not square shows a book lying aslant as a parallelogram: turned so
+    // that its rows run level, its sides still lean, and the crop to paper cut the outer print of a
+    // page on one end. Where both sides lean alike, the turn also shears them upright (rows stay
+    // where they are, and the same sampling makes both); a spine turn already set the columns
+    // upright.
+    const int cutLeft = c0;
+    m_shear = 0.0;
+    if (!turned) {
+        const float edge = 0.5f * m_width;
+        double leftSlope = 0.0, rightSlope = 0.0, leftEdge = 0.0, rightEdge = 0.0;
+        if (sideEdgeSlope(m_src, turn, cy, m_height, cx - 1.1f * edge, cx - 0.5f * edge, &leftSlope, &leftEdge) &&
+            sideEdgeSlope(m_src, turn, cy, m_height, cx + 1.1f * edge, cx + 0.5f * edge, &rightSlope, &rightEdge) &&
+            std::fabs(leftSlope - rightSlope) <= kSidesAlike) {
+            const double shear = 0.5 * (leftSlope + rightSlope);
+            if (std::fabs(shear) * m_height >= kLeastShear) {
+                m_shear = shear;
+                for (int k = 0; k < 3; ++k)
+                    turn.at<double>(0, k) -= shear * turn.at<double>(1, k);
+                turn.at<double>(0, 2) += shear * cy;
+                // The sides, upright now where they crossed the middle row, stay in the crop.
+                c0 = std::min(c0, std::max(0, static_cast<int>(std::floor(leftEdge)) - 3));
+                c1 = std::max(c1, std::min(m_src.cols - 1, static_cast<int>(std::ceil(rightEdge)) + 3));
+            }
+        }
+    }
     m_bookRect = cv::Rect(c0, r0, c1 - c0, r1 - r0);
     // Only the book's rectangle of the turned picture is computed (the same bytes as turning it
     // whole) and written back in place; the desk around it is not needed. The buffer is photo-sized
@@ -203,7 +324,7 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     const cv::Mat book = m_src(m_bookRect);
     bookTurned.copyTo(book);
 
-    int spine = topSpine;
+    int spine = topSpine + (cutLeft - c0);
     if (turned) {
         // The spine point in the grown crop: the upright cut lies centred in it.
         const float grownY = 0.5f * (cropHeight - m_height);

@@ -291,3 +291,46 @@ TEST(RoughDetectSplit, OneFlatBorderSplitsAtTheOtherBordersDip)
     EXPECT_EQ(engine.m_spineTurn, 0.0);
     EXPECT_NEAR(engine.m_spineColumn, 612, 3);
 }
+
+TEST(RoughDetectSplit, LeaningSidesAreShearedUprightSoTheCropKeepsTheOuterPrint)
+{
+    // A flat book as a camera with oblong pixels shows it aslant: turned level, its sides still
+    // lean by 2.4 degrees. A column of dots runs 40 px inside each side. Cut to paper, the pages
+    // lost the dots at one end of each column; sheared upright, every dot is kept whole.
+    cv::Mat photo(1300, 1700, CV_8UC3, cv::Scalar::all(12));
+    const double lean = 0.042;
+    const int y0 = 200, y1 = 1100;
+    const auto at = [&](double x, double y) { return cv::Point(cvRound(x + lean * (y - 650)), cvRound(y)); };
+    const std::vector<cv::Point> paper{at(250, y0), at(1450, y0), at(1450, y1), at(250, y1)};
+    cv::fillConvexPoly(photo, paper, cv::Scalar(214, 220, 226));
+    int dots = 0;
+    for (int y = y0 + 40; y <= y1 - 40; y += 60, dots += 2) {
+        cv::circle(photo, at(290, y), 6, cv::Scalar::all(20), cv::FILLED);
+        cv::circle(photo, at(1410, y), 6, cv::Scalar::all(20), cv::FILLED);
+    }
+    // The front end's box holds the whole parallelogram.
+    const cv::Rect book(200, 170, 1300, 960);
+    RoughDetect engine;
+    holdBook(engine, photo, 850.0f, 650.0f, 1300.0f, 960.0f);
+    cv::Mat full, left, right;
+    int blank[2] = {0, 0};
+    engine.bookSpread(photo(book).clone(), full, left, right, 1, blank, 2, 0);
+    EXPECT_NEAR(engine.m_shear, lean, 0.003);
+    ASSERT_FALSE(left.empty());
+    ASSERT_FALSE(right.empty());
+    // Whole dots: dark blobs of about the drawn area.
+    const auto wholeDots = [](const cv::Mat &page) {
+        cv::Mat grey, dark, labels, stats, centres;
+        cv::cvtColor(page, grey, cv::COLOR_BGR2GRAY);
+        cv::threshold(grey, dark, 100, 255, cv::THRESH_BINARY_INV);
+        const int n = cv::connectedComponentsWithStats(dark, labels, stats, centres);
+        int whole = 0;
+        for (int i = 1; i < n; ++i) {
+            const int area = stats.at<int>(i, cv::CC_STAT_AREA);
+            const int x = stats.at<int>(i, cv::CC_STAT_LEFT), w = stats.at<int>(i, cv::CC_STAT_WIDTH);
+            whole += area > 100 && area < 140 && x > 0 && x + w < page.cols ? 1 : 0;
+        }
+        return whole;
+    };
+    EXPECT_EQ(wholeDots(left) + wholeDots(right), dots);
+}
