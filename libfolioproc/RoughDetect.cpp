@@ -61,6 +61,7 @@ void RoughDetect::resetFields()
     m_offsetX = m_offsetY = m_angleCorrection = 0.0f;
     m_spineTurn = 0.0;
     m_shear = 0.0;
+    m_flatBook = false;
     m_unturnedAngle = 0.0;
     m_bookRect = cv::Rect();
     m_cutTurn.release();

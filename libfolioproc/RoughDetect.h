@@ -131,6 +131,8 @@ public:
     // Columns per row the page split moved the book's rows by to set its leaning sides upright
     // (0: none).
     double m_shear = 0.0;
+    // The page split found no spine dip in either border: the book lies flat.
+    bool m_flatBook = false;
     // Degrees the front end's whole-degree turn left the book aslant by (its box's angle less
     // the turn; 0 where the box's own angle is used).
     double m_unturnedAngle = 0.0;

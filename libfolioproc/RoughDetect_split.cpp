@@ -234,7 +234,8 @@ void RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::
     // column or, on a book slightly aslant, the last one-row step) say nothing about the spine:
     // against each other they made up a turn of several degrees. Such a book splits at the middle.
     // One flat border alone does not: its pick is set against the other border's real dip.
-    if (topFlat && bottomFlat)
+    m_flatBook = topFlat && bottomFlat;
+    if (m_flatBook)
         topSpine = bottomSpine = w / 2;
 
     const float a = m_angle;
@@ -291,12 +292,12 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
         return;
     // A camera whose pixels are not square shows a book lying aslant as a parallelogram: turned so
     // that its rows run level, its sides still lean, and the crop to paper cut the outer print of a
-    // page on one end. Where both sides lean alike, the turn also shears them upright (rows stay
-    // where they are, and the same sampling makes both); a spine turn already set the columns
-    // upright.
+    // flat page on one end. Where both sides of a flat book lean alike, the turn also shears them
+    // upright (rows stay where they are, and the same sampling makes both). A curled book's pages
+    // are mapped strip by strip after the turn, and cropped after that.
     const int cutLeft = c0;
     m_shear = 0.0;
-    if (!turned) {
+    if (!turned && m_flatBook) {
         const float edge = 0.5f * m_width;
         double leftSlope = 0.0, rightSlope = 0.0, leftEdge = 0.0, rightEdge = 0.0;
         if (sideEdgeSlope(m_src, turn, cy, m_height, cx - 1.1f * edge, cx - 0.5f * edge, &leftSlope, &leftEdge) &&
@@ -320,7 +321,11 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     // and kept from run to run: a fresh picture costs more in first-touch page faults than a copy.
     m_turnBuffer.create(m_src.size(), m_src.type());
     cv::Mat bookTurned = m_turnBuffer(cv::Rect(cv::Point(0, 0), m_bookRect.size()));
-    RegionWarp::affine(m_src, bookTurned, turn, m_bookRect, cv::INTER_CUBIC, cv::Scalar::all(0));
+    // A flat book's pages keep the pixels of this turn: bilinear, as the cubic kernel's error follows
+    // the sampling phase, which a turn by a fraction of a degree varies slowly across the page, and
+    // bent the print more than the photo shows it. Curled pages are resampled by their maps anyway.
+    RegionWarp::affine(m_src, bookTurned, turn, m_bookRect, m_flatBook ? cv::INTER_LINEAR : cv::INTER_CUBIC,
+                       cv::Scalar::all(0));
     const cv::Mat book = m_src(m_bookRect);
     bookTurned.copyTo(book);
 

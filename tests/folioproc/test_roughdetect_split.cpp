@@ -334,3 +334,106 @@ TEST(RoughDetectSplit, LeaningSidesAreShearedUprightSoTheCropKeepsTheOuterPrint)
     };
     EXPECT_EQ(wholeDots(left) + wholeDots(right), dots);
 }
+
+namespace {
+
+// Centres of the dark dots of a grey picture on paper of level `paper`, weighted by how much darker
+// than the paper each pixel is.
+std::vector<cv::Point2d> dotCentres(const cv::Mat &grey, int paper)
+{
+    cv::Mat dark, labels, stats, centres;
+    cv::threshold(grey, dark, paper / 2, 255, cv::THRESH_BINARY_INV);
+    const int n = cv::connectedComponentsWithStats(dark, labels, stats, centres);
+    std::vector<cv::Point2d> found;
+    for (int i = 1; i < n; ++i) {
+        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT) - 3, stats.at<int>(i, cv::CC_STAT_TOP) - 3,
+                           stats.at<int>(i, cv::CC_STAT_WIDTH) + 6, stats.at<int>(i, cv::CC_STAT_HEIGHT) + 6);
+        if (stats.at<int>(i, cv::CC_STAT_AREA) < 50 || (box & cv::Rect(0, 0, grey.cols, grey.rows)) != box)
+            continue;
+        double sum = 0.0, sx = 0.0, sy = 0.0;
+        for (int y = box.y; y < box.y + box.height; ++y)
+            for (int x = box.x; x < box.x + box.width; ++x) {
+                const double w = std::max(0, paper - grey.at<uchar>(y, x));
+                sum += w;
+                sx += w * x;
+                sy += w * y;
+            }
+        found.emplace_back(sx / sum, sy / sum);
+    }
+    return found;
+}
+
+// Root mean square distance of the found centres from the true ones after the best affine map.
+double affineScatter(const std::vector<cv::Point2d> &truth, const std::vector<cv::Point2d> &found)
+{
+    cv::Mat A(static_cast<int>(truth.size()), 3, CV_64F), B(static_cast<int>(truth.size()), 2, CV_64F);
+    for (size_t i = 0; i < truth.size(); ++i) {
+        size_t best = 0;
+        for (size_t j = 1; j < found.size(); ++j)
+            if (cv::norm(found[j] - truth[i]) < cv::norm(found[best] - truth[i]))
+                best = j;
+        const int r = static_cast<int>(i);
+        A.at<double>(r, 0) = truth[i].x;
+        A.at<double>(r, 1) = truth[i].y;
+        A.at<double>(r, 2) = 1.0;
+        B.at<double>(r, 0) = found[best].x;
+        B.at<double>(r, 1) = found[best].y;
+    }
+    cv::Mat M;
+    cv::solve(A, B, M, cv::DECOMP_SVD);
+    const cv::Mat residual = A * M - B;
+    return std::sqrt(cv::sum(residual.mul(residual))[0] / truth.size());
+}
+
+} // namespace
+
+TEST(RoughDetectSplit, TurnByAFractionOfADegreeKeepsThePrintAsTrueAsThePhoto)
+{
+    // A flat book lying 0.3 degrees aslant, dots drawn below a pixel and softened as a lens does.
+    // The page split's turn sets it level; the dots must come out where they lie on the page, as
+    // truly as the photo shows them. The bicubic turn scattered them nearly twice as far.
+    const cv::Point2f centre(900.0f, 700.0f);
+    const double angle = 0.3;
+    const cv::Mat turn = cv::getRotationMatrix2D(centre, angle, 1.0);
+    cv::Mat back;
+    cv::invertAffineTransform(turn, back);
+    const auto toPhoto = [&](cv::Point2d p) {
+        return cv::Point2d(back.at<double>(0, 0) * p.x + back.at<double>(0, 1) * p.y + back.at<double>(0, 2),
+                           back.at<double>(1, 0) * p.x + back.at<double>(1, 1) * p.y + back.at<double>(1, 2));
+    };
+    cv::Mat photo(1400, 1800, CV_8UC3, cv::Scalar::all(12));
+    std::vector<cv::Point> paper;
+    for (const cv::Point2d c : {cv::Point2d(220, 170), cv::Point2d(1580, 170), cv::Point2d(1580, 1230), cv::Point2d(220, 1230)})
+        paper.push_back(toPhoto(c));
+    cv::fillConvexPoly(photo, paper, cv::Scalar::all(220), cv::LINE_AA);
+    std::vector<cv::Point2d> onPage, inPhoto;
+    for (double y = 240.0; y < 1180.0; y += 61.7)
+        for (double x = 290.0; x < 1530.0; x += 73.3) {
+            onPage.emplace_back(x, y);
+            inPhoto.push_back(toPhoto(onPage.back()));
+            cv::circle(photo, cv::Point(cvRound(16 * inPhoto.back().x), cvRound(16 * inPhoto.back().y)), 6 * 16,
+                       cv::Scalar::all(20), cv::FILLED, cv::LINE_AA, 4);
+        }
+    cv::GaussianBlur(photo, photo, cv::Size(0, 0), 1.0);
+    cv::Mat grey;
+    cv::cvtColor(photo, grey, cv::COLOR_BGR2GRAY);
+    const double inThePhoto = affineScatter(inPhoto, dotCentres(grey, 220));
+
+    RoughDetect engine;
+    holdBook(engine, photo, centre.x, centre.y, 1400.0f, 1100.0f);
+    engine.m_angle = static_cast<float>(angle);
+    engine.m_flatBook = true; // no spine dip in its borders
+    const std::vector<int> top(1400, 50), bottom(1400, 1050);
+    cv::Mat full, left, right;
+    int blank[2] = {0, 0};
+    engine.imageSplitTwo(700, 700, top.data(), bottom.data(), full, left, right, 1, blank, 0, 0);
+    ASSERT_EQ(engine.m_spineTurn, 0.0);
+    ASSERT_EQ(engine.m_shear, 0.0);
+    // The turned book is written back into the held picture.
+    cv::cvtColor(engine.m_src(engine.m_bookRect), grey, cv::COLOR_BGR2GRAY);
+    std::vector<cv::Point2d> inTheBook;
+    for (const cv::Point2d &p : onPage)
+        inTheBook.emplace_back(p.x - engine.m_bookRect.x, p.y - engine.m_bookRect.y);
+    const double turned = affineScatter(inTheBook, dotCentres(grey, 220));
+    EXPECT_LT(turned, 1.25 * inThePhoto) << turned << " against " << inThePhoto;
+}
