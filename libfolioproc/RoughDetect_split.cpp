@@ -321,11 +321,7 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     // and kept from run to run: a fresh picture costs more in first-touch page faults than a copy.
     m_turnBuffer.create(m_src.size(), m_src.type());
     cv::Mat bookTurned = m_turnBuffer(cv::Rect(cv::Point(0, 0), m_bookRect.size()));
-    // A flat book's pages keep the pixels of this turn: bilinear, as the cubic kernel's error follows
-    // the sampling phase, which a turn by a fraction of a degree varies slowly across the page, and
-    // bent the print more than the photo shows it. Curled pages are resampled by their maps anyway.
-    RegionWarp::affine(m_src, bookTurned, turn, m_bookRect, m_flatBook ? cv::INTER_LINEAR : cv::INTER_CUBIC,
-                       cv::Scalar::all(0));
+    RegionWarp::affine(m_src, bookTurned, turn, m_bookRect, cv::INTER_CUBIC, cv::Scalar::all(0));
     const cv::Mat book = m_src(m_bookRect);
     bookTurned.copyTo(book);
 
