@@ -92,6 +92,27 @@ constexpr double kSidesAlike = 0.01;
 // Columns the shear must move the book's top row against its bottom row by to be worth it.
 constexpr double kLeastShear = 3.0;
 
+// Rows or columns the book's box must keep from the photo's edges for its sides to be measured.
+constexpr double kEdgeClear = 3.0;
+
+// True when the book's box (the upright rectangle `box` of the turned picture) lies inside the
+// photo, clear of its edges. A book the photo clips shows the photo's edge in place of a corner or a
+// side: there is no lean to measure there, and a shear would carry that edge into a page's border.
+bool boxClearOfEdges(const cv::Mat &turn, const cv::Rect2f &box, cv::Size photo)
+{
+    cv::Mat back;
+    cv::invertAffineTransform(turn, back);
+    const double *b0 = back.ptr<double>(0), *b1 = back.ptr<double>(1);
+    for (const cv::Point2f &p : {box.tl(), cv::Point2f(box.x + box.width, box.y),
+                                 cv::Point2f(box.x, box.y + box.height), box.br()}) {
+        const double x = b0[0] * p.x + b0[1] * p.y + b0[2];
+        const double y = b1[0] * p.x + b1[1] * p.y + b1[2];
+        if (x < kEdgeClear || y < kEdgeClear || x > photo.width - 1 - kEdgeClear || y > photo.height - 1 - kEdgeClear)
+            return false;
+    }
+    return true;
+}
+
 // Slope (columns per row) of one side edge of the book in the picture turned by `turn`, and its
 // column on row cy: on rows of the middle 70 % of the book, the first crossing from the dark desk
 // to paper walking inward from column `outer` to column `inner`, then a line through them robust
@@ -297,7 +318,8 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     // are mapped strip by strip after the turn, and cropped after that.
     const int cutLeft = c0;
     m_shear = 0.0;
-    if (!turned && m_flatBook) {
+    const cv::Rect2f box(cx - 0.5f * m_width, cy - 0.5f * m_height, m_width, m_height);
+    if (!turned && m_flatBook && boxClearOfEdges(turn, box, m_src.size())) {
         const float edge = 0.5f * m_width;
         double leftSlope = 0.0, rightSlope = 0.0, leftEdge = 0.0, rightEdge = 0.0;
         if (sideEdgeSlope(m_src, turn, cy, m_height, cx - 1.1f * edge, cx - 0.5f * edge, &leftSlope, &leftEdge) &&

@@ -1,6 +1,7 @@
 // The page split without laser lines: border repair, blank test, joining and the split itself.
 #include "RoughDetect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -335,3 +336,51 @@ TEST(RoughDetectSplit, LeaningSidesAreShearedUprightSoTheCropKeepsTheOuterPrint)
     EXPECT_EQ(wholeDots(left) + wholeDots(right), dots);
 }
 
+
+TEST(RoughDetectSplit, ABookThePhotoClipsIsNotSheared)
+{
+    // The same leaning flat book, turned 6 degrees in the photo, whose lower right corner runs past
+    // the photo's edge: that edge takes the corner's place and shows no lean. Sheared all the same,
+    // the edge slanted further into the right page's bottom border and the page was mapped as
+    // curled; left alone, it is cut as it lies and the dots along the bottom stay on one row.
+    const cv::Size size(1700, 1300);
+    const cv::Point2f centre(850.0f, 665.0f);
+    const double lean = 0.042;
+    const int y0 = 80, y1 = 1246;
+    const auto at = [&](double x, double y) { return cv::Point(cvRound(x + lean * (y - centre.y)), cvRound(y)); };
+    cv::Mat upright(size, CV_8UC3, cv::Scalar::all(12));
+    cv::fillConvexPoly(upright, std::vector<cv::Point>{at(250, y0), at(1450, y0), at(1450, y1), at(250, y1)},
+                       cv::Scalar(214, 220, 226));
+    for (int x = 300; x <= 1400; x += 50)
+        cv::circle(upright, at(x, y1 - 60), 6, cv::Scalar::all(20), cv::FILLED);
+    const cv::Mat turn = cv::getRotationMatrix2D(centre, 6.0, 1.0);
+    cv::Mat photo;
+    cv::warpAffine(upright, photo, turn, size, cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT,
+                   cv::Scalar::all(12));
+    cv::Mat turned;
+    cv::warpAffine(photo, turned, turn, size, cv::INTER_LINEAR);
+    const cv::Rect book(200, y0 - 30, 1300, y1 - y0 + 60);
+    RoughDetect engine;
+    holdBook(engine, photo, centre.x, centre.y, static_cast<float>(book.width), static_cast<float>(book.height));
+    engine.m_angle = 6.0f;
+    cv::Mat full, left, right;
+    int blank[2] = {0, 0};
+    engine.bookSpread(turned(book).clone(), full, left, right, 1, blank, 2, 0);
+    EXPECT_EQ(engine.m_shear, 0.0);
+    ASSERT_FALSE(right.empty());
+    cv::Mat grey, dark, labels, stats, centres;
+    cv::cvtColor(right, grey, cv::COLOR_BGR2GRAY);
+    cv::threshold(grey, dark, 100, 255, cv::THRESH_BINARY_INV);
+    // Dots only: the desk the page keeps at its border is dark as well, but no dot-sized blob.
+    const int n = cv::connectedComponentsWithStats(dark(cv::Rect(0, 0, dark.cols, dark.rows - 20)), labels, stats,
+                                                   centres);
+    std::vector<double> rows;
+    for (int i = 1; i < n; ++i) {
+        const int area = stats.at<int>(i, cv::CC_STAT_AREA);
+        if (area > 90 && area < 150)
+            rows.push_back(centres.at<double>(i, 1));
+    }
+    ASSERT_GE(rows.size(), 8u);
+    const auto [lo, hi] = std::minmax_element(rows.begin(), rows.end());
+    EXPECT_LT(*hi - *lo, 2.0);
+}
