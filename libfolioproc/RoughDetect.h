@@ -145,6 +145,9 @@ public:
     // Column of the page being mapped below the photo's middle, where the camera looks straight
     // down (NaN: not known; the page mapping then takes the spine).
     double m_axisColumn = std::numeric_limits<double>::quiet_NaN();
+    // Per column of the page being mapped, the first and last rows whose pixels the photo shows
+    // (a book running past the photo's edge is cut there); empty: the whole page is seen.
+    std::vector<float> m_viewTop, m_viewBottom;
 
     // The last picture given (shared pixels), held until the next run.
     cv::Mat m_src;

@@ -113,6 +113,38 @@ bool boxClearOfEdges(const cv::Mat &turn, const cv::Rect2f &box, cv::Size photo)
     return true;
 }
 
+// For each column of `rect` in the picture turned by `turn`, the first and last rows (counted from
+// the rectangle's top) whose source lies inside the photo.
+void viewRows(const cv::Mat &turn, cv::Size photo, const cv::Rect &rect, std::vector<float> *top,
+              std::vector<float> *bottom)
+{
+    cv::Mat back;
+    cv::invertAffineTransform(turn, back);
+    top->assign(rect.width, 0.0f);
+    bottom->assign(rect.width, static_cast<float>(rect.height - 1));
+    for (int u = 0; u < rect.width; ++u) {
+        const double x = u + rect.x;
+        double lo = -1e9, hi = 1e9;
+        for (int k = 0; k < 2; ++k) {
+            const double *r = back.ptr<double>(k);
+            const double limit = (k == 0 ? photo.width : photo.height) - 1;
+            const double c = r[0] * x + r[2];
+            if (std::fabs(r[1]) < 1e-9) {
+                if (c < 0.0 || c > limit)
+                    lo = 1e9;
+                continue;
+            }
+            double v0 = -c / r[1], v1 = (limit - c) / r[1];
+            if (v0 > v1)
+                std::swap(v0, v1);
+            lo = std::max(lo, v0);
+            hi = std::min(hi, v1);
+        }
+        (*top)[u] = static_cast<float>(std::clamp(lo - rect.y, -1.0, static_cast<double>(rect.height)));
+        (*bottom)[u] = static_cast<float>(std::clamp(hi - rect.y, -1.0, static_cast<double>(rect.height)));
+    }
+}
+
 // Slope (columns per row) of one side edge of the book in the picture turned by `turn`, and its
 // column on row cy: on rows of the middle 70 % of the book, the first crossing from the dark desk
 // to paper walking inward from column `outer` to column `inner`, then a line through them robust
@@ -368,9 +400,18 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     const double axis = turn.at<double>(0, 0) * (m_src.cols / 2) + turn.at<double>(0, 1) * (m_src.rows / 2) +
                         turn.at<double>(0, 2) - m_bookRect.x;
     m_axisColumn = axis;
+    // Where the photo ends inside the book, a page's border is the photo's edge, not paper.
+    std::vector<float> viewTop, viewBottom;
+    viewRows(turn, m_src.size(), m_bookRect, &viewTop, &viewBottom);
+    m_viewTop.assign(viewTop.begin(), viewTop.begin() + spine);
+    m_viewBottom.assign(viewBottom.begin(), viewBottom.begin() + spine);
     const cv::Mat leftPage = bookspreadPiexMappedTest1(book.colRange(0, spine), 0, trim);
     m_axisColumn = axis - spine;
+    m_viewTop.assign(viewTop.begin() + spine, viewTop.end());
+    m_viewBottom.assign(viewBottom.begin() + spine, viewBottom.end());
     const cv::Mat rightPage = bookspreadPiexMappedTest1(book.colRange(spine, book.cols), 1, trim);
+    m_viewTop.clear();
+    m_viewBottom.clear();
     if (whiteTest == 1 && blankFlags) {
         blankFlags[0] = isWhitePaper(leftPage, static_cast<int>(0.3 * leftPage.cols), leftPage.cols - 200) ? 1 : 0;
         blankFlags[1] = isWhitePaper(rightPage, 200, static_cast<int>(0.7 * rightPage.cols)) ? 1 : 0;

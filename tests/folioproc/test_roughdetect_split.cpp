@@ -336,51 +336,81 @@ TEST(RoughDetectSplit, LeaningSidesAreShearedUprightSoTheCropKeepsTheOuterPrint)
     EXPECT_EQ(wholeDots(left) + wholeDots(right), dots);
 }
 
+namespace {
 
-TEST(RoughDetectSplit, ABookThePhotoClipsIsNotSheared)
+// A flat book whose sides lean by `lean` columns per row, turned 6 degrees in the photo, its rows
+// y0 .. `bottom` running past the photo's bottom at its lower right corner; a row of dots 60 rows
+// above its bottom. Split with the trim; returns the engine's shear and the rows of the right
+// page's dots.
+std::vector<double> splitClippedBook(double lean, int bottom, double *shear)
 {
-    // The same leaning flat book, turned 6 degrees in the photo, whose lower right corner runs past
-    // the photo's edge: that edge takes the corner's place and shows no lean. Sheared all the same,
-    // the edge slanted further into the right page's bottom border and the page was mapped as
-    // curled; left alone, it is cut as it lies and the dots along the bottom stay on one row.
     const cv::Size size(1700, 1300);
     const cv::Point2f centre(850.0f, 665.0f);
-    const double lean = 0.042;
-    const int y0 = 80, y1 = 1246;
+    const int y0 = 80;
     const auto at = [&](double x, double y) { return cv::Point(cvRound(x + lean * (y - centre.y)), cvRound(y)); };
     cv::Mat upright(size, CV_8UC3, cv::Scalar::all(12));
-    cv::fillConvexPoly(upright, std::vector<cv::Point>{at(250, y0), at(1450, y0), at(1450, y1), at(250, y1)},
+    cv::fillConvexPoly(upright, std::vector<cv::Point>{at(250, y0), at(1450, y0), at(1450, bottom), at(250, bottom)},
                        cv::Scalar(214, 220, 226));
     for (int x = 300; x <= 1400; x += 50)
-        cv::circle(upright, at(x, y1 - 60), 6, cv::Scalar::all(20), cv::FILLED);
+        cv::circle(upright, at(x, bottom - 60), 6, cv::Scalar::all(20), cv::FILLED);
     const cv::Mat turn = cv::getRotationMatrix2D(centre, 6.0, 1.0);
     cv::Mat photo;
     cv::warpAffine(upright, photo, turn, size, cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT,
                    cv::Scalar::all(12));
     cv::Mat turned;
     cv::warpAffine(photo, turned, turn, size, cv::INTER_LINEAR);
-    const cv::Rect book(200, y0 - 30, 1300, y1 - y0 + 60);
+    const cv::Rect book(200, y0 - 30, 1300, bottom - y0 + 60);
     RoughDetect engine;
     holdBook(engine, photo, centre.x, centre.y, static_cast<float>(book.width), static_cast<float>(book.height));
     engine.m_angle = 6.0f;
     cv::Mat full, left, right;
     int blank[2] = {0, 0};
     engine.bookSpread(turned(book).clone(), full, left, right, 1, blank, 2, 0);
-    EXPECT_EQ(engine.m_shear, 0.0);
-    ASSERT_FALSE(right.empty());
+    *shear = engine.m_shear;
+    std::vector<double> rows;
+    if (right.empty())
+        return rows;
     cv::Mat grey, dark, labels, stats, centres;
     cv::cvtColor(right, grey, cv::COLOR_BGR2GRAY);
     cv::threshold(grey, dark, 100, 255, cv::THRESH_BINARY_INV);
     // Dots only: the desk the page keeps at its border is dark as well, but no dot-sized blob.
     const int n = cv::connectedComponentsWithStats(dark(cv::Rect(0, 0, dark.cols, dark.rows - 20)), labels, stats,
                                                    centres);
-    std::vector<double> rows;
     for (int i = 1; i < n; ++i) {
         const int area = stats.at<int>(i, cv::CC_STAT_AREA);
         if (area > 90 && area < 150)
             rows.push_back(centres.at<double>(i, 1));
     }
-    ASSERT_GE(rows.size(), 8u);
+    return rows;
+}
+
+double spread(const std::vector<double> &rows)
+{
     const auto [lo, hi] = std::minmax_element(rows.begin(), rows.end());
-    EXPECT_LT(*hi - *lo, 2.0);
+    return *hi - *lo;
+}
+
+} // namespace
+
+TEST(RoughDetectSplit, ABookThePhotoClipsIsNotSheared)
+{
+    // The photo's edge takes the clipped corner's place and shows no lean. Sheared all the same,
+    // the edge slanted further into the right page's bottom border and the page was mapped as
+    // curled; left alone, it is cut as it lies and its dots stay on one row.
+    double shear = 1.0;
+    const std::vector<double> rows = splitClippedBook(0.042, 1246, &shear);
+    EXPECT_EQ(shear, 0.0);
+    ASSERT_GE(rows.size(), 8u);
+    EXPECT_LT(spread(rows), 2.0);
+}
+
+TEST(RoughDetectSplit, APageBorderOnThePhotosEdgeIsNoCurl)
+{
+    // A corner clipped deeper: the photo's edge slants across the right page's bottom border well
+    // inside the columns it is judged on. Taken for paper, it made the page a curled one and the
+    // map bent its rows; the border is judged on the paper alone, and the page stays as it lies.
+    double shear = 1.0;
+    const std::vector<double> rows = splitClippedBook(0.0, 1262, &shear);
+    ASSERT_GE(rows.size(), 8u);
+    EXPECT_LT(spread(rows), 1.0);
 }
