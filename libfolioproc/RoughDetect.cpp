@@ -68,6 +68,7 @@ void RoughDetect::resetFields()
     m_spineColumn = 0;
     m_axisColumn = std::numeric_limits<double>::quiet_NaN();
     m_viewTop.clear();
+    m_linearPage.release();
     m_viewBottom.clear();
     m_reserved[0] = m_reserved[1] = 0.0f;
 }

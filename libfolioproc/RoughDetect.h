@@ -153,6 +153,10 @@ public:
     cv::Mat m_src;
     // Scratch for the page split's turn of the held picture, reused by the next run.
     cv::Mat m_turnBuffer;
+    // A flat book turned bilinear (scratch like the turn's), and the columns of it that hold the
+    // page being mapped; empty for a curled book.
+    cv::Mat m_linearBuffer;
+    cv::Mat m_linearPage;
 
     // --- routines no run reaches (kept with the engine) ---
 

@@ -320,7 +320,19 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim)
             }
         const int y0 = std::clamp(static_cast<int>(std::ceil(highest)), 0, h - 1);
         const int y1 = std::clamp(static_cast<int>(std::floor(lowest)) + 1, y0 + 1, h);
-        cv::Mat adjusted = bookFinalAdjust(page.rowRange(y0, y1).clone(), 12, 20, left, trim, trimmed);
+        const cv::Mat cut = page.rowRange(y0, y1).clone();
+        cv::Mat adjusted = bookFinalAdjust(cut, 12, 20, left, trim, trimmed);
+        if (m_linearPage.size() == part.size() && !adjusted.empty()) {
+            // The same pixels of the bilinear turn; the adjustment's marks on its last column kept.
+            cv::Size whole;
+            cv::Point at;
+            adjusted.locateROI(whole, at);
+            const int x0 = (left ? part.cols - w : 0) + at.x;
+            cv::Mat truer = m_linearPage(cv::Rect(x0, y0 + at.y, adjusted.cols, adjusted.rows)).clone();
+            if (left)
+                adjusted.col(adjusted.cols - 1).copyTo(truer.col(truer.cols - 1));
+            adjusted = truer;
+        }
         lightEnhance(adjusted);
         return adjusted;
     }

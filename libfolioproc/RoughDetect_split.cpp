@@ -376,6 +376,15 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     m_turnBuffer.create(m_src.size(), m_src.type());
     cv::Mat bookTurned = m_turnBuffer(cv::Rect(cv::Point(0, 0), m_bookRect.size()));
     RegionWarp::affine(m_src, bookTurned, turn, m_bookRect, cv::INTER_CUBIC, cv::Scalar::all(0));
+    // The bicubic kernel's error follows the sampling phase, which a turn by a fraction of a degree
+    // varies slowly across a page: a flat page came out less true than its photo. Its borders and
+    // crop are still found on the bicubic turn, and its pixels taken from a bilinear one.
+    cv::Mat linear;
+    if (m_flatBook) {
+        m_linearBuffer.create(m_src.size(), m_src.type());
+        linear = m_linearBuffer(cv::Rect(cv::Point(0, 0), m_bookRect.size()));
+        RegionWarp::affine(m_src, linear, turn, m_bookRect, cv::INTER_LINEAR, cv::Scalar::all(0));
+    }
     const cv::Mat book = m_src(m_bookRect);
     bookTurned.copyTo(book);
 
@@ -405,13 +414,18 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     viewRows(turn, m_src.size(), m_bookRect, &viewTop, &viewBottom);
     m_viewTop.assign(viewTop.begin(), viewTop.begin() + spine);
     m_viewBottom.assign(viewBottom.begin(), viewBottom.begin() + spine);
+    if (!linear.empty())
+        m_linearPage = linear.colRange(0, spine);
     const cv::Mat leftPage = bookspreadPiexMappedTest1(book.colRange(0, spine), 0, trim);
     m_axisColumn = axis - spine;
     m_viewTop.assign(viewTop.begin() + spine, viewTop.end());
     m_viewBottom.assign(viewBottom.begin() + spine, viewBottom.end());
+    if (!linear.empty())
+        m_linearPage = linear.colRange(spine, book.cols);
     const cv::Mat rightPage = bookspreadPiexMappedTest1(book.colRange(spine, book.cols), 1, trim);
     m_viewTop.clear();
     m_viewBottom.clear();
+    m_linearPage.release();
     if (whiteTest == 1 && blankFlags) {
         blankFlags[0] = isWhitePaper(leftPage, static_cast<int>(0.3 * leftPage.cols), leftPage.cols - 200) ? 1 : 0;
         blankFlags[1] = isWhitePaper(rightPage, 200, static_cast<int>(0.7 * rightPage.cols)) ? 1 : 0;

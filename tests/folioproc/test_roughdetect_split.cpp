@@ -414,3 +414,82 @@ TEST(RoughDetectSplit, APageBorderOnThePhotosEdgeIsNoCurl)
     ASSERT_GE(rows.size(), 8u);
     EXPECT_LT(spread(rows), 1.0);
 }
+
+TEST(RoughDetectSplit, AFlatBookTurnedByAFractionOfADegreeKeepsItsDotsTrue)
+{
+    // A flat book 0.4 degrees aslant, a grid of soft dots on each page. The bicubic kernel shifts
+    // a dot by an amount that follows where it falls between pixels, which so small a turn varies
+    // slowly across the page: the grid came out less true than in the photo. Measured as the rms
+    // residual of the dots' centres from the best affine map of the grid, in pixels.
+    const cv::Size size(1700, 1300);
+    const cv::Point2f centre(850.0f, 650.0f);
+    cv::Mat upright(size, CV_8UC3, cv::Scalar::all(12));
+    cv::rectangle(upright, cv::Rect(250, 200, 1200, 900), cv::Scalar(214, 220, 226), cv::FILLED);
+    for (int y = 260; y <= 1040; y += 40)
+        for (int x = 310; x <= 1390; x += 40)
+            if (std::abs(x - 850) > 60)
+                cv::circle(upright, cv::Point(x * 16, y * 16), 5 * 16, cv::Scalar::all(30), cv::FILLED, cv::LINE_AA, 4);
+    cv::GaussianBlur(upright, upright, cv::Size(5, 5), 1.0);
+    const double angle = 0.4;
+    const cv::Mat turn = cv::getRotationMatrix2D(centre, angle, 1.0);
+    cv::Mat photo;
+    cv::warpAffine(upright, photo, turn, size, cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT,
+                   cv::Scalar::all(12));
+    const auto residual = [](const cv::Mat &page) {
+        cv::Mat grey, dark, labels, stats, centres;
+        cv::cvtColor(page, grey, cv::COLOR_BGR2GRAY);
+        cv::threshold(grey, dark, 120, 255, cv::THRESH_BINARY_INV);
+        const int n = cv::connectedComponentsWithStats(dark, labels, stats, centres);
+        std::vector<cv::Point2d> found;
+        for (int i = 1; i < n; ++i) {
+            const cv::Rect r(stats.at<int>(i, 0) - 3, stats.at<int>(i, 1) - 3, stats.at<int>(i, 2) + 6,
+                             stats.at<int>(i, 3) + 6);
+            const int area = stats.at<int>(i, cv::CC_STAT_AREA);
+            if (area < 40 || area > 140 || (r & cv::Rect(0, 0, page.cols, page.rows)) != r)
+                continue;
+            double sw = 0.0, sx = 0.0, sy = 0.0;
+            for (int y = r.y; y < r.y + r.height; ++y)
+                for (int x = r.x; x < r.x + r.width; ++x) {
+                    const double wgt = std::max(0, 214 - grey.at<uchar>(y, x));
+                    sw += wgt;
+                    sx += wgt * x;
+                    sy += wgt * y;
+                }
+            found.emplace_back(sx / sw, sy / sw);
+        }
+        // Grid positions from the rounded spacing, then the affine least squares of the centres.
+        cv::Mat A(static_cast<int>(found.size()), 3, CV_64F), bx(A.rows, 1, CV_64F), by(A.rows, 1, CV_64F);
+        for (int i = 0; i < A.rows; ++i) {
+            A.at<double>(i, 0) = std::round((found[i].x - found[0].x) / 40.0);
+            A.at<double>(i, 1) = std::round((found[i].y - found[0].y) / 40.0);
+            A.at<double>(i, 2) = 1.0;
+            bx.at<double>(i) = found[i].x;
+            by.at<double>(i) = found[i].y;
+        }
+        cv::Mat px, py;
+        cv::solve(A, bx, px, cv::DECOMP_SVD);
+        cv::solve(A, by, py, cv::DECOMP_SVD);
+        const cv::Mat ex = A * px - bx, ey = A * py - by;
+        return std::make_pair(std::sqrt((ex.dot(ex) + ey.dot(ey)) / A.rows), A.rows);
+    };
+    const cv::Rect book(200, 170, 1300, 960);
+    cv::Mat straight;
+    cv::warpAffine(photo, straight, turn, size, cv::INTER_LINEAR);
+    RoughDetect engine;
+    holdBook(engine, photo.clone(), centre.x, centre.y, static_cast<float>(book.width), static_cast<float>(book.height));
+    engine.m_angle = static_cast<float>(angle);
+    cv::Mat full, left, right;
+    int blank[2] = {0, 0};
+    engine.bookSpread(straight(book).clone(), full, left, right, 1, blank, 2, 0);
+    ASSERT_TRUE(engine.m_flatBook);
+    // The photo's own grid is true to about 0.003 px, the bicubic turn left 0.05 px.
+    const auto [inPhoto, dotsInPhoto] = residual(photo(cv::Rect(200, 170, 650, 960)));
+    const auto [onLeft, dotsLeft] = residual(left);
+    const auto [onRight, dotsRight] = residual(right);
+    ASSERT_GE(dotsInPhoto, 200);
+    ASSERT_GE(dotsLeft, 200);
+    ASSERT_GE(dotsRight, 200);
+    EXPECT_LT(inPhoto, 0.005);
+    EXPECT_LT(onLeft, 0.01);
+    EXPECT_LT(onRight, 0.01);
+}
