@@ -81,6 +81,14 @@ public:
     void imageSplitTwo(int topSpine, int bottomSpine, const int *top, const int *bottom, cv::Mat &full,
                        cv::Mat &left, cv::Mat &right, int pageMode, int *blankFlags, int trim,
                        int whiteTest);
+    // Columns per row that set the leaning sides of the held book, in the picture turned by
+    // `turn` about (cx, cy), upright; their columns on row cy go to the two edges. 0 where the
+    // sides do not show (a book the photo clips, a hand along a side) or do not lean alike.
+    double leaningSidesShear(const cv::Mat &turn, float cx, float cy, double *leftEdge, double *rightEdge) const;
+    // For each column of `rect` in the picture turned by `turn`, the first and last rows (counted
+    // from the rectangle's top) whose source lies inside a photo of `photo`'s size.
+    static void viewRows(const cv::Mat &turn, cv::Size photo, const cv::Rect &rect, std::vector<float> *top,
+                         std::vector<float> *bottom);
     // Flattens one page (side 0 left, 1 right): its top and bottom borders become straight by
     // strip-wise perspective maps, then the page is cut to its content and brightened. Returns a
     // new picture; the page as given (after a rake trim) when it cannot be mapped.
