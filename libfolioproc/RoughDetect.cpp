@@ -60,11 +60,16 @@ void RoughDetect::resetFields()
     m_centreX = m_centreY = m_width = m_height = m_angle = 0.0f;
     m_offsetX = m_offsetY = m_angleCorrection = 0.0f;
     m_spineTurn = 0.0;
+    m_shear = 0.0;
+    m_flatBook = false;
     m_unturnedAngle = 0.0;
     m_bookRect = cv::Rect();
     m_cutTurn.release();
     m_spineColumn = 0;
     m_axisColumn = std::numeric_limits<double>::quiet_NaN();
+    m_viewTop.clear();
+    m_linearPage.release();
+    m_viewBottom.clear();
     m_reserved[0] = m_reserved[1] = 0.0f;
 }
 

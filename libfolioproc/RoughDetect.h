@@ -76,10 +76,19 @@ public:
     // Page split of the upright cut.
     void bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
                     int *blankFlags, int trim, int whiteTest);
-    // Turns the held picture by the spine's tilt, cuts the book again and splits it there.
+    // Turns the held picture by the spine's tilt (or shears its leaning sides upright), cuts the
+    // book again and splits it there.
     void imageSplitTwo(int topSpine, int bottomSpine, const int *top, const int *bottom, cv::Mat &full,
                        cv::Mat &left, cv::Mat &right, int pageMode, int *blankFlags, int trim,
                        int whiteTest);
+    // Columns per row that set the leaning sides of the held book, in the picture turned by
+    // `turn` about (cx, cy), upright; their columns on row cy go to the two edges. 0 where the
+    // sides do not show (a book the photo clips, a hand along a side) or do not lean alike.
+    double leaningSidesShear(const cv::Mat &turn, float cx, float cy, double *leftEdge, double *rightEdge) const;
+    // For each column of `rect` in the picture turned by `turn`, the first and last rows (counted
+    // from the rectangle's top) whose source lies inside a photo of `photo`'s size.
+    static void viewRows(const cv::Mat &turn, cv::Size photo, const cv::Rect &rect, std::vector<float> *top,
+                         std::vector<float> *bottom);
     // Flattens one page (side 0 left, 1 right): its top and bottom borders become straight by
     // strip-wise perspective maps, then the page is cut to its content and brightened. Returns a
     // new picture; the page as given (after a rake trim) when it cannot be mapped.
@@ -127,6 +136,11 @@ public:
 
     // Degrees the page split turned the held picture by beyond the book box (0: no spine tilt).
     double m_spineTurn = 0.0;
+    // Columns per row the page split moved the book's rows by to set its leaning sides upright
+    // (0: none).
+    double m_shear = 0.0;
+    // The page split found no spine dip in either border: the book lies flat.
+    bool m_flatBook = false;
     // Degrees the front end's whole-degree turn left the book aslant by (its box's angle less
     // the turn; 0 where the box's own angle is used).
     double m_unturnedAngle = 0.0;
@@ -139,11 +153,18 @@ public:
     // Column of the page being mapped below the photo's middle, where the camera looks straight
     // down (NaN: not known; the page mapping then takes the spine).
     double m_axisColumn = std::numeric_limits<double>::quiet_NaN();
+    // Per column of the page being mapped, the first and last rows whose pixels the photo shows
+    // (a book running past the photo's edge is cut there); empty: the whole page is seen.
+    std::vector<float> m_viewTop, m_viewBottom;
 
     // The last picture given (shared pixels), held until the next run.
     cv::Mat m_src;
     // Scratch for the page split's turn of the held picture, reused by the next run.
     cv::Mat m_turnBuffer;
+    // A flat book turned bilinear (scratch like the turn's), and the columns of it that hold the
+    // page being mapped; empty for a curled book.
+    cv::Mat m_linearBuffer;
+    cv::Mat m_linearPage;
 
     // --- routines no run reaches (kept with the engine) ---
 

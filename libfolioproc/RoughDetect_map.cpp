@@ -148,25 +148,55 @@ std::pair<int, int> judgedColumns(int n, bool left)
     return left ? std::make_pair(n / 10, n) : std::make_pair(0, n - n / 10);
 }
 
+// Columns whose border lies on the edge of what the photo shows (`viewTop`/`viewBottom` per
+// column of the untrimmed page, whose first `shift` columns were trimmed): that edge slants across
+// a book running past the photo and tells nothing of the paper. The fit along the border carries
+// such a column's row into its neighbours, so they go with it. Nothing is left out where the edge
+// would take most of the columns.
+std::vector<uchar> borderAtView(const std::vector<float> &top, const std::vector<float> &bottom, int first,
+                                int last, const std::vector<float> &viewTop, const std::vector<float> &viewBottom,
+                                int shift)
+{
+    constexpr float kAtView = 3.0f;
+    const int n = static_cast<int>(top.size());
+    std::vector<uchar> out(n, 0);
+    if (viewTop.size() < static_cast<size_t>(n + shift) || viewBottom.size() < static_cast<size_t>(n + shift))
+        return out;
+    for (int x = 0; x < n; ++x) {
+        if (top[x] > viewTop[x + shift] + kAtView && bottom[x] < viewBottom[x + shift] - kAtView)
+            continue;
+        for (int k = std::max(0, x - kFit); k <= std::min(n - 1, x + kFit); ++k)
+            out[k] = 1;
+    }
+    int count = 0;
+    for (int x = first; x < last; ++x)
+        count += out[x];
+    if (2 * count > last - first)
+        std::fill(out.begin(), out.end(), 0);
+    return out;
+}
+
 // True when the line keeps within a row of its least-squares straight line over columns
-// begin .. end-1.
-bool runsStraight(const std::vector<float> &line, int begin, int end)
+// begin .. end-1 but those `skip` marks.
+bool runsStraight(const std::vector<float> &line, int begin, int end, const std::vector<uchar> &skip)
 {
     constexpr double kStraight = 1.0;
-    const double m = end - begin;
-    if (m < 2)
-        return true;
-    double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    double m = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
     for (int x = begin; x < end; ++x) {
+        if (skip[x])
+            continue;
+        m += 1.0;
         sx += x;
         sy += line[x];
         sxx += static_cast<double>(x) * x;
         sxy += x * static_cast<double>(line[x]);
     }
+    if (m < 2)
+        return true;
     const double slope = (m * sxy - sx * sy) / (m * sxx - sx * sx);
     const double offset = (sy - slope * sx) / m;
     for (int x = begin; x < end; ++x)
-        if (std::fabs(line[x] - (offset + slope * x)) > kStraight)
+        if (!skip[x] && std::fabs(line[x] - (offset + slope * x)) > kStraight)
             return false;
     return true;
 }
@@ -279,12 +309,30 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim)
     // Borders that run straight show no curl: the page lies flat in the photo already, and a map
     // would only resample it. It keeps its pixels, cut to the rows between its borders.
     const auto [first, last] = judgedColumns(w, left);
-    if (runsStraight(topF, first, last) && runsStraight(bottomF, first, last)) {
-        const float highest = *std::max_element(topF.begin() + first, topF.begin() + last);
-        const float lowest = *std::min_element(bottomF.begin() + first, bottomF.begin() + last);
+    const std::vector<uchar> skip =
+        borderAtView(topF, bottomF, first, last, m_viewTop, m_viewBottom, left ? part.cols - w : 0);
+    if (runsStraight(topF, first, last, skip) && runsStraight(bottomF, first, last, skip)) {
+        float highest = -1e9f, lowest = 1e9f;
+        for (int x = first; x < last; ++x)
+            if (!skip[x]) {
+                highest = std::max(highest, topF[x]);
+                lowest = std::min(lowest, bottomF[x]);
+            }
         const int y0 = std::clamp(static_cast<int>(std::ceil(highest)), 0, h - 1);
         const int y1 = std::clamp(static_cast<int>(std::floor(lowest)) + 1, y0 + 1, h);
-        cv::Mat adjusted = bookFinalAdjust(page.rowRange(y0, y1).clone(), 12, 20, left, trim, trimmed);
+        const cv::Mat cut = page.rowRange(y0, y1).clone();
+        cv::Mat adjusted = bookFinalAdjust(cut, 12, 20, left, trim, trimmed);
+        if (m_linearPage.size() == part.size() && !adjusted.empty()) {
+            // The same pixels of the bilinear turn; the adjustment's marks on its last column kept.
+            cv::Size whole;
+            cv::Point at;
+            adjusted.locateROI(whole, at);
+            const int x0 = (left ? part.cols - w : 0) + at.x;
+            cv::Mat truer = m_linearPage(cv::Rect(x0, y0 + at.y, adjusted.cols, adjusted.rows)).clone();
+            if (left)
+                adjusted.col(adjusted.cols - 1).copyTo(truer.col(truer.cols - 1));
+            adjusted = truer;
+        }
         lightEnhance(adjusted);
         return adjusted;
     }

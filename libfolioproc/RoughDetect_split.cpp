@@ -138,7 +138,8 @@ void RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::
     // column or, on a book slightly aslant, the last one-row step) say nothing about the spine:
     // against each other they made up a turn of several degrees. Such a book splits at the middle.
     // One flat border alone does not: its pick is set against the other border's real dip.
-    if (topFlat && bottomFlat)
+    m_flatBook = topFlat && bottomFlat;
+    if (m_flatBook)
         topSpine = bottomSpine = w / 2;
 
     const float a = m_angle;
@@ -174,7 +175,7 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
 
     const float cx = static_cast<float>(static_cast<int>(m_centreX));
     const float cy = static_cast<float>(static_cast<int>(m_centreY));
-    const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(cx, cy), angle, 1.0);
+    cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(cx, cy), angle, 1.0);
 
     // The extra turn swings the book's top and bottom corners out of the front end's rectangle,
     // which keeps only a few rows of margin: the crop takes the rows of that rectangle turned, so
@@ -189,10 +190,28 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     }
     const int r0 = std::max(0, static_cast<int>(cy - 0.5f * cropHeight));
     const int r1 = static_cast<int>(std::min(cy + 0.5f * cropHeight, static_cast<float>(m_src.rows - 1)));
-    const int c0 = std::max(0, static_cast<int>(cx - 0.5f * m_width));
-    const int c1 = static_cast<int>(std::min(cx + 0.5f * m_width, static_cast<float>(m_src.cols - 1)));
+    int c0 = std::max(0, static_cast<int>(cx - 0.5f * m_width));
+    int c1 = static_cast<int>(std::min(cx + 0.5f * m_width, static_cast<float>(m_src.cols - 1)));
     if (r1 <= r0 || c1 <= c0)
         return;
+    // A camera whose pixels are not square shows a book lying aslant as a parallelogram: turned so
+    // that its rows run level, its sides still lean, and the crop to paper cut the outer print of a
+    // flat page on one end. Where both sides of a flat book lean alike, the turn also shears them
+    // upright (rows stay where they are, and the same sampling makes both). A curled book's pages
+    // are mapped strip by strip after the turn, and cropped after that.
+    const int cutLeft = c0;
+    m_shear = 0.0;
+    double leftEdge = 0.0, rightEdge = 0.0;
+    const double shear = !turned && m_flatBook ? leaningSidesShear(turn, cx, cy, &leftEdge, &rightEdge) : 0.0;
+    if (shear != 0.0) {
+        m_shear = shear;
+        for (int k = 0; k < 3; ++k)
+            turn.at<double>(0, k) -= shear * turn.at<double>(1, k);
+        turn.at<double>(0, 2) += shear * cy;
+        // The sides, upright now where they crossed the middle row, stay in the crop.
+        c0 = std::min(c0, std::max(0, static_cast<int>(std::floor(leftEdge)) - 3));
+        c1 = std::max(c1, std::min(m_src.cols - 1, static_cast<int>(std::ceil(rightEdge)) + 3));
+    }
     m_bookRect = cv::Rect(c0, r0, c1 - c0, r1 - r0);
     // Only the book's rectangle of the turned picture is computed (the same bytes as turning it
     // whole) and written back in place; the desk around it is not needed. The buffer is photo-sized
@@ -200,10 +219,19 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     m_turnBuffer.create(m_src.size(), m_src.type());
     cv::Mat bookTurned = m_turnBuffer(cv::Rect(cv::Point(0, 0), m_bookRect.size()));
     RegionWarp::affine(m_src, bookTurned, turn, m_bookRect, cv::INTER_CUBIC, cv::Scalar::all(0));
+    // The bicubic kernel's error follows the sampling phase, which a turn by a fraction of a degree
+    // varies slowly across a page: a flat page came out less true than its photo. Its borders and
+    // crop are still found on the bicubic turn, and its pixels taken from a bilinear one.
+    cv::Mat linear;
+    if (m_flatBook) {
+        m_linearBuffer.create(m_src.size(), m_src.type());
+        linear = m_linearBuffer(cv::Rect(cv::Point(0, 0), m_bookRect.size()));
+        RegionWarp::affine(m_src, linear, turn, m_bookRect, cv::INTER_LINEAR, cv::Scalar::all(0));
+    }
     const cv::Mat book = m_src(m_bookRect);
     bookTurned.copyTo(book);
 
-    int spine = topSpine;
+    int spine = topSpine + (cutLeft - c0);
     if (turned) {
         // The spine point in the grown crop: the upright cut lies centred in it.
         const float grownY = 0.5f * (cropHeight - m_height);
@@ -224,9 +252,23 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     const double axis = turn.at<double>(0, 0) * (m_src.cols / 2) + turn.at<double>(0, 1) * (m_src.rows / 2) +
                         turn.at<double>(0, 2) - m_bookRect.x;
     m_axisColumn = axis;
+    // Where the photo ends inside the book, a page's border is the photo's edge, not paper.
+    std::vector<float> viewTop, viewBottom;
+    viewRows(turn, m_src.size(), m_bookRect, &viewTop, &viewBottom);
+    m_viewTop.assign(viewTop.begin(), viewTop.begin() + spine);
+    m_viewBottom.assign(viewBottom.begin(), viewBottom.begin() + spine);
+    if (!linear.empty())
+        m_linearPage = linear.colRange(0, spine);
     const cv::Mat leftPage = bookspreadPiexMappedTest1(book.colRange(0, spine), 0, trim);
     m_axisColumn = axis - spine;
+    m_viewTop.assign(viewTop.begin() + spine, viewTop.end());
+    m_viewBottom.assign(viewBottom.begin() + spine, viewBottom.end());
+    if (!linear.empty())
+        m_linearPage = linear.colRange(spine, book.cols);
     const cv::Mat rightPage = bookspreadPiexMappedTest1(book.colRange(spine, book.cols), 1, trim);
+    m_viewTop.clear();
+    m_viewBottom.clear();
+    m_linearPage.release();
     if (whiteTest == 1 && blankFlags) {
         blankFlags[0] = isWhitePaper(leftPage, static_cast<int>(0.3 * leftPage.cols), leftPage.cols - 200) ? 1 : 0;
         blankFlags[1] = isWhitePaper(rightPage, 200, static_cast<int>(0.7 * rightPage.cols)) ? 1 : 0;

@@ -1,6 +1,7 @@
 // The page split without laser lines: border repair, blank test, joining and the split itself.
 #include "RoughDetect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -290,4 +291,205 @@ TEST(RoughDetectSplit, OneFlatBorderSplitsAtTheOtherBordersDip)
     engine.bookSpread(photo(book).clone(), full, left, right, 1, blank, 0, 0);
     EXPECT_EQ(engine.m_spineTurn, 0.0);
     EXPECT_NEAR(engine.m_spineColumn, 612, 3);
+}
+
+TEST(RoughDetectSplit, LeaningSidesAreShearedUprightSoTheCropKeepsTheOuterPrint)
+{
+    // A flat book as a camera with oblong pixels shows it aslant: turned level, its sides still
+    // lean by 2.4 degrees. A column of dots runs 40 px inside each side. Cut to paper, the pages
+    // lost the dots at one end of each column; sheared upright, every dot is kept whole.
+    cv::Mat photo(1300, 1700, CV_8UC3, cv::Scalar::all(12));
+    const double lean = 0.042;
+    const int y0 = 200, y1 = 1100;
+    const auto at = [&](double x, double y) { return cv::Point(cvRound(x + lean * (y - 650)), cvRound(y)); };
+    const std::vector<cv::Point> paper{at(250, y0), at(1450, y0), at(1450, y1), at(250, y1)};
+    cv::fillConvexPoly(photo, paper, cv::Scalar(214, 220, 226));
+    int dots = 0;
+    for (int y = y0 + 40; y <= y1 - 40; y += 60, dots += 2) {
+        cv::circle(photo, at(290, y), 6, cv::Scalar::all(20), cv::FILLED);
+        cv::circle(photo, at(1410, y), 6, cv::Scalar::all(20), cv::FILLED);
+    }
+    // The front end's box holds the whole parallelogram.
+    const cv::Rect book(200, 170, 1300, 960);
+    RoughDetect engine;
+    holdBook(engine, photo, 850.0f, 650.0f, 1300.0f, 960.0f);
+    cv::Mat full, left, right;
+    int blank[2] = {0, 0};
+    engine.bookSpread(photo(book).clone(), full, left, right, 1, blank, 2, 0);
+    EXPECT_NEAR(engine.m_shear, lean, 0.003);
+    ASSERT_FALSE(left.empty());
+    ASSERT_FALSE(right.empty());
+    // Whole dots: dark blobs of about the drawn area.
+    const auto wholeDots = [](const cv::Mat &page) {
+        cv::Mat grey, dark, labels, stats, centres;
+        cv::cvtColor(page, grey, cv::COLOR_BGR2GRAY);
+        cv::threshold(grey, dark, 100, 255, cv::THRESH_BINARY_INV);
+        const int n = cv::connectedComponentsWithStats(dark, labels, stats, centres);
+        int whole = 0;
+        for (int i = 1; i < n; ++i) {
+            const int area = stats.at<int>(i, cv::CC_STAT_AREA);
+            const int x = stats.at<int>(i, cv::CC_STAT_LEFT), w = stats.at<int>(i, cv::CC_STAT_WIDTH);
+            whole += area > 100 && area < 140 && x > 0 && x + w < page.cols ? 1 : 0;
+        }
+        return whole;
+    };
+    EXPECT_EQ(wholeDots(left) + wholeDots(right), dots);
+}
+
+namespace {
+
+// A flat book whose sides lean by `lean` columns per row, turned 6 degrees in the photo, its rows
+// y0 .. `bottom` running past the photo's bottom at its lower right corner; a row of dots 60 rows
+// above its bottom. Split with the trim; returns the engine's shear and the rows of the right
+// page's dots.
+std::vector<double> splitClippedBook(double lean, int bottom, double *shear)
+{
+    const cv::Size size(1700, 1300);
+    const cv::Point2f centre(850.0f, 665.0f);
+    const int y0 = 80;
+    const auto at = [&](double x, double y) { return cv::Point(cvRound(x + lean * (y - centre.y)), cvRound(y)); };
+    cv::Mat upright(size, CV_8UC3, cv::Scalar::all(12));
+    cv::fillConvexPoly(upright, std::vector<cv::Point>{at(250, y0), at(1450, y0), at(1450, bottom), at(250, bottom)},
+                       cv::Scalar(214, 220, 226));
+    for (int x = 300; x <= 1400; x += 50)
+        cv::circle(upright, at(x, bottom - 60), 6, cv::Scalar::all(20), cv::FILLED);
+    const cv::Mat turn = cv::getRotationMatrix2D(centre, 6.0, 1.0);
+    cv::Mat photo;
+    cv::warpAffine(upright, photo, turn, size, cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT,
+                   cv::Scalar::all(12));
+    cv::Mat turned;
+    cv::warpAffine(photo, turned, turn, size, cv::INTER_LINEAR);
+    const cv::Rect book(200, y0 - 30, 1300, bottom - y0 + 60);
+    RoughDetect engine;
+    holdBook(engine, photo, centre.x, centre.y, static_cast<float>(book.width), static_cast<float>(book.height));
+    engine.m_angle = 6.0f;
+    cv::Mat full, left, right;
+    int blank[2] = {0, 0};
+    engine.bookSpread(turned(book).clone(), full, left, right, 1, blank, 2, 0);
+    *shear = engine.m_shear;
+    std::vector<double> rows;
+    if (right.empty())
+        return rows;
+    cv::Mat grey, dark, labels, stats, centres;
+    cv::cvtColor(right, grey, cv::COLOR_BGR2GRAY);
+    cv::threshold(grey, dark, 100, 255, cv::THRESH_BINARY_INV);
+    // Dots only: the desk the page keeps at its border is dark as well, but no dot-sized blob.
+    const int n = cv::connectedComponentsWithStats(dark(cv::Rect(0, 0, dark.cols, dark.rows - 20)), labels, stats,
+                                                   centres);
+    for (int i = 1; i < n; ++i) {
+        const int area = stats.at<int>(i, cv::CC_STAT_AREA);
+        if (area > 90 && area < 150)
+            rows.push_back(centres.at<double>(i, 1));
+    }
+    return rows;
+}
+
+double spread(const std::vector<double> &rows)
+{
+    const auto [lo, hi] = std::minmax_element(rows.begin(), rows.end());
+    return *hi - *lo;
+}
+
+} // namespace
+
+TEST(RoughDetectSplit, ABookThePhotoClipsIsNotSheared)
+{
+    // The photo's edge takes the clipped corner's place and shows no lean. Sheared all the same,
+    // the edge slanted further into the right page's bottom border and the page was mapped as
+    // curled; left alone, it is cut as it lies and its dots stay on one row.
+    double shear = 1.0;
+    const std::vector<double> rows = splitClippedBook(0.042, 1246, &shear);
+    EXPECT_EQ(shear, 0.0);
+    ASSERT_GE(rows.size(), 8u);
+    EXPECT_LT(spread(rows), 2.0);
+}
+
+TEST(RoughDetectSplit, APageBorderOnThePhotosEdgeIsNoCurl)
+{
+    // A corner clipped deeper: the photo's edge slants across the right page's bottom border well
+    // inside the columns it is judged on. Taken for paper, it made the page a curled one and the
+    // map bent its rows; the border is judged on the paper alone, and the page stays as it lies.
+    double shear = 1.0;
+    const std::vector<double> rows = splitClippedBook(0.0, 1262, &shear);
+    ASSERT_GE(rows.size(), 8u);
+    EXPECT_LT(spread(rows), 1.0);
+}
+
+TEST(RoughDetectSplit, AFlatBookTurnedByAFractionOfADegreeKeepsItsDotsTrue)
+{
+    // A flat book 0.4 degrees aslant, a grid of soft dots on each page. The bicubic kernel shifts
+    // a dot by an amount that follows where it falls between pixels, which so small a turn varies
+    // slowly across the page: the grid came out less true than in the photo. Measured as the rms
+    // residual of the dots' centres from the best affine map of the grid, in pixels.
+    const cv::Size size(1700, 1300);
+    const cv::Point2f centre(850.0f, 650.0f);
+    cv::Mat upright(size, CV_8UC3, cv::Scalar::all(12));
+    cv::rectangle(upright, cv::Rect(250, 200, 1200, 900), cv::Scalar(214, 220, 226), cv::FILLED);
+    for (int y = 260; y <= 1040; y += 40)
+        for (int x = 310; x <= 1390; x += 40)
+            if (std::abs(x - 850) > 60)
+                cv::circle(upright, cv::Point(x * 16, y * 16), 5 * 16, cv::Scalar::all(30), cv::FILLED, cv::LINE_AA, 4);
+    cv::GaussianBlur(upright, upright, cv::Size(5, 5), 1.0);
+    const double angle = 0.4;
+    const cv::Mat turn = cv::getRotationMatrix2D(centre, angle, 1.0);
+    cv::Mat photo;
+    cv::warpAffine(upright, photo, turn, size, cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT,
+                   cv::Scalar::all(12));
+    const auto residual = [](const cv::Mat &page) {
+        cv::Mat grey, dark, labels, stats, centres;
+        cv::cvtColor(page, grey, cv::COLOR_BGR2GRAY);
+        cv::threshold(grey, dark, 120, 255, cv::THRESH_BINARY_INV);
+        const int n = cv::connectedComponentsWithStats(dark, labels, stats, centres);
+        std::vector<cv::Point2d> found;
+        for (int i = 1; i < n; ++i) {
+            const cv::Rect r(stats.at<int>(i, 0) - 3, stats.at<int>(i, 1) - 3, stats.at<int>(i, 2) + 6,
+                             stats.at<int>(i, 3) + 6);
+            const int area = stats.at<int>(i, cv::CC_STAT_AREA);
+            if (area < 40 || area > 140 || (r & cv::Rect(0, 0, page.cols, page.rows)) != r)
+                continue;
+            double sw = 0.0, sx = 0.0, sy = 0.0;
+            for (int y = r.y; y < r.y + r.height; ++y)
+                for (int x = r.x; x < r.x + r.width; ++x) {
+                    const double wgt = std::max(0, 214 - grey.at<uchar>(y, x));
+                    sw += wgt;
+                    sx += wgt * x;
+                    sy += wgt * y;
+                }
+            found.emplace_back(sx / sw, sy / sw);
+        }
+        // Grid positions from the rounded spacing, then the affine least squares of the centres.
+        cv::Mat A(static_cast<int>(found.size()), 3, CV_64F), bx(A.rows, 1, CV_64F), by(A.rows, 1, CV_64F);
+        for (int i = 0; i < A.rows; ++i) {
+            A.at<double>(i, 0) = std::round((found[i].x - found[0].x) / 40.0);
+            A.at<double>(i, 1) = std::round((found[i].y - found[0].y) / 40.0);
+            A.at<double>(i, 2) = 1.0;
+            bx.at<double>(i) = found[i].x;
+            by.at<double>(i) = found[i].y;
+        }
+        cv::Mat px, py;
+        cv::solve(A, bx, px, cv::DECOMP_SVD);
+        cv::solve(A, by, py, cv::DECOMP_SVD);
+        const cv::Mat ex = A * px - bx, ey = A * py - by;
+        return std::make_pair(std::sqrt((ex.dot(ex) + ey.dot(ey)) / A.rows), A.rows);
+    };
+    const cv::Rect book(200, 170, 1300, 960);
+    cv::Mat straight;
+    cv::warpAffine(photo, straight, turn, size, cv::INTER_LINEAR);
+    RoughDetect engine;
+    holdBook(engine, photo.clone(), centre.x, centre.y, static_cast<float>(book.width), static_cast<float>(book.height));
+    engine.m_angle = static_cast<float>(angle);
+    cv::Mat full, left, right;
+    int blank[2] = {0, 0};
+    engine.bookSpread(straight(book).clone(), full, left, right, 1, blank, 2, 0);
+    ASSERT_TRUE(engine.m_flatBook);
+    // The photo's own grid is true to about 0.003 px, the bicubic turn left 0.05 px.
+    const auto [inPhoto, dotsInPhoto] = residual(photo(cv::Rect(200, 170, 650, 960)));
+    const auto [onLeft, dotsLeft] = residual(left);
+    const auto [onRight, dotsRight] = residual(right);
+    ASSERT_GE(dotsInPhoto, 200);
+    ASSERT_GE(dotsLeft, 200);
+    ASSERT_GE(dotsRight, 200);
+    EXPECT_LT(inPhoto, 0.005);
+    EXPECT_LT(onLeft, 0.01);
+    EXPECT_LT(onRight, 0.01);
 }
