@@ -278,7 +278,7 @@ void clearCutPrintBeside(cv::Mat &image, const cv::Mat &painted, PaintedBox *box
 } // namespace
 
 void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
-                                           bool *fingerSideFlags)
+                                           bool *fingerSideFlags, bool pagePicture)
 {
     const float s = scale;
     const float a = 15.0f / s;
@@ -331,14 +331,15 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
     PaintedBox leftBox, rightBox;
     cv::Mat painted;
     auto paint = [&](PaintedBox &box, int length, int x, const ColumnSpan &rows) {
-        if (painted.empty())
+        if (painted.empty() && (keepPage || pagePicture))
             painted = cv::Mat::zeros(image.size(), CV_8UC1);
         paintLine(
             image, length, x, rows.start, rows.end, r,
             [&](int row, const cv::Vec3b &pixel) { return !keepPage || (coloured(pixel) && cover.above(x, row)); },
             [&](const cv::Point &p) {
                 box.add(p);
-                painted.at<uchar>(p) = 255;
+                if (!painted.empty())
+                    painted.at<uchar>(p) = 255;
             });
     };
     bool refilledBefore = false;
@@ -373,8 +374,9 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
         // The wide lines end on the page above and below each finger and cut the print there: a
         // dot or letter they cut in part (up to 16 working pixels, 3 to 5 mm on the platform)
         // goes whole, since what is left of it would be read as a mark of another shape and place.
-        for (PaintedBox *box : {&leftBox, &rightBox})
-            clearCutPrintBeside(image, painted, box, static_cast<int>(16.0f / s), false);
+        if (pagePicture)
+            for (PaintedBox *box : {&leftBox, &rightBox})
+                clearCutPrintBeside(image, painted, box, static_cast<int>(16.0f / s), false);
         finderBoderSmooth(image, leftBox.corners(), true);
         finderBoderSmooth(image, rightBox.corners(), false);
         return;
