@@ -29,15 +29,17 @@ void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat textBinary,
     if (image.size() < flat.size())
         throw BookRunAbort("fewer image curves than flat curves");
 
-    // The print is measured about the slope the page's turn gives its lines; without print the
-    // lines take that slope.
+    // The print is measured about the slope the page's turn gives its lines. Without print the
+    // lines take that slope, unless the outline adjustment takes the page over (the right page
+    // of a type with a usable outline), which sets the lines from level ones.
     const float expected = uprightLineSlope(info.bookDeg + (side ? info.leftDeg : info.rightDeg));
     float slope = textLineSlope(textBinary, textLineCentreRow(photo.rows, bookMask.rows),
                                 static_cast<int>(r * image[0].front().x), static_cast<int>(r * image[0].back().x),
                                 expected);
     if (slope == 0.0f) {
         flags[side ? 0 : 1] = false;
-        slope = expected;
+        if (side || machineType == 2)
+            slope = expected;
     }
 
     SpaceCurves model;

@@ -132,7 +132,7 @@ TEST_P(TextLineAdjustment, ModelLinesAtTheFlatRows)
 // turned so that its spine stands upright, the page's bottom edge falls by the slope the pixel
 // aspect gives it (about 0.035 rows per column for type 2 turned 6.8 degrees, whose pages were
 // cut through their last row of print at their outer corner), and a page without print takes
-// that slope for its lines.
+// that slope for its lines unless the outline adjustment takes the page over.
 TEST_P(TextLineAdjustment, TurnedPageLinesLeanByThePixelAspect)
 {
     BookDetectFun book;
@@ -178,8 +178,11 @@ TEST_P(TextLineAdjustment, TurnedPageLinesLeanByThePixelAspect)
             bool flags[2] = {true, true};
             book.accordCenterAdjustRedLine(cv::Mat(rows, 1800, CV_8UC3, cv::Scalar::all(255)), mask, info, &pages,
                                            flags, left);
+            // The right page of a type with a usable outline is left level for the outline to set.
+            const bool outlined = !left && GetParam() != 2;
             const SpaceCurve &out = (left ? pages.leftImageCurves : pages.rightImageCurves)[0];
-            EXPECT_NEAR((out[599].y - out[0].y) / 599.0, slope, 1e-4) << "tilt " << tilt << " left " << left;
+            EXPECT_NEAR((out[599].y - out[0].y) / 599.0, outlined ? 0.0 : slope, 1e-4)
+                << "tilt " << tilt << " left " << left;
         }
     }
 }
