@@ -135,10 +135,8 @@ public:
     cv::Mat fingerErase_RigionDetect(cv::Mat colour, cv::Mat candidateMask, cv::RotatedRect box,
                                      BookRectInfo *record, bool *fingerSideFlags);
     int getFingerContourIndex(cv::Mat labels, std::vector<cv::Point> points, int dx, int dy, int n);
-    // With pagePicture (the picture the pages are drawn from), print that the wide lines of the
-    // laser road cut in part goes whole; the detectors' own picture keeps the lines' cut.
     void fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
-                                bool *fingerSideFlags, bool pagePicture = true);
+                                bool *fingerSideFlags);
     void interpolationY(cv::Mat image, int length, int x, int startRow, int endRow, BookRectInfo record,
                         std::vector<cv::Point> *points);
     void finderBoderSmooth(cv::Mat image, std::vector<cv::Point> points, bool leftSide);

@@ -194,7 +194,7 @@ cv::RotatedRect BookDetectFun::finishFingerRegions(cv::Mat source, cv::Mat maskI
     regionMask = fingerMask;
 
     const BookRectInfo converted = bookfinger::recordToMaskFrame(record, frame);
-    fingerErase_RigionFill(maskImage, regionMask, converted, 1.0f, fingerSideFlags, false);
+    fingerErase_RigionFill(maskImage, regionMask, converted, 1.0f, fingerSideFlags);
     fingerErase_RigionFill(source, regionMask, converted, scale, fingerSideFlags);
     return bookfinger::boxToMaskFrame(box, frame);
 }

@@ -258,27 +258,10 @@ void paintLine(cv::Mat &image, int length, int x, int startRow, int endRow, cons
     }
 }
 
-// The print within `largest` of one side's painted pixels that they cut in part is cleared (see
-// bookfinger::clearCutPrint); with `grow` the side's box takes in the area looked at.
-void clearCutPrintBeside(cv::Mat &image, const cv::Mat &painted, PaintedBox *box, int largest, bool grow)
-{
-    if (!box->any)
-        return;
-    const cv::Rect area =
-        cv::Rect(box->lo - cv::Point(largest, largest), box->hi + cv::Point(largest + 1, largest + 1)) &
-        cv::Rect(0, 0, image.cols, image.rows);
-    if (!area.empty())
-        bookfinger::clearCutPrint(image(area), painted(area), largest);
-    if (grow) {
-        box->add(area.tl());
-        box->add(area.br() - cv::Point(1, 1));
-    }
-}
-
 } // namespace
 
 void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
-                                           bool *fingerSideFlags, bool pagePicture)
+                                           bool *fingerSideFlags)
 {
     const float s = scale;
     const float a = 15.0f / s;
@@ -331,14 +314,14 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
     PaintedBox leftBox, rightBox;
     cv::Mat painted;
     auto paint = [&](PaintedBox &box, int length, int x, const ColumnSpan &rows) {
-        if (painted.empty() && (keepPage || pagePicture))
+        if (painted.empty() && keepPage)
             painted = cv::Mat::zeros(image.size(), CV_8UC1);
         paintLine(
             image, length, x, rows.start, rows.end, r,
             [&](int row, const cv::Vec3b &pixel) { return !keepPage || (coloured(pixel) && cover.above(x, row)); },
             [&](const cv::Point &p) {
                 box.add(p);
-                if (!painted.empty())
+                if (keepPage)
                     painted.at<uchar>(p) = 255;
             });
     };
@@ -371,18 +354,21 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
         }
     }
     if (!keepPage) {
-        // The wide lines end on the page above and below each finger and cut the print there: a
-        // dot or letter they cut in part (up to 16 working pixels, 3 to 5 mm on the platform)
-        // goes whole, since what is left of it would be read as a mark of another shape and place.
-        if (pagePicture)
-            for (PaintedBox *box : {&leftBox, &rightBox})
-                clearCutPrintBeside(image, painted, box, static_cast<int>(16.0f / s), false);
         finderBoderSmooth(image, leftBox.corners(), true);
         finderBoderSmooth(image, rightBox.corners(), false);
         return;
     }
+    const int largest = static_cast<int>(12.0f / s);
     for (PaintedBox *box : {&leftBox, &rightBox})
-        clearCutPrintBeside(image, painted, box, static_cast<int>(12.0f / s), true);
+        if (box->any) {
+            const cv::Rect area = cv::Rect(box->lo - cv::Point(largest, largest),
+                                           box->hi + cv::Point(largest + 1, largest + 1)) &
+                                  cv::Rect(0, 0, image.cols, image.rows);
+            if (!area.empty())
+                bookfinger::clearCutPrint(image(area), painted(area), largest);
+            box->add(area.tl());
+            box->add(area.br() - cv::Point(1, 1));
+        }
     // The softening blurs its whole box: only the painted pixels take the result, with the single
     // pixels that lines turned back into the picture step over (they still show the finger).
     for (const PaintedBox *box : {&leftBox, &rightBox}) {

@@ -239,12 +239,11 @@ BookRectInfo refillRecord()
     return r;
 }
 
-// The noise stays paper-bright: no pixel is print the lines could cut.
 Refill refill(int column, int firstRow, int lastRow)
 {
     Refill r;
     r.before = cv::Mat(400, 300, CV_8UC3);
-    cv::randu(r.before, 160, 256);
+    cv::randu(r.before, 0, 256);
     r.after = r.before.clone();
     cv::Mat region = cv::Mat::zeros(400, 300, CV_8UC1);
     region.col(column).rowRange(firstRow, lastRow + 1).setTo(255);
@@ -274,28 +273,6 @@ TEST(BookFingerRefillTest, aColumnPassesWithThreeFingerRows)
     EXPECT_EQ(changed.x + changed.width, 58 + 25);
 
     EXPECT_EQ(changedArea(refill(57, 200, 201)), cv::Rect()) << "length 161 does not pass";
-}
-
-// The wide lines (the page beside the finger not kept) end 85 rows under the finger and 25
-// columns past it: a dot they cut at their lower end, and one at their inner end, go whole
-// instead of leaving a half dot; a dot clear of the lines keeps its pixels.
-TEST(BookFingerRefillTest, wideLinesTakeTheDotsTheyCutWhole)
-{
-    cv::Mat picture(400, 300, CV_8UC3, cv::Scalar(225, 230, 232));
-    const cv::Rect cutBelow(60, 282, 10, 10), cutBeside(78, 200, 10, 10), clear(60, 300, 10, 10);
-    for (const cv::Rect &dot : {cutBelow, cutBeside, clear})
-        picture(dot).setTo(cv::Scalar::all(20));
-    const cv::Mat before = picture.clone();
-    cv::Mat region = cv::Mat::zeros(400, 300, CV_8UC1);
-    region.col(57).rowRange(200, 203).setTo(255);
-    bool flags[2] = {true, false};
-    BookDetectFun().fingerErase_RigionFill(picture, region, refillRecord(), 1.0f, flags);
-    for (const cv::Rect &dot : {cutBelow, cutBeside}) {
-        cv::Mat grey;
-        cv::cvtColor(picture(dot), grey, cv::COLOR_BGR2GRAY);
-        EXPECT_EQ(cv::countNonZero(grey < 150), 0) << "part of a cut dot left at " << dot;
-    }
-    EXPECT_EQ(cv::norm(picture(clear), before(clear), cv::NORM_INF), 0);
 }
 
 // A finger on paper with a dot above it and one beyond its tip, both within the reach of the
@@ -359,7 +336,7 @@ TEST(BookFingerRefillTest, aHalfSizeMaskIsReadAsItsEnlargement)
     for (const Case &c : cases) {
         Refill r;
         r.before = cv::Mat(400, 300, CV_8UC3);
-        cv::randu(r.before, 160, 256);
+        cv::randu(r.before, 0, 256);
         r.after = r.before.clone();
         cv::Mat region = cv::Mat::zeros(200, 150, CV_8UC1);
         region.col(20).rowRange(c.firstRow, c.lastRow + 1).setTo(255);
