@@ -37,6 +37,10 @@ int sharpestBend(const std::vector<cv::Point> &curve, int from, int to, float *c
 constexpr float kPixelNotchCosine = -224.0f / 226.0f + 1e-5f;
 // The sharpest a traced line with a row of jitter either way bends: a two-pixel notch.
 constexpr float kJitterNotchCosine = -221.0f / 229.0f + 1e-5f;
+// How far from a curve, in pixels, the line through the outline's notches may pass within the
+// window round the curve's cut and still be taken as crossing it there (a curve has one point per
+// column, so a line that crosses it passes within a pixel of a point).
+constexpr float kNotchLineReach = 2.0f;
 
 // A flat book's spine from the book mask: its outline is a parallelogram in the picture, so
 // each row crosses the book at one width and the middles of the rows lie on the spine. A hand
@@ -328,6 +332,8 @@ CenterLineInfo BookDetectFun::centerLineDetect(std::vector<std::vector<cv::Point
                          (static_cast<float>(b.x * t.y - b.y * t.x) + 1e-10f);
         const float la = -(static_cast<float>(t.y) * lb + 1.0f) / (static_cast<float>(t.x) + 1e-10f);
         const float norm = std::sqrt(la * la + lb * lb) + 1e-10f;
+        int index[4];
+        bool crosses = true;
         for (int k = 0; k < 4; ++k) {
             const auto &curve = curves[static_cast<size_t>(k)];
             const int n = static_cast<int>(curve.size());
@@ -343,11 +349,20 @@ CenterLineInfo BookDetectFun::centerLineDetect(std::vector<std::vector<cv::Point
                     bestIndex = i;
                 }
             }
-            info.spineIndex[k] = bestIndex;
-            p[k] = curve[static_cast<size_t>(bestIndex)];
+            index[k] = bestIndex;
+            crosses = crosses && best <= kNotchLineReach;
         }
-        lineDeg = static_cast<float>(std::atan2(static_cast<double>(t.y - b.y), static_cast<double>(t.x - b.x)) /
-                                     3.141593 * 180);
+        // A flat book's outline has no notch: what passes for one is a wobble of its edge, and a
+        // line through two wobbles that misses the straight curves near their cut would drag
+        // every cut to the end of its window, off the page's own spine.
+        if (!straight || crosses) {
+            for (int k = 0; k < 4; ++k) {
+                info.spineIndex[k] = index[k];
+                p[k] = curves[static_cast<size_t>(k)][static_cast<size_t>(index[k])];
+            }
+            lineDeg = static_cast<float>(
+                std::atan2(static_cast<double>(t.y - b.y), static_cast<double>(t.x - b.x)) / 3.141593 * 180);
+        }
     }
 
     float sx = 0.0f, sy = 0.0f;

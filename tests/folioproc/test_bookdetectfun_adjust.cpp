@@ -128,6 +128,65 @@ TEST_P(TextLineAdjustment, ModelLinesAtTheFlatRows)
                  BookRunAbort);
 }
 
+// A page lying turned on the platform, seen through the camera of each type: once the photo is
+// turned so that its spine stands upright, the page's bottom edge falls by the slope the pixel
+// aspect gives it (about 0.035 rows per column for type 2 turned 6.8 degrees, whose pages were
+// cut through their last row of print at their outer corner), and a page without print takes
+// that slope for its lines unless the outline adjustment takes the page over.
+TEST_P(TextLineAdjustment, TurnedPageLinesLeanByThePixelAspect)
+{
+    BookDetectFun book;
+    book.setMachineParam(GetParam());
+    const double z = book.referenceDepth - 20.0;
+    const auto project = [&](double x, double y) {
+        return cv::Point2d(book.focalX * x / z + book.principalX, book.focalY * y / z + book.principalY);
+    };
+    for (const double tilt : {-7.0, -3.0, 0.0, 4.0, 7.0}) {
+        const double t = tilt * CV_PI / 180.0;
+        // Page corners in mm: the spine from (0, -120) to (0, 120), the bottom edge to x = 170.
+        const auto turned = [&](double x, double y) {
+            return project(x * std::cos(t) - y * std::sin(t), x * std::sin(t) + y * std::cos(t));
+        };
+        const cv::Point2d head = turned(0, -120), tail = turned(0, 120), corner = turned(170, 120);
+        // The photo's turn (degrees, counter-clockwise on screen) that sets the spine upright.
+        const double turn = -std::atan2(tail.x - head.x, tail.y - head.y) * 180.0 / CV_PI;
+        const cv::Mat m = cv::getRotationMatrix2D(tail, turn, 1.0);
+        const auto apply = [&](const cv::Point2d &p) {
+            return cv::Point2d(m.at<double>(0, 0) * p.x + m.at<double>(0, 1) * p.y + m.at<double>(0, 2),
+                               m.at<double>(1, 0) * p.x + m.at<double>(1, 1) * p.y + m.at<double>(1, 2));
+        };
+        const cv::Point2d h = apply(head), b = apply(tail), c = apply(corner);
+        ASSERT_NEAR(h.x, b.x, 1e-6) << "spine not upright";
+        const double slope = (c.y - b.y) / (c.x - b.x);
+        EXPECT_NEAR(book.uprightLineSlope(static_cast<float>(turn)), slope, 1e-5) << "tilt " << tilt;
+
+        // No print: the lines take that slope, from the spine end of each page.
+        const int rows = static_cast<int>(book.workHeight);
+        const cv::Mat mask(rows, 1800, CV_8UC1, cv::Scalar(255));
+        const float zr = static_cast<float>(book.referenceDepth);
+        const float y0 = static_cast<float>(book.principalY);
+        CenterLineInfo info;
+        info.bookDeg = static_cast<float>(turn);
+        for (bool left : {true, false}) {
+            CurveLinePostion pages;
+            SpaceCurve image;
+            for (int j = 0; j < 600; ++j)
+                image.push_back({float(200 + j), y0, 1.0f});
+            (left ? pages.leftImageCurves : pages.rightImageCurves) = {image};
+            (left ? pages.leftFlatCurves : pages.rightFlatCurves) = {SpaceCurve(600, SPACEPoint{0, y0, zr})};
+            (left ? pages.leftDepths : pages.rightDepths) = std::vector<float>(600, zr);
+            bool flags[2] = {true, true};
+            book.accordCenterAdjustRedLine(cv::Mat(rows, 1800, CV_8UC3, cv::Scalar::all(255)), mask, info, &pages,
+                                           flags, left);
+            // The right page of a type with a usable outline is left level for the outline to set.
+            const bool outlined = !left && GetParam() != 2;
+            const SpaceCurve &out = (left ? pages.leftImageCurves : pages.rightImageCurves)[0];
+            EXPECT_NEAR((out[599].y - out[0].y) / 599.0, outlined ? 0.0 : slope, 1e-4)
+                << "tilt " << tilt << " left " << left;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(MachineTypes, TextLineAdjustment, testing::Values(0, 1, 2),
                          [](const testing::TestParamInfo<int> &info) { return "type" + std::to_string(info.param); });
 

@@ -162,6 +162,33 @@ TEST(SpineDetection, FlatBookIsCutOnTheMiddleOfItsOutline)
     EXPECT_FLOAT_EQ(info.altCentre.x, -1.0f);
 }
 
+// A flat book whose top and bottom edges each dip two rows 80 columns right of its middle (a
+// wobble of the outline, with straight flanks): the line through the dips misses the straight
+// curves near their cut, so the cut stays on the outline's middle instead of moving to the end of
+// its window. Dips on the middle itself still set the direction.
+TEST(SpineDetection, FlatBookIgnoresOutlineDipsOffItsMiddle)
+{
+    for (const int dip : {1080, 1000}) {
+        cv::Mat mask = cv::Mat::zeros(1400, 2000, CV_8UC1);
+        mask(cv::Rect(300, 200, 1401, 1001)).setTo(255);
+        for (int x = dip - 6; x <= dip + 6; ++x) {
+            const int depth = std::abs(x - dip) <= 2 ? 2 : 1;
+            mask.col(x).rowRange(200, 200 + depth).setTo(0);
+            mask.col(x).rowRange(1201 - depth, 1201).setTo(0);
+        }
+        Curves curves;
+        const int rows[4] = {1100, 850, 600, 350};
+        for (int k = 0; k < 4; ++k)
+            curves.push_back(straight(350, 1650, rows[k]));
+        BookDetectFun book;
+        const CenterLineInfo info = book.centerLineDetect(curves, mask, cv::Mat());
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(350 + info.spineIndex[k], 1000, 3) << "dip " << dip << " curve " << k;
+        EXPECT_NEAR(info.bookDeg, -90.0, 0.1) << "dip " << dip;
+        EXPECT_EQ(info.altCentre.x > 0.0f, dip == 1000) << "dip " << dip;
+    }
+}
+
 TEST(SpineDetection, IndicesFarApartArePulledToTheMiddleOne)
 {
     Curves curves;
