@@ -133,29 +133,39 @@ TEST_P(TextLineAdjustment, ModelLinesAtTheFlatRows)
 // aspect gives it (about 0.035 rows per column for type 2 turned 6.8 degrees, whose pages were
 // cut through their last row of print at their outer corner), and a page without print takes
 // that slope for its lines unless the outline adjustment takes the page over.
+// Where a point of the page (mm, about the camera's axis at depth z) falls in the photo.
+cv::Point2d projected(const BookDetectFun &book, double z, double x, double y)
+{
+    return cv::Point2d(book.focalX * x / z + book.principalX, book.focalY * y / z + book.principalY);
+}
+
+// A page point turned by t radians on the platform, in the photo.
+cv::Point2d turnedOnPlatform(const BookDetectFun &book, double z, double t, double x, double y)
+{
+    return projected(book, z, x * std::cos(t) - y * std::sin(t), x * std::sin(t) + y * std::cos(t));
+}
+
+cv::Point2d applied(const cv::Mat &m, const cv::Point2d &p)
+{
+    return cv::Point2d(m.at<double>(0, 0) * p.x + m.at<double>(0, 1) * p.y + m.at<double>(0, 2),
+                       m.at<double>(1, 0) * p.x + m.at<double>(1, 1) * p.y + m.at<double>(1, 2));
+}
+
 TEST_P(TextLineAdjustment, TurnedPageLinesLeanByThePixelAspect)
 {
     BookDetectFun book;
     book.setMachineParam(GetParam());
     const double z = book.referenceDepth - 20.0;
-    const auto project = [&](double x, double y) {
-        return cv::Point2d(book.focalX * x / z + book.principalX, book.focalY * y / z + book.principalY);
-    };
     for (const double tilt : {-7.0, -3.0, 0.0, 4.0, 7.0}) {
         const double t = tilt * CV_PI / 180.0;
         // Page corners in mm: the spine from (0, -120) to (0, 120), the bottom edge to x = 170.
-        const auto turned = [&](double x, double y) {
-            return project(x * std::cos(t) - y * std::sin(t), x * std::sin(t) + y * std::cos(t));
-        };
-        const cv::Point2d head = turned(0, -120), tail = turned(0, 120), corner = turned(170, 120);
+        const cv::Point2d head = turnedOnPlatform(book, z, t, 0, -120);
+        const cv::Point2d tail = turnedOnPlatform(book, z, t, 0, 120);
+        const cv::Point2d corner = turnedOnPlatform(book, z, t, 170, 120);
         // The photo's turn (degrees, counter-clockwise on screen) that sets the spine upright.
         const double turn = -std::atan2(tail.x - head.x, tail.y - head.y) * 180.0 / CV_PI;
         const cv::Mat m = cv::getRotationMatrix2D(tail, turn, 1.0);
-        const auto apply = [&](const cv::Point2d &p) {
-            return cv::Point2d(m.at<double>(0, 0) * p.x + m.at<double>(0, 1) * p.y + m.at<double>(0, 2),
-                               m.at<double>(1, 0) * p.x + m.at<double>(1, 1) * p.y + m.at<double>(1, 2));
-        };
-        const cv::Point2d h = apply(head), b = apply(tail), c = apply(corner);
+        const cv::Point2d h = applied(m, head), b = applied(m, tail), c = applied(m, corner);
         ASSERT_NEAR(h.x, b.x, 1e-6) << "spine not upright";
         const double slope = (c.y - b.y) / (c.x - b.x);
         EXPECT_NEAR(book.uprightLineSlope(static_cast<float>(turn)), slope, 1e-5) << "tilt " << tilt;
@@ -172,9 +182,12 @@ TEST_P(TextLineAdjustment, TurnedPageLinesLeanByThePixelAspect)
             SpaceCurve image;
             for (int j = 0; j < 600; ++j)
                 image.push_back({float(200 + j), y0, 1.0f});
-            (left ? pages.leftImageCurves : pages.rightImageCurves) = {image};
-            (left ? pages.leftFlatCurves : pages.rightFlatCurves) = {SpaceCurve(600, SPACEPoint{0, y0, zr})};
-            (left ? pages.leftDepths : pages.rightDepths) = std::vector<float>(600, zr);
+            SpaceCurves &imageCurves = left ? pages.leftImageCurves : pages.rightImageCurves;
+            SpaceCurves &flatCurves = left ? pages.leftFlatCurves : pages.rightFlatCurves;
+            std::vector<float> &depths = left ? pages.leftDepths : pages.rightDepths;
+            imageCurves.assign(1, image);
+            flatCurves.assign(1, SpaceCurve(600, SPACEPoint{0, y0, zr}));
+            depths.assign(600, zr);
             bool flags[2] = {true, true};
             book.accordCenterAdjustRedLine(cv::Mat(rows, 1800, CV_8UC3, cv::Scalar::all(255)), mask, info, &pages,
                                            flags, left);
