@@ -313,12 +313,8 @@ public:
     // centreRow and columns [firstColumn, endColumn) of the half-size photo; 0.0 for none. The
     // band is clamped to the photo.
     float accordCenterAdjustRedLine_ByPublish(cv::Mat photo, float centreRow, int firstColumn, int endColumn);
-    // The same measured on the photo's textLineBinary, within +-0.019 of `expected`.
-    float textLineSlope(cv::Mat binary, float centreRow, int firstColumn, int endColumn, float expected = 0.0f);
-    // Rows per column by which a page's lines fall in the upright photo once the page is turned by
-    // pageDeg degrees: pixels that are not square turn a right angle into another one, so the
-    // turn that sets the spine upright leaves the lines across it leaning.
-    float uprightLineSlope(float pageDeg) const;
+    // The same measured on the photo's textLineBinary.
+    float textLineSlope(cv::Mat binary, float centreRow, int firstColumn, int endColumn);
     // Chains the lines ([start, end) rows) of the three strips across them and returns the
     // chosen chain (entries strip x 100 + line), empty for none: the longest, then the first
     // whose first line's middle lies nearest to centreRow.

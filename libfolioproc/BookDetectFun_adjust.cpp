@@ -15,7 +15,7 @@ void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat bookMask, C
     accordCenterAdjustRedLine(photo, textLineBinary(photo), bookMask, info, curves, flags, side);
 }
 
-void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat textBinary, cv::Mat bookMask, CenterLineInfo info,
+void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat textBinary, cv::Mat bookMask, CenterLineInfo,
                                               CurveLinePostion *curves, bool *flags, bool side)
 {
     // The model lines bend about the camera's principal row, a working-image row of every set.
@@ -29,18 +29,10 @@ void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat textBinary,
     if (image.size() < flat.size())
         throw BookRunAbort("fewer image curves than flat curves");
 
-    // The print is measured about the slope the page's turn gives its lines. Without print the
-    // lines take that slope, unless the outline adjustment takes the page over (the right page
-    // of a type with a usable outline), which sets the lines from level ones.
-    const float expected = uprightLineSlope(info.bookDeg + (side ? info.leftDeg : info.rightDeg));
-    float slope = textLineSlope(textBinary, textLineCentreRow(photo.rows, bookMask.rows),
-                                static_cast<int>(r * image[0].front().x), static_cast<int>(r * image[0].back().x),
-                                expected);
-    if (slope == 0.0f) {
+    const float slope = textLineSlope(textBinary, textLineCentreRow(photo.rows, bookMask.rows),
+                                      static_cast<int>(r * image[0].front().x), static_cast<int>(r * image[0].back().x));
+    if (slope == 0.0f)
         flags[side ? 0 : 1] = false;
-        if (side || machineType == 2)
-            slope = expected;
-    }
 
     SpaceCurves model;
     model.reserve(flat.size());
@@ -170,19 +162,7 @@ float BookDetectFun::accordCenterAdjustRedLine_ByPublish(cv::Mat photo, float ce
     return textLineSlope(textLineBinary(photo), centreRow, firstColumn, endColumn);
 }
 
-float BookDetectFun::uprightLineSlope(float pageDeg) const
-{
-    if (!(focalX > 0.0) || !(focalY > 0.0) || !std::isfinite(pageDeg))
-        return 0.0f;
-    // A line across the page leans by the turn scaled by the pixels' aspect, squared: the turn
-    // is measured on the spine, whose lean shrinks by the aspect, the lines' grows by it.
-    const double turn = pageDeg * CV_PI / 180.0;
-    const double aspect = focalY / focalX;
-    const double lean = std::atan(aspect * aspect * std::tan(turn)) - turn;
-    return static_cast<float>(std::tan(lean));
-}
-
-float BookDetectFun::textLineSlope(cv::Mat binary, float centreRow, int firstColumn, int endColumn, float expected)
+float BookDetectFun::textLineSlope(cv::Mat binary, float centreRow, int firstColumn, int endColumn)
 {
     const int rawTop = static_cast<int>(centreRow - 60.0f);
     const cv::Range rows = textLineRows(centreRow, binary.rows);
@@ -277,7 +257,7 @@ float BookDetectFun::textLineSlope(cv::Mat binary, float centreRow, int firstCol
     if (dx <= 250.0f)
         return 0.0f;
     const float slope = (kept.back().y - kept.front().y) / dx;
-    return std::clamp(slope, expected - 0.019f, expected + 0.019f);
+    return std::clamp(slope, -0.019f, 0.019f);
 }
 
 void BookDetectFun::accordBookborderAdjustRedLine_N(cv::Mat bookMask, cv::RotatedRect bookBox, cv::Point2f spinePoint,
