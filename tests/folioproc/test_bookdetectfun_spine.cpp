@@ -20,6 +20,16 @@ std::vector<cv::Point> straight(int from, int to, int row)
     return c;
 }
 
+// The four lines of a flat book, traced straight over columns from..to-1.
+constexpr int kFlatRows[4] = {1100, 850, 600, 350};
+Curves flatLines(int from, int to)
+{
+    Curves curves;
+    for (int row : kFlatRows)
+        curves.push_back(straight(from, to, row));
+    return curves;
+}
+
 // A laser line dipping 40 rows into the spine at column apex, columns 400..1600.
 std::vector<cv::Point> vLine(int row, int apex)
 {
@@ -150,14 +160,10 @@ TEST(SpineDetection, FlatBookIsCutOnTheMiddleOfItsOutline)
         mask.row(y).colRange(l, l + 1401).setTo(255);
     }
     mask(cv::Rect(0, 560, 400, 260)).setTo(255);
-    Curves curves;
-    const int rows[4] = {1100, 850, 600, 350};
-    for (int k = 0; k < 4; ++k)
-        curves.push_back(straight(350, 1600, rows[k]));
     BookDetectFun book;
-    const CenterLineInfo info = book.centerLineDetect(curves, mask, cv::Mat());
+    const CenterLineInfo info = book.centerLineDetect(flatLines(350, 1600), mask, cv::Mat());
     for (int k = 0; k < 4; ++k)
-        EXPECT_NEAR(350 + info.spineIndex[k], middle(rows[k]), 1.0) << "curve " << k;
+        EXPECT_NEAR(350 + info.spineIndex[k], middle(kFlatRows[k]), 1.0) << "curve " << k;
     EXPECT_NEAR(info.bookDeg, -90.0 - std::atan(0.05) * 180 / CV_PI, 0.1);
     EXPECT_FLOAT_EQ(info.altCentre.x, -1.0f);
 }
@@ -176,12 +182,8 @@ TEST(SpineDetection, FlatBookIgnoresOutlineDipsOffItsMiddle)
             mask.col(x).rowRange(200, 200 + depth).setTo(0);
             mask.col(x).rowRange(1201 - depth, 1201).setTo(0);
         }
-        Curves curves;
-        const int rows[4] = {1100, 850, 600, 350};
-        for (int k = 0; k < 4; ++k)
-            curves.push_back(straight(350, 1650, rows[k]));
         BookDetectFun book;
-        const CenterLineInfo info = book.centerLineDetect(curves, mask, cv::Mat());
+        const CenterLineInfo info = book.centerLineDetect(flatLines(350, 1650), mask, cv::Mat());
         for (int k = 0; k < 4; ++k)
             EXPECT_NEAR(350 + info.spineIndex[k], 1000, 3) << "dip " << dip << " curve " << k;
         EXPECT_NEAR(info.bookDeg, -90.0, 0.1) << "dip " << dip;
