@@ -195,14 +195,21 @@ TEST(BookFingerTest, bookEdges199ColumnsApartMarkNothing)
     EXPECT_NEAR(d.box.boundingRect().width, 272, 6);
 }
 
+// A page of 500 x 400 on a dark desk of 900 x 600, the hand tests' scene before the hands.
+cv::Mat pageOnDesk()
+{
+    cv::Mat picture = cv::Mat::zeros(600, 900, CV_8UC3);
+    cv::rectangle(picture, cv::Rect(200, 100, 500, 400), kPaper, cv::FILLED);
+    return picture;
+}
+
 // A book held with one hand: the finger is found and refilled on that side, the other side is
 // left alone, and the box is the book's without the hand.
 TEST(BookFingerTest, oneHandIsFoundOnItsSideOnly)
 {
     for (const bool leftHand : {true, false}) {
         SCOPED_TRACE(leftHand ? "left hand" : "right hand");
-        cv::Mat picture = cv::Mat::zeros(600, 900, CV_8UC3);
-        cv::rectangle(picture, cv::Rect(200, 100, 500, 400), kPaper, cv::FILLED);
+        cv::Mat picture = pageOnDesk();
         cv::rectangle(picture, cv::Rect(0, 260, 200, 70), kSkin, cv::FILLED);
         cv::rectangle(picture, cv::Rect(200, 280, 60, 30), kSkin, cv::FILLED);
         if (!leftHand)
@@ -224,8 +231,7 @@ TEST(BookFingerTest, oneHandIsFoundOnItsSideOnly)
 // the book to the picture's edge, and it is found as a hand is.
 TEST(BookFingerTest, fingersWithoutHandsInThePictureAreFound)
 {
-    cv::Mat picture = cv::Mat::zeros(600, 900, CV_8UC3);
-    cv::rectangle(picture, cv::Rect(200, 100, 500, 400), kPaper, cv::FILLED);
+    cv::Mat picture = pageOnDesk();
     cv::rectangle(picture, cv::Rect(0, 280, 260, 20), kSkin, cv::FILLED);
     cv::rectangle(picture, cv::Rect(640, 320, 260, 20), kSkin, cv::FILLED);
     const Detected d = detect(picture, picture.size());
@@ -243,8 +249,7 @@ TEST(BookFingerTest, handsInShadeAreFound)
 {
     const cv::Scalar shadedSkin(46, 61, 77);
     const cv::Scalar litSkin(90, 123, 152);
-    cv::Mat picture = cv::Mat::zeros(600, 900, CV_8UC3);
-    cv::rectangle(picture, cv::Rect(200, 100, 500, 400), kPaper, cv::FILLED);
+    cv::Mat picture = pageOnDesk();
     cv::rectangle(picture, cv::Rect(0, 240, 140, 110), shadedSkin, cv::FILLED);
     cv::rectangle(picture, cv::Rect(140, 280, 120, 22), litSkin, cv::FILLED);
     cv::rectangle(picture, cv::Rect(760, 260, 140, 110), shadedSkin, cv::FILLED);
