@@ -448,9 +448,10 @@ TEST(RoughDetectMap, RakeCutRunsOnlyWithTrimTwoAndDropsTheOuterColumns)
 TEST(RoughDetectMap, AOneRowFlickerOfTheBorderIsNoCorner)
 {
     // Paper on black whose top border lies at a row's edge: row 60 a shade darker than the paper
-    // puts the edge on row 60, as light as the paper and a trace of grey above it on row 59. Ten
-    // columns a quarter in from the outer edge flick up a row so, while the border below a row
-    // moves by a tenth of one. The rake took that flicker for the outer corner and cut the page.
+    // puts the edge on row 60, as light as the paper and a trace of grey above it on row 59. Six
+    // columns a quarter in from the outer edge drawn so make the integer border flick up a row over
+    // ten, while the border below a row moves by less than a tenth of one. The rake took that
+    // flicker for the outer corner and cut the page there.
     const int w = 1200, h = 900;
     auto page = [&](bool left, bool flicker) {
         cv::Mat p(h, w, CV_8UC3, cv::Scalar::all(0));
