@@ -94,8 +94,10 @@ public:
     // new picture; the page as given (after a rake trim) when it cannot be mapped.
     cv::Mat bookspreadPiexMappedTest1(cv::Mat part, int side, int trim);
     // The column where the page's outer edge ends from the corners of its border lines; cut is
-    // left unchanged when no corner is found.
-    static void bookHorizionBorderCalByRake(const int *top, const int *bottom, int n, bool left, int *cut);
+    // left unchanged when no corner is found. Given the same borders located below a row
+    // (`fineTop`, `fineBottom`), a corner counts only where those show it too.
+    static void bookHorizionBorderCalByRake(const int *top, const int *bottom, int n, bool left, int *cut,
+                                            const float *fineTop = nullptr, const float *fineBottom = nullptr);
     // Brightens, sharpens and saturates an 8-bit BGR picture in place.
     static void lightEnhance(cv::Mat picture);
 

@@ -201,6 +201,21 @@ bool runsStraight(const std::vector<float> &line, int begin, int end, const std:
     return true;
 }
 
+// How far a border lies lower on the outer side of column i (a1) and still rises on its inner side
+// (a2), means over 40 columns, for a line whose index 0 is the page's outer edge; `sign` -1 takes a
+// bottom border, whose outer side lies higher.
+template <typename Line>
+void rakeSides(const Line &line, int i, float sign, float *a1, float *a2)
+{
+    float outer = 0.0f, inner = 0.0f;
+    for (int j = 0; j < 40; ++j) {
+        outer += sign * static_cast<float>(line[i - j] - line[i]);
+        inner += sign * static_cast<float>(line[i] - line[i + j]);
+    }
+    *a1 = outer / 40.0f;
+    *a2 = inner / 40.0f;
+}
+
 } // namespace
 
 cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim)
@@ -274,8 +289,12 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim)
 
     bool trimmed = false;
     if (trim == 2) {
+        // The integer rows flick by one where a border lies near a row's edge; ten columns of such a
+        // flicker scored like a corner and cut a quarter of the page away.
+        const std::vector<float> fineTop = subRowBorder(grey, top, true);
+        const std::vector<float> fineBottom = subRowBorder(grey, bottom, false);
         int cut = -1;
-        bookHorizionBorderCalByRake(top.data(), bottom.data(), w, left, &cut);
+        bookHorizionBorderCalByRake(top.data(), bottom.data(), w, left, &cut, fineTop.data(), fineBottom.data());
         if (cut > 0 && cut < w) {
             if (left) {
                 page = page.colRange(cut, w);
@@ -467,35 +486,45 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim)
     return adjusted;
 }
 
-void RoughDetect::bookHorizionBorderCalByRake(const int *top, const int *bottom, int n, bool left, int *cut)
+void RoughDetect::bookHorizionBorderCalByRake(const int *top, const int *bottom, int n, bool left, int *cut,
+                                              const float *fineTop, const float *fineBottom)
 {
+    constexpr float kCorner = 1.7f;
     const int R = static_cast<int>(0.25 * n);
     if (R <= 40)
         return;
     std::vector<int> T(top, top + n), B(bottom, bottom + n);
+    std::vector<float> fT, fB;
+    if (fineTop && fineBottom) {
+        fT.assign(fineTop, fineTop + n);
+        fB.assign(fineBottom, fineBottom + n);
+    }
     if (!left) {
         std::reverse(T.begin(), T.end());
         std::reverse(B.begin(), B.end());
+        std::reverse(fT.begin(), fT.end());
+        std::reverse(fB.begin(), fB.end());
     }
-    float bestTop = 1.7f, bestBottom = 1.7f;
+    // A corner of the integer rows counts where the border below a row bends as much: one row of
+    // flicker over a few columns scores above the bound on integer rows alone.
+    const auto fineCorner = [](const std::vector<float> &line, int i, float sign) {
+        if (line.empty())
+            return true;
+        float a1 = 0.0f, a2 = 0.0f;
+        rakeSides(line, i, sign, &a1, &a2);
+        return a1 - a2 > kCorner;
+    };
+    float bestTop = kCorner, bestBottom = kCorner;
     int iT = -1, iB = -1;
     for (int i = 40; i < R; ++i) {
         float a1 = 0.0f, a2 = 0.0f, b1 = 0.0f, b2 = 0.0f;
-        for (int j = 0; j < 40; ++j) {
-            a1 += static_cast<float>(T[i - j] - T[i]);
-            a2 += static_cast<float>(T[i] - T[i + j]);
-            b1 += static_cast<float>(B[i] - B[i - j]);
-            b2 += static_cast<float>(B[i + j] - B[i]);
-        }
-        a1 /= 40.0f;
-        a2 /= 40.0f;
-        b1 /= 40.0f;
-        b2 /= 40.0f;
-        if (a2 < 2.0f && a1 - a2 > bestTop) {
+        rakeSides(T, i, 1.0f, &a1, &a2);
+        rakeSides(B, i, -1.0f, &b1, &b2);
+        if (a2 < 2.0f && a1 - a2 > bestTop && fineCorner(fT, i, 1.0f)) {
             bestTop = a1 - a2;
             iT = i;
         }
-        if (b2 < 2.0f && b1 - b2 > bestBottom) {
+        if (b2 < 2.0f && b1 - b2 > bestBottom && fineCorner(fB, i, -1.0f)) {
             bestBottom = b1 - b2;
             iB = i;
         }

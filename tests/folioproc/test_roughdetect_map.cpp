@@ -444,3 +444,31 @@ TEST(RoughDetectMap, RakeCutRunsOnlyWithTrimTwoAndDropsTheOuterColumns)
         EXPECT_LT(cut.cols, kept.cols - 80) << left;
     }
 }
+
+TEST(RoughDetectMap, AOneRowFlickerOfTheBorderIsNoCorner)
+{
+    // Paper on black whose top border lies at a row's edge: row 60 a shade darker than the paper
+    // puts the edge on row 60, as light as the paper and a trace of grey above it on row 59. Six
+    // columns a quarter in from the outer edge drawn so make the integer border flick up a row over
+    // ten, while the border below a row moves by less than a tenth of one. The rake took that
+    // flicker for the outer corner and cut the page there.
+    const int w = 1200, h = 900;
+    auto page = [&](bool left, bool flicker) {
+        cv::Mat p(h, w, CV_8UC3, cv::Scalar::all(0));
+        p.rowRange(61, h - 60).setTo(cv::Scalar::all(200));
+        p.row(60).setTo(cv::Scalar::all(190));
+        if (flicker) {
+            const int x0 = left ? 250 : w - 260;
+            p(cv::Rect(x0, 60, 6, 1)).setTo(cv::Scalar::all(200));
+            p(cv::Rect(x0, 59, 6, 1)).setTo(cv::Scalar::all(20));
+        }
+        return p;
+    };
+    RoughDetect engine;
+    for (const bool left : {true, false}) {
+        const cv::Mat plain = engine.bookspreadPiexMappedTest1(page(left, false), left ? 0 : 1, 2);
+        const cv::Mat flicked = engine.bookspreadPiexMappedTest1(page(left, true), left ? 0 : 1, 2);
+        EXPECT_GT(plain.cols, w - 40) << left;
+        EXPECT_NEAR(flicked.cols, plain.cols, 2) << left;
+    }
+}
