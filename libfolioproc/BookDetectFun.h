@@ -146,7 +146,8 @@ public:
     // Set, the finger stages leave the page beside a finger as it is: the refill writes only over
     // the finger's coloured pixels (print it hid in part goes with it), a cot's tip keeps to its
     // rows and the page beside the zones is no finger. Clear (the laser flattening, whose line
-    // tracing reads the wide refill), they paint whole columns round each finger.
+    // tracing reads the wide refill), they paint whole columns round each finger in the working
+    // picture, and in the full-size source keep the page with a wider rim and whole dots kept.
     bool keepPageBesideFingers = false;
 
     // Every pixel where fingerMask is above 100 becomes 0 in lineIntensity and redMask, position
@@ -154,6 +155,18 @@ public:
     void eraseBookFingerRegion(cv::Mat fingerMask, cv::Mat lineIntensity, cv::Mat redMask);
 
 private:
+    // How a refill treats the page beside a finger: kept (only the finger and `rim` mask pixels
+    // round it painted, over coloured pixels, and the print it cut cleared; with `wholeDots` a
+    // round dot the paint touches stays) or painted over in whole columns.
+    struct PageKeeping
+    {
+        bool on;
+        int rim;
+        bool wholeDots;
+    };
+    void refillFingerRegions(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
+                             bool *fingerSideFlags, PageKeeping keeping);
+
     // The detectors' common end: region location, finger mask, both refills, box to the mask's frame.
     cv::RotatedRect finishFingerRegions(cv::Mat source, cv::Mat maskSizeImage, cv::Mat fingerMask, float scale,
                                         cv::Mat workColour, cv::Mat candidates, cv::RotatedRect box);

@@ -195,7 +195,12 @@ cv::RotatedRect BookDetectFun::finishFingerRegions(cv::Mat source, cv::Mat maskI
 
     const BookRectInfo converted = bookfinger::recordToMaskFrame(record, frame);
     fingerErase_RigionFill(maskImage, regionMask, converted, 1.0f, fingerSideFlags);
-    fingerErase_RigionFill(source, regionMask, converted, scale, fingerSideFlags);
+    // The later stages read the working picture's wide refill; the photo is the page the user gets,
+    // so there only what the finger hid is painted and the print and dots beside it stay. The rim
+    // reaches over the finger's soft, shaded edge.
+    constexpr int kPhotoRim = 8;
+    refillFingerRegions(source, regionMask, converted, scale, fingerSideFlags,
+                        keepPageBesideFingers ? PageKeeping{true, 3, false} : PageKeeping{true, kPhotoRim, true});
     return bookfinger::boxToMaskFrame(box, frame);
 }
 

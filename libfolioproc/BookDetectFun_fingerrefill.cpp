@@ -263,6 +263,13 @@ void paintLine(cv::Mat &image, int length, int x, int startRow, int endRow, cons
 void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
                                            bool *fingerSideFlags)
 {
+    refillFingerRegions(image, regionMask, record, scale, fingerSideFlags,
+                        keepPageBesideFingers ? PageKeeping{true, 3, false} : PageKeeping{false, 0, false});
+}
+
+void BookDetectFun::refillFingerRegions(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
+                                        bool *fingerSideFlags, PageKeeping keeping)
+{
     const float s = scale;
     const float a = 15.0f / s;
     const int above = static_cast<int>(60.0f + a);
@@ -282,19 +289,19 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
 
     const cv::Size size(static_cast<int>(regionMask.cols / s), static_cast<int>(regionMask.rows / s));
     RegionSampler region(regionMask, size, r.top, r.bottom, 180);
-    // A line runs from paper above the finger to paper below it, but is written only over the
-    // finger and a rim of kRim mask pixels round it, and there only over coloured pixels: the page
-    // beside a finger (the text between two fingers, a dot by a finger's tip, grey print the mask
-    // reaches over) keeps its own pixels, whole.
-    constexpr int kRim = 3;
+    // A line runs from paper above the finger to paper below it, but when the page is kept it is
+    // written only over the finger and a rim of `keeping.rim` mask pixels round it, and there only
+    // over coloured pixels: the page beside a finger (the text between two fingers, a dot by a
+    // finger's tip, grey print the mask reaches over) keeps its own pixels, whole.
     constexpr int kGrey = 12;
     auto coloured = [](const cv::Vec3b &p) {
         return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > kGrey;
     };
-    const bool keepPage = keepPageBesideFingers;
+    const bool keepPage = keeping.on;
     cv::Mat rimmed;
     if (keepPage && (fingerSideFlags[0] || fingerSideFlags[1]))
-        cv::dilate(regionMask, rimmed, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * kRim + 1, 2 * kRim + 1)));
+        cv::dilate(regionMask, rimmed,
+                   cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * keeping.rim + 1, 2 * keeping.rim + 1)));
     RegionSampler cover(rimmed.empty() ? regionMask : rimmed, size, r.top, r.bottom, 180);
 
     // Rows from `above` over the finger's first row to `below` under its last, inside the row band.
@@ -358,14 +365,16 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
         finderBoderSmooth(image, rightBox.corners(), false);
         return;
     }
-    const int largest = static_cast<int>(12.0f / s);
+    // Where whole dots are kept, a cut one (with the finger's edge joined to it) may be as tall as
+    // a whole dot plus that edge.
+    const int largest = static_cast<int>((keeping.wholeDots ? 24.0f : 12.0f) / s);
     for (PaintedBox *box : {&leftBox, &rightBox})
         if (box->any) {
             const cv::Rect area = cv::Rect(box->lo - cv::Point(largest, largest),
                                            box->hi + cv::Point(largest + 1, largest + 1)) &
                                   cv::Rect(0, 0, image.cols, image.rows);
             if (!area.empty())
-                bookfinger::clearCutPrint(image(area), painted(area), largest);
+                bookfinger::clearCutPrint(image(area), painted(area), largest, keeping.wholeDots);
             box->add(area.tl());
             box->add(area.br() - cv::Point(1, 1));
         }
@@ -376,10 +385,28 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
             continue;
         const cv::Rect area = cv::Rect(box->lo, box->hi + cv::Point(1, 1)) & cv::Rect(0, 0, image.cols, image.rows);
         const cv::Mat before = image(area).clone();
-        finderBoderSmooth(image, box->corners(), box == &leftBox);
         cv::Mat untouched;
         cv::morphologyEx(painted(area), untouched, cv::MORPH_CLOSE, cv::Mat());
         cv::compare(untouched, 0, untouched, cv::CMP_EQ);
+        if (keeping.wholeDots) {
+            // Of the gaps the closing fills only coloured pixels are finger: print the paint runs
+            // round (a dot's ragged edge) keeps its pixels.
+            const cv::Mat mark = painted(area);
+            for (int y = 0; y < area.height; ++y)
+                for (int x = 0; x < area.width; ++x)
+                    if (!untouched.at<uchar>(y, x) && !mark.at<uchar>(y, x) && !coloured(before.at<cv::Vec3b>(y, x)))
+                        untouched.at<uchar>(y, x) = 255;
+            // The pixels kept lend the blur nothing: a dot beside the paint would leave a grey
+            // halo on one side (its centre moved) and skin beyond the page would bleed in.
+            bookfinger::ChannelMedian paper;
+            for (int y = 0; y < area.height; ++y)
+                for (int x = 0; x < area.width; ++x)
+                    if (!untouched.at<uchar>(y, x))
+                        paper.add(before.at<cv::Vec3b>(y, x));
+            if (paper.count > 0)
+                image(area).setTo(paper.median(), untouched);
+        }
+        finderBoderSmooth(image, box->corners(), box == &leftBox);
         before.copyTo(image(area), untouched);
     }
 }
@@ -460,7 +487,27 @@ void BookDetectFun::finderBoderSmooth(cv::Mat image, std::vector<cv::Point> poin
     }
 }
 
-void bookfinger::clearCutPrint(cv::Mat view, cv::Mat done, int largest)
+namespace {
+
+// Whether component `label` (its box in `box`) fills the circle round it as a whole printed dot does;
+// a dot the finger cut, or one joined to a sliver of the finger's edge, does not.
+bool wholeDot(const cv::Mat &labels, int label, const cv::Rect &box, int area)
+{
+    cv::Mat mark = labels(box) == label;
+    std::vector<cv::Point> points;
+    cv::findNonZero(mark, points);
+    if (points.empty())
+        return false;
+    cv::Point2f centre;
+    float radius = 0.0f;
+    cv::minEnclosingCircle(points, centre, radius);
+    const double circle = CV_PI * (radius + 0.5) * (radius + 0.5);
+    return area >= 0.8 * circle;
+}
+
+} // namespace
+
+void bookfinger::clearCutPrint(cv::Mat view, cv::Mat done, int largest, bool keepWholeDots)
 {
     cv::Mat grey;
     cv::cvtColor(view, grey, cv::COLOR_BGR2GRAY);
@@ -476,6 +523,17 @@ void bookfinger::clearCutPrint(cv::Mat view, cv::Mat done, int largest)
     const int paperGrey = (paper[0] * 114 + paper[1] * 587 + paper[2] * 299) / 1000;
     cv::Mat dark = grey < static_cast<int>(0.7 * paperGrey);
     dark.setTo(0, done);
+    if (keepWholeDots) {
+        // Print is grey or black; the finger's shaded edge the paint did not reach is coloured.
+        constexpr int kSkin = 24;
+        for (int y = 0; y < view.rows; ++y) {
+            const cv::Vec3b *p = view.ptr<cv::Vec3b>(y);
+            uchar *d = dark.ptr<uchar>(y);
+            for (int x = 0; x < view.cols; ++x)
+                if (d[x] && std::max({p[x][0], p[x][1], p[x][2]}) - std::min({p[x][0], p[x][1], p[x][2]}) > kSkin)
+                    d[x] = 0;
+        }
+    }
     cv::Mat labels, stats, centres;
     const int n = cv::connectedComponentsWithStats(dark, labels, stats, centres, 8, CV_32S);
     if (n <= 1)
@@ -490,9 +548,14 @@ void bookfinger::clearCutPrint(cv::Mat view, cv::Mat done, int largest)
             if (l[x] > 0 && t[x])
                 cut[static_cast<size_t>(l[x])] = 1;
     }
-    for (int i = 1; i < n; ++i)
-        cut[static_cast<size_t>(i)] &= stats.at<int>(i, cv::CC_STAT_WIDTH) <= largest &&
-                                       stats.at<int>(i, cv::CC_STAT_HEIGHT) <= largest;
+    for (int i = 1; i < n; ++i) {
+        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                           stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        cut[static_cast<size_t>(i)] &= box.width <= largest && box.height <= largest;
+        if (keepWholeDots && cut[static_cast<size_t>(i)] &&
+            wholeDot(labels, i, box, stats.at<int>(i, cv::CC_STAT_AREA)))
+            cut[static_cast<size_t>(i)] = 0;
+    }
     // One pass over the labels, not one per mark.
     cv::Mat gone(view.size(), CV_8UC1);
     for (int y = 0; y < view.rows; ++y) {

@@ -1,5 +1,6 @@
 // Book and bare-finger detection on drawn pictures and hand-made masks.
 #include "BookDetectFun.h"
+#include "fingershare.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -225,6 +226,47 @@ TEST(BookFingerTest, oneHandIsFoundOnItsSideOnly)
         EXPECT_NEAR(blob.x, leftHand ? 200 : 197, 4) << "the hand is outside the box";
         EXPECT_NEAR(blob.x + blob.width, leftHand ? 703 : 700, 4);
     }
+}
+
+// A finger on a cream page (the paper round it coloured enough to take the refill's rim) with
+// print dots a few pixels beside it: one below the finger, one beyond its tip, and one the
+// finger's edge hides half of. In the photo the user gets, the dots beside the finger keep every
+// pixel and gain no grey halo from the softening, the half dot goes with the finger and no skin is
+// left on the page.
+TEST(BookFingerTest, thePhotoKeepsTheDotsBesideAFinger)
+{
+    const cv::Scalar cream(205, 225, 240);
+    cv::Mat picture = cv::Mat::zeros(600, 900, CV_8UC3);
+    cv::rectangle(picture, cv::Rect(200, 100, 500, 400), cream, cv::FILLED);
+    // Dots 25 pixels across, as the photo shows them at twice the finger mask's size.
+    const int radius = 12;
+    const int fingerTop = 282;
+    const cv::Point below(230, 330), beyond(285, 295), cut(245, fingerTop - 3);
+    for (const cv::Point &dot : {below, beyond, cut})
+        cv::circle(picture, dot, radius, cv::Scalar::all(30), cv::FILLED, cv::LINE_8);
+    cv::rectangle(picture, cv::Rect(0, 260, 200, 70), kSkin, cv::FILLED);
+    cv::rectangle(picture, cv::Rect(200, fingerTop, 60, 30), kSkin, cv::FILLED);
+    const Detected d = detect(picture, cv::Size(450, 300));
+    ASSERT_GT(cv::countNonZero(d.fingerMask), 0);
+
+    cv::Mat grey;
+    cv::cvtColor(d.source, grey, cv::COLOR_BGR2GRAY);
+    const int paperGrey = static_cast<int>(grey.at<uchar>(150, 450));
+    for (const cv::Point &dot : {below, beyond}) {
+        cv::Mat disc = cv::Mat::zeros(picture.size(), CV_8UC1);
+        cv::circle(disc, dot, radius, cv::Scalar(255), cv::FILLED, cv::LINE_8);
+        cv::Mat ring = cv::Mat::zeros(picture.size(), CV_8UC1);
+        cv::circle(ring, dot, radius + 4, cv::Scalar(255), cv::FILLED, cv::LINE_8);
+        ring.setTo(0, disc);
+        cv::Mat changed;
+        cv::absdiff(d.source, d.sourceBefore, changed);
+        cv::cvtColor(changed, changed, cv::COLOR_BGR2GRAY);
+        EXPECT_EQ(cv::countNonZero(changed & disc), 0) << "dot at " << dot;
+        EXPECT_EQ(cv::countNonZero((grey < paperGrey - 15) & ring), 0) << "halo round the dot at " << dot;
+    }
+    const cv::Rect halfDot(cut.x - radius - 1, cut.y - radius - 1, 2 * radius + 3, fingerTop - (cut.y - radius - 1));
+    EXPECT_EQ(cv::countNonZero(grey(halfDot) < 120), 0) << "half dot left";
+    EXPECT_EQ(fingerShare(d.source(cv::Rect(200, 100, 500, 400))), 0.0) << "skin left on the page";
 }
 
 // Fingers whose hands lie beyond the picture: only a finger 20 rows thick runs from each side of
