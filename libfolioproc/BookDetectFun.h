@@ -164,6 +164,8 @@ private:
         int rim;
         bool wholeDots;
     };
+    // The page kept beside a finger as the no-laser road wants it: a narrow rim, cut print cleared.
+    static constexpr PageKeeping kKeptPage{true, 3, false};
     void refillFingerRegions(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
                              bool *fingerSideFlags, PageKeeping keeping);
 

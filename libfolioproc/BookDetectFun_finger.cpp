@@ -200,7 +200,7 @@ cv::RotatedRect BookDetectFun::finishFingerRegions(cv::Mat source, cv::Mat maskI
     // reaches over the finger's soft, shaded edge.
     constexpr int kPhotoRim = 8;
     refillFingerRegions(source, regionMask, converted, scale, fingerSideFlags,
-                        keepPageBesideFingers ? PageKeeping{true, 3, false} : PageKeeping{true, kPhotoRim, true});
+                        keepPageBesideFingers ? kKeptPage : PageKeeping{true, kPhotoRim, true});
     return bookfinger::boxToMaskFrame(box, frame);
 }
 

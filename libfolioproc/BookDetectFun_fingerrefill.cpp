@@ -264,7 +264,7 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
                                            bool *fingerSideFlags)
 {
     refillFingerRegions(image, regionMask, record, scale, fingerSideFlags,
-                        keepPageBesideFingers ? PageKeeping{true, 3, false} : PageKeeping{false, 0, false});
+                        keepPageBesideFingers ? kKeptPage : PageKeeping{false, 0, false});
 }
 
 void BookDetectFun::refillFingerRegions(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
