@@ -196,8 +196,10 @@ public:
                           cv::Point start, int steps, cv::Point2f d, cv::Point2f n, float factor);
 
     // Moves each traced point up onto the middle of the laser light, ramps the gaps, smooths.
+    // A point without light to centre on that has `fingers` (erased, > 100) within the light's
+    // reach, or lies in a repaired gap, moves as far as the centred points beside it.
     std::vector<cv::Point> redLineCenterDetect(cv::Mat lineIntensity, cv::Mat redMask, std::vector<cv::Point> points,
-                                               std::vector<cv::Point> gaps, int xLeft);
+                                               std::vector<cv::Point> gaps, int xLeft, cv::Mat fingers = cv::Mat());
 
 
     // --- curve conversion and spine ---

@@ -264,7 +264,7 @@ std::vector<std::vector<cv::Point>> RedLineDell::rebuildMissingCurves(std::vecto
 
 std::vector<std::vector<cv::Point>> RedLineDell::curveDetect(cv::Mat lineIntensity, cv::Mat redMask,
                                                              cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo,
-                                                             cv::Mat redDiff)
+                                                             cv::Mat redDiff, cv::Mat fingers)
 {
     CV_Assert(redMask.type() == CV_8UC1 && !redMask.empty());
     if (book.machineType == 2)
@@ -313,7 +313,7 @@ std::vector<std::vector<cv::Point>> RedLineDell::curveDetect(cv::Mat lineIntensi
         for (int i = 0; i < span; ++i)
             points.emplace_back(entry.xLeft + i, i < maxSpan ? rowTable[k][i] : -1);
         if (!points.empty())
-            curves[k] = book.redLineCenterDetect(lineIntensity, redMask, points, gapLists[k], entry.xLeft);
+            curves[k] = book.redLineCenterDetect(lineIntensity, redMask, points, gapLists[k], entry.xLeft, fingers);
     }
     return rebuildMissingCurves(std::move(curves), lineInfo);
 }
