@@ -24,7 +24,7 @@ constexpr int kMaxDeparture = 3;
 
 std::vector<cv::Point> BookDetectFun::redLineCenterDetect(cv::Mat lineIntensity, cv::Mat redMask,
                                                           std::vector<cv::Point> points, std::vector<cv::Point> gaps,
-                                                          int, cv::Mat fingers)
+                                                          int, cv::Mat fingers, std::vector<bool> *steady)
 {
     const int n = static_cast<int>(points.size());
     if (n == 0)
@@ -229,6 +229,12 @@ std::vector<cv::Point> BookDetectFun::redLineCenterDetect(cv::Mat lineIntensity,
         const float slope = static_cast<float>(static_cast<double>(y[e + 1] - y[e]) / static_cast<double>(e - s));
         for (int t = 0; t < e - s; ++t)
             y[s + t] += static_cast<int>(static_cast<float>(t) * slope);
+    }
+
+    if (steady) {
+        steady->assign(static_cast<size_t>(n), false);
+        for (int i = 0; i < n; ++i)
+            (*steady)[i] = found[i] && !nearFinger[i];
     }
 
     MathFun1::smoothArray_Median(y.data(), n, kMedianWindow);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -376,6 +377,64 @@ TEST(LaserLineCentring, GapRampAndOrderFilter)
     for (size_t i = 0; i < centred.size(); ++i)
         EXPECT_EQ(centred[i].x, static_cast<int>(i) + 5);
     EXPECT_TRUE(dark.centre({}).empty());
+}
+
+// --- line ends laid along the lines beside them ---
+
+// Three lines on rows 100, 200, 300 of a page that curls at both edges (16 rows down at either
+// end, flat over its middle 120 columns); the box leans `lean` columns per row, so every line
+// spans the same stretch of page, shifted by its rows.
+struct CurledLines
+{
+    static constexpr int kRows[3] = {100, 200, 300};
+    static constexpr int kSpan = 200;
+    double lean;
+
+    int firstColumn(int line) const { return 100 + static_cast<int>(std::lround((kRows[line] - 200) * lean)); }
+    double rowAt(int line, int x) const
+    {
+        const double page = x - firstColumn(line) + 100;
+        const double outside = std::max(0.0, std::abs(page - 199.5) - 60.0);
+        return kRows[line] + outside * outside / 100.0;
+    }
+    std::vector<cv::Point> line(int k) const
+    {
+        std::vector<cv::Point> points;
+        for (int i = 0; i < kSpan; ++i)
+            points.emplace_back(firstColumn(k) + i, static_cast<int>(std::lround(rowAt(k, firstColumn(k) + i))));
+        return points;
+    }
+};
+
+TEST(LaserLineEnds, EndGapsFollowTheBendOfTheLinesBeside)
+{
+    for (const double lean : {0.0, 0.1}) {
+        SCOPED_TRACE(lean);
+        const CurledLines page{lean};
+        std::vector<std::vector<cv::Point>> curves = {page.line(0), page.line(1), page.line(2)};
+        std::vector<std::vector<bool>> steady(3, std::vector<bool>(CurledLines::kSpan, true));
+        // The middle line: bridged flat over a gap at either end, and a few points before each
+        // gap centred on the part of the light a finger left, 3 rows up.
+        std::vector<std::vector<cv::Point>> gaps = {{}, {{0, 30}, {170, CurledLines::kSpan - 1}}, {{80, 120}}};
+        for (int i = 0; i < CurledLines::kSpan; ++i) {
+            if (i < 36 || i > 164) {
+                steady[1][i] = false;
+                curves[1][i].y = i < 30 || i > 170 ? curves[1][i < 30 ? 30 : 170].y : curves[1][i].y - 3;
+            }
+        }
+        // The last line has an inner gap only, which is left as it is.
+        for (int i = 81; i < 120; ++i) {
+            steady[2][i] = false;
+            curves[2][i].y = 290;
+        }
+        const std::vector<std::vector<cv::Point>> before = curves;
+        BookDetectFun book;
+        book.redLineFollowEnds(curves, steady, gaps, cv::Point2f(static_cast<float>(-lean), -1.0f));
+        EXPECT_EQ(curves[0], before[0]);
+        EXPECT_EQ(curves[2], before[2]);
+        for (const cv::Point &p : curves[1])
+            EXPECT_NEAR(p.y, page.rowAt(1, p.x), 1.0) << p.x;
+    }
 }
 
 } // namespace
