@@ -196,8 +196,18 @@ public:
                           cv::Point start, int steps, cv::Point2f d, cv::Point2f n, float factor);
 
     // Moves each traced point up onto the middle of the laser light, ramps the gaps, smooths.
+    // A point without light to centre on that has `fingers` (erased, > 100) within the light's
+    // reach, or lies in a repaired gap, moves as far as the centred points beside it.
+    // `steady`, when given, is set per point: centred on its own light with no finger near.
     std::vector<cv::Point> redLineCenterDetect(cv::Mat lineIntensity, cv::Mat redMask, std::vector<cv::Point> points,
-                                               std::vector<cv::Point> gaps, int xLeft);
+                                               std::vector<cv::Point> gaps, int xLeft, cv::Mat fingers = cv::Mat(),
+                                               std::vector<bool> *steady = nullptr);
+    // Lays each line's outer end, from a gap open to the line's end back to its first steady
+    // point, along the bend the nearest lines show over the same part of the page (`across`:
+    // the box's short side, from getBoxshortLineVec). curves, steady and gaps are indexed alike
+    // (adjacent indices are adjacent lines); an empty curve is skipped.
+    void redLineFollowEnds(std::vector<std::vector<cv::Point>> &curves, const std::vector<std::vector<bool>> &steady,
+                           const std::vector<std::vector<cv::Point>> &gaps, cv::Point2f across);
 
 
     // --- curve conversion and spine ---

@@ -16,18 +16,22 @@ constexpr int kHalfWindow = 14;
 // Light summed over the window on each side must exceed this for a candidate to count.
 constexpr int kMinSideLight = 239;
 constexpr int kMedianWindow = 8;
+// Rows a point without light may lie off the line through its centred neighbours, and one
+// more per ten columns away from them, and still be taken as traced on that line.
+constexpr int kMaxDeparture = 3;
 
 } // namespace
 
 std::vector<cv::Point> BookDetectFun::redLineCenterDetect(cv::Mat lineIntensity, cv::Mat redMask,
                                                           std::vector<cv::Point> points, std::vector<cv::Point> gaps,
-                                                          int)
+                                                          int, cv::Mat fingers, std::vector<bool> *steady)
 {
     const int n = static_cast<int>(points.size());
     if (n == 0)
         return {};
     CV_Assert(lineIntensity.type() == CV_8UC1 && redMask.type() == CV_8UC1 && lineIntensity.size() == redMask.size() &&
               !lineIntensity.empty());
+    CV_Assert(fingers.empty() || (fingers.type() == CV_8UC1 && fingers.size() == lineIntensity.size()));
     const int rows = lineIntensity.rows;
     const int lastCol = lineIntensity.cols - 1;
     const int lastRow = rows - 1;
@@ -45,6 +49,9 @@ std::vector<cv::Point> BookDetectFun::redLineCenterDetect(cv::Mat lineIntensity,
     short above[kVectors * kLanes];
     short asymmetry[kVectors * kLanes];
     std::vector<int> y(static_cast<size_t>(n));
+    // How far each point moves up; -1 where no candidate had light enough on both sides.
+    std::vector<int> shifts(static_cast<size_t>(n), -1);
+    std::vector<bool> nearFinger(static_cast<size_t>(n), false);
     for (int i = 0; i < n; ++i) {
         const int px = points[i].x;
         const int py = points[i].y;
@@ -96,18 +103,121 @@ std::vector<cv::Point> BookDetectFun::redLineCenterDetect(cv::Mat lineIntensity,
 #endif
 
         int best = 100000;
-        int shift = 0;
         for (int k = 0; k <= kMaxShift; ++k) {
             // The candidate row y - k.
             const int c = kMaxShift - k;
             // The earliest of equal candidates wins, so a symmetric point keeps its row.
             if (below[c] > kMinSideLight && above[c] > kMinSideLight && asymmetry[c] < best) {
                 best = asymmetry[c];
-                shift = k;
+                shifts[i] = k;
             }
         }
-        y[i] = py - shift;
+        if (!fingers.empty()) {
+            // A finger within the light's reach above or below the point: its light may be
+            // erased there, wholly or in part.
+            const int reachTop = static_cast<int>(std::clamp<long long>(firstRow, 0, lastRow));
+            const int reachBottom = std::clamp(py + kHalfWindow, 0, lastRow);
+            for (int r = reachTop; r <= reachBottom && !nearFinger[i]; ++r) {
+                const uchar *f = fingers.ptr<uchar>(r);
+                nearFinger[i] = f[c0] > 100 || f[c1] > 100 || f[c2] > 100;
+            }
+        }
     }
+
+    std::vector<bool> found(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        found[i] = shifts[i] >= 0;
+
+    // Points inside a repaired gap: their rows were copied from the row at the gap's start (or
+    // its end when the gap opens the line), so they move as that row moves; decided last.
+    std::vector<bool> repaired(static_cast<size_t>(n), false);
+    for (const cv::Point &gap : gaps) {
+        const int from = gap.x == 0 ? 0 : gap.x + 1;
+        const int to = gap.y >= n - 1 ? n - 1 : gap.y - 1;
+        for (int j = std::max(from, 0); j <= std::min(to, n - 1); ++j)
+            repaired[j] = !found[j];
+    }
+
+    // A point whose light a finger erased, wholly or in part, lies on the traced
+    // edge, not on the light's middle: it moves up as far as the points with a shift on either
+    // side (the nearer one's at a line's end), else the line would step down there by the
+    // light's half width and read as a dip in depth. A point that the shift would take off the
+    // line through its neighbours was traced on something else (the light on a cot's top, the
+    // hand) and keeps its row.
+    const auto centredRow = [&](int i) { return points[i].y - shifts[i]; };
+    // Where the light fades the mask thins and its lower edge rises a row or two, so the
+    // neighbour's shift would lift the run above the line: the run's end point instead joins the
+    // neighbour's centred row, when that differs from the neighbour's shift by no more than a
+    // fading light explains (a larger step is the trace leaving the line).
+    const auto joinShift = [&](int centred, int end) {
+        if (repaired[end] || points[end].y < 0)
+            return shifts[centred];
+        const int step = points[end].y - centredRow(centred);
+        return std::abs(step - shifts[centred]) <= kMaxDeparture ? std::max(step, 0) : shifts[centred];
+    };
+    int before = -1;
+    for (int i = 0; i < n; ++i) {
+        if (found[i]) {
+            before = i;
+            continue;
+        }
+        if (repaired[i])
+            continue;
+        // Light too faint with no finger near is the page's own light: the trace there is the
+        // best there is.
+        if (!nearFinger[i]) {
+            shifts[i] = 0;
+            continue;
+        }
+        int after = i + 1;
+        while (after < n && !found[after])
+            ++after;
+        int line = 0;
+        int reach = 0;
+        if (before < 0 && after >= n) {
+            shifts[i] = 0;
+            continue;
+        } else if (before < 0) {
+            shifts[i] = joinShift(after, after - 1);
+            line = centredRow(after);
+            reach = after - i;
+        } else if (after >= n) {
+            shifts[i] = joinShift(before, before + 1);
+            line = centredRow(before);
+            reach = i - before;
+        } else {
+            const int fromBefore = joinShift(before, before + 1);
+            const int fromAfter = joinShift(after, after - 1);
+            shifts[i] = fromBefore + (fromAfter - fromBefore) * (i - before) / (after - before);
+            line = centredRow(before) + (centredRow(after) - centredRow(before)) * (i - before) / (after - before);
+            reach = std::min(i - before, after - i);
+        }
+        if (std::abs(points[i].y - shifts[i] - line) > kMaxDeparture + reach / 10)
+            shifts[i] = 0;
+    }
+    for (const cv::Point &gap : gaps) {
+        const int s = gap.x;
+        const int e = gap.y;
+        if (s < 0 || e <= s || s >= n)
+            continue;
+        const bool opens = s == 0;
+        const bool closes = e >= n - 1;
+        for (int j = opens ? 0 : s + 1; j <= std::min(closes ? n - 1 : e - 1, n - 1); ++j) {
+            if (!repaired[j])
+                continue;
+            if (opens && closes)
+                shifts[j] = 0;
+            else if (opens)
+                shifts[j] = shifts[e];
+            else if (closes)
+                shifts[j] = shifts[s];
+            else
+                shifts[j] = shifts[s] + (shifts[e] - shifts[s]) * (j - s) / (e - s);
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        // A point without a traced row stays without one.
+        y[i] = points[i].y < 0 && !found[i] ? points[i].y : points[i].y - shifts[i];
 
     // Inside a repaired gap the centred rows of its end meet the ramp; gaps at either end of the
     // line have no far side to ramp to.
@@ -119,6 +229,12 @@ std::vector<cv::Point> BookDetectFun::redLineCenterDetect(cv::Mat lineIntensity,
         const float slope = static_cast<float>(static_cast<double>(y[e + 1] - y[e]) / static_cast<double>(e - s));
         for (int t = 0; t < e - s; ++t)
             y[s + t] += static_cast<int>(static_cast<float>(t) * slope);
+    }
+
+    if (steady) {
+        steady->assign(static_cast<size_t>(n), false);
+        for (int i = 0; i < n; ++i)
+            (*steady)[i] = found[i] && !nearFinger[i];
     }
 
     MathFun1::smoothArray_Median(y.data(), n, kMedianWindow);

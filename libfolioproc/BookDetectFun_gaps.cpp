@@ -260,6 +260,11 @@ std::vector<std::vector<cv::Point>> BookDetectFun::redLineHugeDefectCompation(cv
                     from = i1;
                     count = e - s;
                 } else {
+                    // Column by column beside the neighbour: the join is the neighbour's row at
+                    // the gap's end (its first row would step the line by the neighbour's rise).
+                    for (int i = std::min(e, w0 - 1); i >= 0 && base < 0; --i)
+                        if (refRow.at(i) >= 0)
+                            base = refRow.at(i);
                     for (int i = 0; i < w0 && base < 0; ++i)
                         if (refRow.at(i) >= 0)
                             base = refRow.at(i);

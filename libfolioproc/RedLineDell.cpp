@@ -781,7 +781,8 @@ void RedLineDell::imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn
     cv::RotatedRect bookBox = isCot ? book.detectFingerCot(photo, workPhoto, fingerMask, scale)
                                     : book.detectFinger(photo, workPhoto, fingerMask, scale);
     bookBox = BorderDetectFun::toLegacyRect(bookBox);
-    book.eraseBookFingerRegion(fingerMaskToWorking(fingerMask, bookBox), lineIntensity, redMask);
+    const cv::Mat fingers = fingerMaskToWorking(fingerMask, bookBox);
+    book.eraseBookFingerRegion(fingers, lineIntensity, redMask);
     reachStage(Stage::Fingers);
 
     int edgeCut[2] = {-1, -1};
@@ -790,7 +791,7 @@ void RedLineDell::imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn
     reachStage(Stage::EdgeCut);
 
     BookHorizionLineInfo lineInfo[4];
-    const std::vector<std::vector<cv::Point>> curves = curveDetect(lineIntensity, redMask, bookBox, lineInfo, redDiff);
+    const std::vector<std::vector<cv::Point>> curves = curveDetect(lineIntensity, redMask, bookBox, lineInfo, redDiff, fingers);
     reachStage(Stage::Curves);
     if (curves.empty())
         return;

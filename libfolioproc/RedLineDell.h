@@ -105,8 +105,10 @@ public:
     void bookHorizionBorderCalByRake(const int *topProfile, const int *bottomProfile, int n, bool fromLeft,
                                      int *result);
     // Up to four laser curves, bottom line first; empty when the detection fails.
+    // `fingers` (working size, or empty) marks the light erased under fingers.
     std::vector<std::vector<cv::Point>> curveDetect(cv::Mat lineIntensity, cv::Mat redMask, cv::RotatedRect bookBox,
-                                                    BookHorizionLineInfo *lineInfo, cv::Mat redDiff);
+                                                    BookHorizionLineInfo *lineInfo, cv::Mat redDiff,
+                                                    cv::Mat fingers = cv::Mat());
     // Machine type 2: redMask's content replaced by thin lines at the peaks of the laser light
     // (red channel of redDiff), found at 0.4 of the working size and enlarged back.
     void redMaskPeakLines(cv::Mat redDiff, cv::Mat redMask);

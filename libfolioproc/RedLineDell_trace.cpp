@@ -9,7 +9,8 @@
 #include "IntTable.h"
 
 // Laser curve tracing: the four laser lines found column by column from the bottom line up,
-// their gaps repaired, each centred on its light; a line not found is rebuilt from two others.
+// their gaps repaired, each centred on its light, the ends without light laid along the lines
+// beside them; a line not found is rebuilt from two others.
 
 namespace {
 
@@ -264,7 +265,7 @@ std::vector<std::vector<cv::Point>> RedLineDell::rebuildMissingCurves(std::vecto
 
 std::vector<std::vector<cv::Point>> RedLineDell::curveDetect(cv::Mat lineIntensity, cv::Mat redMask,
                                                              cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo,
-                                                             cv::Mat redDiff)
+                                                             cv::Mat redDiff, cv::Mat fingers)
 {
     CV_Assert(redMask.type() == CV_8UC1 && !redMask.empty());
     if (book.machineType == 2)
@@ -303,6 +304,7 @@ std::vector<std::vector<cv::Point>> RedLineDell::curveDetect(cv::Mat lineIntensi
     }
 
     std::vector<std::vector<cv::Point>> curves(4);
+    std::vector<std::vector<bool>> steady(4);
     for (int k = 0; k < 4; ++k) {
         const BookHorizionLineInfo &entry = lineInfo[3 - k];
         if (!entry.valid)
@@ -313,7 +315,9 @@ std::vector<std::vector<cv::Point>> RedLineDell::curveDetect(cv::Mat lineIntensi
         for (int i = 0; i < span; ++i)
             points.emplace_back(entry.xLeft + i, i < maxSpan ? rowTable[k][i] : -1);
         if (!points.empty())
-            curves[k] = book.redLineCenterDetect(lineIntensity, redMask, points, gapLists[k], entry.xLeft);
+            curves[k] = book.redLineCenterDetect(lineIntensity, redMask, points, gapLists[k], entry.xLeft, fingers,
+                                                 &steady[k]);
     }
+    book.redLineFollowEnds(curves, steady, gapLists, book.getBoxshortLineVec(bookBox));
     return rebuildMissingCurves(std::move(curves), lineInfo);
 }

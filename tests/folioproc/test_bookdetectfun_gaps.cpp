@@ -90,6 +90,21 @@ TEST(GapRepair, HoleFollowsTheLineAbove)
     EXPECT_TRUE(gaps[0].empty() && gaps[2].empty() && gaps[3].empty());
 }
 
+// A hole that opens the line (a finger over the outer edge) takes the neighbour's shape and
+// meets the line where it was traced again, with no step at the gap's end.
+TEST(GapRepair, HoleAtTheLineStartJoinsAtItsEnd)
+{
+    Table t(600, 600);
+    // The line above starts ten columns further out, as beside a tilted book's edge.
+    t.info[1].xLeft = 90;
+    t.hole(2, 0, 39);
+    const auto gaps = t.repair();
+    ASSERT_EQ(gaps[1].size(), 1u);
+    EXPECT_EQ(gaps[1][0], cv::Point(0, 40));
+    for (int i = 0; i <= 40; ++i)
+        EXPECT_NEAR(t.at(2, i), truthRow(2, i), 1) << i;
+}
+
 TEST(GapRepair, TopLineFollowsTheLineBelow)
 {
     Table t(600, 600);

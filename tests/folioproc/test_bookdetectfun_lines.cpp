@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -205,10 +206,11 @@ struct Light
     cv::Mat intensity = cv::Mat::zeros(100, 60, CV_8UC1);
     cv::Mat mask = cv::Mat(100, 60, CV_8UC1, cv::Scalar(255));
 
-    std::vector<cv::Point> centre(std::vector<cv::Point> points, std::vector<cv::Point> gaps = {}) const
+    std::vector<cv::Point> centre(std::vector<cv::Point> points, std::vector<cv::Point> gaps = {},
+                                  cv::Mat fingers = cv::Mat()) const
     {
         BookDetectFun book;
-        return book.redLineCenterDetect(intensity, mask, points, gaps, 0);
+        return book.redLineCenterDetect(intensity, mask, points, gaps, 0, fingers);
     }
     int centreOne(int row) const { return centre({cv::Point(20, row)})[0].y; }
 };
@@ -257,6 +259,93 @@ TEST(LaserLineCentring, RowsAboveTheImageReadAsRowZero)
     EXPECT_EQ(none.centreOne(-1), -1);
 }
 
+TEST(LaserLineCentring, PointsWithoutTheirLightMoveAsTheCentredOnes)
+{
+    // Light centred on row 50, traced 3 rows below it; from column 30 on the light is gone,
+    // either a repaired gap at the line's end or erased under a finger just above it. Those
+    // points must sit on row 50 like the rest, not on the traced row (a 3-row step that reads
+    // as a dip in depth). Light that merely fades with no finger near is the page's own and its
+    // trace is kept.
+    Light lit;
+    for (int y = 0; y < 100; ++y)
+        lit.intensity.row(y).setTo(static_cast<int>(200 * std::exp(-(y - 50) * (y - 50) / 18.0)));
+    std::vector<cv::Point> points;
+    for (int x = 0; x < 55; ++x)
+        points.emplace_back(x, 53);
+
+    Light gone = lit;
+    gone.intensity = lit.intensity.clone();
+    gone.intensity.colRange(30, 60).setTo(0);
+    for (const cv::Point &p : gone.centre(points, {{29, 54}}))
+        EXPECT_EQ(p.y, 50) << p.x;
+
+    cv::Mat fingers = cv::Mat::zeros(gone.intensity.size(), CV_8UC1);
+    fingers(cv::Rect(30, 0, 30, 40)).setTo(255);
+    for (const cv::Point &p : gone.centre(points, {}, fingers))
+        EXPECT_EQ(p.y, 50) << p.x;
+    const std::vector<cv::Point> faded = gone.centre(points);
+    for (int x = 34; x < 55; ++x)
+        EXPECT_EQ(faded[x].y, 53) << x;
+}
+
+TEST(LaserLineCentring, PointsWhereTheLightFadesJoinTheLine)
+{
+    // Light centred on row 50, traced 3 rows below it; over columns 20-33, under a finger's
+    // reach, it fades too far to be centred and the thinner mask's lower edge, traced there,
+    // rises to row 51. Those points join the line on row 50 instead of moving up by the centred
+    // points' shift (row 48).
+    Light faded;
+    for (int y = 0; y < 100; ++y)
+        faded.intensity.row(y).setTo(static_cast<int>(200 * std::exp(-(y - 50) * (y - 50) / 18.0)));
+    faded.intensity.colRange(20, 36) /= 40;
+    cv::Mat fingers = cv::Mat::zeros(faded.intensity.size(), CV_8UC1);
+    fingers(cv::Rect(20, 0, 16, 40)).setTo(255);
+    std::vector<cv::Point> points;
+    for (int x = 0; x < 55; ++x)
+        points.emplace_back(x, x >= 20 && x < 34 ? 51 : 53);
+    for (const cv::Point &p : faded.centre(points, {}, fingers))
+        EXPECT_EQ(p.y, 50) << p.x;
+}
+
+TEST(LaserLineCentring, RepairedPointsMoveAsTheRowTheyWereCopiedFrom)
+{
+    // Light centred on row 50, traced on its lower edge (53) up to column 29; from there to the
+    // line's end the light is lost and the gap repaired from a neighbour that climbs away from
+    // the line (a page curling up at its edge). The copied rows move up as the gap's start
+    // does, however far they leave the straight line through it.
+    Light lost;
+    for (int y = 0; y < 100; ++y)
+        lost.intensity.row(y).setTo(static_cast<int>(200 * std::exp(-(y - 50) * (y - 50) / 18.0)));
+    lost.intensity.colRange(30, 60).setTo(0);
+    lost.mask.colRange(30, 60).setTo(0);
+    std::vector<cv::Point> points;
+    for (int x = 0; x < 60; ++x)
+        points.emplace_back(x, x < 30 ? 53 : 53 - (x - 29));
+    const std::vector<cv::Point> centred = lost.centre(points, {{29, 59}});
+    for (int x = 5; x < 55; ++x)
+        EXPECT_NEAR(centred[x].y, points[x].y - 3, 1) << x;
+}
+
+TEST(LaserLineCentring, PointsTracedOffTheLineKeepTheirRows)
+{
+    // Light centred on row 50, traced 3 rows below it, ends at column 40; beyond, the trace
+    // climbed 3 rows a column onto something else (the light on a cot's top) and a gap to the
+    // line's end was repaired from the last row it reached (38). The centred points' shift
+    // would lift those rows further off the line: they keep the rows they were traced on.
+    Light lit;
+    for (int y = 0; y < 100; ++y)
+        lit.intensity.row(y).setTo(static_cast<int>(200 * std::exp(-(y - 50) * (y - 50) / 18.0)));
+    lit.intensity.colRange(40, 60).setTo(0);
+    std::vector<cv::Point> points;
+    for (int x = 0; x < 55; ++x)
+        points.emplace_back(x, x < 40 ? 53 : std::max(53 - 3 * (x - 39), 38));
+    const std::vector<cv::Point> centred = lit.centre(points, {{44, 54}});
+    for (int x = 0; x < 36; ++x)
+        EXPECT_EQ(centred[x].y, 50) << x;
+    for (int x = 46; x < 55; ++x)
+        EXPECT_EQ(centred[x].y, 38) << x;
+}
+
 TEST(LaserLineCentring, GapRampAndOrderFilter)
 {
     const Light dark; // all-zero intensity: every centred row is its own row
@@ -288,6 +377,64 @@ TEST(LaserLineCentring, GapRampAndOrderFilter)
     for (size_t i = 0; i < centred.size(); ++i)
         EXPECT_EQ(centred[i].x, static_cast<int>(i) + 5);
     EXPECT_TRUE(dark.centre({}).empty());
+}
+
+// --- line ends laid along the lines beside them ---
+
+// Three lines on rows 100, 200, 300 of a page that curls at both edges (16 rows down at either
+// end, flat over its middle 120 columns); the box leans `lean` columns per row, so every line
+// spans the same stretch of page, shifted by its rows.
+struct CurledLines
+{
+    static constexpr int kRows[3] = {100, 200, 300};
+    static constexpr int kSpan = 200;
+    double lean;
+
+    int firstColumn(int line) const { return 100 + static_cast<int>(std::lround((kRows[line] - 200) * lean)); }
+    double rowAt(int line, int x) const
+    {
+        const double page = x - firstColumn(line) + 100;
+        const double outside = std::max(0.0, std::abs(page - 199.5) - 60.0);
+        return kRows[line] + outside * outside / 100.0;
+    }
+    std::vector<cv::Point> line(int k) const
+    {
+        std::vector<cv::Point> points;
+        for (int i = 0; i < kSpan; ++i)
+            points.emplace_back(firstColumn(k) + i, static_cast<int>(std::lround(rowAt(k, firstColumn(k) + i))));
+        return points;
+    }
+};
+
+TEST(LaserLineEnds, EndGapsFollowTheBendOfTheLinesBeside)
+{
+    for (const double lean : {0.0, 0.1}) {
+        SCOPED_TRACE(lean);
+        const CurledLines page{lean};
+        std::vector<std::vector<cv::Point>> curves = {page.line(0), page.line(1), page.line(2)};
+        std::vector<std::vector<bool>> steady(3, std::vector<bool>(CurledLines::kSpan, true));
+        // The middle line: bridged flat over a gap at either end, and a few points before each
+        // gap centred on the part of the light a finger left, 3 rows up.
+        std::vector<std::vector<cv::Point>> gaps = {{}, {{0, 30}, {170, CurledLines::kSpan - 1}}, {{80, 120}}};
+        for (int i = 0; i < CurledLines::kSpan; ++i) {
+            if (i < 36 || i > 164) {
+                steady[1][i] = false;
+                curves[1][i].y = i < 30 || i > 170 ? curves[1][i < 30 ? 30 : 170].y : curves[1][i].y - 3;
+            }
+        }
+        // The last line has an inner gap only, which is left as it is.
+        for (int i = 81; i < 120; ++i) {
+            steady[2][i] = false;
+            curves[2][i].y = 290;
+        }
+        const std::vector<std::vector<cv::Point>> before = curves;
+        BookDetectFun book;
+        book.redLineFollowEnds(curves, steady, gaps, cv::Point2f(static_cast<float>(-lean), -1.0f));
+        EXPECT_EQ(curves[0], before[0]);
+        EXPECT_EQ(curves[2], before[2]);
+        for (const cv::Point &p : curves[1])
+            EXPECT_NEAR(p.y, page.rowAt(1, p.x), 1.0) << p.x;
+    }
 }
 
 } // namespace

@@ -62,7 +62,7 @@ Traced trace(RedLineDell &engine, const Scene &s)
     t.fingers = RedLineDell::fingerMaskToWorking(fingerMask, box);
     engine.book.eraseBookFingerRegion(t.fingers, frames.lineIntensity, frames.redMask);
     BookHorizionLineInfo info[4];
-    t.curves = engine.curveDetect(frames.lineIntensity, frames.redMask, box, info, frames.redDiff);
+    t.curves = engine.curveDetect(frames.lineIntensity, frames.redMask, box, info, frames.redDiff, t.fingers);
     t.workPhoto = frames.workPhoto;
     return t;
 }

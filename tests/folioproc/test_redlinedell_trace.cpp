@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -280,6 +281,74 @@ TEST(LaserCurveDetect, Type2PeakLinesFollowTheLight)
             }
         EXPECT_NEAR((first + last) / 2.0, 410, 3) << x;
         EXPECT_LE(last - first, 10) << x;
+    }
+}
+
+// Four lines of light whose page curls down towards its right edge (from column 760 on, the
+// lower a line the deeper: 12, 16, 20, 24 rows at column 900); a finger holds the edge over the
+// second line from column `fingerFrom` and erases its light there.
+struct CurledEdge
+{
+    static constexpr int kRows[4] = {200, 350, 500, 650};
+    static constexpr int kBend[4] = {12, 16, 20, 24};
+    cv::Mat intensity = cv::Mat::zeros(800, 1000, CV_8UC1);
+    cv::Mat mask = cv::Mat::zeros(800, 1000, CV_8UC1);
+    cv::Mat fingers = cv::Mat::zeros(800, 1000, CV_8UC1);
+
+    static double rowOf(int line, int x)
+    {
+        const double t = x < 760 ? 0.0 : (x - 760) / 140.0;
+        return kRows[line] + kBend[line] * t * t;
+    }
+    explicit CurledEdge(int fingerFrom)
+    {
+        for (int line = 0; line < 4; ++line) {
+            for (int x = 0; x < 1000; ++x) {
+                const double centre = rowOf(line, x);
+                for (int y = static_cast<int>(centre) - 12; y <= static_cast<int>(centre) + 12; ++y) {
+                    const double d = y - centre;
+                    const int value = static_cast<int>(200 * std::exp(-d * d / 18.0));
+                    intensity.at<uchar>(y, x) = static_cast<uchar>(value);
+                    if (value > 20)
+                        mask.at<uchar>(y, x) = 255;
+                }
+            }
+        }
+        // A second fingertip over the first line leaves the repair only part of that line's shape.
+        for (const cv::Rect &finger : {cv::Rect(fingerFrom, 300, 1000 - fingerFrom, 90), cv::Rect(850, 170, 25, 60)}) {
+            fingers(finger).setTo(255);
+            intensity(finger).setTo(0);
+            mask(finger).setTo(0);
+        }
+    }
+};
+
+TEST(LaserCurveDetect, LineEndUnderAFingerFollowsTheBendOfTheLinesBeside)
+{
+    // The second line loses its light from the finger to the book's edge; its end must bend
+    // down as the lines either side do (about 16 rows at the edge), not run on flat from where
+    // the finger starts, which reads as a false step in depth there.
+    for (const int fingerFrom : {800, 840}) {
+        SCOPED_TRACE(fingerFrom);
+        CurledEdge scene(fingerFrom);
+        RedLineDell engine;
+        BookHorizionLineInfo info[4];
+        const cv::RotatedRect box(cv::Point2f(500, 400), cv::Size2f(800, 700), 0.0f);
+        const auto curves = engine.curveDetect(scene.intensity, scene.mask, box, info, cv::Mat(), scene.fingers);
+        ASSERT_EQ(curves.size(), 4u);
+        for (int line = 0; line < 4; ++line) {
+            SCOPED_TRACE(line);
+            double worst = 0.0;
+            int worstAt = -1;
+            for (const cv::Point &p : curves[3 - line]) {
+                const double off = std::abs(p.y - CurledEdge::rowOf(line, p.x));
+                if (p.x > 150 && p.x < 890 && off > worst) {
+                    worst = off;
+                    worstAt = p.x;
+                }
+            }
+            EXPECT_LE(worst, 1.5) << "at column " << worstAt;
+        }
     }
 }
 

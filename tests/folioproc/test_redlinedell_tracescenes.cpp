@@ -86,7 +86,7 @@ Traced trace(int machine, bool cot, const cv::Mat &off, const cv::Mat &on, const
     engine.imageHelper.erodeOperal(searchMask, 10, 5);
     t.bands = engine.book.calRedLineVerticalSearchPs(searchMask, t.box, t.searchRows);
 
-    t.curves = engine.curveDetect(frames.lineIntensity, frames.redMask, t.box, t.info, frames.redDiff);
+    t.curves = engine.curveDetect(frames.lineIntensity, frames.redMask, t.box, t.info, frames.redDiff, t.fingers);
     return t;
 }
 
