@@ -171,12 +171,13 @@ int RedLineDell::useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox
         bookHorizionBorderCalByRake(outlineTop.data(), outlineBottom.data(), cols, true, &curlStart);
         int curlEnd = -1;
         bookHorizionBorderCalByRake(outlineTop.data(), outlineBottom.data(), cols, false, &curlEnd);
-        // At a finger's side the strip the cut takes holds the finger and its refill; there the
-        // cut stands.
-        if (curlStart < 0 && !fingerAtSide[0])
-            start = 0;
-        if (curlEnd < 1 && !fingerAtSide[1])
-            end = cols;
+        // Where the outline kinks, the cut goes no further in than that kink: the crop's shading
+        // can carry Otsu's kink far past a narrow curl. At a finger's side the strip the cut takes
+        // holds the finger and its refill; there the cut stands.
+        if (!fingerAtSide[0])
+            start = curlStart < 0 ? 0 : std::min(start, curlStart);
+        if (!fingerAtSide[1])
+            end = curlEnd < 1 ? cols : std::max(end, curlEnd);
     }
 
     // Crop columns count from the picture's edge where the box runs off its left side.

@@ -62,14 +62,12 @@ TEST(BookEdgeCut, CurlEndsAreCut)
     }
 }
 
-// A flat printed page held tight by its box, its outer corners in the light's falloff (paper down
-// to about 0.55 of its brightness, still far above the platform): Otsu on the box's crop splits
-// paper from print and the darkened corners fall below it, yet the page's outline against the
-// platform runs straight there, so nothing is cut; at a side where the run found a finger the
-// cut stands.
-cv::Mat shadedFlatPage(cv::Rect page)
+// A printed page held tight by its box, its outer corners in the light's falloff (paper down to
+// about 0.55 of its brightness, still far above the platform): Otsu on the box's crop splits
+// paper from print and the darkened corners fall below it, about 50 columns in from each end.
+cv::Mat shadedPage(cv::Rect page, int curlLeft)
 {
-    cv::Mat photo = spread(page, 0, 0);
+    cv::Mat photo = spread(page, curlLeft, 0);
     for (int y = page.y + 40; y < page.y + page.height - 40; y += 24)
         photo(cv::Rect(page.x + 30, y, page.width - 60, 12)).setTo(cv::Scalar::all(60));
     for (int y = page.y; y < page.y + page.height; ++y)
@@ -83,10 +81,12 @@ cv::Mat shadedFlatPage(cv::Rect page)
     return photo;
 }
 
+// The page's outline against the platform runs straight at a flat page's shaded corners, so
+// nothing is cut; at a side where the run found a finger the cut stands.
 TEST(BookEdgeCut, ShadedFlatCornersAreNotCut)
 {
     const cv::Rect page(400, 300, 1200, 800);
-    const cv::Mat photo = shadedFlatPage(page);
+    const cv::Mat photo = shadedPage(page, 0);
     for (const bool fingerLeft : {false, true}) {
         SCOPED_TRACE(fingerLeft ? "finger at the left side" : "no finger");
         RedLineDell engine;
@@ -105,6 +105,23 @@ TEST(BookEdgeCut, ShadedFlatCornersAreNotCut)
             EXPECT_EQ(edgeCut[0], -1);
         }
     }
+}
+
+// A curl narrower than the shading: the outline kinks 24 columns in, and the cut stops there
+// rather than at Otsu's kink further in.
+TEST(BookEdgeCut, CutGoesNoFurtherThanTheOutlineKink)
+{
+    const cv::Rect page(400, 300, 1200, 800);
+    RedLineDell engine;
+    cv::RotatedRect box = legacyBox(page);
+    int edgeCut[2] = {-1, -1};
+    engine.useBookBoderCutEdge(shadedPage(page, 24), box, edgeCut);
+    const float left = box.center.x - box.size.height / 2;
+    const float right = box.center.x + box.size.height / 2;
+    EXPECT_NEAR(left, page.x + 24, 6.0f);
+    EXPECT_NEAR(right, 1600.0f, 2.0f);
+    EXPECT_EQ(edgeCut[0], 0);
+    EXPECT_EQ(edgeCut[1], -1);
 }
 
 // -45 counts as exchanged: the crop is turned by +45 and the height runs across the spread.
