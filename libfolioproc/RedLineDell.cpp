@@ -337,6 +337,12 @@ __attribute__((target("avx2"))) int rowTapsAvx2(const ushort *sums, int n, uchar
 }
 #endif
 
+// Whether the finger mask marks any pixel in columns [from, to); an empty range marks none.
+bool fingerInColumns(const cv::Mat &fingerMask, int from, int to)
+{
+    return to > from && cv::countNonZero(fingerMask.colRange(from, to) > 100) > 0;
+}
+
 } // namespace
 
 RedLineDell::RedLineDell()
@@ -785,6 +791,10 @@ void RedLineDell::imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn
     book.eraseBookFingerRegion(fingers, lineIntensity, redMask);
     reachStage(Stage::Fingers);
 
+    // The finger mask is upright about the box's centre: its columns tell the sides apart.
+    const int middle = std::clamp(static_cast<int>(bookBox.center.x), 0, workSize.width);
+    fingerAtSide[0] = fingerInColumns(fingerMask, 0, middle);
+    fingerAtSide[1] = fingerInColumns(fingerMask, middle, workSize.width);
     int edgeCut[2] = {-1, -1};
     if (trim == 2)
         useBookBoderCutEdge(workPhoto, bookBox, edgeCut);

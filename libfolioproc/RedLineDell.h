@@ -300,6 +300,10 @@ public:
     ImageDellFun1 imageHelper;
     BookDetectFun book;
 
+    // Sides of the book (0 left, 1 right) where the run's finger detection marked a finger; the
+    // edge cut keeps its own cut there.
+    bool fingerAtSide[2] = {false, false};
+
     // Called as each stage of a laser run is reached; empty in the product. Tests end a run here.
     std::function<void(Stage)> stageProbe;
 

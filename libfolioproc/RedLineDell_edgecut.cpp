@@ -1,5 +1,6 @@
 #include "RedLineDell.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -50,6 +51,39 @@ void repairEnd(std::vector<int> &profile, int k, bool leftEnd)
     }
 }
 
+// Grey above which a pixel is book rather than platform.
+constexpr int kPlatformGrey = 55;
+
+// Per column of a binary crop, the first white row from the top within rows [0, topLimit] and
+// from the bottom within rows [bottomLimit, rows); a column without one repeats the last value
+// found (-1 before any).
+void edgeProfiles(const cv::Mat &binary, int topLimit, int bottomLimit, std::vector<int> &top,
+                  std::vector<int> &bottom)
+{
+    const int rows = binary.rows;
+    const int cols = binary.cols;
+    top.assign(cols, -1);
+    bottom.assign(cols, -1);
+    int lastTop = -1;
+    int lastBottom = -1;
+    for (int x = 0; x < cols; ++x) {
+        for (int y = 0; y <= topLimit && y < rows; ++y) {
+            if (binary.at<uchar>(y, x) == 255) {
+                lastTop = y;
+                break;
+            }
+        }
+        for (int y = rows - 1; y >= bottomLimit && y >= 0; --y) {
+            if (binary.at<uchar>(y, x) == 255) {
+                lastBottom = y;
+                break;
+            }
+        }
+        top[x] = lastTop;
+        bottom[x] = lastBottom;
+    }
+}
+
 } // namespace
 
 int RedLineDell::useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox, int *edgeCut)
@@ -94,26 +128,9 @@ int RedLineDell::useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox
     const int rows = binary.rows;
     const int cols = binary.cols;
     const int limit = static_cast<int>(rows * 0.15);
-    std::vector<int> top(cols);
-    std::vector<int> bottom(cols);
-    int lastTop = -1;
-    int lastBottom = -1;
-    for (int x = 0; x < cols; ++x) {
-        for (int y = 0; y <= limit && y < rows; ++y) {
-            if (binary.at<uchar>(y, x) == 255) {
-                lastTop = y;
-                break;
-            }
-        }
-        for (int y = rows - 1; y >= rows - limit && y >= 0; --y) {
-            if (binary.at<uchar>(y, x) == 255) {
-                lastBottom = y;
-                break;
-            }
-        }
-        top[x] = lastTop;
-        bottom[x] = lastBottom;
-    }
+    std::vector<int> top;
+    std::vector<int> bottom;
+    edgeProfiles(binary, limit, rows - limit, top, bottom);
 
     repairProfileEnds(top);
     repairProfileEnds(bottom);
@@ -126,6 +143,42 @@ int RedLineDell::useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox
     bookHorizionBorderCalByRake(top.data(), bottom.data(), cols, false, &end);
     if (end < 1)
         end = cols;
+
+    // The box hugs the page, so its crop is nearly all page and Otsu may split the paper from its
+    // print: paper in the light's falloff then drops out, and the edges seem to bend where the
+    // page lies flat. The page's outline against the platform, in a band beyond the box's top
+    // and bottom, tells a curl from shading: an end where the outline shows no kink keeps its
+    // columns. A box as tall as the picture has no such band and keeps its cuts.
+    const int margin = depth / 10;
+    const int bandTop = std::max(0, y0 - margin);
+    const int bandBottom = std::min(workPhoto.rows - 1, y1 + margin);
+    if ((start > 0 || end < cols) && (bandTop < y0 || bandBottom > y1)) {
+        cv::Mat bandTurn = cv::getRotationMatrix2D(box.center, rotation, 1.0);
+        bandTurn.at<double>(0, 2) -= x0;
+        bandTurn.at<double>(1, 2) -= bandTop;
+        cv::Mat band;
+        RegionWarp::affine(workPhoto, band, bandTurn, cv::Rect(0, 0, cols, bandBottom - bandTop), cv::INTER_LINEAR,
+                           cv::Scalar::all(0));
+        cv::cvtColor(band, band, cv::COLOR_BGR2GRAY);
+        cv::medianBlur(band, band, 3);
+        cv::threshold(band, band, kPlatformGrey, 255, cv::THRESH_BINARY);
+        std::vector<int> outlineTop;
+        std::vector<int> outlineBottom;
+        edgeProfiles(band, (y0 - bandTop) + limit, band.rows - (bandBottom - y1) - limit, outlineTop, outlineBottom);
+        repairProfileEnds(outlineTop);
+        repairProfileEnds(outlineBottom);
+        int curlStart = -1;
+        bookHorizionBorderCalByRake(outlineTop.data(), outlineBottom.data(), cols, true, &curlStart);
+        int curlEnd = -1;
+        bookHorizionBorderCalByRake(outlineTop.data(), outlineBottom.data(), cols, false, &curlEnd);
+        // Where the outline kinks, the cut goes no further in than that kink: the crop's shading
+        // can carry Otsu's kink far past a narrow curl. At a finger's side the strip the cut takes
+        // holds the finger and its refill; there the cut stands.
+        if (!fingerAtSide[0])
+            start = curlStart < 0 ? 0 : std::min(start, curlStart);
+        if (!fingerAtSide[1])
+            end = curlEnd < 1 ? cols : std::max(end, curlEnd);
+    }
 
     // Crop columns count from the picture's edge where the box runs off its left side.
     cutBookBox(bookBox, exchanged, span, cols, start, end, edgeCut, x0 - boxLeft);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -59,6 +60,68 @@ TEST(BookEdgeCut, CurlEndsAreCut)
         EXPECT_EQ(edgeCut[0], c.curlLeft > 0 ? 0 : -1);
         EXPECT_EQ(edgeCut[1], c.curlRight > 0 ? 0 : -1);
     }
+}
+
+// A printed page held tight by its box, its outer corners in the light's falloff (paper down to
+// about 0.55 of its brightness, still far above the platform): Otsu on the box's crop splits
+// paper from print and the darkened corners fall below it, about 50 columns in from each end.
+cv::Mat shadedPage(cv::Rect page, int curlLeft)
+{
+    cv::Mat photo = spread(page, curlLeft, 0);
+    for (int y = page.y + 40; y < page.y + page.height - 40; y += 24)
+        photo(cv::Rect(page.x + 30, y, page.width - 60, 12)).setTo(cv::Scalar::all(60));
+    for (int y = page.y; y < page.y + page.height; ++y)
+        for (int x = page.x; x < page.x + page.width; ++x) {
+            const double r = std::hypot((x - 1000) / 600.0, (y - 700) / 400.0);
+            const double light = 1.0 - 0.45 * std::clamp((r - 0.8) / 0.6, 0.0, 1.0);
+            cv::Vec3b &p = photo.at<cv::Vec3b>(y, x);
+            for (int c = 0; c < 3; ++c)
+                p[c] = cv::saturate_cast<uchar>(p[c] * light);
+        }
+    return photo;
+}
+
+// The page's outline against the platform runs straight at a flat page's shaded corners, so
+// nothing is cut; at a side where the run found a finger the cut stands.
+TEST(BookEdgeCut, ShadedFlatCornersAreNotCut)
+{
+    const cv::Rect page(400, 300, 1200, 800);
+    const cv::Mat photo = shadedPage(page, 0);
+    for (const bool fingerLeft : {false, true}) {
+        SCOPED_TRACE(fingerLeft ? "finger at the left side" : "no finger");
+        RedLineDell engine;
+        engine.fingerAtSide[0] = fingerLeft;
+        cv::RotatedRect box = legacyBox(page);
+        int edgeCut[2] = {-1, -1};
+        engine.useBookBoderCutEdge(photo, box, edgeCut);
+        const float right = box.center.x + box.size.height / 2;
+        EXPECT_NEAR(right, 1600.0f, 2.0f);
+        EXPECT_EQ(edgeCut[1], -1);
+        if (fingerLeft) {
+            EXPECT_EQ(edgeCut[0], 0);
+            EXPECT_LT(box.size.height, 1180.0f);
+        } else {
+            EXPECT_NEAR(box.size.height, 1200.0f, 4.0f);
+            EXPECT_EQ(edgeCut[0], -1);
+        }
+    }
+}
+
+// A curl narrower than the shading: the outline kinks 24 columns in, and the cut stops there
+// rather than at Otsu's kink further in.
+TEST(BookEdgeCut, CutGoesNoFurtherThanTheOutlineKink)
+{
+    const cv::Rect page(400, 300, 1200, 800);
+    RedLineDell engine;
+    cv::RotatedRect box = legacyBox(page);
+    int edgeCut[2] = {-1, -1};
+    engine.useBookBoderCutEdge(shadedPage(page, 24), box, edgeCut);
+    const float left = box.center.x - box.size.height / 2;
+    const float right = box.center.x + box.size.height / 2;
+    EXPECT_NEAR(left, page.x + 24, 6.0f);
+    EXPECT_NEAR(right, 1600.0f, 2.0f);
+    EXPECT_EQ(edgeCut[0], 0);
+    EXPECT_EQ(edgeCut[1], -1);
 }
 
 // -45 counts as exchanged: the crop is turned by +45 and the height runs across the spread.
