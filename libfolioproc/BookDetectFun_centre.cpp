@@ -1,6 +1,7 @@
 #include "BookDetectFun.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <opencv2/core/hal/intrin.hpp>
@@ -19,6 +20,9 @@ constexpr int kMedianWindow = 8;
 // Rows a point without light may lie off the line through its centred neighbours, and one
 // more per ten columns away from them, and still be taken as traced on that line.
 constexpr int kMaxDeparture = 3;
+// The light's middle is taken only within a row of the traced row: further off, a mark under the
+// line has pulled the light as far as the trace.
+constexpr double kMaxFraction = 1.0;
 
 } // namespace
 
@@ -242,4 +246,46 @@ std::vector<cv::Point> BookDetectFun::redLineCenterDetect(cv::Mat lineIntensity,
     for (int i = 0; i < n; ++i)
         centred[i] = cv::Point(points[i].x, y[i]);
     return centred;
+}
+
+std::vector<float> BookDetectFun::redLineSubRows(cv::Mat lineIntensity, cv::Mat redMask,
+                                                 const std::vector<cv::Point> &points, cv::Mat fingers) const
+{
+    std::vector<float> fractions(points.size(), 0.0f);
+    if (lineIntensity.empty() || redMask.size() != lineIntensity.size())
+        return fractions;
+    const int lastCol = lineIntensity.cols - 1;
+    const int lastRow = lineIntensity.rows - 1;
+    const bool withFingers = !fingers.empty() && fingers.size() == lineIntensity.size();
+    for (size_t i = 0; i < points.size(); ++i) {
+        const cv::Point p = points[i];
+        if (p.y < kHalfWindow || p.y > lastRow - kHalfWindow)
+            continue;
+        const int c0 = std::clamp(p.x, 0, lastCol);
+        const int c2 = std::clamp(p.x + 2, 0, lastCol);
+        double sum = 0.0;
+        double moment = 0.0;
+        bool finger = false;
+        for (int d = -kHalfWindow; d <= kHalfWindow && !finger; ++d) {
+            const int r = p.y + d;
+            const uchar *li = lineIntensity.ptr<uchar>(r);
+            const uchar *m = redMask.ptr<uchar>(r);
+            const uchar *f = withFingers ? fingers.ptr<uchar>(r) : nullptr;
+            for (int c = c0; c <= c2; ++c) {
+                if (f && f[c] > 100)
+                    finger = true;
+                if (m[c]) {
+                    sum += li[c];
+                    moment += static_cast<double>(d) * li[c];
+                }
+            }
+        }
+        // As much light as the centring asks of both sides together.
+        if (finger || sum <= 2 * kMinSideLight)
+            continue;
+        const double offset = moment / sum;
+        if (std::abs(offset) <= kMaxFraction)
+            fractions[i] = static_cast<float>(offset);
+    }
+    return fractions;
 }

@@ -259,7 +259,14 @@ void BookDetectFun::redLineCB_Smooth(cv::Mat, SpaceCurves *curves, SpaceCurves *
     for (size_t k = 0; k < smooth.size(); ++k)
         for (const SPACEPoint &p : smooth[k])
             upright[k].emplace_back(p.x, p.y);
-    const auto image = enlargeCurvesF(imageCurveBackRotate(upright, imageCentre, spineIndex, info));
+    // The depths come from the smoothed rows with their fractions: cut to whole rows, a level
+    // line lands a row lower wherever rounding leaves it a hair under its row.
+    if (curveScale == 0.0)
+        throw BookRunAbort("curve scale is zero");
+    auto image = imageCurveBackRotate(upright, imageCentre, spineIndex, info);
+    for (auto &curve : image)
+        for (cv::Point2f &p : curve)
+            p = cv::Point2f(static_cast<float>(p.x / curveScale), static_cast<float>(p.y / curveScale));
 
     // Each kept curve goes through its own line's plane: the valid rows from the bottom up, as
     // the alignment kept them. Otherwise the curves count from plane 3, or 2 without row 3.

@@ -259,6 +259,51 @@ TEST(LaserLineCentring, RowsAboveTheImageReadAsRowZero)
     EXPECT_EQ(none.centreOne(-1), -1);
 }
 
+// Light of a line whose middle lies on a fractional row.
+Light lightAbout(double middle, double peak)
+{
+    Light light;
+    for (int y = 0; y < 100; ++y)
+        light.intensity.row(y).setTo(static_cast<int>(std::lround(peak * std::exp(-(y - middle) * (y - middle) / 18.0))));
+    return light;
+}
+
+float fractionAt(const Light &light, int row, cv::Mat fingers = cv::Mat())
+{
+    BookDetectFun book;
+    return book.redLineSubRows(light.intensity, light.mask, {cv::Point(20, row)}, fingers)[0];
+}
+
+TEST(LaserLineCentring, FractionOfTheRowFromTheLightsMiddle)
+{
+    // A line a little aslant crosses whole rows: the fraction keeps its middle between them.
+    for (const double middle : {50.0, 50.3, 50.5, 49.7}) {
+        const Light light = lightAbout(middle, 200);
+        const int below = static_cast<int>(std::floor(middle));
+        EXPECT_NEAR(below + fractionAt(light, below), middle, 0.02) << middle;
+        EXPECT_NEAR(below + 1 + fractionAt(light, below + 1), middle, 0.02) << middle;
+    }
+    // The same middle read from rows either side of a step gives the same row.
+    const Light aslant = lightAbout(50.5, 200);
+    EXPECT_NEAR(50 + fractionAt(aslant, 50), 51 + fractionAt(aslant, 51), 0.02);
+}
+
+TEST(LaserLineCentring, NoFractionWithoutTheLight)
+{
+    // Too faint (at most the light the centring asks of both sides), more than a row off, a
+    // finger in the window, the window past the picture: the row stays whole.
+    const Light faint = lightAbout(50.3, 20);
+    EXPECT_EQ(fractionAt(faint, 50), 0.0f);
+    const Light off = lightAbout(52.5, 200);
+    EXPECT_EQ(fractionAt(off, 50), 0.0f);
+    const Light light = lightAbout(50.3, 200);
+    cv::Mat fingers = cv::Mat::zeros(light.intensity.size(), CV_8UC1);
+    fingers.at<uchar>(60, 21) = 255;
+    EXPECT_EQ(fractionAt(light, 50, fingers), 0.0f);
+    const Light top = lightAbout(5.3, 200);
+    EXPECT_EQ(fractionAt(top, 5), 0.0f);
+}
+
 TEST(LaserLineCentring, PointsWithoutTheirLightMoveAsTheCentredOnes)
 {
     // Light centred on row 50, traced 3 rows below it; from column 30 on the light is gone,
