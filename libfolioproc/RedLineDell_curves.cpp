@@ -1,8 +1,18 @@
 #include "RedLineDell.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <opencv2/imgproc.hpp>
+
+namespace {
+
+// A line counts as nearly level where it rises at most kLevelRise rows over kLevelReach points
+// on either side.
+constexpr size_t kLevelReach = 5;
+constexpr int kLevelRise = 2;
+
+} // namespace
 
 // Curve mapping: the curves into space, the spine and page tilts, the curves turned upright,
 // aligned on the spine and cut at the bevels, sampled per page, spread and rendered.
@@ -90,8 +100,15 @@ SpaceCurves RedLineDell::imageCurveRotate(std::vector<std::vector<cv::Point>> cu
     if (fractions.size() == xy.size())
         for (size_t k = 0; k < xy.size(); ++k)
             if (fractions[k].size() == xy[k].size())
-                for (size_t i = 0; i < xy[k].size(); ++i)
-                    xy[k][i].y += fractions[k][i];
+                for (size_t i = 0; i < xy[k].size(); ++i) {
+                    // Only where the line lies nearly level: where it climbs, as towards the
+                    // spine of a curled page, its whole rows are no staircase, and the fractions
+                    // there turned lines back near the spine.
+                    const size_t a = i >= kLevelReach ? i - kLevelReach : 0;
+                    const size_t b = std::min(xy[k].size() - 1, i + kLevelReach);
+                    if (std::abs(curves[k][b].y - curves[k][a].y) <= kLevelRise)
+                        xy[k][i].y += fractions[k][i];
+                }
     std::vector<std::vector<float>> z(xy.size());
     for (size_t k = 0; k < xy.size(); ++k)
         z[k].assign(xy[k].size(), 0.0f);
