@@ -304,6 +304,58 @@ TEST(LaserLineCentring, NoFractionWithoutTheLight)
     EXPECT_EQ(fractionAt(top, 5), 0.0f);
 }
 
+// Traced points of a level line: one per column from x0 to x1 - 1, all on the given row.
+std::vector<cv::Point> levelTrace(int x0, int x1, int row)
+{
+    std::vector<cv::Point> points;
+    for (int x = x0; x < x1; ++x)
+        points.emplace_back(x, row);
+    return points;
+}
+
+TEST(LaserLineCentring, MiddleAveragedAlongTheLine)
+{
+    // A mark under the line halves the light's lower half in a few columns: each of those columns
+    // alone reads the middle most of a row high; along the line the pull is shared out.
+    Light light = lightAbout(50.3, 200);
+    cv::Mat mark = light.intensity(cv::Rect(28, 51, 5, 10));
+    mark.convertTo(mark, -1, 0.5);
+    BookDetectFun book;
+    const float alone = book.redLineSubRows(light.intensity, light.mask, {cv::Point(28, 50)})[0];
+    EXPECT_GT(std::abs(50 + alone - 50.3), 0.6);
+    const std::vector<cv::Point> points = levelTrace(5, 55, 50);
+    const std::vector<float> fractions = book.redLineSubRows(light.intensity, light.mask, points);
+    for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_NEAR(50 + fractions[i], 50.3, 0.35) << points[i].x;
+    // Away from the mark the line keeps the light's own middle.
+    EXPECT_NEAR(50 + fractions[0], 50.3, 0.02);
+    EXPECT_NEAR(50 + fractions[49], 50.3, 0.02);
+}
+
+TEST(LaserLineCentring, PointPulledOffTheLightTakesTheLightBesideIt)
+{
+    const Light light = lightAbout(50.3, 200);
+    BookDetectFun book;
+    // Columns 20 to 24 traced four rows low (a mark drew the trace down): back onto the light.
+    std::vector<cv::Point> pulled = levelTrace(10, 40, 50);
+    for (cv::Point &p : pulled)
+        if (p.x >= 20 && p.x < 25)
+            p.y = 54;
+    const std::vector<float> fractions = book.redLineSubRows(light.intensity, light.mask, pulled);
+    for (size_t i = 0; i < pulled.size(); ++i)
+        EXPECT_NEAR(pulled[i].y + fractions[i], 50.3, 0.05) << pulled[i].x;
+
+    // At the line's end (no light on one side of it) or further off than six rows: left whole.
+    std::vector<cv::Point> atEnd = levelTrace(10, 30, 50);
+    atEnd[0].y = 53;
+    atEnd[19].y = 53;
+    std::vector<cv::Point> farOff = levelTrace(10, 30, 50);
+    farOff[10].y = 57;
+    EXPECT_EQ(book.redLineSubRows(light.intensity, light.mask, atEnd)[0], 0.0f);
+    EXPECT_EQ(book.redLineSubRows(light.intensity, light.mask, atEnd)[19], 0.0f);
+    EXPECT_EQ(book.redLineSubRows(light.intensity, light.mask, farOff)[10], 0.0f);
+}
+
 TEST(LaserLineCentring, PointsWithoutTheirLightMoveAsTheCentredOnes)
 {
     // Light centred on row 50, traced 3 rows below it; from column 30 on the light is gone,
