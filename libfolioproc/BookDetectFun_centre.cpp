@@ -1,6 +1,7 @@
 #include "BookDetectFun.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <opencv2/core/hal/intrin.hpp>
@@ -19,6 +20,15 @@ constexpr int kMedianWindow = 8;
 // Rows a point without light may lie off the line through its centred neighbours, and one
 // more per ten columns away from them, and still be taken as traced on that line.
 constexpr int kMaxDeparture = 3;
+// The light's middle is taken only within a row of the traced row: further off, a mark under the
+// line has pulled the light as far as the trace.
+constexpr double kMaxFraction = 1.0;
+// The light's middle is averaged over this many points either side along the line: print under
+// the line dims its light unevenly and shifts each column's middle a little.
+constexpr int kAlongReach = 8;
+// A point whose light lies more than a row off its trace was pulled there by a mark; it takes the
+// middle of the light beside it, up to this many rows away.
+constexpr double kMaxPull = 6.0;
 
 } // namespace
 
@@ -242,4 +252,78 @@ std::vector<cv::Point> BookDetectFun::redLineCenterDetect(cv::Mat lineIntensity,
     for (int i = 0; i < n; ++i)
         centred[i] = cv::Point(points[i].x, y[i]);
     return centred;
+}
+
+std::vector<float> BookDetectFun::redLineSubRows(cv::Mat lineIntensity, cv::Mat redMask,
+                                                 const std::vector<cv::Point> &points, cv::Mat fingers) const
+{
+    const int n = static_cast<int>(points.size());
+    std::vector<float> fractions(points.size(), 0.0f);
+    if (lineIntensity.empty() || redMask.size() != lineIntensity.size())
+        return fractions;
+    // The light's middle row of each point that has light enough and no finger near; onLight where
+    // it lies within a row of the trace.
+    std::vector<double> middles(points.size(), 0.0);
+    std::vector<bool> lit(points.size(), false);
+    std::vector<bool> onLight(points.size(), false);
+    const int lastCol = lineIntensity.cols - 1;
+    const int lastRow = lineIntensity.rows - 1;
+    const bool withFingers = !fingers.empty() && fingers.size() == lineIntensity.size();
+    for (int i = 0; i < n; ++i) {
+        const cv::Point p = points[static_cast<size_t>(i)];
+        if (p.y < kHalfWindow || p.y > lastRow - kHalfWindow)
+            continue;
+        const int c0 = std::clamp(p.x, 0, lastCol);
+        const int c2 = std::clamp(p.x + 2, 0, lastCol);
+        double sum = 0.0;
+        double moment = 0.0;
+        bool finger = false;
+        for (int d = -kHalfWindow; d <= kHalfWindow && !finger; ++d) {
+            const int r = p.y + d;
+            const uchar *li = lineIntensity.ptr<uchar>(r);
+            const uchar *m = redMask.ptr<uchar>(r);
+            const uchar *f = withFingers ? fingers.ptr<uchar>(r) : nullptr;
+            for (int c = c0; c <= c2; ++c) {
+                if (f && f[c] > 100)
+                    finger = true;
+                if (m[c]) {
+                    sum += li[c];
+                    moment += static_cast<double>(d) * li[c];
+                }
+            }
+        }
+        // As much light as the centring asks of both sides together.
+        if (finger || sum <= 2 * kMinSideLight)
+            continue;
+        const double offset = moment / sum;
+        lit[static_cast<size_t>(i)] = true;
+        middles[static_cast<size_t>(i)] = p.y + offset;
+        onLight[static_cast<size_t>(i)] = std::abs(offset) <= kMaxFraction;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!lit[static_cast<size_t>(i)])
+            continue;
+        double total = 0.0;
+        int count = 0;
+        bool before = false;
+        bool after = false;
+        for (int j = std::max(0, i - kAlongReach); j <= std::min(n - 1, i + kAlongReach); ++j)
+            if (onLight[static_cast<size_t>(j)]) {
+                total += middles[static_cast<size_t>(j)];
+                ++count;
+                before = before || j < i;
+                after = after || j > i;
+            }
+        if (count == 0)
+            continue;
+        const double offset = total / count - points[static_cast<size_t>(i)].y;
+        if (onLight[static_cast<size_t>(i)]) {
+            if (std::abs(offset) <= kMaxFraction)
+                fractions[static_cast<size_t>(i)] = static_cast<float>(offset);
+        } else if (before && after && std::abs(offset) <= kMaxPull) {
+            // Pulled off the line: back onto the light either side of it.
+            fractions[static_cast<size_t>(i)] = static_cast<float>(offset);
+        }
+    }
+    return fractions;
 }

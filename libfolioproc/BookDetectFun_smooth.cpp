@@ -185,9 +185,22 @@ void BookDetectFun::screenLineToInter_PerPage(std::vector<std::vector<cv::Point2
         depths.assign(made[0].size(), 0.0f);
         for (size_t s = 0; s < depths.size(); ++s) {
             float sum = 0;
-            for (const SpaceCurve &curve : made)
-                sum += at(curve, static_cast<long>(s), "page curves of different lengths").z;
-            depths[s] = sum / static_cast<float>(made.size());
+            float lowest = 0;
+            float highest = 0;
+            for (size_t c = 0; c < made.size(); ++c) {
+                const float z = at(made[c], static_cast<long>(s), "page curves of different lengths").z;
+                sum += z;
+                lowest = c == 0 ? z : std::min(lowest, z);
+                highest = c == 0 ? z : std::max(highest, z);
+            }
+            // With three lines or more, the deepest and the shallowest at each column are left
+            // out: where one line's trace follows a mark under it for a few columns its depth
+            // bumps, and the mean would carry the bump into every line of the page. An even
+            // change of depth from line to line keeps its mean.
+            if (made.size() >= 3)
+                depths[s] = (sum - lowest - highest) / static_cast<float>(made.size() - 2);
+            else
+                depths[s] = sum / static_cast<float>(made.size());
         }
         MathFun1::GaussianSmooth(depths.data(), static_cast<int>(depths.size()), 2.0f);
     }
@@ -259,7 +272,14 @@ void BookDetectFun::redLineCB_Smooth(cv::Mat, SpaceCurves *curves, SpaceCurves *
     for (size_t k = 0; k < smooth.size(); ++k)
         for (const SPACEPoint &p : smooth[k])
             upright[k].emplace_back(p.x, p.y);
-    const auto image = enlargeCurvesF(imageCurveBackRotate(upright, imageCentre, spineIndex, info));
+    // The depths come from the smoothed rows with their fractions: cut to whole rows, a level
+    // line lands a row lower wherever rounding leaves it a hair under its row.
+    if (curveScale == 0.0)
+        throw BookRunAbort("curve scale is zero");
+    auto image = imageCurveBackRotate(upright, imageCentre, spineIndex, info);
+    for (auto &curve : image)
+        for (cv::Point2f &p : curve)
+            p = cv::Point2f(static_cast<float>(p.x / curveScale), static_cast<float>(p.y / curveScale));
 
     // Each kept curve goes through its own line's plane: the valid rows from the bottom up, as
     // the alignment kept them. Otherwise the curves count from plane 3, or 2 without row 3.

@@ -127,7 +127,8 @@ public:
     // Integer image curves turned about the image spine point as BookDetectFun::spaceCurveRotate
     // turns space curves; z = 0.
     static SpaceCurves imageCurveRotate(std::vector<std::vector<cv::Point>> curves, cv::Point2f centre, int split,
-                                        CenterLineInfo info);
+                                        CenterLineInfo info,
+                                        const std::vector<std::vector<float>> &fractions = {});
     // --- steps of the curve mapping ---
 
     // The spine direction (about -90 upright) as the book's tilt: -45 or less gains 90.
@@ -303,6 +304,11 @@ public:
     // Sides of the book (0 left, 1 right) where the run's finger detection marked a finger; the
     // edge cut keeps its own cut there.
     bool fingerAtSide[2] = {false, false};
+
+    // Per point of each curve the last curve detection returned: the light's middle less the
+    // point's whole row (0 where the light does not tell it). The curve mapping adds it to the
+    // rows of curves of matching lengths.
+    std::vector<std::vector<float>> rowFractions;
 
     // Called as each stage of a laser run is reached; empty in the product. Tests end a run here.
     std::function<void(Stage)> stageProbe;

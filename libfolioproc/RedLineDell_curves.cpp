@@ -1,8 +1,18 @@
 #include "RedLineDell.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <opencv2/imgproc.hpp>
+
+namespace {
+
+// A line counts as nearly level where it rises at most kLevelRise rows over kLevelReach points
+// on either side.
+constexpr size_t kLevelReach = 5;
+constexpr int kLevelRise = 2;
+
+} // namespace
 
 // Curve mapping: the curves into space, the spine and page tilts, the curves turned upright,
 // aligned on the spine and cut at the bevels, sampled per page, spread and rendered.
@@ -24,7 +34,7 @@ RedLineDell::MappedCurves RedLineDell::mapPrepare(cv::Mat workPhoto, const std::
     m.spaceSpine = cv::Point2f(m.space[0][static_cast<size_t>(i0)].x, m.space[0][static_cast<size_t>(i0)].y);
     setPageRadians(&m.spine);
     BookDetectFun::spaceCurveRotate(&m.space, m.spaceSpine, i0, m.spine);
-    m.upright = imageCurveRotate(curves, m.imageSpine, i0, m.spine);
+    m.upright = imageCurveRotate(curves, m.imageSpine, i0, m.spine, rowFractions);
     return m;
 }
 
@@ -82,9 +92,23 @@ void RedLineDell::curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, std::vec
 }
 
 SpaceCurves RedLineDell::imageCurveRotate(std::vector<std::vector<cv::Point>> curves, cv::Point2f centre, int split,
-                                          CenterLineInfo info)
+                                          CenterLineInfo info, const std::vector<std::vector<float>> &fractions)
 {
-    const std::vector<std::vector<cv::Point2f>> xy = BookDetectFun::vecsPt2Vecpt2f(curves);
+    std::vector<std::vector<cv::Point2f>> xy = BookDetectFun::vecsPt2Vecpt2f(curves);
+    // The traced rows are whole rows: a line lying a little aslant steps a row every few hundred
+    // columns, and each step is a step in depth. The light's middle takes the steps out.
+    if (fractions.size() == xy.size())
+        for (size_t k = 0; k < xy.size(); ++k)
+            if (fractions[k].size() == xy[k].size())
+                for (size_t i = 0; i < xy[k].size(); ++i) {
+                    // Only where the line lies nearly level: where it climbs, as towards the
+                    // spine of a curled page, its whole rows are no staircase, and the fractions
+                    // there turned lines back near the spine.
+                    const size_t a = i >= kLevelReach ? i - kLevelReach : 0;
+                    const size_t b = std::min(xy[k].size() - 1, i + kLevelReach);
+                    if (std::abs(curves[k][b].y - curves[k][a].y) <= kLevelRise)
+                        xy[k][i].y += fractions[k][i];
+                }
     std::vector<std::vector<float>> z(xy.size());
     for (size_t k = 0; k < xy.size(); ++k)
         z[k].assign(xy[k].size(), 0.0f);

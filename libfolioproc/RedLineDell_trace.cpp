@@ -267,6 +267,7 @@ std::vector<std::vector<cv::Point>> RedLineDell::curveDetect(cv::Mat lineIntensi
                                                              cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo,
                                                              cv::Mat redDiff, cv::Mat fingers)
 {
+    rowFractions.clear();
     CV_Assert(redMask.type() == CV_8UC1 && !redMask.empty());
     if (book.machineType == 2)
         redMaskPeakLines(redDiff, redMask);
@@ -319,5 +320,8 @@ std::vector<std::vector<cv::Point>> RedLineDell::curveDetect(cv::Mat lineIntensi
                                                  &steady[k]);
     }
     book.redLineFollowEnds(curves, steady, gapLists, book.getBoxshortLineVec(bookBox));
-    return rebuildMissingCurves(std::move(curves), lineInfo);
+    std::vector<std::vector<cv::Point>> result = rebuildMissingCurves(std::move(curves), lineInfo);
+    for (const auto &curve : result)
+        rowFractions.push_back(book.redLineSubRows(lineIntensity, redMask, curve, fingers));
+    return result;
 }

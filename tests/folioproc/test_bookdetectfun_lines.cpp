@@ -259,6 +259,103 @@ TEST(LaserLineCentring, RowsAboveTheImageReadAsRowZero)
     EXPECT_EQ(none.centreOne(-1), -1);
 }
 
+// Light of a line whose middle lies on a fractional row.
+Light lightAbout(double middle, double peak)
+{
+    Light light;
+    for (int y = 0; y < 100; ++y)
+        light.intensity.row(y).setTo(static_cast<int>(std::lround(peak * std::exp(-(y - middle) * (y - middle) / 18.0))));
+    return light;
+}
+
+float fractionAt(const Light &light, int row, cv::Mat fingers = cv::Mat())
+{
+    BookDetectFun book;
+    return book.redLineSubRows(light.intensity, light.mask, {cv::Point(20, row)}, fingers)[0];
+}
+
+TEST(LaserLineCentring, FractionOfTheRowFromTheLightsMiddle)
+{
+    // A line a little aslant crosses whole rows: the fraction keeps its middle between them.
+    for (const double middle : {50.0, 50.3, 50.5, 49.7}) {
+        const Light light = lightAbout(middle, 200);
+        const int below = static_cast<int>(std::floor(middle));
+        EXPECT_NEAR(below + fractionAt(light, below), middle, 0.02) << middle;
+        EXPECT_NEAR(below + 1 + fractionAt(light, below + 1), middle, 0.02) << middle;
+    }
+    // The same middle read from rows either side of a step gives the same row.
+    const Light aslant = lightAbout(50.5, 200);
+    EXPECT_NEAR(50 + fractionAt(aslant, 50), 51 + fractionAt(aslant, 51), 0.02);
+}
+
+TEST(LaserLineCentring, NoFractionWithoutTheLight)
+{
+    // Too faint (at most the light the centring asks of both sides), more than a row off, a
+    // finger in the window, the window past the picture: the row stays whole.
+    const Light faint = lightAbout(50.3, 20);
+    EXPECT_EQ(fractionAt(faint, 50), 0.0f);
+    const Light off = lightAbout(52.5, 200);
+    EXPECT_EQ(fractionAt(off, 50), 0.0f);
+    const Light light = lightAbout(50.3, 200);
+    cv::Mat fingers = cv::Mat::zeros(light.intensity.size(), CV_8UC1);
+    fingers.at<uchar>(60, 21) = 255;
+    EXPECT_EQ(fractionAt(light, 50, fingers), 0.0f);
+    const Light top = lightAbout(5.3, 200);
+    EXPECT_EQ(fractionAt(top, 5), 0.0f);
+}
+
+// Traced points of a level line: one per column from x0 to x1 - 1, all on the given row.
+std::vector<cv::Point> levelTrace(int x0, int x1, int row)
+{
+    std::vector<cv::Point> points;
+    for (int x = x0; x < x1; ++x)
+        points.emplace_back(x, row);
+    return points;
+}
+
+TEST(LaserLineCentring, MiddleAveragedAlongTheLine)
+{
+    // A mark under the line halves the light's lower half in a few columns: each of those columns
+    // alone reads the middle most of a row high; along the line the pull is shared out.
+    Light light = lightAbout(50.3, 200);
+    cv::Mat mark = light.intensity(cv::Rect(28, 51, 5, 10));
+    mark.convertTo(mark, -1, 0.5);
+    BookDetectFun book;
+    const float alone = book.redLineSubRows(light.intensity, light.mask, {cv::Point(28, 50)})[0];
+    EXPECT_GT(std::abs(50 + alone - 50.3), 0.6);
+    const std::vector<cv::Point> points = levelTrace(5, 55, 50);
+    const std::vector<float> fractions = book.redLineSubRows(light.intensity, light.mask, points);
+    for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_NEAR(50 + fractions[i], 50.3, 0.35) << points[i].x;
+    // Away from the mark the line keeps the light's own middle.
+    EXPECT_NEAR(50 + fractions[0], 50.3, 0.02);
+    EXPECT_NEAR(50 + fractions[49], 50.3, 0.02);
+}
+
+TEST(LaserLineCentring, PointPulledOffTheLightTakesTheLightBesideIt)
+{
+    const Light light = lightAbout(50.3, 200);
+    BookDetectFun book;
+    // Columns 20 to 24 traced four rows low (a mark drew the trace down): back onto the light.
+    std::vector<cv::Point> pulled = levelTrace(10, 40, 50);
+    for (cv::Point &p : pulled)
+        if (p.x >= 20 && p.x < 25)
+            p.y = 54;
+    const std::vector<float> fractions = book.redLineSubRows(light.intensity, light.mask, pulled);
+    for (size_t i = 0; i < pulled.size(); ++i)
+        EXPECT_NEAR(pulled[i].y + fractions[i], 50.3, 0.05) << pulled[i].x;
+
+    // At the line's end (no light on one side of it) or further off than six rows: left whole.
+    std::vector<cv::Point> atEnd = levelTrace(10, 30, 50);
+    atEnd[0].y = 53;
+    atEnd[19].y = 53;
+    std::vector<cv::Point> farOff = levelTrace(10, 30, 50);
+    farOff[10].y = 57;
+    EXPECT_EQ(book.redLineSubRows(light.intensity, light.mask, atEnd)[0], 0.0f);
+    EXPECT_EQ(book.redLineSubRows(light.intensity, light.mask, atEnd)[19], 0.0f);
+    EXPECT_EQ(book.redLineSubRows(light.intensity, light.mask, farOff)[10], 0.0f);
+}
+
 TEST(LaserLineCentring, PointsWithoutTheirLightMoveAsTheCentredOnes)
 {
     // Light centred on row 50, traced 3 rows below it; from column 30 on the light is gone,

@@ -202,6 +202,48 @@ TEST(PageSampling, ColumnsOutsideAndBetweenPoints)
                  BookRunAbort);
 }
 
+// Curves of one page one column apart from column 0, the curve c at depth base[c], and the
+// curve `bumped` 3 mm deeper on columns 10 to 20.
+std::vector<float> pageDepths(const std::vector<float> &base, int bumped)
+{
+    std::vector<std::vector<cv::Point2f>> image(base.size());
+    SpaceCurves space(base.size());
+    for (size_t c = 0; c < base.size(); ++c)
+        for (int i = 0; i < 40; ++i) {
+            image[c].emplace_back(static_cast<float>(i), 100.0f * static_cast<float>(c));
+            const float bump = static_cast<int>(c) == bumped && i >= 10 && i <= 20 ? 3.0f : 0.0f;
+            space[c].push_back(SPACEPoint{0, 0, base[c] + bump});
+        }
+    SpaceCurves curves;
+    std::vector<float> depths;
+    BookDetectFun::screenLineToInter_PerPage(image, space, &curves, &depths, 0, 0, 40);
+    return depths;
+}
+
+TEST(PageSampling, OneCurveOffTheOthersLeavesThePageDepth)
+{
+    // Where one line's trace follows a mark for a few columns its depth bumps; with three or
+    // more lines the page's depth drops each column's deepest and shallowest line: the bump
+    // moves it by no more than the step between lines, and an even change of depth from line
+    // to line stays their mean.
+    const std::vector<float> four{300.0f, 300.2f, 300.4f, 300.6f};
+    const std::vector<float> three{300.0f, 300.2f, 300.4f};
+    for (int bumped = -1; bumped < 4; ++bumped) {
+        const float tolerance = bumped < 0 ? 1e-3f : 0.201f;
+        const std::vector<float> d4 = pageDepths(four, bumped);
+        ASSERT_EQ(d4.size(), 40u);
+        for (size_t s = 0; s < d4.size(); ++s)
+            EXPECT_NEAR(d4[s], 300.3f, tolerance) << bumped << " " << s;
+        const std::vector<float> d3 = pageDepths(three, bumped < 3 ? bumped : -1);
+        for (size_t s = 0; s < d3.size(); ++s)
+            EXPECT_NEAR(d3[s], 300.2f, bumped < 3 ? tolerance : 1e-3f) << bumped << " " << s;
+    }
+    // Two lines: their mean, bump and all.
+    const std::vector<float> d2 = pageDepths({300, 302}, 1);
+    EXPECT_NEAR(d2[0], 301.0f, 1e-3);
+    EXPECT_GT(d2[15], 302.0f);
+}
+
 TEST(PageSampling, DepthsMustBeFiniteAndPositive)
 {
     BookDetectFun book;
