@@ -151,6 +151,34 @@ TEST(CurveTurning, PagesTurnByTheirOwnAngle)
     EXPECT_THROW(RedLineDell::imageCurveRotate({{{1, 1}, {2, 2}}}, centre, 3, info), BookRunAbort);
 }
 
+TEST(CurveTurning, RowFractionsOnlyWhereTheLineLiesLevel)
+{
+    // A level stretch, then a steep climb as towards a curled page's spine. The light's middle
+    // on the climb sits up to a row either side of the traced rows.
+    std::vector<cv::Point> line;
+    std::vector<float> fractions;
+    for (int x = 0; x < 30; ++x) {
+        line.emplace_back(x, 500);
+        fractions.push_back(0.4f);
+    }
+    for (int i = 0; i < 20; ++i) {
+        line.emplace_back(30 + i, 499 - i);
+        fractions.push_back(i % 2 == 0 ? -0.9f : 0.9f);
+    }
+    const CenterLineInfo info;
+    const SpaceCurves img = RedLineDell::imageCurveRotate({line}, cv::Point2f(0, 0), 0, info, {fractions});
+    ASSERT_EQ(img.size(), 1u);
+    ASSERT_EQ(img[0].size(), line.size());
+    for (size_t i = 0; i + 5 < 30; ++i)
+        EXPECT_FLOAT_EQ(img[0][i].y, 500.4f) << i;
+    // On the climb the whole rows stand: with the fractions the line would turn back every
+    // other column.
+    for (size_t i = 31; i < line.size(); ++i) {
+        EXPECT_FLOAT_EQ(img[0][i].y, static_cast<float>(line[i].y)) << i;
+        EXPECT_LT(img[0][i].y, img[0][i - 1].y) << i;
+    }
+}
+
 TEST(BookMask, BlobsAndLongestBoundary)
 {
     // One 400 x 350 blob: the mask is that blob.
