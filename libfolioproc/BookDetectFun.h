@@ -222,6 +222,8 @@ public:
     static std::vector<std::vector<cv::Point2f>> vecsPt2Vecpt2f(std::vector<std::vector<cv::Point>> curves);
     // Every coordinate divided by curveScale and cut to a whole number (toward zero).
     std::vector<std::vector<cv::Point2f>> enlargeCurvesF(std::vector<std::vector<cv::Point2f>> curves);
+    // Every coordinate divided by curveScale, cut to a whole number only when `whole` is set.
+    std::vector<std::vector<cv::Point2f>> scaleCurvesF(std::vector<std::vector<cv::Point2f>> curves, bool whole) const;
     // Curve k (bottom line first) through plane 3 - first - k into space. A zero plane
     // denominator or a curve without a plane ends the run (BookRunAbort).
     SpaceCurves imageCoorToSpaceF(std::vector<std::vector<cv::Point2f>> curves, int first);

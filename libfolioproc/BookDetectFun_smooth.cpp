@@ -274,12 +274,7 @@ void BookDetectFun::redLineCB_Smooth(cv::Mat, SpaceCurves *curves, SpaceCurves *
             upright[k].emplace_back(p.x, p.y);
     // The depths come from the smoothed rows with their fractions: cut to whole rows, a level
     // line lands a row lower wherever rounding leaves it a hair under its row.
-    if (curveScale == 0.0)
-        throw BookRunAbort("curve scale is zero");
-    auto image = imageCurveBackRotate(upright, imageCentre, spineIndex, info);
-    for (auto &curve : image)
-        for (cv::Point2f &p : curve)
-            p = cv::Point2f(static_cast<float>(p.x / curveScale), static_cast<float>(p.y / curveScale));
+    const auto image = scaleCurvesF(imageCurveBackRotate(upright, imageCentre, spineIndex, info), false);
 
     // Each kept curve goes through its own line's plane: the valid rows from the bottom up, as
     // the alignment kept them. Otherwise the curves count from plane 3, or 2 without row 3.

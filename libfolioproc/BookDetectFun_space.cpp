@@ -1,5 +1,7 @@
 #include "BookDetectFun.h"
 
+#include <utility>
+
 #include <opencv2/imgproc.hpp>
 
 // Curve form changes of the laser road: integer to float curves, image curves into the
@@ -31,13 +33,22 @@ std::vector<std::vector<cv::Point2f>> BookDetectFun::vecsPt2Vecpt2f(std::vector<
 
 std::vector<std::vector<cv::Point2f>> BookDetectFun::enlargeCurvesF(std::vector<std::vector<cv::Point2f>> curves)
 {
+    return scaleCurvesF(std::move(curves), true);
+}
+
+std::vector<std::vector<cv::Point2f>> BookDetectFun::scaleCurvesF(std::vector<std::vector<cv::Point2f>> curves,
+                                                                 bool whole) const
+{
     // A zero scale (no model loaded) would make every coordinate infinite.
     if (curveScale == 0.0)
         throw BookRunAbort("curve scale is zero");
     for (auto &curve : curves)
-        for (cv::Point2f &p : curve)
-            p = cv::Point2f(static_cast<float>(static_cast<int>(p.x / curveScale)),
-                            static_cast<float>(static_cast<int>(p.y / curveScale)));
+        for (cv::Point2f &p : curve) {
+            const double x = p.x / curveScale;
+            const double y = p.y / curveScale;
+            p = whole ? cv::Point2f(static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y)))
+                      : cv::Point2f(static_cast<float>(x), static_cast<float>(y));
+        }
     return curves;
 }
 
