@@ -66,6 +66,9 @@ struct CenterLineInfo
     float rightRad = 0.0f;
     float leftEdgeDeg = 0.0f;
     float rightEdgeDeg = 0.0f;
+    // focalY / focalX of the working pixels. The angles are measured on the pixels; the turns
+    // turn the platform (MathFun1::pointTurn), so that upright pages are not sheared.
+    float aspect = 1.0f;
 };
 
 // Where laser row k (entry 0 = top line) meets the book outline.
@@ -233,10 +236,11 @@ public:
     // by bookRad + rightRad; z kept. Negative split: every curve empty; split past a curve's end
     // ends the run.
     static void spaceCurveRotate(SpaceCurves *curves, cv::Point2f centre, int split, CenterLineInfo info);
-    // The turning shared with the image-curve form: xy and z of one shape.
+    // The turning shared with the image-curve form: xy and z of one shape. On pixels the turn of
+    // MathFun1::pointTurn; in space, whose millimetres are square, a plain turn by the square angle.
     static SpaceCurves turnCurves(const std::vector<std::vector<cv::Point2f>> &xy,
                                   const std::vector<std::vector<float>> &z, cv::Point2f centre, int split,
-                                  const CenterLineInfo &info);
+                                  const CenterLineInfo &info, bool onPixels);
     // 255 on the book of a BGR working image: the blobs over 300 pixels both ways, else the one
     // with the longest boundary.
     static cv::Mat calBookIMGBinary(cv::Mat image);

@@ -269,8 +269,8 @@ void BookDetectFun::accordBookborderAdjustRedLine_N(cv::Mat bookMask, cv::Rotate
     const int height = static_cast<int>(bookBox.angle < -45.0f ? bookBox.size.width : bookBox.size.height);
 
     const cv::Point2f centre(static_cast<float>(info.centre.x), static_cast<float>(info.centre.y));
-    const cv::Mat left = imageHelper.imageRotate(bookMask, info.bookDeg + info.leftDeg, centre);
-    cv::Mat upright = imageHelper.imageRotate(bookMask, info.bookDeg + info.rightDeg, centre);
+    const cv::Mat left = imageHelper.imageRotate(bookMask, info.bookDeg + info.leftDeg, centre, info.aspect);
+    cv::Mat upright = imageHelper.imageRotate(bookMask, info.bookDeg + info.rightDeg, centre, info.aspect);
     const int split = std::clamp(info.centre.x, 0, upright.cols);
     if (split > 0) {
         cv::Mat leftPart = upright.colRange(0, split);
@@ -280,8 +280,8 @@ void BookDetectFun::accordBookborderAdjustRedLine_N(cv::Mat bookMask, cv::Rotate
     cv::erode(upright, upright, square);
     cv::dilate(upright, upright, square);
 
-    const cv::Point2f c = MathFun1::pointReverseRatito(
-        bookBox.center, spinePoint, static_cast<float>(-MathFun1::degree2Radian(info.bookDeg)));
+    const cv::Point2f c = MathFun1::pointTurn(bookBox.center, spinePoint,
+                                              static_cast<float>(-MathFun1::degree2Radian(info.bookDeg)), info.aspect);
     int rowRange[2] = {static_cast<int>(c.y - static_cast<float>(height / 2) - 30.0),
                        static_cast<int>(static_cast<float>(height / 2) + c.y + 30.0)};
 
