@@ -2,6 +2,7 @@
 #define BOOKDETECTFUN_H
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -350,8 +351,9 @@ public:
     // centreRow and columns [firstColumn, endColumn) of the half-size photo; 0.0 for none. The
     // band is clamped to the photo.
     float accordCenterAdjustRedLine_ByPublish(cv::Mat photo, float centreRow, int firstColumn, int endColumn);
-    // The same measured on the photo's textLineBinary.
-    float textLineSlope(cv::Mat binary, float centreRow, int firstColumn, int endColumn);
+    // The same measured on the photo's textLineBinary; nothing for none, so that a level line
+    // (slope 0) counts as measured.
+    std::optional<float> textLineSlope(cv::Mat binary, float centreRow, int firstColumn, int endColumn);
     // Chains the lines ([start, end) rows) of the three strips across them and returns the
     // chosen chain (entries strip x 100 + line), empty for none: the longest, then the first
     // whose first line's middle lies nearest to centreRow.
