@@ -2,6 +2,7 @@
 #define BOOKDETECTFUN_H
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -66,6 +67,9 @@ struct CenterLineInfo
     float rightRad = 0.0f;
     float leftEdgeDeg = 0.0f;
     float rightEdgeDeg = 0.0f;
+    // focalY / focalX of the working pixels. The angles are measured on the pixels; the turns
+    // turn the platform (MathFun1::pointTurn), so that upright pages are not sheared.
+    float aspect = 1.0f;
 };
 
 // Where laser row k (entry 0 = top line) meets the book outline.
@@ -233,10 +237,11 @@ public:
     // by bookRad + rightRad; z kept. Negative split: every curve empty; split past a curve's end
     // ends the run.
     static void spaceCurveRotate(SpaceCurves *curves, cv::Point2f centre, int split, CenterLineInfo info);
-    // The turning shared with the image-curve form: xy and z of one shape.
+    // The turning shared with the image-curve form: xy and z of one shape. On pixels the turn of
+    // MathFun1::pointTurn; in space, whose millimetres are square, a plain turn by the square angle.
     static SpaceCurves turnCurves(const std::vector<std::vector<cv::Point2f>> &xy,
                                   const std::vector<std::vector<float>> &z, cv::Point2f centre, int split,
-                                  const CenterLineInfo &info);
+                                  const CenterLineInfo &info, bool onPixels);
     // 255 on the book of a BGR working image: the blobs over 300 pixels both ways, else the one
     // with the longest boundary.
     static cv::Mat calBookIMGBinary(cv::Mat image);
@@ -346,8 +351,9 @@ public:
     // centreRow and columns [firstColumn, endColumn) of the half-size photo; 0.0 for none. The
     // band is clamped to the photo.
     float accordCenterAdjustRedLine_ByPublish(cv::Mat photo, float centreRow, int firstColumn, int endColumn);
-    // The same measured on the photo's textLineBinary.
-    float textLineSlope(cv::Mat binary, float centreRow, int firstColumn, int endColumn);
+    // The same measured on the photo's textLineBinary; nothing for none, so that a level line
+    // (slope 0) counts as measured.
+    std::optional<float> textLineSlope(cv::Mat binary, float centreRow, int firstColumn, int endColumn);
     // Chains the lines ([start, end) rows) of the three strips across them and returns the
     // chosen chain (entries strip x 100 + line), empty for none: the longest, then the first
     // whose first line's middle lies nearest to centreRow.

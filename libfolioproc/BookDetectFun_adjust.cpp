@@ -29,10 +29,13 @@ void BookDetectFun::accordCenterAdjustRedLine(cv::Mat photo, cv::Mat textBinary,
     if (image.size() < flat.size())
         throw BookRunAbort("fewer image curves than flat curves");
 
-    const float slope = textLineSlope(textBinary, textLineCentreRow(photo.rows, bookMask.rows),
-                                      static_cast<int>(r * image[0].front().x), static_cast<int>(r * image[0].back().x));
-    if (slope == 0.0f)
+    const std::optional<float> measured =
+        textLineSlope(textBinary, textLineCentreRow(photo.rows, bookMask.rows),
+                      static_cast<int>(r * image[0].front().x), static_cast<int>(r * image[0].back().x));
+    // A level line is a line: only a page without one leaves its shape to the outline.
+    if (!measured)
         flags[side ? 0 : 1] = false;
+    const float slope = measured.value_or(0.0f);
 
     SpaceCurves model;
     model.reserve(flat.size());
@@ -159,10 +162,10 @@ float BookDetectFun::textLineCentreRow(int photoRows, int maskRows) const
 float BookDetectFun::accordCenterAdjustRedLine_ByPublish(cv::Mat photo, float centreRow, int firstColumn,
                                                          int endColumn)
 {
-    return textLineSlope(textLineBinary(photo), centreRow, firstColumn, endColumn);
+    return textLineSlope(textLineBinary(photo), centreRow, firstColumn, endColumn).value_or(0.0f);
 }
 
-float BookDetectFun::textLineSlope(cv::Mat binary, float centreRow, int firstColumn, int endColumn)
+std::optional<float> BookDetectFun::textLineSlope(cv::Mat binary, float centreRow, int firstColumn, int endColumn)
 {
     const int rawTop = static_cast<int>(centreRow - 60.0f);
     const cv::Range rows = textLineRows(centreRow, binary.rows);
@@ -171,7 +174,7 @@ float BookDetectFun::textLineSlope(cv::Mat binary, float centreRow, int firstCol
     const int left = std::max(firstColumn, 0);
     const int right = std::min(endColumn, binary.cols);
     if (bottom <= top || right <= left)
-        return 0.0f;
+        return std::nullopt;
     const cv::Mat band = binary(cv::Range(top, bottom), cv::Range(left, right));
     const int centre = 60 - (top - rawTop);
 
@@ -194,7 +197,7 @@ float BookDetectFun::textLineSlope(cv::Mat binary, float centreRow, int firstCol
     }
     const std::vector<int> chain = textLineChain(lines, centre);
     if (chain.empty())
-        return 0.0f;
+        return std::nullopt;
 
     cv::Mat canvas = cv::Mat::zeros(band.size(), CV_8UC1);
     for (int code : chain) {
@@ -222,7 +225,7 @@ float BookDetectFun::textLineSlope(cv::Mat binary, float centreRow, int firstCol
         hasLine[static_cast<size_t>(x)] = t >= 0 && b >= 0 && b - t >= 7;
     }
     if (cols <= 40)
-        return 0.0f;
+        return std::nullopt;
 
     std::vector<float> heights;
     std::vector<cv::Point2f> points;
@@ -242,7 +245,7 @@ float BookDetectFun::textLineSlope(cv::Mat binary, float centreRow, int firstCol
         c += 11;
     }
     if (heights.empty())
-        return 0.0f;
+        return std::nullopt;
     float mean = 0.0f;
     for (float h : heights)
         mean += h;
@@ -252,10 +255,10 @@ float BookDetectFun::textLineSlope(cv::Mat binary, float centreRow, int firstCol
         if (std::fabs(heights[i] - mean) < 2.0f)
             kept.push_back(points[i]);
     if (kept.size() < 3)
-        return 0.0f;
+        return std::nullopt;
     const float dx = kept.back().x - kept.front().x;
     if (dx <= 250.0f)
-        return 0.0f;
+        return std::nullopt;
     const float slope = (kept.back().y - kept.front().y) / dx;
     return std::clamp(slope, -0.019f, 0.019f);
 }
@@ -269,8 +272,8 @@ void BookDetectFun::accordBookborderAdjustRedLine_N(cv::Mat bookMask, cv::Rotate
     const int height = static_cast<int>(bookBox.angle < -45.0f ? bookBox.size.width : bookBox.size.height);
 
     const cv::Point2f centre(static_cast<float>(info.centre.x), static_cast<float>(info.centre.y));
-    const cv::Mat left = imageHelper.imageRotate(bookMask, info.bookDeg + info.leftDeg, centre);
-    cv::Mat upright = imageHelper.imageRotate(bookMask, info.bookDeg + info.rightDeg, centre);
+    const cv::Mat left = imageHelper.imageRotate(bookMask, info.bookDeg + info.leftDeg, centre, info.aspect);
+    cv::Mat upright = imageHelper.imageRotate(bookMask, info.bookDeg + info.rightDeg, centre, info.aspect);
     const int split = std::clamp(info.centre.x, 0, upright.cols);
     if (split > 0) {
         cv::Mat leftPart = upright.colRange(0, split);
@@ -280,8 +283,8 @@ void BookDetectFun::accordBookborderAdjustRedLine_N(cv::Mat bookMask, cv::Rotate
     cv::erode(upright, upright, square);
     cv::dilate(upright, upright, square);
 
-    const cv::Point2f c = MathFun1::pointReverseRatito(
-        bookBox.center, spinePoint, static_cast<float>(-MathFun1::degree2Radian(info.bookDeg)));
+    const cv::Point2f c = MathFun1::pointTurn(bookBox.center, spinePoint,
+                                              static_cast<float>(-MathFun1::degree2Radian(info.bookDeg)), info.aspect);
     int rowRange[2] = {static_cast<int>(c.y - static_cast<float>(height / 2) - 30.0),
                        static_cast<int>(static_cast<float>(height / 2) + c.y + 30.0)};
 

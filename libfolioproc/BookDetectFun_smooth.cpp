@@ -135,8 +135,8 @@ std::vector<std::vector<cv::Point2f>> BookDetectFun::imageCurveBackRotate(std::v
         if (static_cast<long>(curve.size()) < spineIndex)
             throw BookRunAbort("laser curve shorter than its spine index");
         for (size_t j = 0; j < curve.size(); ++j)
-            curve[j] = MathFun1::pointReverseRatito(curve[j], centre,
-                                                    static_cast<int>(j) < spineIndex ? leftAngle : rightAngle);
+            curve[j] = MathFun1::pointTurn(curve[j], centre, static_cast<int>(j) < spineIndex ? leftAngle : rightAngle,
+                                           info.aspect);
     }
     return curves;
 }

@@ -102,7 +102,7 @@ std::vector<std::vector<float>> BookDetectFun::calScreenCurveHeight(std::vector<
 
 SpaceCurves BookDetectFun::turnCurves(const std::vector<std::vector<cv::Point2f>> &xy,
                                       const std::vector<std::vector<float>> &z, cv::Point2f centre, int split,
-                                      const CenterLineInfo &info)
+                                      const CenterLineInfo &info, bool onPixels)
 {
     const float leftAngle = info.bookRad + info.leftRad;
     const float rightAngle = info.bookRad + info.rightRad;
@@ -116,7 +116,9 @@ SpaceCurves BookDetectFun::turnCurves(const std::vector<std::vector<cv::Point2f>
         out[k].reserve(curve.size());
         for (size_t i = 0; i < curve.size(); ++i) {
             const float angle = static_cast<int>(i) < split ? leftAngle : rightAngle;
-            const cv::Point2f t = MathFun1::pointReverseRatito(curve[i], centre, angle);
+            const cv::Point2f t = onPixels ? MathFun1::pointTurn(curve[i], centre, angle, info.aspect)
+                                           : MathFun1::pointReverseRatito(curve[i], centre,
+                                                                          MathFun1::squareAngle(angle, info.aspect));
             out[k].push_back(SPACEPoint{t.x, t.y, z[k][i]});
         }
     }
@@ -132,7 +134,7 @@ void BookDetectFun::spaceCurveRotate(SpaceCurves *curves, cv::Point2f centre, in
             xy[k].emplace_back(p.x, p.y);
             z[k].push_back(p.z);
         }
-    *curves = turnCurves(xy, z, centre, split, info);
+    *curves = turnCurves(xy, z, centre, split, info, false);
 }
 
 cv::Mat BookDetectFun::calBookIMGBinary(cv::Mat image)

@@ -62,7 +62,7 @@ void BookDetectFun::calExactDegreeForPage(cv::Mat image, CenterLineInfo *record,
     cv::Mat grey;
     cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY);
     const cv::Point2f spine(static_cast<float>(record->centre.x), static_cast<float>(record->centre.y));
-    const cv::Mat upright = imageHelper.imageRotate(grey, record->bookDeg, spine);
+    const cv::Mat upright = imageHelper.imageRotate(grey, record->bookDeg, spine, record->aspect);
 
     cv::Mat dark;
     cv::threshold(upright, dark, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
@@ -93,7 +93,7 @@ void BookDetectFun::calExactDegreeForPage(cv::Mat image, CenterLineInfo *record,
     box.points(corners);
     const float angle = static_cast<float>(-record->bookDeg * 3.141593 / 180);
     for (cv::Point2f &c : corners)
-        c = MathFun1::pointReverseRatito(c, spine, angle);
+        c = MathFun1::pointTurn(c, spine, angle, record->aspect);
 
     float pair[2] = {0.0f, 0.0f};
     calExactDegreeForPage_Center(marks, dark, spine, corners, pair);

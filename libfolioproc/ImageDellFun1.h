@@ -31,12 +31,15 @@ public:
 
     // Turned about the centre by the angle in degrees (positive: counter-clockwise on screen),
     // bicubic, black where the source is left.
-    cv::Mat imageRotate(cv::Mat picture, float angle, cv::Point2f centre);
+    // On pixels `aspect` times as tall as wide, the turn of MathFun1::pointTurn.
+    cv::Mat imageRotate(cv::Mat picture, float angle, cv::Point2f centre, float aspect = 1.0f);
     // imageRotate's pixels inside `region` alone, bit for bit, written into result (the picture's
     // size and type); result's other pixels are left as they are.
-    static void imageRotateRegion(cv::Mat picture, cv::Mat result, float angle, cv::Point2f centre, cv::Rect region);
-    // The rotation matrix in single precision, as the engines' warps were tuned with.
-    static cv::Mat rotationMatrix32(cv::Point2f centre, double angle);
+    static void imageRotateRegion(cv::Mat picture, cv::Mat result, float angle, cv::Point2f centre, cv::Rect region,
+                                  float aspect = 1.0f);
+    // The rotation matrix in single precision, as the engines' warps were tuned with; with an
+    // aspect, the turn of MathFun1::pointTurn.
+    static cv::Mat rotationMatrix32(cv::Point2f centre, double angle, float aspect = 1.0f);
     // Writes destination pixel `target` from source position (x, y), 3-channel pictures. A position
     // whose neighbourhood leaves the source, or a target outside the destination, writes nothing.
     void bilinearInterPolate(cv::Mat source, cv::Mat destination, cv::Point target, float x, float y);

@@ -97,6 +97,26 @@ cv::Point2f MathFun1::pointReverseRatito(cv::Point2f p, cv::Point2f centre, floa
     return MathFun::pointReverseRatito(p, centre, angle);
 }
 
+float MathFun1::squareAngle(float angle, float aspect)
+{
+    if (aspect == 1.0f)
+        return angle;
+    return static_cast<float>(std::atan(static_cast<double>(aspect) * std::tan(static_cast<double>(angle))));
+}
+
+cv::Point2f MathFun1::pointTurn(cv::Point2f p, cv::Point2f centre, float angle, float aspect)
+{
+    if (aspect == 1.0f)
+        return pointReverseRatito(p, centre, angle);
+    const double a = squareAngle(angle, aspect);
+    const double c = std::cos(a);
+    const double s = std::sin(a);
+    const double dx = p.x - centre.x;
+    const double dy = p.y - centre.y;
+    return cv::Point2f(static_cast<float>(centre.x + dx * c - dy * s / aspect),
+                       static_cast<float>(centre.y + dy * c + dx * s * aspect));
+}
+
 cv::Point MathFun1::pointMoveByDirect(cv::Point start, cv::Point direction, int n)
 {
     return MathFun::pointMoveByDirect(start, direction, n);

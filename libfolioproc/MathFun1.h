@@ -26,6 +26,12 @@ public:
     static int getDistanceSquare(cv::Point a, cv::Point b);
     static int getDistanceTwoPt(cv::Point a, cv::Point b);
     static cv::Point2f pointReverseRatito(cv::Point2f p, cv::Point2f centre, float angle);
+    // On pixels `aspect` (rows per millimetre over columns per millimetre) times as tall as wide,
+    // a turn by `angle` as measured on the pixels is a turn by squareAngle on the platform.
+    static float squareAngle(float angle, float aspect);
+    // pointReverseRatito for such pixels: the platform turned by squareAngle, so that a rectangle
+    // turned upright keeps right angles (a plain turn of the pixels shears it).
+    static cv::Point2f pointTurn(cv::Point2f p, cv::Point2f centre, float angle, float aspect);
     static cv::Point pointMoveByDirect(cv::Point start, cv::Point direction, int n);
     static bool isClockWiseByVec(cv::Point a, cv::Point b);
     static cv::Point getTowLineConnectPt(cv::Point p1, cv::Point p2, cv::Point p3, cv::Point p4);

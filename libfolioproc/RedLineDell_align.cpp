@@ -25,7 +25,7 @@ void RedLineDell::reAdjustCenterInfo(SpaceCurves upright, SpaceCurves space, Cen
         return;
     const cv::Point2f centre(static_cast<float>(info->centre.x), static_cast<float>(info->centre.y));
     // Turned by the book angle only, as the spine record's second point was measured.
-    const cv::Point2f r = MathFun1::pointReverseRatito(info->altCentre, centre, angle);
+    const cv::Point2f r = MathFun1::pointTurn(info->altCentre, centre, angle, info->aspect);
     for (size_t k = 0; k < upright.size() && k < 4; ++k) {
         const SpaceCurve &curve = upright[k];
         const long n = static_cast<long>(curve.size());

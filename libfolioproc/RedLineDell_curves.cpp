@@ -25,6 +25,7 @@ RedLineDell::MappedCurves RedLineDell::mapPrepare(cv::Mat workPhoto, const std::
     m.space = book.imageCoorToSpaceF(book.enlargeCurvesF(BookDetectFun::vecsPt2Vecpt2f(curves)), 0);
     m.spine = book.centerLineDetect(curves, m.bookMask, photo);
     m.spine.bookDeg = foldBookDeg(m.spine.bookDeg);
+    m.spine.aspect = static_cast<float>(book.focalY / book.focalX);
     book.calExactDegreeForPage(workPhoto, &m.spine, bookBox);
     const int i0 = m.spine.spineIndex[0];
     if (curves.empty() || i0 < 0 || static_cast<size_t>(i0) >= curves[0].size() ||
@@ -112,7 +113,7 @@ SpaceCurves RedLineDell::imageCurveRotate(std::vector<std::vector<cv::Point>> cu
     std::vector<std::vector<float>> z(xy.size());
     for (size_t k = 0; k < xy.size(); ++k)
         z[k].assign(xy[k].size(), 0.0f);
-    return BookDetectFun::turnCurves(xy, z, centre, split, info);
+    return BookDetectFun::turnCurves(xy, z, centre, split, info, true);
 }
 
 float RedLineDell::foldBookDeg(float spineDeg)
@@ -165,5 +166,5 @@ UprightPhoto RedLineDell::uprightPhoto(cv::Point2f imageSpine, const CenterLineI
     // Each page's turn warped straight into its own columns: a warp's pixel depends only on its
     // own position, so the parts are the two whole turned pictures' parts.
     return UprightPhoto(photo, pivot, info.bookDeg + info.leftDeg, info.bookDeg + info.rightDeg,
-                        std::clamp(static_cast<int>(pivot.x), 0, photo.cols));
+                        std::clamp(static_cast<int>(pivot.x), 0, photo.cols), info.aspect);
 }

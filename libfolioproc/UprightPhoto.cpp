@@ -6,9 +6,10 @@
 
 UprightPhoto::UprightPhoto(cv::Mat upright) : upright_(upright), size_(upright.size()), type_(upright.type()) {}
 
-UprightPhoto::UprightPhoto(cv::Mat photo, cv::Point2f pivot, float leftAngle, float rightAngle, int split)
+UprightPhoto::UprightPhoto(cv::Mat photo, cv::Point2f pivot, float leftAngle, float rightAngle, int split,
+                           float aspect)
     : source_(photo), size_(photo.size()), type_(photo.type()), pivot_(pivot), leftAngle_(leftAngle),
-      rightAngle_(rightAngle), split_(std::clamp(split, 0, photo.cols))
+      rightAngle_(rightAngle), aspect_(aspect), split_(std::clamp(split, 0, photo.cols))
 {
     // One angle for both pages is one turn of the whole photo.
     if (leftAngle == rightAngle)
@@ -71,7 +72,7 @@ void UprightPhoto::turn(cv::Rect region)
     const cv::Rect left = region & cv::Rect(0, 0, split_, size_.height);
     const cv::Rect right = region & cv::Rect(split_, 0, size_.width - split_, size_.height);
     if (!left.empty())
-        ImageDellFun1::imageRotateRegion(source_, upright_, leftAngle_, pivot_, left);
+        ImageDellFun1::imageRotateRegion(source_, upright_, leftAngle_, pivot_, left, aspect_);
     if (!right.empty())
-        ImageDellFun1::imageRotateRegion(source_, upright_, rightAngle_, pivot_, right);
+        ImageDellFun1::imageRotateRegion(source_, upright_, rightAngle_, pivot_, right, aspect_);
 }

@@ -19,7 +19,8 @@ public:
     explicit UprightPhoto(cv::Mat upright);
     // photo (8-bit) turned about pivot by leftAngle left of column split and by rightAngle from it
     // on (degrees, as ImageDellFun1::imageRotate turns).
-    UprightPhoto(cv::Mat photo, cv::Point2f pivot, float leftAngle, float rightAngle, int split);
+    // On pixels `aspect` times as tall as wide, the turn of MathFun1::pointTurn.
+    UprightPhoto(cv::Mat photo, cv::Point2f pivot, float leftAngle, float rightAngle, int split, float aspect = 1.0f);
 
     cv::Size size() const { return size_; }
     int type() const { return type_; }
@@ -46,6 +47,7 @@ private:
     cv::Point2f pivot_;
     float leftAngle_ = 0.0f;
     float rightAngle_ = 0.0f;
+    float aspect_ = 1.0f;
     int split_ = 0;
     int tilesX_ = 0;
     int tilesY_ = 0;

@@ -120,6 +120,12 @@ TEST_P(TextLineAdjustment, ModelLinesAtTheFlatRows)
         EXPECT_TRUE(flags[0] && flags[1]);
         const float step = out[0][1].y - out[0][0].y;
         EXPECT_NEAR(step, 0.010f, 0.002f);
+
+        // Level print is print: the flag stays, so the outline does not bend the page.
+        (left ? c.leftImageCurves : c.rightImageCurves) = {image, image};
+        book.accordCenterAdjustRedLine(printedPhoto(0.0, rows, 1800, y0), mask, CenterLineInfo(), &c, flags, left);
+        EXPECT_TRUE(flags[0] && flags[1]);
+        EXPECT_FLOAT_EQ(out[0][1].y, out[0][0].y);
     }
     // Missing curves end the run.
     CurveLinePostion none;

@@ -6,6 +6,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include "BookDetectFun.h"
+#include "ImageDellFun1.h"
+#include "MathFun1.h"
 #include "RedLineDell.h"
 
 namespace {
@@ -177,6 +179,59 @@ TEST(CurveTurning, RowFractionsOnlyWhereTheLineLiesLevel)
         EXPECT_FLOAT_EQ(img[0][i].y, static_cast<float>(line[i].y)) << i;
         EXPECT_LT(img[0][i].y, img[0][i - 1].y) << i;
     }
+}
+
+TEST(CurveTurning, PixelsNotSquareTurnThePageWithoutShear)
+{
+    // A page 200 x 280 mm turned by 6 degrees on the platform, seen on pixels 0.839 times as
+    // tall as wide. The turn measured on its spine in pixels must leave it a rectangle: rows
+    // level and the spine upright. A plain turn of the pixels by that angle shears it.
+    const float aspect = 0.839f;
+    const float tilt = static_cast<float>(6.0 * CV_PI / 180.0);
+    const cv::Point2f centre(300.0f, 400.0f);
+    std::vector<cv::Point2f> mm;
+    for (const cv::Point2f c : {cv::Point2f(0, 0), cv::Point2f(200, 0), cv::Point2f(0, 280), cv::Point2f(200, 280)})
+        mm.push_back(MathFun1::pointReverseRatito(c + centre, centre, tilt));
+    std::vector<cv::Point2f> pixels;
+    for (const cv::Point2f &p : mm)
+        pixels.emplace_back(p.x, centre.y + (p.y - centre.y) * aspect);
+    // top left, top right, bottom left, bottom right; the spine runs down the left side.
+    const cv::Point2f spine = pixels[2] - pixels[0];
+
+    CenterLineInfo info;
+    info.bookRad = std::atan2(spine.x, spine.y);
+    info.aspect = aspect;
+    const std::vector<std::vector<float>> z{std::vector<float>(4, 0.0f)};
+    const SpaceCurves image = BookDetectFun::turnCurves({pixels}, z, centre, 0, info, true);
+    ASSERT_EQ(image[0].size(), 4u);
+    EXPECT_NEAR(image[0][0].y, image[0][1].y, 1e-3);
+    EXPECT_NEAR(image[0][2].y, image[0][3].y, 1e-3);
+    EXPECT_NEAR(image[0][0].x, image[0][2].x, 1e-3);
+    EXPECT_NEAR(image[0][1].x, image[0][3].x, 1e-3);
+    EXPECT_NEAR(image[0][1].x - image[0][0].x, 200.0, 1e-2);
+    EXPECT_NEAR(image[0][2].y - image[0][0].y, 280.0 * aspect, 1e-2);
+
+    // In space the millimetres are square: the same angle turns the page there too.
+    const SpaceCurves space = BookDetectFun::turnCurves({mm}, z, centre, 0, info, false);
+    EXPECT_NEAR(space[0][0].y, space[0][1].y, 1e-3);
+    EXPECT_NEAR(space[0][0].x, space[0][2].x, 1e-3);
+
+    CenterLineInfo plain = info;
+    plain.aspect = 1.0f;
+    const SpaceCurves sheared = BookDetectFun::turnCurves({pixels}, z, centre, 0, plain, true);
+    EXPECT_NEAR(sheared[0][0].x, sheared[0][2].x, 1e-3);
+    EXPECT_GT(std::abs(sheared[0][1].y - sheared[0][0].y), 5.0f);
+
+    // The picture turns as its points do: a dot at the top right corner lands where the point does.
+    cv::Mat picture = cv::Mat::zeros(800, 700, CV_8UC1);
+    cv::circle(picture, cv::Point(cvRound(pixels[1].x * 16), cvRound(pixels[1].y * 16)), 6 * 16, cv::Scalar(255),
+               cv::FILLED, cv::LINE_AA, 4);
+    ImageDellFun1 helper;
+    const float degrees = static_cast<float>(-info.bookRad * 180.0 / CV_PI);
+    const cv::Moments m = cv::moments(helper.imageRotate(picture, degrees, centre, aspect));
+    ASSERT_GT(m.m00, 0.0);
+    EXPECT_NEAR(m.m10 / m.m00, image[0][1].x, 0.1);
+    EXPECT_NEAR(m.m01 / m.m00, image[0][1].y, 0.1);
 }
 
 TEST(BookMask, BlobsAndLongestBoundary)

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -63,6 +65,36 @@ Outcome flatten(const Scene &s, int pageMode, int trim)
     return r;
 }
 
+// The lean of a page's printed rows, in degrees: the turn whose row profile of the dark pixels
+// is sharpest, searched over +-3 degrees in steps of 0.05. NaN for a page without print.
+double rowLean(const cv::Mat &page)
+{
+    cv::Mat grey;
+    cv::cvtColor(page, grey, cv::COLOR_BGR2GRAY);
+    std::vector<cv::Point> dark;
+    cv::findNonZero((grey < 110) & (grey > 0), dark);
+    if (dark.empty())
+        return std::nan("");
+    double best = -1.0, lean = 0.0;
+    for (int step = -60; step <= 60; ++step) {
+        const double a = step * 0.05 * CV_PI / 180.0;
+        const double c = std::cos(a), sn = std::sin(a);
+        std::vector<double> rows(static_cast<size_t>(2 * (page.rows + page.cols)), 0.0);
+        for (const cv::Point &p : dark) {
+            const double y = p.y * c - (p.x - page.cols / 2.0) * sn + page.cols;
+            rows[static_cast<size_t>(std::lround(y))] += 1.0;
+        }
+        double sharp = 0.0;
+        for (double n : rows)
+            sharp += n * n;
+        if (sharp > best) {
+            best = sharp;
+            lean = step * 0.05;
+        }
+    }
+    return lean;
+}
+
 class FlattenedScene : public testing::TestWithParam<const char *>
 {
 };
@@ -87,6 +119,14 @@ TEST_P(FlattenedScene, PagesComeOutAndOnlyTheBlankOneIsFlagged)
     // The fingers holding the book are refilled on the photo the pages are drawn from.
     EXPECT_LT(fingerShare(apart.left), 0.001);
     EXPECT_LT(fingerShare(apart.right), 0.001);
+    // Upright pages: their rows level. The pixels are not square, so a tilted book turned by its
+    // spine's angle on the pixels came out sheared, its rows leaning by up to 2 degrees.
+    for (const cv::Mat &page : {apart.left, apart.right}) {
+        const double lean = rowLean(page);
+        if (!std::isnan(lean)) {
+            EXPECT_LE(std::abs(lean), 0.5);
+        }
+    }
 
     const Outcome joined = flatten(s, 0, 0);
     ASSERT_EQ(joined.result, 0);
