@@ -82,22 +82,30 @@ cv::Mat shadedPage(cv::Rect page, int curlLeft)
 }
 
 // The page's outline against the platform runs straight at a flat page's shaded corners, so
-// nothing is cut; at a side where the run found a finger the cut stands.
+// nothing is cut; where the strip the cut takes holds a finger found by the run, the cut stands.
+// A finger further in than the cut leaves the outline's word.
 TEST(BookEdgeCut, ShadedFlatCornersAreNotCut)
 {
     const cv::Rect page(400, 300, 1200, 800);
     const cv::Mat photo = shadedPage(page, 0);
-    for (const bool fingerLeft : {false, true}) {
-        SCOPED_TRACE(fingerLeft ? "finger at the left side" : "no finger");
+    struct Case
+    {
+        const char *name;
+        int fingerColumn;
+        bool cut;
+    };
+    for (const Case c : {Case{"no finger", -1, false}, Case{"finger in the strip", 420, true},
+                         Case{"finger further in", 600, false}}) {
+        SCOPED_TRACE(c.name);
         RedLineDell engine;
-        engine.fingerAtSide[0] = fingerLeft;
+        engine.fingerOuterColumn[0] = c.fingerColumn;
         cv::RotatedRect box = legacyBox(page);
         int edgeCut[2] = {-1, -1};
         engine.useBookBoderCutEdge(photo, box, edgeCut);
         const float right = box.center.x + box.size.height / 2;
         EXPECT_NEAR(right, 1600.0f, 2.0f);
         EXPECT_EQ(edgeCut[1], -1);
-        if (fingerLeft) {
+        if (c.cut) {
             EXPECT_EQ(edgeCut[0], 0);
             EXPECT_LT(box.size.height, 1180.0f);
         } else {
