@@ -45,14 +45,22 @@ constexpr float kNotchLineReach = 2.0f;
 // A flat book's spine from the book mask: its outline is a parallelogram in the picture, so
 // each row crosses the book at one width and the middles of the rows lie on the spine. A hand
 // or finger widens the rows it lies on and a dark spot narrows them: only the rows of the most
-// common width (within 4 columns) are kept. Rows from the top curve's middle to the bottom
-// curve's. False when fewer than a fifth of them, or of less than a third of their height,
-// agree.
-bool flatSpineLine(const cv::Mat &mask, const std::vector<cv::Point> &bottomCurve,
-                   const std::vector<cv::Point> &topCurve, cv::Vec4f *line)
+// common width (within 4 columns) are kept. A row that runs into the picture's edge (an arm
+// reaching in from outside, a book cut by the frame) is left out altogether: its width is the
+// picture's, the same on every such row, so over a short band it could outvote the book's own.
+// Rows from the highest curve's middle to the lowest one's, whichever curves those are (a line
+// made up from its neighbours lies between them). False when fewer than a fifth of them, or of
+// less than a third of their height, agree.
+bool flatSpineLine(const cv::Mat &mask, const std::vector<std::vector<cv::Point>> &curves, cv::Vec4f *line)
 {
-    const cv::Point top = topCurve[topCurve.size() / 2];
-    const cv::Point bottom = bottomCurve[bottomCurve.size() / 2];
+    cv::Point top(0, mask.rows), bottom(0, -1);
+    for (const std::vector<cv::Point> &curve : curves) {
+        const cv::Point m = curve[curve.size() / 2];
+        if (m.y < top.y)
+            top = m;
+        if (m.y > bottom.y)
+            bottom = m;
+    }
     if (bottom.y <= top.y)
         return false;
     std::vector<cv::Vec3i> runs; // row, first and last column
@@ -66,6 +74,8 @@ bool flatSpineLine(const cv::Mat &mask, const std::vector<cv::Point> &bottomCurv
             --l;
         while (r + 1 < mask.cols && row[r + 1] != 0)
             ++r;
+        if (l == 0 || r == mask.cols - 1)
+            continue;
         runs.emplace_back(y, l, r);
     }
     const int band = bottom.y - top.y + 1;
@@ -298,7 +308,7 @@ CenterLineInfo BookDetectFun::centerLineDetect(std::vector<std::vector<cv::Point
     // may have shortened on one side.
     const bool straight = bent < 3;
     cv::Vec4f line;
-    const bool outlined = straight && flatSpineLine(bookMask, curves[0], curves[3], &line);
+    const bool outlined = straight && flatSpineLine(bookMask, curves, &line);
     for (int k = 0; k < 4; ++k) {
         const auto &curve = curves[static_cast<size_t>(k)];
         if (outlined) {

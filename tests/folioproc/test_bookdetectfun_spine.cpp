@@ -168,6 +168,35 @@ TEST(SpineDetection, FlatBookIsCutOnTheMiddleOfItsOutline)
     EXPECT_FLOAT_EQ(info.altCentre.x, -1.0f);
 }
 
+// The same leaning book with its top line made up between the two lowest (the mean of their
+// rows, as a line the tracing lost is rebuilt) and an arm reaching in from the picture's edge
+// over most of the rows between those two, from one side or from both. Rows running into the
+// picture's edge are all about as wide as each other and outnumber the book's own rows there;
+// the cut and the lean still follow the book's outline.
+TEST(SpineDetection, FlatBookOutlineIgnoresRowsReachingThePictureEdge)
+{
+    const auto middle = [](int y) { return 1000.0 + 0.05 * (y - 700); };
+    const int rows[4] = {1100, 850, 600, 975};
+    Curves curves;
+    for (int row : rows)
+        curves.push_back(straight(350, 1600, row));
+    for (const bool bothSides : {false, true}) {
+        cv::Mat mask = cv::Mat::zeros(1400, 2000, CV_8UC1);
+        for (int y = 200; y <= 1200; ++y) {
+            const int l = static_cast<int>(std::lround(middle(y) - 700));
+            mask.row(y).colRange(l, l + 1401).setTo(255);
+        }
+        mask(cv::Rect(0, 990, 400, 100)).setTo(255);
+        if (bothSides)
+            mask(cv::Rect(1600, 990, 400, 100)).setTo(255);
+        BookDetectFun book;
+        const CenterLineInfo info = book.centerLineDetect(curves, mask, cv::Mat());
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(350 + info.spineIndex[k], middle(rows[k]), 1.0) << "both " << bothSides << " curve " << k;
+        EXPECT_NEAR(info.bookDeg, -90.0 - std::atan(0.05) * 180 / CV_PI, 0.1) << "both " << bothSides;
+    }
+}
+
 // A flat book whose top and bottom edges each dip two rows 80 columns right of its middle (a
 // wobble of the outline, with straight flanks): the line through the dips misses the straight
 // curves near their cut, so the cut stays on the outline's middle instead of moving to the end of
