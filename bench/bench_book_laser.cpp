@@ -300,10 +300,10 @@ void BM_TextLineSlope(benchmark::State &state)
     // Arg 1: on the threshold the spread makes once for both pages.
     const cv::Mat binary = state.range(0) ? book.textLineBinary(s.photo) : cv::Mat();
     for (auto _ : state) {
-        const float slope = state.range(0)
-                                ? book.textLineSlope(binary, centre, s.photo.cols / 16, s.photo.cols / 4)
-                                : book.accordCenterAdjustRedLine_ByPublish(s.photo, centre, s.photo.cols / 16,
-                                                                           s.photo.cols / 4);
+        const int first = s.photo.cols / 16;
+        const int end = s.photo.cols / 4;
+        const float slope = state.range(0) ? book.textLineSlope(binary, centre, first, end).value_or(0.0f)
+                                           : book.accordCenterAdjustRedLine_ByPublish(s.photo, centre, first, end);
         benchmark::DoNotOptimize(slope);
     }
 }
