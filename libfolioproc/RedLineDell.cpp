@@ -337,7 +337,6 @@ __attribute__((target("avx2"))) int rowTapsAvx2(const ushort *sums, int n, uchar
 }
 #endif
 
-// Whether the finger mask marks any pixel in columns [from, to); an empty range marks none.
 // The first (or with `last`, the last) column in [from, to) with a finger pixel; -1 for none.
 int fingerColumn(const cv::Mat &fingerMask, int from, int to, bool last)
 {
