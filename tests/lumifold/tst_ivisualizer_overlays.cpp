@@ -118,11 +118,10 @@ private slots:
         QVERIFY(near(shown((a + b) / 2), Qt::red));
         shoot(QStringLiteral("spotlight_stroke"));
 
-        // A second click while it shows changes nothing; its close button hides it, the next
-        // click opens it centred again.
-        QTest::mousePress(spot, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
-        QTest::mouseMove(spot, QPoint(130, 80));
-        QTest::mouseRelease(spot, Qt::LeftButton, Qt::NoModifier, QPoint(130, 80));
+        // Dragged by its cover, the events sent straight to it: a QTest move warps the X pointer,
+        // which can arrive after the release. A second click while it shows changes nothing; its
+        // close button hides it, the next click opens it centred again.
+        dragOn(spot, QPoint(30, 30), QPoint(130, 80));
         const QPoint moved = spot->holePos();
         QCOMPARE(moved, QPoint((board()->width() - side) / 2 + 100, (board()->height() - side) / 2 + 50));
         click(bar()->button(14));
