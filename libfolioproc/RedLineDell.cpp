@@ -337,21 +337,6 @@ __attribute__((target("avx2"))) int rowTapsAvx2(const ushort *sums, int n, uchar
 }
 #endif
 
-// The first (or with `last`, the last) column in [from, to) with a finger pixel; -1 for none.
-int fingerColumn(const cv::Mat &fingerMask, int from, int to, bool last)
-{
-    if (to <= from)
-        return -1;
-    cv::Mat marked;
-    cv::reduce(fingerMask.colRange(from, to) > 100, marked, 0, cv::REDUCE_MAX);
-    for (int i = 0; i < marked.cols; ++i) {
-        const int c = last ? marked.cols - 1 - i : i;
-        if (marked.at<uchar>(0, c))
-            return from + c;
-    }
-    return -1;
-}
-
 } // namespace
 
 RedLineDell::RedLineDell()
@@ -800,10 +785,6 @@ void RedLineDell::imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn
     book.eraseBookFingerRegion(fingers, lineIntensity, redMask);
     reachStage(Stage::Fingers);
 
-    // The finger mask is upright about the box's centre: its columns tell the sides apart.
-    const int middle = std::clamp(static_cast<int>(bookBox.center.x), 0, workSize.width);
-    fingerOuterColumn[0] = fingerColumn(fingerMask, 0, middle, false);
-    fingerOuterColumn[1] = fingerColumn(fingerMask, middle, workSize.width, true);
     int edgeCut[2] = {-1, -1};
     if (trim == 2)
         useBookBoderCutEdge(workPhoto, bookBox, edgeCut);

@@ -301,11 +301,6 @@ public:
     ImageDellFun1 imageHelper;
     BookDetectFun book;
 
-    // Per side of the book (0 left, 1 right) the outermost working column of a finger the run's
-    // detection marked there (upright about the box's centre), -1 for none. The edge cut keeps its
-    // own cut where the strip it takes holds that finger.
-    int fingerOuterColumn[2] = {-1, -1};
-
     // Per point of each curve the last curve detection returned: the light's middle less the
     // point's whole row (0 where the light does not tell it). The curve mapping adds it to the
     // rows of curves of matching lengths.

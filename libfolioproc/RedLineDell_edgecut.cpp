@@ -172,15 +172,11 @@ int RedLineDell::useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox
         int curlEnd = -1;
         bookHorizionBorderCalByRake(outlineTop.data(), outlineBottom.data(), cols, false, &curlEnd);
         // Where the outline kinks, the cut goes no further in than that kink: the crop's shading
-        // can carry Otsu's kink far past a narrow curl. Where the strip the cut takes holds a
-        // finger, it holds the finger and its refill; there the cut stands. A finger further in
-        // is no reason for it.
-        const int left = fingerOuterColumn[0];
-        const int right = fingerOuterColumn[1];
-        if (!(left >= 0 && left < x0 + start))
-            start = curlStart < 0 ? 0 : std::min(start, curlStart);
-        if (!(right >= 0 && right >= x0 + end))
-            end = curlEnd < 1 ? cols : std::max(end, curlEnd);
+        // can carry Otsu's kink far past a narrow curl. A finger holding the side changes none of
+        // this: it lies in the middle rows, away from both edges, and the page under and beside
+        // it is content (refilled where the finger was), not curl.
+        start = curlStart < 0 ? 0 : std::min(start, curlStart);
+        end = curlEnd < 1 ? cols : std::max(end, curlEnd);
     }
 
     // Crop columns count from the picture's edge where the box runs off its left side.

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "RedLineDell.h"
@@ -82,37 +86,78 @@ cv::Mat shadedPage(cv::Rect page, int curlLeft)
 }
 
 // The page's outline against the platform runs straight at a flat page's shaded corners, so
-// nothing is cut; where the strip the cut takes holds a finger found by the run, the cut stands.
-// A finger further in than the cut leaves the outline's word.
+// nothing is cut.
 TEST(BookEdgeCut, ShadedFlatCornersAreNotCut)
 {
     const cv::Rect page(400, 300, 1200, 800);
-    const cv::Mat photo = shadedPage(page, 0);
-    struct Case
-    {
-        const char *name;
-        int fingerColumn;
-        bool cut;
-    };
-    for (const Case c : {Case{"no finger", -1, false}, Case{"finger in the strip", 420, true},
-                         Case{"finger further in", 600, false}}) {
-        SCOPED_TRACE(c.name);
-        RedLineDell engine;
-        engine.fingerOuterColumn[0] = c.fingerColumn;
-        cv::RotatedRect box = legacyBox(page);
-        int edgeCut[2] = {-1, -1};
-        engine.useBookBoderCutEdge(photo, box, edgeCut);
-        const float right = box.center.x + box.size.height / 2;
-        EXPECT_NEAR(right, 1600.0f, 2.0f);
-        EXPECT_EQ(edgeCut[1], -1);
-        if (c.cut) {
-            EXPECT_EQ(edgeCut[0], 0);
-            EXPECT_LT(box.size.height, 1180.0f);
-        } else {
-            EXPECT_NEAR(box.size.height, 1200.0f, 4.0f);
-            EXPECT_EQ(edgeCut[0], -1);
+    RedLineDell engine;
+    cv::RotatedRect box = legacyBox(page);
+    int edgeCut[2] = {-1, -1};
+    engine.useBookBoderCutEdge(shadedPage(page, 0), box, edgeCut);
+    EXPECT_NEAR(box.center.x + box.size.height / 2, 1600.0f, 2.0f);
+    EXPECT_NEAR(box.size.height, 1200.0f, 4.0f);
+    EXPECT_EQ(edgeCut[0], -1);
+    EXPECT_EQ(edgeCut[1], -1);
+}
+
+// A rendered book held by fingers in cots at both sides, run through the laser road up to the
+// curves: light falling off towards the page corners must not cost the page columns at the
+// fingers' sides. The fingers lie in the middle rows, so they tell nothing about a curl there.
+TEST(BookEdgeCut, FingersDoNotLetShadingCutThePage)
+{
+    const std::string dir = std::string(FIXTURES_DIR) + "/synthetic-books/m0-curl-cot/";
+    std::ifstream in(dir + "truth.json");
+    const nlohmann::json truth = nlohmann::json::parse(in);
+    cv::Point2f low(1e9f, 1e9f);
+    cv::Point2f high(-1e9f, -1e9f);
+    for (const char *side : {"left", "right"})
+        for (const auto &c : truth["pages"][side]["corners_photo"]) {
+            const cv::Point2f p(c[0].get<float>(), c[1].get<float>());
+            low = cv::Point2f(std::min(low.x, p.x), std::min(low.y, p.y));
+            high = cv::Point2f(std::max(high.x, p.x), std::max(high.y, p.y));
         }
-    }
+    const cv::Mat photo = cv::imread(dir + "photo.jpg", cv::IMREAD_COLOR);
+    const cv::Mat off = cv::imread(dir + "off.jpg", cv::IMREAD_COLOR);
+    const cv::Mat on = cv::imread(dir + "on.jpg", cv::IMREAD_COLOR);
+    ASSERT_FALSE(photo.empty() || off.empty() || on.empty());
+
+    // The lengths of the curves the run traces, which span the book box after the edge cut.
+    const auto curveLengths = [&](const cv::Mat &picture) {
+        RedLineDell engine;
+        engine.setMachineParam(truth["machine"].get<int>());
+        engine.stageProbe = [](RedLineDell::Stage s) {
+            if (s == RedLineDell::Stage::Curves)
+                throw BookRunAbort("curves reached");
+        };
+        cv::Mat spreadOut, leftOut, rightOut;
+        int blank[2] = {0, 0};
+        EXPECT_THROW(engine.imageDell_N(off.clone(), on.clone(), picture.clone(), spreadOut, leftOut, rightOut, 1,
+                                        blank, 2, 1, true),
+                     BookRunAbort);
+        std::vector<size_t> lengths;
+        for (const auto &f : engine.rowFractions)
+            lengths.push_back(f.size());
+        return lengths;
+    };
+
+    cv::Mat shaded = photo.clone();
+    const cv::Point2f centre = (low + high) * 0.5f;
+    const cv::Point2f half = (high - low) * 0.5f;
+    for (int y = 0; y < shaded.rows; ++y)
+        for (int x = 0; x < shaded.cols; ++x) {
+            const double r = std::hypot((x - centre.x) / half.x, (y - centre.y) / half.y);
+            const double light = 1.0 - 0.3 * std::clamp((r - 0.8) / 0.6, 0.0, 1.0);
+            cv::Vec3b &p = shaded.at<cv::Vec3b>(y, x);
+            for (int c = 0; c < 3; ++c)
+                p[c] = cv::saturate_cast<uchar>(p[c] * light);
+        }
+
+    const std::vector<size_t> plain = curveLengths(photo);
+    const std::vector<size_t> dimmed = curveLengths(shaded);
+    ASSERT_EQ(plain.size(), 4u);
+    ASSERT_EQ(dimmed.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i)
+        EXPECT_GE(dimmed[i] + 20, plain[i]) << "curve " << i;
 }
 
 // A curl narrower than the shading: the outline kinks 24 columns in, and the cut stops there
