@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -106,6 +107,7 @@ TEST(BookEdgeCut, ShadedFlatCornersAreNotCut)
 TEST(BookEdgeCut, FingersDoNotLetShadingCutThePage)
 {
     const std::string dir = std::string(FIXTURES_DIR) + "/synthetic-books/m0-curl-cot/";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "fixtures absent: " << dir;
     std::ifstream in(dir + "truth.json");
     const nlohmann::json truth = nlohmann::json::parse(in);
     cv::Point2f low(1e9f, 1e9f);
