@@ -51,6 +51,24 @@ void repairEnd(std::vector<int> &profile, int k, bool leftEnd)
     }
 }
 
+// Each column's value replaced by the median of the 9 around it: the outline of a tilted page is
+// a staircase with blips of a row over a few columns, and the rake scores a blip of one row as a
+// kink. A kink's corner and ramp keep their values.
+void medianProfile(std::vector<int> &profile)
+{
+    constexpr int r = 4;
+    const int cols = static_cast<int>(profile.size());
+    if (cols < 2 * r + 1)
+        return;
+    const std::vector<int> in = profile;
+    int window[2 * r + 1];
+    for (int x = r; x < cols - r; ++x) {
+        std::copy(in.begin() + (x - r), in.begin() + (x + r + 1), window);
+        std::nth_element(window, window + r, window + 2 * r + 1);
+        profile[x] = window[r];
+    }
+}
+
 // Grey above which a pixel is book rather than platform.
 constexpr int kPlatformGrey = 55;
 
@@ -167,6 +185,8 @@ int RedLineDell::useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox
         edgeProfiles(band, (y0 - bandTop) + limit, band.rows - (bandBottom - y1) - limit, outlineTop, outlineBottom);
         repairProfileEnds(outlineTop);
         repairProfileEnds(outlineBottom);
+        medianProfile(outlineTop);
+        medianProfile(outlineBottom);
         int curlStart = -1;
         bookHorizionBorderCalByRake(outlineTop.data(), outlineBottom.data(), cols, true, &curlStart);
         int curlEnd = -1;

@@ -101,6 +101,24 @@ TEST(BookEdgeCut, ShadedFlatCornersAreNotCut)
     EXPECT_EQ(edgeCut[1], -1);
 }
 
+// A blip of one row over three columns in the outline below a flat page's shaded corner, as the
+// staircase of a tilted page's edge leaves: no kink, so Otsu's cut at the corner is not kept.
+TEST(BookEdgeCut, OutlineBlipIsNoKink)
+{
+    const cv::Rect page(400, 300, 1200, 800);
+    for (const int at : {50, 60, 90}) {
+        SCOPED_TRACE(at);
+        cv::Mat photo = shadedPage(page, 0);
+        photo(cv::Rect(page.x + at, page.y + page.height, 3, 1)).setTo(cv::Scalar(215, 220, 225));
+        RedLineDell engine;
+        cv::RotatedRect box = legacyBox(page);
+        int edgeCut[2] = {-1, -1};
+        engine.useBookBoderCutEdge(photo, box, edgeCut);
+        EXPECT_NEAR(box.center.x - box.size.height / 2, 400.0f, 2.0f);
+        EXPECT_EQ(edgeCut[0], -1);
+    }
+}
+
 // A rendered book held by fingers in cots at both sides, run through the laser road up to the
 // curves: light falling off towards the page corners must not cost the page columns at the
 // fingers' sides. The fingers lie in the middle rows, so they tell nothing about a curl there.
