@@ -206,16 +206,16 @@ public:
     std::vector<cv::Point> redLineCenterDetect(cv::Mat lineIntensity, cv::Mat redMask, std::vector<cv::Point> points,
                                                std::vector<cv::Point> gaps, int xLeft, cv::Mat fingers = cv::Mat(),
                                                std::vector<bool> *steady = nullptr);
-    // Lays each line's outer end, from a gap open to the line's end back to its first steady
-    // point, along the bend the nearest lines show over the same part of the page (`across`:
-    // the box's short side, from getBoxshortLineVec). curves, steady and gaps are indexed alike
-    // (adjacent indices are adjacent lines); an empty curve is skipped.
     // The light's weighted middle row less each point's whole row, the middle averaged over the
     // points near along the line that sit on the light (enough of it, no finger near, within a
     // row of its middle). A point with light more than a row off its trace takes that average
     // when points on the light lie either side of it; 0 elsewhere.
     std::vector<float> redLineSubRows(cv::Mat lineIntensity, cv::Mat redMask, const std::vector<cv::Point> &points,
                                       cv::Mat fingers = cv::Mat()) const;
+    // Lays each line's outer end, from a gap open to the line's end back to its first steady
+    // point, along the bend the nearest lines show over the same part of the page (`across`:
+    // the box's short side, from getBoxshortLineVec). curves, steady and gaps are indexed alike
+    // (adjacent indices are adjacent lines); an empty curve is skipped.
     void redLineFollowEnds(std::vector<std::vector<cv::Point>> &curves, const std::vector<std::vector<bool>> &steady,
                            const std::vector<std::vector<cv::Point>> &gaps, cv::Point2f across);
 
