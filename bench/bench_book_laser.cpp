@@ -153,8 +153,9 @@ void BM_FingerDetect(benchmark::State &state)
         cv::Mat small = workPhoto.clone();
         cv::Mat fingerMask = cv::Mat::zeros(workSize, CV_8UC1);
         state.ResumeTiming();
-        const cv::RotatedRect box = cot ? engine.book.detectFingerCot(photo, small, fingerMask, scale)
-                                        : engine.book.detectFinger(photo, small, fingerMask, scale);
+        const BookDetectFun::FingerPolicy &policy = BookDetectFun::kLaserFingers;
+        const cv::RotatedRect box = cot ? engine.book.detectFingerCot(photo, small, fingerMask, scale, policy)
+                                        : engine.book.detectFinger(photo, small, fingerMask, scale, policy);
         benchmark::DoNotOptimize(box);
     }
     state.SetLabel(name);
@@ -176,7 +177,8 @@ void BM_CurveDetect(benchmark::State &state)
     const RedLineDell::LaserFrames frames = engine.laserFrames(s.off, s.on, photo);
     cv::Mat fingerMask = cv::Mat::zeros(frames.workPhoto.size(), CV_8UC1);
     const cv::RotatedRect box = BorderDetectFun::toLegacyRect(
-        engine.book.detectFinger(photo, frames.workPhoto.clone(), fingerMask, engine.book.workHeight / photo.rows));
+        engine.book.detectFinger(photo, frames.workPhoto.clone(), fingerMask, engine.book.workHeight / photo.rows,
+                                 BookDetectFun::kLaserFingers));
     engine.book.eraseBookFingerRegion(RedLineDell::fingerMaskToWorking(fingerMask, box), frames.lineIntensity,
                                       frames.redMask);
     size_t curves = 0;
@@ -236,7 +238,8 @@ bool trace(benchmark::State &state, RedLineDell &engine, Traced &t)
     engine.scale = static_cast<float>(engine.book.workHeight / photo.rows);
     cv::Mat fingerMask = cv::Mat::zeros(t.frames.workPhoto.size(), CV_8UC1);
     t.box = BorderDetectFun::toLegacyRect(
-        engine.book.detectFinger(photo, t.frames.workPhoto.clone(), fingerMask, engine.scale));
+        engine.book.detectFinger(photo, t.frames.workPhoto.clone(), fingerMask, engine.scale,
+                                 BookDetectFun::kLaserFingers));
     engine.book.eraseBookFingerRegion(RedLineDell::fingerMaskToWorking(fingerMask, t.box), t.frames.lineIntensity,
                                       t.frames.redMask);
     t.curves = engine.curveDetect(t.frames.lineIntensity, t.frames.redMask.clone(), t.box, t.info, t.frames.redDiff);

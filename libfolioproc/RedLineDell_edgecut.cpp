@@ -167,6 +167,11 @@ int RedLineDell::useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox
     // page lies flat. The page's outline against the platform, in a band beyond the box's top
     // and bottom, tells a curl from shading: an end where the outline shows no kink keeps its
     // columns. A box as tall as the picture has no such band and keeps its cuts.
+    // The band reaches a tenth of the book's depth beyond the box: the box comes from the finger
+    // stage's cut mask and can stop some rows short of the page's edge (a zone cut beside a
+    // finger, the mask's smoothing), and the band must hold platform beyond the edge in every
+    // column for its first book row to be the page's edge; a tenth is many times that shortfall
+    // and still only the platform's strip above and below a book that fills the picture's width.
     const int margin = depth / 10;
     const int bandTop = std::max(0, y0 - margin);
     const int bandBottom = std::min(workPhoto.rows - 1, y1 + margin);

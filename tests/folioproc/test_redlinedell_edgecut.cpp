@@ -141,22 +141,25 @@ TEST(BookEdgeCut, FingersDoNotLetShadingCutThePage)
     const cv::Mat on = cv::imread(dir + "on.jpg", cv::IMREAD_COLOR);
     ASSERT_FALSE(photo.empty() || off.empty() || on.empty());
 
-    // The lengths of the curves the run traces, which span the book box after the edge cut.
+    // The lengths of the curves the laser road traces, which span the book box after the edge cut.
     const auto curveLengths = [&](const cv::Mat &picture) {
         RedLineDell engine;
         engine.setMachineParam(truth["machine"].get<int>());
-        engine.stageProbe = [](RedLineDell::Stage s) {
-            if (s == RedLineDell::Stage::Curves)
-                throw BookRunAbort("curves reached");
-        };
-        cv::Mat spreadOut, leftOut, rightOut;
-        int blank[2] = {0, 0};
-        EXPECT_THROW(engine.imageDell_N(off.clone(), on.clone(), picture.clone(), spreadOut, leftOut, rightOut, 1,
-                                        blank, 2, 1, true),
-                     BookRunAbort);
+        cv::Mat photoCopy = picture.clone();
+        RedLineDell::LaserFrames frames = engine.laserFrames(off.clone(), on.clone(), photoCopy);
+        const float scale = static_cast<float>(engine.book.workHeight / photoCopy.rows);
+        cv::Mat fingerMask = cv::Mat::zeros(frames.workPhoto.size(), CV_8UC1);
+        cv::RotatedRect box = BorderDetectFun::toLegacyRect(engine.book.detectFingerCot(
+            photoCopy, frames.workPhoto, fingerMask, scale, BookDetectFun::kLaserFingers));
+        const cv::Mat fingers = RedLineDell::fingerMaskToWorking(fingerMask, box);
+        engine.book.eraseBookFingerRegion(fingers, frames.lineIntensity, frames.redMask);
+        int edgeCut[2] = {-1, -1};
+        engine.useBookBoderCutEdge(frames.workPhoto, box, edgeCut);
+        BookHorizionLineInfo info[4];
         std::vector<size_t> lengths;
-        for (const auto &f : engine.rowFractions)
-            lengths.push_back(f.size());
+        for (const RedLineDell::LaserCurve &c :
+             engine.curveDetect(frames.lineIntensity, frames.redMask, box, info, frames.redDiff, fingers))
+            lengths.push_back(c.points.size());
         return lengths;
     };
 
