@@ -222,7 +222,7 @@ struct Traced
     RedLineDell::LaserFrames frames;
     cv::RotatedRect box;
     BookHorizionLineInfo info[4];
-    std::vector<std::vector<cv::Point>> curves;
+    RedLineDell::LaserCurves curves;
 };
 
 // Traces the type-2 bench scene; false (the bench skipped with the reason) when it cannot.
@@ -262,7 +262,7 @@ void BM_CurveMapping(benchmark::State &state)
     const RedLineDell::LaserFrames &frames = t.frames;
     const cv::RotatedRect &box = t.box;
     BookHorizionLineInfo *info = t.info;
-    const std::vector<std::vector<cv::Point>> &curves = t.curves;
+    const RedLineDell::LaserCurves &curves = t.curves;
     const int keep[2] = {-1, -1};
     CenterLineInfo spine;
     for (auto _ : state) {
@@ -275,9 +275,8 @@ void BM_CurveMapping(benchmark::State &state)
             continue;
         }
         if (state.range(0) == 1) {
-            const cv::Mat up = engine.uprightPhoto(cv::Point2f(curves[0][static_cast<size_t>(spine.spineIndex[0])]),
-                                                   spine)
-                                   .whole();
+            const cv::Point spinePoint = curves[0].points[static_cast<size_t>(spine.spineIndex[0])];
+            const cv::Mat up = engine.uprightPhoto(cv::Point2f(spinePoint), spine).whole();
             benchmark::DoNotOptimize(up.data);
             continue;
         }
@@ -325,7 +324,7 @@ void BM_BookSpread(benchmark::State &state)
     const RedLineDell::LaserFrames &frames = t.frames;
     const cv::RotatedRect &box = t.box;
     BookHorizionLineInfo *info = t.info;
-    const std::vector<std::vector<cv::Point>> &curves = t.curves;
+    const RedLineDell::LaserCurves &curves = t.curves;
     const int keep[2] = {-1, -1};
     RedLineDell::MappedCurves m = engine.mapPrepare(frames.workPhoto, curves, box);
     engine.mapAlign(&m, info);
