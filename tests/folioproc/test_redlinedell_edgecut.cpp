@@ -15,9 +15,10 @@
 
 namespace {
 
-// An upright spread on a dark ground whose top edge droops and whose bottom edge rises over
-// the outer `curl` columns of each curled side (half a row per column).
-cv::Mat spread(cv::Rect page, int curlLeft, int curlRight)
+// A spread on a dark ground whose top edge droops and whose bottom edge rises over the outer
+// `curl` columns of each curled side (half a row per column), upright or turned clockwise by
+// `tilt` degrees about the page's middle.
+cv::Mat spread(cv::Rect page, int curlLeft, int curlRight, double tilt = 0.0)
 {
     cv::Mat photo(1536, 2048, CV_8UC3, cv::Scalar(8, 9, 10));
     std::vector<cv::Point> poly;
@@ -30,6 +31,13 @@ cv::Mat spread(cv::Rect page, int curlLeft, int curlRight)
         poly.emplace_back(x, page.y + droop(x));
     for (int x = page.x + page.width - 1; x >= page.x; --x)
         poly.emplace_back(x, page.y + page.height - 1 - droop(x));
+    const cv::Point2d middle(page.x + page.width / 2.0, page.y + page.height / 2.0);
+    const double c = std::cos(tilt * CV_PI / 180.0);
+    const double s = std::sin(tilt * CV_PI / 180.0);
+    for (cv::Point &p : poly) {
+        const cv::Point2d d = cv::Point2d(p) - middle;
+        p = cv::Point(cvRound(middle.x + d.x * c - d.y * s), cvRound(middle.y + d.x * s + d.y * c));
+    }
     cv::fillPoly(photo, std::vector<std::vector<cv::Point>>{poly}, cv::Scalar(215, 220, 225));
     return photo;
 }
@@ -198,6 +206,46 @@ TEST(BookEdgeCut, CutGoesNoFurtherThanTheOutlineKink)
     EXPECT_NEAR(right, 1600.0f, 2.0f);
     EXPECT_EQ(edgeCut[0], 0);
     EXPECT_EQ(edgeCut[1], -1);
+}
+
+// A page turned 12 degrees whose corner runs off the picture: the turned crop is black beyond the
+// picture, so where the page leaves it the picture's border leans across the outline, and that
+// lean is no curl. Centred at row 500 the top edge leaves the top some 75 columns from the left
+// end; centred at row 1036 the bottom edge leaves the bottom as far from the right end. A curl at
+// that end still shows in the other edge and is cut.
+TEST(BookEdgeCut, PictureBorderIsNoKink)
+{
+    struct Case
+    {
+        const char *name;
+        int middleRow;
+        int curlLeft, curlRight;
+        int start, end; // columns kept of the page's 1200
+    };
+    const Case cases[] = {
+        {"top_edge_leaves_at_the_left", 500, 0, 0, 0, 1200},
+        {"bottom_edge_leaves_at_the_right", 1036, 0, 0, 0, 1200},
+        {"curl_where_the_top_edge_leaves", 500, 60, 0, 60, 1200},
+        {"curl_where_the_bottom_edge_leaves", 1036, 0, 60, 0, 1140},
+    };
+    constexpr double tilt = 12.0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const cv::Rect page(424, c.middleRow - 400, 1200, 800);
+        const cv::Point2f middle(1024.0f, static_cast<float>(c.middleRow));
+        RedLineDell engine;
+        // OpenCV 4.1's form of the turned box: width and height exchanged, angle less 90.
+        cv::RotatedRect box(middle, cv::Size2f(800.0f, 1200.0f), static_cast<float>(tilt - 90.0));
+        int edgeCut[2] = {-1, -1};
+        engine.useBookBoderCutEdge(spread(page, c.curlLeft, c.curlRight, tilt), box, edgeCut);
+        EXPECT_NEAR(box.size.height, c.end - c.start, 12.0f);
+        // The kept span's middle, along the page from its middle.
+        const cv::Point2f along(static_cast<float>(std::cos(tilt * CV_PI / 180.0)),
+                                static_cast<float>(std::sin(tilt * CV_PI / 180.0)));
+        EXPECT_NEAR((box.center - middle).dot(along), (c.start + c.end) / 2.0f - 600.0f, 6.0f);
+        EXPECT_EQ(edgeCut[0], c.start > 0 ? 0 : -1);
+        EXPECT_EQ(edgeCut[1], c.end < 1200 ? 0 : -1);
+    }
 }
 
 // -45 counts as exchanged: the crop is turned by +45 and the height runs across the spread.
