@@ -31,6 +31,19 @@ void writePage(const QString &path, QColor colour, QSize size = QSize(60, 40))
     QVERIFY(image.save(path, "PNG"));
 }
 
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // Each page's size in whole points, as pdfinfo lists it.
 QList<QSize> pdfPageSizes(const QString &pdf)
 {
@@ -196,19 +209,14 @@ private slots:
     void appendedNameHeldByAFile()
     {
         const QString held = m_out.filePath(QStringLiteral("held.pdf"));
-        QFile f(held);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("mine");
-        f.close();
+        writeFile(held, "mine");
         panel()->button(4)->click();
         m_answer = QMessageBox::No;
         start(m_out.filePath(QStringLiteral("held")));
         QCOMPARE(m_asked.size(), 1);
         QVERIFY(!frame()->jobRunning());
         QVERIFY(panel()->isEnable(7));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("mine"));
-        f.close();
+        QCOMPARE(fileBytes(held), QByteArray("mine"));
 
         m_answer = QMessageBox::Yes;
         start(m_out.filePath(QStringLiteral("held")));
@@ -221,10 +229,7 @@ private slots:
     void documentTooLargeIsRefused()
     {
         const QString held = m_out.filePath(QStringLiteral("large.pdf"));
-        QFile f(held);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("mine");
-        f.close();
+        writeFile(held, "mine");
         IImageTansformThread *worker = m_app->mainFrame()->imageThread();
         worker->m_pdfSizeLimit = 1000;
         panel()->button(4)->click();
@@ -234,9 +239,7 @@ private slots:
         QCOMPARE(m_told, QStringList{QStringLiteral("文档太大，一个PDF文件容纳不下，未保存。请分几次输出这些页面。")});
         QVERIFY(panel()->isEnable(7));
         QVERIFY(page()->topBar()->isEnabled());
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("mine"));
-        f.close();
+        QCOMPARE(fileBytes(held), QByteArray("mine"));
         QCOMPARE(QDir(m_out.path()).entryList({QStringLiteral("large*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("large.pdf")});
     }
