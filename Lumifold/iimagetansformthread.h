@@ -183,8 +183,9 @@ public:
     // The PDF drawing area of an A4 page at 300 dpi.
     enum { PdfPageWidth = 2479, PdfPageHeight = 3508 };
     // The largest PDF document written: libharu writes the offsets of the objects and of the
-    // cross-reference table as signed 32-bit numbers, so nothing may start past 2 GiB. The
-    // margin covers what the document's running size allows too little for its pages.
+    // cross-reference table as signed 32-bit numbers, so nothing may start past 2 GiB. A
+    // document's size is counted as its pictures are added, their data at most; the margin
+    // covers a miscount of what the pages around them add.
     static constexpr qint64 PdfSizeLimit = (qint64(1) << 31) - (qint64(1) << 25);
 
     // Naming: the target path of a picture (rule, running number, date folder, suffix, clash
