@@ -26,6 +26,14 @@ namespace {
 
 const char *const ResizeImage = ":/itemframe/resize.svg";
 
+// A menu button as wide as its text needs: a translated word longer than the icon would be cut.
+void widenToText(IToolButton *button)
+{
+    const int needed = button->fontMetrics().horizontalAdvance(button->text()) + int(10 * GSQUARERATE);
+    if (needed > button->width())
+        button->setFixedWidth(needed);
+}
+
 } // namespace
 
 ICommonTextElementFrame::ICommonTextElementFrame(bool flag, IBoard *board, QGraphicsItem *parent)
@@ -126,8 +134,10 @@ void ICommonTextElementFrame::createCustomMenuWidget()
                                    IToolButton::RADIUS_LEFT, QSize(40, 50));
     m_deleteButton = new IToolButton(QVariant(QStringLiteral("Delete")), tr("Delete"), QStringLiteral(":/ui/ui/txtdelete.svg"),
                                      IToolButton::RADIUS_RIGHT, QSize(40, 50));
-    for (IToolButton *b : {m_lockButton, m_copyButton, m_deleteButton})
+    for (IToolButton *b : {m_lockButton, m_copyButton, m_deleteButton}) {
         b->setCursor(Qt::ArrowCursor);
+        widenToText(b);
+    }
     connect(m_lockButton, SIGNAL(clicked()), this, SLOT(onLock()));
     connect(m_copyButton, SIGNAL(clicked()), this, SLOT(onClone()));
     connect(m_deleteButton, SIGNAL(clicked()), this, SLOT(onDelete()));
