@@ -34,6 +34,17 @@ void widenToText(IToolButton *button)
         button->setFixedWidth(needed);
 }
 
+// Where a widget that belongs under the frame goes on the board: there when it fits, else above
+// the frame (a text near the board's bottom edge), and never past the board's edges.
+QPoint keptOnBoard(QPoint below, const QSize &size, int frameTop, const QSize &board)
+{
+    if (below.y() + size.height() > board.height())
+        below.setY(frameTop - 10 - size.height());
+    below.setX(qBound(0, below.x(), qMax(0, board.width() - size.width())));
+    below.setY(qBound(0, below.y(), qMax(0, board.height() - size.height())));
+    return below;
+}
+
 } // namespace
 
 ICommonTextElementFrame::ICommonTextElementFrame(bool flag, IBoard *board, QGraphicsItem *parent)
@@ -211,7 +222,8 @@ void ICommonTextElementFrame::updateCustomMenuPos()
     default:
         return;
     }
-    m_menuPos = m_board->mapFromScene(pos() + QPointF(dx, dy));
+    m_menuPos = keptOnBoard(m_board->mapFromScene(pos() + QPointF(dx, dy)), m_menu->sizeHint(), frameTopOnBoard(),
+                            m_board->size());
     m_menu->move(m_menuPos);
 }
 
@@ -238,9 +250,15 @@ void ICommonTextElementFrame::updateTextEditorPos()
     }
     m_toolBarPos = m_board->mapFromScene(pos() + corner) + QPoint(0, 10);
     if (m_toolBar) {
+        m_toolBarPos = keptOnBoard(m_toolBarPos, m_toolBar->size(), frameTopOnBoard(), m_board->size());
         m_toolBar->setColorPaletteVisible(false);
         m_toolBar->move(m_toolBarPos);
     }
+}
+
+int ICommonTextElementFrame::frameTopOnBoard() const
+{
+    return m_board->mapFromScene(sceneBoundingRect()).boundingRect().top();
 }
 
 void ICommonTextElementFrame::showCustomMenuWidget()
