@@ -56,6 +56,10 @@ IFolderListFrame::IFolderListFrame(IApplication *app, QWidget *parent)
 void IFolderListFrame::CreateUI()
 {
     m_pathLabel = IILabel(tr("F盘 > 书刊 > 书籍"), QColor(221, 221, 221), IIFont(12, QFont::Normal), this);
+    // Only the label itself takes its colours: a bare style sheet would also reach its tooltip,
+    // which then showed its dark text on a see-through (black) ground.
+    m_pathLabel->setStyleSheet(QStringLiteral(".QLabel{color:%1;background-color:transparent;}")
+                                   .arg(QColor(221, 221, 221).name()));
     m_pathLabel->setFixedWidth(int(180 * IGSQUARERATE));
     m_pathLabel->setMargin(int(10 * IGSQUARERATE));
 
