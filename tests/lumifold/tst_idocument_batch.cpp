@@ -480,7 +480,23 @@ private slots:
         frame()->rotateWidget()->button(6)->click();
         finishJob();
         bar()->button(IDocumentBottomBar::NextButton)->click();
+        // The unsaved result has no undo once cancelled: asked as leaving is, No keeps it.
+        const QString cache = resultOnView();
+        const QList<QStringList> shown = bar()->imgPaths();
+        m_answer = QMessageBox::No;
+        m_asked.clear();
         bar()->button(IDocumentBottomBar::CancelButton)->click();
+        QCOMPARE(m_asked, QStringList{QStringLiteral("有缓存数据未保存,将被清空,是否继续操作?")});
+        QVERIFY(QDir(cache).exists());
+        QCOMPARE(resultOnView(), cache);
+        QCOMPARE(bar()->imgPaths(), shown);
+        QCOMPARE(bar()->counterLabel()->text(), QStringLiteral("2/2"));
+        QVERIFY(bar()->isEnable(IDocumentBottomBar::SaveButton));
+        QVERIFY(bar()->isEnable(IDocumentBottomBar::CancelButton));
+
+        m_answer = QMessageBox::Yes;
+        bar()->button(IDocumentBottomBar::CancelButton)->click();
+        QVERIFY(!QDir(cache).exists());
         QCOMPARE(bar()->imgPaths(), list()->getAllPath(true));
         QCOMPARE(bar()->counterLabel()->text(), QStringLiteral("1/2"));
         QCOMPARE(undo()->entries(), QStringList{IUndoStack::originalToken()});
@@ -571,6 +587,37 @@ private slots:
         finishJob();
         QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
         leaveWithoutQuestion();
+    }
+
+    // A numbered set keeps its numbers: only the last suffix goes, so the pages pair and sort.
+    void bookPagingKeepsNumberedNames()
+    {
+        IImageTansformThread::s_bookSpreadNoLaser = &splitHalves;
+        QTemporaryDir dir;
+        QStringList paths;
+        for (const char *name : {"book.001.png", "book.002.png", "book.010.png"}) {
+            writePage(dir.filePath(name), Qt::gray);
+            paths << dir.filePath(name);
+        }
+        const int rows = list()->count();
+        page()->addImages(paths);
+        QTRY_COMPARE(list()->count(), rows + 3);
+        checkRows({rows, rows + 1, rows + 2});
+        clickTop(8);
+        frame()->bookWidget()->button(4)->click();
+        finishJob();
+        const QString result = resultOnView();
+        QCOMPARE(names(result), (QStringList{"book.001-l.png", "book.001-r.png", "book.002-l.png", "book.002-r.png",
+                                             "book.010-l.png", "book.010-r.png"}));
+        QCOMPARE(bar()->counterLabel()->text(), QStringLiteral("1/3"));
+        QList<QStringList> spreads;
+        for (const char *n : {"001", "002", "010"})
+            spreads << QStringList{result + "/book." + n + "-l.png", result + "/book." + n + "-r.png"};
+        QCOMPARE(bar()->imgPaths(), spreads);
+        leaveWithoutQuestion();
+        checkRows({rows, rows + 1, rows + 2});
+        list()->deleteSelect(true);
+        QCOMPARE(list()->count(), rows);
     }
 
     // Errors of the scans the worker serves between batch calls (a scan still queued from the
