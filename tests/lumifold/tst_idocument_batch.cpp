@@ -589,31 +589,49 @@ private slots:
         leaveWithoutQuestion();
     }
 
-    // A numbered set keeps its numbers: only the last suffix goes, so the pages pair and sort.
-    void bookPagingKeepsNumberedNames()
+    // Book paging keeps each name but its last suffix, and the page-pair bar shows every photo's
+    // two pages as one spread, in the order of the names with their numbers read as numbers.
+    void bookPagingNamesPairAndSort_data()
     {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("numbered_set") << QStringList{"book.010", "book.002", "book.001"}
+                                      << QStringList{"book.001", "book.002", "book.010"};
+        QTest::newRow("words_after_a_hyphen") << QStringList{"m1-flat", "m0-curl-cot", "m0-curl-bare"}
+                                              << QStringList{"m0-curl-bare", "m0-curl-cot", "m1-flat"};
+        QTest::newRow("unpadded_numbers") << QStringList{"scan 10", "scan 9", "scan 2"}
+                                          << QStringList{"scan 2", "scan 9", "scan 10"};
+    }
+
+    void bookPagingNamesPairAndSort()
+    {
+        QFETCH(QStringList, sources);
+        QFETCH(QStringList, order);
         IImageTansformThread::s_bookSpreadNoLaser = &splitHalves;
         QTemporaryDir dir;
         QStringList paths;
-        for (const char *name : {"book.001.png", "book.002.png", "book.010.png"}) {
-            writePage(dir.filePath(name), Qt::gray);
-            paths << dir.filePath(name);
+        for (const QString &name : sources) {
+            writePage(dir.filePath(name + ".png"), Qt::gray);
+            paths << dir.filePath(name + ".png");
         }
         const int rows = list()->count();
         page()->addImages(paths);
-        QTRY_COMPARE(list()->count(), rows + 3);
+        QTRY_COMPARE(list()->count(), rows + sources.size());
         checkRows({rows, rows + 1, rows + 2});
         clickTop(8);
         frame()->bookWidget()->button(4)->click();
         finishJob();
         const QString result = resultOnView();
-        QCOMPARE(names(result), (QStringList{"book.001-l.png", "book.001-r.png", "book.002-l.png", "book.002-r.png",
-                                             "book.010-l.png", "book.010-r.png"}));
-        QCOMPARE(bar()->counterLabel()->text(), QStringLiteral("1/3"));
         QList<QStringList> spreads;
-        for (const char *n : {"001", "002", "010"})
-            spreads << QStringList{result + "/book." + n + "-l.png", result + "/book." + n + "-r.png"};
+        QStringList written;
+        for (const QString &name : order) {
+            spreads << QStringList{result + "/" + name + "-l.png", result + "/" + name + "-r.png"};
+            written << name + "-l.png" << name + "-r.png";
+        }
+        std::sort(written.begin(), written.end());
+        QCOMPARE(names(result), written);
         QCOMPARE(bar()->imgPaths(), spreads);
+        QCOMPARE(bar()->counterLabel()->text(), QStringLiteral("1/3"));
         leaveWithoutQuestion();
         checkRows({rows, rows + 1, rows + 2});
         list()->deleteSelect(true);
@@ -710,8 +728,23 @@ private slots:
         QTest::newRow("spread_and_single") << QStringList{"A-l.jpg", "A-r.jpg", "B.jpg"}
                                            << QStringList{"A-l.jpg+A-r.jpg", "B.jpg"};
         QTest::newRow("no_partner") << QStringList{"A-l.jpg", "A-x.jpg"} << QStringList{"A-l.jpg", "A-x.jpg"};
+        // Numbers in a name count as numbers, so page 2 comes before page 10; case is ignored.
         QTest::newRow("walk_order") << QStringList{"IMG-10.jpg", "IMG-2.jpg", "IMG-9-r.png", "IMG-9-l.png"}
                                     << QStringList{"IMG-2.jpg", "IMG-9-l.png+IMG-9-r.png", "IMG-10.jpg"};
+        QTest::newRow("numbers_in_words") << QStringList{"page 10.jpg", "page 2.jpg", "c-1.jpg", "B-1.jpg"}
+                                          << QStringList{"B-1.jpg", "c-1.jpg", "page 2.jpg", "page 10.jpg"};
+        // A spread's pages stand together whatever their names hold before the page mark.
+        QTest::newRow("words_before_the_mark")
+            << QStringList{"m0-curl-cot-r.jpg", "m0-curl-bare-l.jpg", "m0-curl-cot-l.jpg", "m0-curl-bare-r.jpg"}
+            << QStringList{"m0-curl-bare-l.jpg+m0-curl-bare-r.jpg", "m0-curl-cot-l.jpg+m0-curl-cot-r.jpg"};
+        QTest::newRow("paged_spread")
+            << QStringList{"IMG-3-r-r.png", "IMG-3-l-l.png", "IMG-3-r-l.png", "IMG-3-l-r.png"}
+            << QStringList{"IMG-3-l-l.png+IMG-3-l-r.png", "IMG-3-r-l.png+IMG-3-r-r.png"};
+        QTest::newRow("clash_counters")
+            << QStringList{"b-l(10).jpg", "b-r(2).jpg", "b-r.jpg", "b-l(2).jpg", "b-r(10).jpg", "b-l.jpg"}
+            << QStringList{"b-l.jpg+b-r.jpg", "b-l(2).jpg+b-r(2).jpg", "b-l(10).jpg+b-r(10).jpg"};
+        QTest::newRow("suffixes_apart") << QStringList{"A-r.png", "A-l.jpg", "A-l.png", "A-r.jpg"}
+                                        << QStringList{"A-l.jpg+A-r.jpg", "A-l.png+A-r.png"};
     }
 
     void pairBarFolders()
