@@ -1445,9 +1445,5 @@
         <source>Lumifold</source>
         <translation>Lumifold</translation>
     </message>
-    <message>
-        <source>TAVI</source>
-        <translation>TAVI</translation>
-    </message>
 </context>
 </TS>
