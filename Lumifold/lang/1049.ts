@@ -1453,9 +1453,5 @@
         <source>Lumifold</source>
         <translation>Lumifold</translation>
     </message>
-    <message>
-        <source>TAVI</source>
-        <translation>TAVI</translation>
-    </message>
 </context>
 </TS>

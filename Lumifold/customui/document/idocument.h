@@ -74,8 +74,8 @@ public:
     void switchBatchFrame(const int &id);
     // Batch printing: the checked thumbnails through the print preview, one picture per sheet.
     void doPrintView();
-    // Draws the checked thumbnails' pictures on the printer, each stretched over one sheet, in
-    // list order, left before right. Returns the files that could not be read (left out).
+    // Draws the checked thumbnails' pictures on the printer, each fitted to one sheet keeping its
+    // aspect and centred, in list order, left before right. Returns the files that could not be read (left out).
     QStringList renderPrint(QPrinter *printer);
 
 public slots:
