@@ -19,8 +19,16 @@ QString tool(const char *name)
 
 QImage picture(int w, int h, const QColor &colour)
 {
+    // Filled byte by byte: QImage::fill leaves a row past 32767 pixels unfilled beyond that.
     QImage image(w, h, QImage::Format_RGB888);
-    image.fill(colour);
+    for (int y = 0; y < h; ++y) {
+        uchar *line = image.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            line[3 * x] = uchar(colour.red());
+            line[3 * x + 1] = uchar(colour.green());
+            line[3 * x + 2] = uchar(colour.blue());
+        }
+    }
     return image;
 }
 
