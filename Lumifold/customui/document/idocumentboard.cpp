@@ -465,8 +465,12 @@ void IDocumentBoard::clearCacheData()
 
 void IDocumentBoard::slCancelImgs()
 {
+    IDocument *doc = m_application && m_application->mainFrame() ? m_application->document() : nullptr;
+    // The results go for good, with no undo: an unsaved one is discarded only when the user agrees.
+    if (doc && !doc->mayDiscardResults())
+        return;
     clearCacheData();
-    if (IDocument *doc = m_application && m_application->mainFrame() ? m_application->document() : nullptr)
+    if (doc)
         m_bottomBar->setImgPaths(doc->listWidget()->getAllPath(true));
 }
 
