@@ -18,9 +18,10 @@ namespace {
 // A spread on a dark ground whose top edge droops and whose bottom edge rises over the outer
 // `curl` columns of each curled side (half a row per column), upright or turned clockwise by
 // `tilt` degrees about the page's middle.
-cv::Mat spread(cv::Rect page, int curlLeft, int curlRight, double tilt = 0.0)
+cv::Mat spread(cv::Rect page, int curlLeft, int curlRight, double tilt = 0.0,
+               cv::Size picture = cv::Size(2048, 1536))
 {
-    cv::Mat photo(1536, 2048, CV_8UC3, cv::Scalar(8, 9, 10));
+    cv::Mat photo(picture, CV_8UC3, cv::Scalar(8, 9, 10));
     std::vector<cv::Point> poly;
     const auto droop = [&](int x) {
         const int fromLeft = page.x + curlLeft - x;
@@ -246,6 +247,22 @@ TEST(BookEdgeCut, PictureBorderIsNoKink)
         EXPECT_EQ(edgeCut[0], c.start > 0 ? 0 : -1);
         EXPECT_EQ(edgeCut[1], c.end < 1200 ? 0 : -1);
     }
+}
+
+// Turned the other way, a page 3200 columns wide whose bottom edge leaves the bottom of the
+// picture some 350 columns from its left end: more than the tenth the end repair reaches, yet
+// inside the outer eighth the rake searches. Those columns take the first edge row found, not
+// -1, from which the edge would seem to rise towards the corner.
+TEST(BookEdgeCut, LongRunPastThePictureIsNoKink)
+{
+    const cv::Rect page(448, 2026 - 800, 3200, 1600);
+    RedLineDell engine;
+    cv::RotatedRect box(cv::Point2f(2048.0f, 2026.0f), cv::Size2f(3200.0f, 1600.0f), -12.0f);
+    int edgeCut[2] = {-1, -1};
+    engine.useBookBoderCutEdge(spread(page, 0, 0, -12.0, cv::Size(4096, 3072)), box, edgeCut);
+    EXPECT_NEAR(box.size.width, 3200.0f, 12.0f);
+    EXPECT_EQ(edgeCut[0], -1);
+    EXPECT_EQ(edgeCut[1], -1);
 }
 
 // -45 counts as exchanged: the crop is turned by +45 and the height runs across the spread.
