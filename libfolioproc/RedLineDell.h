@@ -245,10 +245,9 @@ public:
     // or points end the run.
     void bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curves, int points, SPACEPoint **photoGrid,
                                SPACEPoint **canvasGrid, CenterLineInfo info, bool side);
-    // The page angle's own error, in degrees: on books whose pages do not lean (160 pages of 80
-    // rendered books of every machine type, tilted, curled and flat, fingers and blank pages
-    // among them) the measuring found 0 on 132 pages, 0.1 on 23, 0.3 on 3 and 0.4 and 0.6 on one
-    // each. The band is the largest and half a step of the measuring (0.1 degree) more, so that
+    // The page angle's own error, in degrees: on test books known not to lean (160 pages of 80
+    // books of every machine type, tilted, curled and flat, fingers and blank pages among them)
+    // the measuring found 0 on 132 pages, 0.1 on 23, 0.3 on 3 and 0.4 and 0.6 on one each. The band is the largest and half a step of the measuring (0.1 degree) more, so that
     // no angle the error alone gives leans a page's outer edge.
     static constexpr float kPageAngleNoise = 0.65f;
     // The same turning first what the cells read of the upright photo (all of it when a cell's
