@@ -265,7 +265,11 @@ void IDocument::slScheduleValue(int value)
 
 void IDocument::slBatchError(int code, QString path)
 {
-    m_rightBar->batchFrame()->noteJobError(path, code == IImageTansformThread::BookCaptureFailed);
+    IBatchFrame *frame = m_rightBar->batchFrame();
+    if (code == IImageTansformThread::DocumentTooLarge)
+        frame->noteDocumentTooLarge();
+    else
+        frame->noteJobError(path, code == IImageTansformThread::BookCaptureFailed);
 }
 
 bool IDocument::fileResult(const QString &folder)

@@ -86,7 +86,8 @@ public slots:
     void slScheduleValue(int value);
     void hideFrames();
     // A batch job's own failure (IImageTansformThread::ErrorCode, the page's path): a failed
-    // page ends the job without a result, a book page that could not be split is left out.
+    // page ends the job without a result, a book page that could not be split is left out, and
+    // a PDF document too large for one file is refused.
     void slBatchError(int code, QString path);
 
 private:
