@@ -278,6 +278,11 @@ void IDocumentBoard::resizeEvent(QResizeEvent *event)
     m_bottomBar->setFixedWidth(width());
     m_bottomBar->move(0, height() - m_bottomBar->height());
     QGraphicsView::resizeEvent(event);
+    // The view keeps its scroll position through a resize, but the page has just been fitted to
+    // the new size: it is centred again. The main window resets the view after the resizes it
+    // sees with this page on view; a window resized while another page was on view reaches the
+    // board only when this page comes back, with a page opened meanwhile for the old size.
+    centreOnItem();
 }
 
 void IDocumentBoard::resetImage()
