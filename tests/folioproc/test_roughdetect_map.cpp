@@ -528,3 +528,41 @@ TEST(RoughDetectMap, BordersOfPrintOrInWavesAreNoPaperBorders)
         }
     }
 }
+
+TEST(RoughDetectMap, ABorderOnTheViewsEdgeLeavesAFlatPageAsItLies)
+{
+    // A flat left page, ruled, whose outer bottom corner the photo clips: there the bottom border
+    // found is the photo's slanting edge (black beyond it, as the turn leaves it). Told where the
+    // photo ends, the mapping judges the border on the paper alone and keeps the page's pixels; not
+    // told, it takes the slant for a curl and resamples the page.
+    const int w = 600, h = 400;
+    cv::Mat page(h, w, CV_8UC3, cv::Scalar::all(20));
+    page.rowRange(40, 360).setTo(cv::Scalar::all(200));
+    for (int y = 60; y < 350; y += 20)
+        cv::line(page, {10, y}, {w - 10, y}, cv::Scalar::all(60), 1);
+    for (int x = 25; x < w; x += 50)
+        cv::line(page, {x, 60}, {x, 340}, cv::Scalar::all(60), 1);
+    RoughDetect::PageView view;
+    view.top.assign(w, 0.0f);
+    view.bottom.assign(w, static_cast<float>(h - 1));
+    for (int x = 0; x < 240; ++x) {
+        view.bottom[x] = 320.0f + 0.25f * x;
+        page.col(x).rowRange(cvRound(view.bottom[x]) + 1, h).setTo(cv::Scalar::all(0));
+    }
+    cv::Mat expected = page.clone();
+    RoughDetect::lightEnhance(expected);
+    const auto keepsPixels = [&](const cv::Mat &out) {
+        if (out.rows < 200 || out.cols < 300)
+            return false;
+        const cv::Mat patch = out(cv::Rect(out.cols / 2 - 100, out.rows / 2 - 80, 200, 160));
+        cv::Mat score;
+        cv::matchTemplate(expected, patch, score, cv::TM_SQDIFF);
+        double least = 0.0;
+        cv::minMaxLoc(score, &least);
+        return least == 0.0;
+    };
+    bool paper = false;
+    EXPECT_TRUE(keepsPixels(RoughDetect().bookspreadPiexMappedTest1(page, 0, 0, view, &paper)));
+    EXPECT_TRUE(paper);
+    EXPECT_FALSE(keepsPixels(RoughDetect().bookspreadPiexMappedTest1(page, 0, 0, RoughDetect::PageView(), &paper)));
+}

@@ -340,6 +340,7 @@ TEST_P(RoughDetectUnlikeTheCamera, PagesKeepThePhotosPrintOrTheRunFails)
     const int result = bookSpreadNoLaser(photo, whole, pages[0], pages[1], 1, blank, 2, 1, 0);
     if (result != 0) {
         EXPECT_TRUE(pages[0].empty() && pages[1].empty());
+        EXPECT_TRUE(blank[0] == -7 && blank[1] == -7);
         return;
     }
     for (const cv::Mat &page : pages) {
