@@ -14,6 +14,30 @@ namespace {
 constexpr int kProfileColumns = 240;
 const cv::Point kNoNotch(-1000, -1000);
 
+// The point of a contour furthest along a direction, among rows strictly between the bounds,
+// taken as the middle of the points within half a pixel of that depth and near the furthest one.
+cv::Point spineNotchTip(const std::vector<cv::Point> &contour, cv::Point2f along, int above, int below)
+{
+    const auto depth = [&along](const cv::Point &q) {
+        return along.x * static_cast<float>(q.x) + along.y * static_cast<float>(q.y);
+    };
+    const cv::Point *tip = nullptr;
+    for (const cv::Point &q : contour)
+        if (q.y > above && q.y < below && (tip == nullptr || depth(q) > depth(*tip)))
+            tip = &q;
+    if (tip == nullptr)
+        return kNoNotch;
+    cv::Point2f sum(0.0f, 0.0f);
+    int count = 0;
+    for (const cv::Point &q : contour)
+        if (q.y > above && q.y < below && depth(q) > depth(*tip) - 0.5f && cv::norm(q - *tip) < 40.0) {
+            sum += cv::Point2f(static_cast<float>(q.x), static_cast<float>(q.y));
+            ++count;
+        }
+    return cv::Point(static_cast<int>(std::lround(sum.x / static_cast<float>(count))),
+                     static_cast<int>(std::lround(sum.y / static_cast<float>(count))));
+}
+
 // Index of the sharpest bend (largest cosine between the arms 15 points either side).
 int sharpestBend(const std::vector<cv::Point> &curve, int from, int to, float *cosine)
 {
@@ -195,18 +219,16 @@ void BookDetectFun::spineContourNotches(cv::Mat bookMask, cv::Point p0, cv::Poin
     const int cy1 = static_cast<int>(cv::minAreaRect(contours[1]).center.y);
     const auto &upper = cy1 < cy0 ? contours[1] : contours[0];
     const auto &lower = cy1 < cy0 ? contours[0] : contours[1];
-    int bestY = 0;
-    for (const cv::Point &p : upper)
-        if (p.y > bestY) {
-            bestY = p.y;
-            *topNotch = p;
-        }
-    bestY = rows;
-    for (const cv::Point &p : lower)
-        if (p.y < bestY) {
-            bestY = p.y;
-            *bottomNotch = p;
-        }
+    // A notch's tip is its point furthest along the spine, which the laser bends give. On a tilted
+    // book the outline's trough leans with it, and its deepest row lies up the shallower flank, off
+    // the fold by a few dozen columns: a spine line through two such points misses the fold.
+    // Where the tip is a run of points at one depth, its middle.
+    cv::Point2f along(0.0f, 1.0f);
+    const cv::Point2f bends(static_cast<float>(p0.x - p3.x), static_cast<float>(p0.y - p3.y));
+    if (bends.y > 0.0f && std::fabs(bends.x) < bends.y)
+        along = bends / static_cast<float>(cv::norm(bends));
+    *topNotch = spineNotchTip(upper, along, 0, rows);
+    *bottomNotch = spineNotchTip(lower, -along, 0, rows);
     if (topNotch->x != kNoNotch.x)
         topNotch->x += c0 - (p3.x - 120);
     if (bottomNotch->x != kNoNotch.x)

@@ -275,6 +275,41 @@ TEST(SpineDetection, ContourNotchesNeedExactlyTwoContours)
     EXPECT_EQ(bottom, cv::Point(-1000, -1000));
 }
 
+TEST(SpineDetection, ContourNotchTipsLieOnTheSpineOfATiltedBook)
+{
+    // A book whose head and tail dip into a rounded trough at the fold, turned clockwise: the
+    // deepest row of each trough lies up one flank, its tip along the spine lies on the fold.
+    const cv::Point2f pivot(1000.0f, 700.0f);
+    for (const double tilt : {-6.0, 4.0, 7.0}) {
+        SCOPED_TRACE(tilt);
+        const double a = tilt * CV_PI / 180.0;
+        const auto turn = [&](double x, double y) {
+            const double dx = x - pivot.x, dy = y - pivot.y;
+            return cv::Point2f(static_cast<float>(pivot.x + dx * std::cos(a) - dy * std::sin(a)),
+                               static_cast<float>(pivot.y + dx * std::sin(a) + dy * std::cos(a)));
+        };
+        const auto dip = [](int x) {
+            const double u = (x - 1000) / 120.0;
+            return std::abs(u) < 1 ? 30 * (1 - u * u) : 0.0;
+        };
+        std::vector<cv::Point> poly;
+        for (int x = 300; x <= 1700; ++x)
+            poly.push_back(turn(x, 200 + dip(x)));
+        for (int x = 1700; x >= 300; --x)
+            poly.push_back(turn(x, 1200 - dip(x)));
+        cv::Mat mask = cv::Mat::zeros(1400, 2000, CV_8UC1);
+        cv::fillPoly(mask, std::vector<std::vector<cv::Point>>{poly}, cv::Scalar(255));
+        const cv::Point p0 = turn(1000, 1000), p3 = turn(1000, 400);
+        const cv::Point2f headTip = turn(1000, 230), tailTip = turn(1000, 1170);
+        cv::Point top, bottom;
+        BookDetectFun::spineContourNotches(mask, p0, p3, &top, &bottom);
+        EXPECT_NEAR(top.x + p3.x - 120, headTip.x, 5);
+        EXPECT_NEAR(top.y, headTip.y, 3);
+        EXPECT_NEAR(bottom.x + p0.x - 120, tailTip.x, 5);
+        EXPECT_NEAR(bottom.y, tailTip.y, 3);
+    }
+}
+
 TEST(SpineDetection, ProfilesHoldMinusOneWithoutBook)
 {
     cv::Mat mask = cv::Mat::zeros(100, 300, CV_8UC1);
