@@ -121,7 +121,9 @@ public:
     enum ErrorCode {
         BookCaptureFailed = 0,
         NoPicture = 1,
-        FirstSideStored = 2
+        FirstSideStored = 2,
+        // A batch job's own: the PDF document would pass what the PDF writer can address.
+        DocumentTooLarge = 3
     };
     Q_ENUM(ErrorCode)
 
@@ -180,6 +182,11 @@ public:
 
     // The PDF drawing area of an A4 page at 300 dpi.
     enum { PdfPageWidth = 2479, PdfPageHeight = 3508 };
+    // The largest PDF document written: libharu writes the offsets of the objects and of the
+    // cross-reference table as signed 32-bit numbers, so nothing may start past 2 GiB. A
+    // document's size is counted as its pictures are added, their data at most; the margin
+    // covers a miscount of what the pages around them add.
+    static constexpr qint64 PdfSizeLimit = (qint64(1) << 31) - (qint64(1) << 25);
 
     // Naming: the target path of a picture (rule, running number, date folder, suffix, clash
     // counter, or the pending document-workspace target). Advances the running number.
@@ -317,6 +324,7 @@ private:
     friend class TestIImageTansformThread;
     friend class TestScanProcessing;
     friend struct BatchRun;
+    friend class TestIDocumentOutput;
 
     std::atomic<bool> m_quit{false};
     bool m_stopWhenIdle = false;
@@ -355,6 +363,7 @@ private:
     QString m_pdfTarget;
     QStringList m_pdfPictures;
     bool m_pdfFit = false;
+    qint64 m_pdfSizeLimit = PdfSizeLimit;
     QString m_ofdTarget;
     QStringList m_ofdPictures;
     std::atomic<bool> m_batchAbort{true};

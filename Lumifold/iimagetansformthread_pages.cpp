@@ -166,9 +166,10 @@ bool IImageTansformThread::bookPagingPass()
             const QString &page = entry.at(j);
             if (page.isEmpty())
                 continue;
-            const QString fileName = QFileInfo(page).fileName();
-            const QString base = cache + QStringLiteral("/") + fileName.left(fileName.indexOf(QLatin1Char('.')));
-            const QString ext = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1);
+            // Only the last suffix goes: "book.001.jpg" keeps its page number as "book.001-l.jpg".
+            const QFileInfo file(page);
+            const QString base = cache + QStringLiteral("/") + file.completeBaseName();
+            const QString ext = file.suffix();
             const QStringList targets = claimTargets(
                 used, {base + QStringLiteral("-l.") + ext, base + QStringLiteral("-r.") + ext});
 

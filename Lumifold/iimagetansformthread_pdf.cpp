@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include <hpdf.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -213,35 +214,73 @@ HPDF_Image pictureImage(HPDF_Doc pdf, const QString &path)
     return picture.isNull() ? nullptr : decodedImage(pdf, picture);
 }
 
-// The document libharu has saved into its memory stream, copied to the file; a short write
-// fails here, a delayed one in the sync that follows.
-bool copyPdfStream(HPDF_Doc pdf, QIODevice &file)
+// The bytes a loaded picture adds to the written document at most: its data as stored (a JPEG
+// file's own, or the G4 coding made on loading), or, for data the library deflates on saving,
+// what deflate makes of it at worst.
+qint64 embeddedSize(HPDF_Image image)
 {
-    const HPDF_UINT32 total = HPDF_GetStreamSize(pdf);
-    if (total == 0 || HPDF_ResetStream(pdf) != HPDF_OK)
-        return false;
-    std::vector<HPDF_BYTE> chunk(1 << 16);
-    HPDF_UINT32 copied = 0;
-    while (copied < total) {
-        HPDF_UINT32 size = std::min<HPDF_UINT32>(HPDF_UINT32(chunk.size()), total - copied);
-        const HPDF_STATUS status = HPDF_ReadFromStream(pdf, chunk.data(), &size);
-        if ((status != HPDF_OK && status != HPDF_STREAM_EOF) || size == 0
-            || file.write(reinterpret_cast<const char *>(chunk.data()), qint64(size)) != qint64(size))
-            return false;
-        copied += size;
+    const uLong stored = HPDF_Stream_Size(image->stream);
+    return qint64((image->filter & HPDF_STREAM_FILTER_FLATE_DECODE) ? compressBound(stored) : stored);
+}
+
+// Sets the page for a picture of the given pixel size and returns where the picture lies on it,
+// in points from the page's top left. Fitted pictures and unscaled ones that fit stay on A4; an
+// unscaled picture larger than A4 gets a page of its own size at 300 dpi, so nothing is cut, and
+// one past the largest page the library makes is scaled down into that page.
+bool layOutPage(HPDF_Page page, const QSize &size, bool fit, QRectF &drawn)
+{
+    const QSize a4(IImageTansformThread::PdfPageWidth, IImageTansformThread::PdfPageHeight);
+    if (fit || (size.width() <= a4.width() && size.height() <= a4.height())) {
+        QRect placed(QPoint(0, 0), size);
+        if (fit) {
+            const QSize scaled = size.scaled(a4, Qt::KeepAspectRatio);
+            placed = QRect(QPoint((a4.width() - scaled.width()) / 2, (a4.height() - scaled.height()) / 2), scaled);
+        }
+        drawn = QRectF(placed.x() * kPointsPerPixel, placed.y() * kPointsPerPixel, placed.width() * kPointsPerPixel,
+                       placed.height() * kPointsPerPixel);
+        return HPDF_Page_SetSize(page, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT) == HPDF_OK;
     }
-    return true;
+    QSizeF own = QSizeF(size) * kPointsPerPixel;
+    if (own.width() > HPDF_MAX_PAGE_SIZE || own.height() > HPDF_MAX_PAGE_SIZE)
+        own.scale(HPDF_MAX_PAGE_SIZE, HPDF_MAX_PAGE_SIZE, Qt::KeepAspectRatio);
+    drawn = QRectF(QPointF(0, 0), own);
+    // A strip thinner than the smallest page lies along the top of that page.
+    return HPDF_Page_SetWidth(page, HPDF_REAL(std::max<qreal>(own.width(), HPDF_MIN_PAGE_SIZE))) == HPDF_OK
+           && HPDF_Page_SetHeight(page, HPDF_REAL(std::max<qreal>(own.height(), HPDF_MIN_PAGE_SIZE))) == HPDF_OK;
+}
+
+// libharu writes only to a file it opens by name: it is given the save file's own temporary
+// through its descriptor, so the temporary, its permissions and the commit stay QSaveFile's, and
+// the document goes out as it is written instead of being held a second time in memory.
+bool writePdf(HPDF_Doc pdf, QSaveFile &file, qint64 limit)
+{
+    const QString temporary = QStringLiteral("/proc/self/fd/%1").arg(file.handle());
+    if (HPDF_SaveToFile(pdf, QFile::encodeName(temporary).constData()) != HPDF_OK)
+        return false;
+    // The library does not check the last flush when it closes the file: a document cut short
+    // there lacks its end marker.
+    static const QByteArray end("%%EOF\n");
+    QFile written(temporary);
+    const qint64 size = written.size();
+    if (size < end.size() || size > limit || !written.open(QIODevice::ReadOnly) || !written.seek(size - end.size())
+        || written.read(end.size()) != end) {
+        qDebug() << "pdf written as" << size << "bytes, not whole";
+        return false;
+    }
+    // A delayed write fails in the sync, before the target is replaced.
+    return ::fsync(file.handle()) == 0 && file.commit();
 }
 
 } // namespace
 
-// The whole document is made in memory and written through QSaveFile: the target is replaced
-// only by a complete file, and a failed, stopped or short-written export leaves it as it was.
+// The document is written through QSaveFile: the target is replaced only by a complete file, and
+// a failed, stopped, refused or short-written export leaves it as it was.
 bool IImageTansformThread::pdfPass()
 {
     QString target;
     QStringList pictures;
     bool fit = false;
+    qint64 limit = 0;
     {
         QMutexLocker lock(&m_mutex);
         if (m_pdfPictures.isEmpty())
@@ -249,15 +288,14 @@ bool IImageTansformThread::pdfPass()
         target = m_pdfTarget;
         pictures.swap(m_pdfPictures);
         fit = m_pdfFit;
+        limit = m_pdfSizeLimit;
     }
     emit sgScheduleValue(1);
 
     QSaveFile file(target);
     HPDF_STATUS error = HPDF_OK;
     HPDF_Doc pdf = nullptr;
-    // Unbuffered: a short write shows in write()'s count, never only in a flush whose failure
-    // the commit would not see.
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    bool ok = file.open(QIODevice::WriteOnly);
     if (!ok)
         qDebug() << "pdf target cannot be written:" << target << file.errorString();
     if (ok) {
@@ -266,34 +304,38 @@ bool IImageTansformThread::pdfPass()
     }
     const int n = pictures.size();
     bool pictureFailed = false;
+    bool tooLarge = false;
+    // The document's size at most: what the pictures add, and the pages, their contents and the
+    // cross-reference entries, far less than this per page.
+    constexpr qint64 pageBytes = 4096;
+    qint64 documentBytes = 65536;
     for (int k = 1; ok && k <= n; ++k) {
         HPDF_Page page = HPDF_AddPage(pdf);
-        ok = page && HPDF_Page_SetSize(page, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT) == HPDF_OK;
-        if (!ok)
-            break;
-        const double pageHeight = HPDF_Page_GetHeight(page);
-        HPDF_Image image = pictureImage(pdf, pictures.at(k - 1));
-        if (!image) {
+        HPDF_Image image = page ? pictureImage(pdf, pictures.at(k - 1)) : nullptr;
+        if (page && !image) {
             // A document missing a page is not the one asked for.
             qDebug() << "pdf picture cannot be read:" << pictures.at(k - 1);
             batchError(NoPicture, pictures.at(k - 1));
             pictureFailed = true;
+        }
+        if (!image) {
             ok = false;
             break;
         }
-        const QSize size(int(HPDF_Image_GetWidth(image)), int(HPDF_Image_GetHeight(image)));
-        QRect placed(QPoint(0, 0), size);
-        if (fit) {
-            const QSize area(PdfPageWidth, PdfPageHeight);
-            const QSize scaled = size.scaled(area, Qt::KeepAspectRatio);
-            placed = QRect(QPoint((area.width() - scaled.width()) / 2, (area.height() - scaled.height()) / 2),
-                           scaled);
+        // Refused as soon as it would pass what the library can address, before anything is saved.
+        documentBytes += embeddedSize(image) + pageBytes;
+        if (documentBytes > limit) {
+            qDebug() << "pdf would pass" << limit << "bytes at page" << k << "of" << n << ":" << target;
+            tooLarge = true;
+            ok = false;
+            break;
         }
-        ok = HPDF_Page_DrawImage(page, image, HPDF_REAL(placed.x() * kPointsPerPixel),
-                                 HPDF_REAL(pageHeight - (placed.y() + placed.height()) * kPointsPerPixel),
-                                 HPDF_REAL(placed.width() * kPointsPerPixel),
-                                 HPDF_REAL(placed.height() * kPointsPerPixel))
-             == HPDF_OK;
+        QRectF drawn;
+        ok = layOutPage(page, QSize(int(HPDF_Image_GetWidth(image)), int(HPDF_Image_GetHeight(image))), fit, drawn)
+             && HPDF_Page_DrawImage(page, image, HPDF_REAL(drawn.x()),
+                                    HPDF_REAL(HPDF_Page_GetHeight(page) - drawn.bottom()), HPDF_REAL(drawn.width()),
+                                    HPDF_REAL(drawn.height()))
+                    == HPDF_OK;
         // The last value comes once the file is in place: 100, or 0 when it is not.
         if (ok && k < n)
             emit sgScheduleValue(std::max(1, int(100LL * k / n)));
@@ -304,14 +346,15 @@ bool IImageTansformThread::pdfPass()
         }
     }
     if (ok)
-        ok = HPDF_SaveToStream(pdf) == HPDF_OK && copyPdfStream(pdf, file) && ::fsync(file.handle()) == 0
-             && file.commit();
+        ok = writePdf(pdf, file, limit);
     if (pdf)
         HPDF_Free(pdf);
     if (!ok) {
         qDebug() << "pdf not written:" << target << "error" << Qt::hex << error << file.errorString();
-        // The unreadable page is named already.
-        if (!pictureFailed)
+        // An unreadable page is named already.
+        if (tooLarge)
+            batchError(DocumentTooLarge, target);
+        else if (!pictureFailed)
             batchError(NoPicture, target);
         emit sgScheduleValue(0);
         return true;

@@ -153,8 +153,9 @@ void BM_FingerDetect(benchmark::State &state)
         cv::Mat small = workPhoto.clone();
         cv::Mat fingerMask = cv::Mat::zeros(workSize, CV_8UC1);
         state.ResumeTiming();
-        const cv::RotatedRect box = cot ? engine.book.detectFingerCot(photo, small, fingerMask, scale)
-                                        : engine.book.detectFinger(photo, small, fingerMask, scale);
+        const BookDetectFun::FingerPolicy &policy = BookDetectFun::kLaserFingers;
+        const cv::RotatedRect box = cot ? engine.book.detectFingerCot(photo, small, fingerMask, scale, policy)
+                                        : engine.book.detectFinger(photo, small, fingerMask, scale, policy);
         benchmark::DoNotOptimize(box);
     }
     state.SetLabel(name);
@@ -176,7 +177,8 @@ void BM_CurveDetect(benchmark::State &state)
     const RedLineDell::LaserFrames frames = engine.laserFrames(s.off, s.on, photo);
     cv::Mat fingerMask = cv::Mat::zeros(frames.workPhoto.size(), CV_8UC1);
     const cv::RotatedRect box = BorderDetectFun::toLegacyRect(
-        engine.book.detectFinger(photo, frames.workPhoto.clone(), fingerMask, engine.book.workHeight / photo.rows));
+        engine.book.detectFinger(photo, frames.workPhoto.clone(), fingerMask, engine.book.workHeight / photo.rows,
+                                 BookDetectFun::kLaserFingers));
     engine.book.eraseBookFingerRegion(RedLineDell::fingerMaskToWorking(fingerMask, box), frames.lineIntensity,
                                       frames.redMask);
     size_t curves = 0;
@@ -220,7 +222,7 @@ struct Traced
     RedLineDell::LaserFrames frames;
     cv::RotatedRect box;
     BookHorizionLineInfo info[4];
-    std::vector<std::vector<cv::Point>> curves;
+    RedLineDell::LaserCurves curves;
 };
 
 // Traces the type-2 bench scene; false (the bench skipped with the reason) when it cannot.
@@ -236,7 +238,8 @@ bool trace(benchmark::State &state, RedLineDell &engine, Traced &t)
     engine.scale = static_cast<float>(engine.book.workHeight / photo.rows);
     cv::Mat fingerMask = cv::Mat::zeros(t.frames.workPhoto.size(), CV_8UC1);
     t.box = BorderDetectFun::toLegacyRect(
-        engine.book.detectFinger(photo, t.frames.workPhoto.clone(), fingerMask, engine.scale));
+        engine.book.detectFinger(photo, t.frames.workPhoto.clone(), fingerMask, engine.scale,
+                                 BookDetectFun::kLaserFingers));
     engine.book.eraseBookFingerRegion(RedLineDell::fingerMaskToWorking(fingerMask, t.box), t.frames.lineIntensity,
                                       t.frames.redMask);
     t.curves = engine.curveDetect(t.frames.lineIntensity, t.frames.redMask.clone(), t.box, t.info, t.frames.redDiff);
@@ -259,7 +262,7 @@ void BM_CurveMapping(benchmark::State &state)
     const RedLineDell::LaserFrames &frames = t.frames;
     const cv::RotatedRect &box = t.box;
     BookHorizionLineInfo *info = t.info;
-    const std::vector<std::vector<cv::Point>> &curves = t.curves;
+    const RedLineDell::LaserCurves &curves = t.curves;
     const int keep[2] = {-1, -1};
     CenterLineInfo spine;
     for (auto _ : state) {
@@ -272,9 +275,8 @@ void BM_CurveMapping(benchmark::State &state)
             continue;
         }
         if (state.range(0) == 1) {
-            const cv::Mat up = engine.uprightPhoto(cv::Point2f(curves[0][static_cast<size_t>(spine.spineIndex[0])]),
-                                                   spine)
-                                   .whole();
+            const cv::Point spinePoint = curves[0].points[static_cast<size_t>(spine.spineIndex[0])];
+            const cv::Mat up = engine.uprightPhoto(cv::Point2f(spinePoint), spine).whole();
             benchmark::DoNotOptimize(up.data);
             continue;
         }
@@ -322,7 +324,7 @@ void BM_BookSpread(benchmark::State &state)
     const RedLineDell::LaserFrames &frames = t.frames;
     const cv::RotatedRect &box = t.box;
     BookHorizionLineInfo *info = t.info;
-    const std::vector<std::vector<cv::Point>> &curves = t.curves;
+    const RedLineDell::LaserCurves &curves = t.curves;
     const int keep[2] = {-1, -1};
     RedLineDell::MappedCurves m = engine.mapPrepare(frames.workPhoto, curves, box);
     engine.mapAlign(&m, info);

@@ -125,10 +125,45 @@ public:
 
     // --- finger and book outline (pictures BGR, masks one channel) ---
 
+    // How a refill treats the page beside a finger: kept (only the finger and `rim` mask pixels
+    // round it painted, over coloured pixels, and the print it cut cleared; with `wholeDots` a
+    // round dot the paint touches stays) or painted over in whole columns.
+    struct PageKeeping
+    {
+        bool on;
+        int rim;
+        bool wholeDots;
+    };
+    // What the finger stages do to the page beside a finger: the refill of the picture at the
+    // finger mask's size, that of the full-size source, and whether a cot's tip keeps to its own
+    // rows (the page between two fingers, and beside the cut columns in their rows, stays page).
+    struct FingerPolicy
+    {
+        PageKeeping work;
+        PageKeeping source;
+        bool cotOwnRows;
+    };
+    static constexpr PageKeeping kWholeColumns{false, 0, false};
+    static constexpr PageKeeping kPhotoRim{true, 8, true};
+    static constexpr PageKeeping kNarrowRim{true, 3, false};
+    // Each road's policy, and why:
+    // - Laser: the lines are traced in the working picture, where a finger's light or shadow left
+    //   beside the refill would bend a line, so whole columns round each finger are painted there.
+    //   The full-size photo is the page the user gets: only what the finger hid is painted, the
+    //   rim reaching over the finger's soft, shaded edge, and a whole dot beside it stays.
+    // - Without laser lines the book is cut and mapped from its outline, which no wide refill
+    //   serves: both pictures keep the page beside a finger behind a narrow rim, and a cot's tip
+    //   keeps to its rows, so the text between two fingers stays.
+    static constexpr FingerPolicy kLaserFingers{kWholeColumns, kPhotoRim, false};
+    static constexpr FingerPolicy kNoLaserFingers{kNarrowRim, kNarrowRim, true};
+
     // Book box in the finger mask's frame; fingers marked (> 100) into fingerMask in the book's
-    // upright frame; finger regions refilled in source and maskSizeImage (shared pixels).
-    cv::RotatedRect detectFinger(cv::Mat source, cv::Mat maskSizeImage, cv::Mat fingerMask, float scale);
-    cv::RotatedRect detectFingerCot(cv::Mat source, cv::Mat maskSizeImage, cv::Mat fingerMask, float scale);
+    // upright frame; finger regions refilled in source and maskSizeImage (shared pixels) as
+    // `policy` says.
+    cv::RotatedRect detectFinger(cv::Mat source, cv::Mat maskSizeImage, cv::Mat fingerMask, float scale,
+                                 const FingerPolicy &policy);
+    cv::RotatedRect detectFingerCot(cv::Mat source, cv::Mat maskSizeImage, cv::Mat fingerMask, float scale,
+                                    const FingerPolicy &policy);
     // Minimum-area box of the contour with the largest bounding rectangle; works on the mask.
     cv::RotatedRect counterDetect(cv::Mat mask);
     cv::Mat fingerErase_TotalRigion(cv::Mat colour, cv::Mat bookMask);
@@ -140,42 +175,25 @@ public:
                                      BookRectInfo *record, bool *fingerSideFlags);
     int getFingerContourIndex(cv::Mat labels, std::vector<cv::Point> points, int dx, int dy, int n);
     void fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
-                                bool *fingerSideFlags);
+                                bool *fingerSideFlags, PageKeeping keeping);
     void interpolationY(cv::Mat image, int length, int x, int startRow, int endRow, BookRectInfo record,
                         std::vector<cv::Point> *points);
     void finderBoderSmooth(cv::Mat image, std::vector<cv::Point> points, bool leftSide);
     void getFingerTBBorder(cv::Mat image, std::vector<cv::Point> contour, cv::Rect box, int column,
                            bool fromTop, bool leftSide, int *row);
-    cv::Mat getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colourCot, bool leftSide);
-    // Set, the finger stages leave the page beside a finger as it is: the refill writes only over
-    // the finger's coloured pixels (print it hid in part goes with it), a cot's tip keeps to its
-    // rows and the page beside the zones is no finger. Clear (the laser flattening, whose line
-    // tracing reads the wide refill), they paint whole columns round each finger in the working
-    // picture, and in the full-size source keep the page with a wider rim and whole dots kept.
-    bool keepPageBesideFingers = false;
+    // With `ownRows` each cot's tip spans its own rows only; else one tip spans all the cots' rows.
+    cv::Mat getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colourCot, bool leftSide, bool ownRows);
 
     // Every pixel where fingerMask is above 100 becomes 0 in lineIntensity and redMask, position
     // by position: the mask must already be in the pictures' frame. All three of one size.
     void eraseBookFingerRegion(cv::Mat fingerMask, cv::Mat lineIntensity, cv::Mat redMask);
 
 private:
-    // How a refill treats the page beside a finger: kept (only the finger and `rim` mask pixels
-    // round it painted, over coloured pixels, and the print it cut cleared; with `wholeDots` a
-    // round dot the paint touches stays) or painted over in whole columns.
-    struct PageKeeping
-    {
-        bool on;
-        int rim;
-        bool wholeDots;
-    };
-    // The page kept beside a finger as the no-laser road wants it: a narrow rim, cut print cleared.
-    static constexpr PageKeeping kKeptPage{true, 3, false};
-    void refillFingerRegions(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
-                             bool *fingerSideFlags, PageKeeping keeping);
 
     // The detectors' common end: region location, finger mask, both refills, box to the mask's frame.
     cv::RotatedRect finishFingerRegions(cv::Mat source, cv::Mat maskSizeImage, cv::Mat fingerMask, float scale,
-                                        cv::Mat workColour, cv::Mat candidates, cv::RotatedRect box);
+                                        cv::Mat workColour, cv::Mat candidates, cv::RotatedRect box,
+                                        const FingerPolicy &policy);
 
 public:
 
@@ -206,16 +224,16 @@ public:
     std::vector<cv::Point> redLineCenterDetect(cv::Mat lineIntensity, cv::Mat redMask, std::vector<cv::Point> points,
                                                std::vector<cv::Point> gaps, int xLeft, cv::Mat fingers = cv::Mat(),
                                                std::vector<bool> *steady = nullptr);
-    // Lays each line's outer end, from a gap open to the line's end back to its first steady
-    // point, along the bend the nearest lines show over the same part of the page (`across`:
-    // the box's short side, from getBoxshortLineVec). curves, steady and gaps are indexed alike
-    // (adjacent indices are adjacent lines); an empty curve is skipped.
     // The light's weighted middle row less each point's whole row, the middle averaged over the
     // points near along the line that sit on the light (enough of it, no finger near, within a
     // row of its middle). A point with light more than a row off its trace takes that average
     // when points on the light lie either side of it; 0 elsewhere.
     std::vector<float> redLineSubRows(cv::Mat lineIntensity, cv::Mat redMask, const std::vector<cv::Point> &points,
                                       cv::Mat fingers = cv::Mat()) const;
+    // Lays each line's outer end, from a gap open to the line's end back to its first steady
+    // point, along the bend the nearest lines show over the same part of the page (`across`:
+    // the box's short side, from getBoxshortLineVec). curves, steady and gaps are indexed alike
+    // (adjacent indices are adjacent lines); an empty curve is skipped.
     void redLineFollowEnds(std::vector<std::vector<cv::Point>> &curves, const std::vector<std::vector<bool>> &steady,
                            const std::vector<std::vector<cv::Point>> &gaps, cv::Point2f across);
 

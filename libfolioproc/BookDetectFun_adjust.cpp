@@ -337,6 +337,9 @@ bool BookDetectFun::calDiffBookBorderWithLastLine_N(cv::Mat mask, int *rowRange,
             outlineRow(mask, static_cast<int>(first[static_cast<size_t>(i)].x), lower, -1);
     }
 
+    // An edge whose outline jumps (or is missing) at more than two of the samples three points
+    // apart is no page edge to bend the curves to.
+    constexpr int kJumpsAllowed = 2;
     int topBad = 0;
     int bottomBad = 0;
     for (int i = 0; i + 3 < 3 * (n / 3); i += 3) {
@@ -377,15 +380,16 @@ bool BookDetectFun::calDiffBookBorderWithLastLine_N(cv::Mat mask, int *rowRange,
     };
     float meanTop = 0.0f;
     float meanBottom = 0.0f;
+    // An edge with no outline at all is as unusable as one that jumps too often.
     if (!offsets(last, topRows, topOffsets, &meanTop))
-        topBad = 3;
+        topBad = kJumpsAllowed + 1;
     if (!offsets(first, bottomRows, bottomOffsets, &meanBottom))
-        bottomBad = 3;
-    if (topBad <= 2)
+        bottomBad = kJumpsAllowed + 1;
+    if (topBad <= kJumpsAllowed)
         (leftPage ? out->leftTopShift : out->rightTopShift) = meanTop;
-    if (bottomBad <= 2)
+    if (bottomBad <= kJumpsAllowed)
         (leftPage ? out->leftBottomShift : out->rightBottomShift) = meanBottom;
-    if (topBad > 2 || bottomBad > 2)
+    if (topBad > kJumpsAllowed || bottomBad > kJumpsAllowed)
         return false;
     for (int i = 0; i < n; ++i) {
         topOffsets[i] -= meanTop;

@@ -151,7 +151,8 @@ cv::Mat uprightFingers(BookDetectFun &book, const cv::Mat &work, cv::Mat bookMas
 
 } // namespace
 
-cv::RotatedRect BookDetectFun::detectFinger(cv::Mat source, cv::Mat maskImage, cv::Mat fingerMask, float scale)
+cv::RotatedRect BookDetectFun::detectFinger(cv::Mat source, cv::Mat maskImage, cv::Mat fingerMask, float scale,
+                                            const FingerPolicy &policy)
 {
     const bookfinger::WorkFrame frame = bookfinger::workFrameFor(fingerMask);
     cv::Mat work;
@@ -179,11 +180,12 @@ cv::RotatedRect BookDetectFun::detectFinger(cv::Mat source, cv::Mat maskImage, c
     const cv::Mat candidates =
         turn.empty() ? fingerErase_TotalRigion(work, bookMask) : uprightFingers(*this, work, bookMask, turn);
     const cv::RotatedRect box = counterDetect(bookMask);
-    return finishFingerRegions(source, maskImage, fingerMask, scale, work, candidates, box);
+    return finishFingerRegions(source, maskImage, fingerMask, scale, work, candidates, box, policy);
 }
 
 cv::RotatedRect BookDetectFun::finishFingerRegions(cv::Mat source, cv::Mat maskImage, cv::Mat fingerMask, float scale,
-                                           cv::Mat workColour, cv::Mat candidates, cv::RotatedRect box)
+                                           cv::Mat workColour, cv::Mat candidates, cv::RotatedRect box,
+                                           const FingerPolicy &policy)
 {
     const bookfinger::WorkFrame frame = bookfinger::workFrameFor(fingerMask);
     BookRectInfo record{};
@@ -194,13 +196,8 @@ cv::RotatedRect BookDetectFun::finishFingerRegions(cv::Mat source, cv::Mat maskI
     regionMask = fingerMask;
 
     const BookRectInfo converted = bookfinger::recordToMaskFrame(record, frame);
-    fingerErase_RigionFill(maskImage, regionMask, converted, 1.0f, fingerSideFlags);
-    // The later stages read the working picture's wide refill; the photo is the page the user gets,
-    // so there only what the finger hid is painted and the print and dots beside it stay. The rim
-    // reaches over the finger's soft, shaded edge.
-    constexpr int kPhotoRim = 8;
-    refillFingerRegions(source, regionMask, converted, scale, fingerSideFlags,
-                        keepPageBesideFingers ? kKeptPage : PageKeeping{true, kPhotoRim, true});
+    fingerErase_RigionFill(maskImage, regionMask, converted, 1.0f, fingerSideFlags, policy.work);
+    fingerErase_RigionFill(source, regionMask, converted, scale, fingerSideFlags, policy.source);
     return bookfinger::boxToMaskFrame(box, frame);
 }
 

@@ -3,6 +3,8 @@
 
 // Shared by the two finger detectors: the frame they work in and the way back to the caller's.
 
+#include <algorithm>
+
 #include <opencv2/core.hpp>
 
 #include "BookDetectFun.h"
@@ -21,6 +23,27 @@ inline bool isCot(const cv::Vec3b &p)
 {
     const int b = p[0], g = p[1], r = p[2];
     return r - b > 35 && g - b > 35 && r - g < 45;
+}
+
+// Largest channel less smallest.
+inline int channelSpread(const cv::Vec3b &p)
+{
+    return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+}
+
+// What a refill that keeps the page may paint over: print is near neutral (dark print spreads its
+// channels by under 10 on most photos), skin and cots by 40 or more. Paper may pass either way:
+// painted, it stays paper.
+inline bool isColoured(const cv::Vec3b &p)
+{
+    return channelSpread(p) > 12;
+}
+
+// A dark pixel that is no print but the finger's shaded edge: twice isColoured's spread, since dark
+// print on a tinted or JPEG-blurred photo spreads its channels by up to about 20.
+inline bool isStronglyColoured(const cv::Vec3b &p)
+{
+    return channelSpread(p) > 24;
 }
 
 // Per channel a histogram of the pixels added, and their median: the value of rank count / 2, the

@@ -5,7 +5,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 using bookfinger::rectElement;
@@ -23,8 +22,9 @@ void closeTallEdges(cv::Mat edges)
     cv::dilate(edges, edges, thin, cv::Point(2, 4));
 }
 
-// The rounded tip: an ellipse w/2 wide and h high, so it spans the finger's rows and the last
-// quarter of its length (the drawing call takes half-axes).
+// The rounded tip: an ellipse w/2 wide and h high (the drawing call takes half-axes), so it spans
+// the finger's rows and the last quarter of its length: a right finger without a strong edge
+// beside it then starts at column 1, and a left tip ends 10 columns short of its edge.
 cv::Size tipAxes(int w, int h)
 {
     return cv::Size(w / 2 / 2, h / 2);
@@ -42,7 +42,9 @@ bool columnHasEdge(const cv::Mat &edges, int x)
 // a tilted book it also takes a wedge of the page along its side edge, which would tilt the box and
 // be refilled as finger. Outside the finger's rows, the parts of the book that still touch the
 // book's side of that column are page, not hand (the gap lies between the hand and the page):
-// they go back into the cut mask.
+// they go back into the cut mask. (This goes beyond the detection as first laid down; without it
+// the rendered tilted cot scene m2-curl-cot loses a wedge of its page: its book box, finger and
+// refill test and its traced curves' test fail.)
 void restorePageEdge(cv::Mat cut, const cv::Mat &bookMask, cv::Range outside, bool leftSide, cv::Range fingerRows)
 {
     if (outside.size() <= 0)
@@ -201,7 +203,8 @@ CotZone cotZone(const CotSides &s, bool leftSide, cv::Size work, int bandTop, in
 
 } // namespace bookfinger
 
-cv::RotatedRect BookDetectFun::detectFingerCot(cv::Mat source, cv::Mat maskImage, cv::Mat fingerMask, float scale)
+cv::RotatedRect BookDetectFun::detectFingerCot(cv::Mat source, cv::Mat maskImage, cv::Mat fingerMask, float scale,
+                                               const FingerPolicy &policy)
 {
     const bookfinger::WorkFrame frame = bookfinger::workFrameFor(fingerMask);
     const int W = frame.size.width, H = frame.size.height;
@@ -268,7 +271,7 @@ cv::RotatedRect BookDetectFun::detectFingerCot(cv::Mat source, cv::Mat maskImage
     band.colRange(std::max(0, R.x + R.width - 2), W).setTo(0);
 
     const bookfinger::CotSides sides = bookfinger::findCotSides(*this, band, W);
-    const cv::Mat hand = keepPageBesideFingers ? handColour(work) : cv::Mat();
+    const cv::Mat hand = policy.cotOwnRows ? handColour(work) : cv::Mat();
     cv::Mat pageBeside = cv::Mat::zeros(frame.size, CV_8UC1);
     for (const bool leftSide : {true, false}) {
         const bookfinger::CotZone z = bookfinger::cotZone(sides, leftSide, frame.size, bandTop, band.rows);
@@ -277,11 +280,11 @@ cv::RotatedRect BookDetectFun::detectFingerCot(cv::Mat source, cv::Mat maskImage
         const cv::Range fingerRows(z.zone.y, z.zone.y + z.zone.height);
         cut.colRange(z.outside).setTo(0);
         restorePageEdge(cut, bookMask, z.outside, leftSide, fingerRows);
-        if (keepPageBesideFingers)
+        if (policy.cotOwnRows)
             restorePageRows(pageBeside, bookMask, hand, z.outside, leftSide, fingerRows);
         if (z.zone.area() <= 0)
             continue;
-        const cv::Mat finger = getInnerFinger(work(z.zone), work(z.tall), true, leftSide);
+        const cv::Mat finger = getInnerFinger(work(z.zone), work(z.tall), true, leftSide, policy.cotOwnRows);
         cv::Mat zoneCut = cut(z.zone);
         cv::subtract(cv::Scalar(255), finger, zoneCut);
     }
@@ -292,7 +295,7 @@ cv::RotatedRect BookDetectFun::detectFingerCot(cv::Mat source, cv::Mat maskImage
     cv::subtract(bookMask, pageBeside, candidates);
     joinCotTips(work, candidates);
     const cv::RotatedRect box = counterDetect(cut);
-    return finishFingerRegions(source, maskImage, fingerMask, scale, work, candidates, box);
+    return finishFingerRegions(source, maskImage, fingerMask, scale, work, candidates, box, policy);
 }
 
 void BookDetectFun::getFingerTBBorder(cv::Mat image, std::vector<cv::Point> contour, cv::Rect box, int /*column*/,
@@ -321,7 +324,7 @@ void BookDetectFun::getFingerTBBorder(cv::Mat image, std::vector<cv::Point> cont
     }
 }
 
-cv::Mat BookDetectFun::getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colourCot, bool leftSide)
+cv::Mat BookDetectFun::getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colourCot, bool leftSide, bool ownRows)
 {
     cv::Mat finger = cv::Mat::zeros(zone.size(), CV_8UC1);
     for (int y = 0; y < zone.rows; ++y) {
@@ -382,7 +385,7 @@ cv::Mat BookDetectFun::getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colou
     // over the rows of all the cots and 6 more each way, or one per cot over its own rows when the
     // page beside the fingers is kept (the page between two fingers stays page).
     std::vector<cv::Rect> cotBoxes;
-    if (keepPageBesideFingers) {
+    if (ownRows) {
         cv::Mat labels, stats, centres;
         const int blobs = cv::connectedComponentsWithStats(finger, labels, stats, centres, 8, CV_32S);
         for (int i = 1; i < blobs; ++i)
@@ -394,8 +397,8 @@ cv::Mat BookDetectFun::getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colou
         cotBoxes.push_back(cv::boundingRect(marked));
     }
     for (const cv::Rect &fb : cotBoxes) {
-        const int y0 = keepPageBesideFingers ? fb.y : fb.y - 6;
-        const int h = keepPageBesideFingers ? fb.height : fb.height + 12;
+        const int y0 = ownRows ? fb.y : fb.y - 6;
+        const int h = ownRows ? fb.height : fb.height + 12;
         if (leftSide) {
             const int tip = c >= 0 ? c - 10 : zone.cols - 10;
             const int w = tip - fb.x;

@@ -192,8 +192,9 @@ struct PaintedBox
 };
 
 // The colour a refill line starts or ends with: per channel, the median of `run` pixels from p
-// outwards, away from the finger. A single pixel that falls on a letter or a dot would draw a
-// dark streak through the whole line.
+// outwards, away from the finger, where the line's end pixel alone would do on bare paper. That
+// pixel falls on a letter or a dot often enough, and then draws a dark streak down the whole
+// line and, through the softening, the columns beside it.
 cv::Vec3b paperColour(const cv::Mat &image, cv::Point2f p, cv::Point2f outwards, int run)
 {
     bookfinger::ChannelMedian paper;
@@ -261,14 +262,7 @@ void paintLine(cv::Mat &image, int length, int x, int startRow, int endRow, cons
 } // namespace
 
 void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
-                                           bool *fingerSideFlags)
-{
-    refillFingerRegions(image, regionMask, record, scale, fingerSideFlags,
-                        keepPageBesideFingers ? kKeptPage : PageKeeping{false, 0, false});
-}
-
-void BookDetectFun::refillFingerRegions(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
-                                        bool *fingerSideFlags, PageKeeping keeping)
+                                           bool *fingerSideFlags, PageKeeping keeping)
 {
     const float s = scale;
     const float a = 15.0f / s;
@@ -293,10 +287,7 @@ void BookDetectFun::refillFingerRegions(cv::Mat image, cv::Mat regionMask, BookR
     // written only over the finger and a rim of `keeping.rim` mask pixels round it, and there only
     // over coloured pixels: the page beside a finger (the text between two fingers, a dot by a
     // finger's tip, grey print the mask reaches over) keeps its own pixels, whole.
-    constexpr int kGrey = 12;
-    auto coloured = [](const cv::Vec3b &p) {
-        return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > kGrey;
-    };
+    using bookfinger::isColoured;
     const bool keepPage = keeping.on;
     cv::Mat rimmed;
     if (keepPage && (fingerSideFlags[0] || fingerSideFlags[1]))
@@ -325,7 +316,7 @@ void BookDetectFun::refillFingerRegions(cv::Mat image, cv::Mat regionMask, BookR
             painted = cv::Mat::zeros(image.size(), CV_8UC1);
         paintLine(
             image, length, x, rows.start, rows.end, r,
-            [&](int row, const cv::Vec3b &pixel) { return !keepPage || (coloured(pixel) && cover.above(x, row)); },
+            [&](int row, const cv::Vec3b &pixel) { return !keepPage || (isColoured(pixel) && cover.above(x, row)); },
             [&](const cv::Point &p) {
                 box.add(p);
                 if (keepPage)
@@ -365,8 +356,9 @@ void BookDetectFun::refillFingerRegions(cv::Mat image, cv::Mat regionMask, BookR
         finderBoderSmooth(image, rightBox.corners(), false);
         return;
     }
-    // Where whole dots are kept, a cut one (with the finger's edge joined to it) may be as tall as
-    // a whole dot plus that edge.
+    // Print the finger cut, in mask pixels: a letter (2 to 3 mm tall, 12 pixels of the working
+    // picture on the finest machine type); where whole dots are kept, a cut dot (2.6 mm, 16
+    // pixels) with the finger's shaded edge joined to it, up to 24.
     const int largest = static_cast<int>((keeping.wholeDots ? 24.0f : 12.0f) / s);
     for (PaintedBox *box : {&leftBox, &rightBox})
         if (box->any) {
@@ -394,7 +386,7 @@ void BookDetectFun::refillFingerRegions(cv::Mat image, cv::Mat regionMask, BookR
             const cv::Mat mark = painted(area);
             for (int y = 0; y < area.height; ++y)
                 for (int x = 0; x < area.width; ++x)
-                    if (!untouched.at<uchar>(y, x) && !mark.at<uchar>(y, x) && !coloured(before.at<cv::Vec3b>(y, x)))
+                    if (!untouched.at<uchar>(y, x) && !mark.at<uchar>(y, x) && !isColoured(before.at<cv::Vec3b>(y, x)))
                         untouched.at<uchar>(y, x) = 255;
             // The pixels kept lend the blur nothing: a dot beside the paint would leave a grey
             // halo on one side (its centre moved) and skin beyond the page would bleed in.
@@ -525,12 +517,11 @@ void bookfinger::clearCutPrint(cv::Mat view, cv::Mat done, int largest, bool kee
     dark.setTo(0, done);
     if (keepWholeDots) {
         // Print is grey or black; the finger's shaded edge the paint did not reach is coloured.
-        constexpr int kSkin = 24;
         for (int y = 0; y < view.rows; ++y) {
             const cv::Vec3b *p = view.ptr<cv::Vec3b>(y);
             uchar *d = dark.ptr<uchar>(y);
             for (int x = 0; x < view.cols; ++x)
-                if (d[x] && std::max({p[x][0], p[x][1], p[x][2]}) - std::min({p[x][0], p[x][1], p[x][2]}) > kSkin)
+                if (d[x] && isStronglyColoured(p[x]))
                     d[x] = 0;
         }
     }

@@ -31,7 +31,8 @@ public:
 
     // Turned about the centre by the angle in degrees (positive: counter-clockwise on screen),
     // bicubic, black where the source is left.
-    // On pixels `aspect` times as tall as wide, the turn of MathFun1::pointTurn.
+    // With `aspect` rows per millimetre over columns per millimetre (pixels 1 / aspect times as
+    // tall as wide), the turn of MathFun1::pointTurn.
     cv::Mat imageRotate(cv::Mat picture, float angle, cv::Point2f centre, float aspect = 1.0f);
     // imageRotate's pixels inside `region` alone, bit for bit, written into result (the picture's
     // size and type); result's other pixels are left as they are.

@@ -26,8 +26,9 @@ public:
     static int getDistanceSquare(cv::Point a, cv::Point b);
     static int getDistanceTwoPt(cv::Point a, cv::Point b);
     static cv::Point2f pointReverseRatito(cv::Point2f p, cv::Point2f centre, float angle);
-    // On pixels `aspect` (rows per millimetre over columns per millimetre) times as tall as wide,
-    // a turn by `angle` as measured on the pixels is a turn by squareAngle on the platform.
+    // With `aspect` the rows per millimetre over the columns per millimetre (focalY / focalX), a
+    // pixel being 1 / aspect times as tall as wide, a turn by `angle` as measured on the pixels
+    // is a turn by squareAngle on the platform.
     static float squareAngle(float angle, float aspect);
     // pointReverseRatito for such pixels: the platform turned by squareAngle, so that a rectangle
     // turned upright keeps right angles (a plain turn of the pixels shears it).

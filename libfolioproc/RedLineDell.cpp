@@ -778,8 +778,9 @@ void RedLineDell::imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn
     const cv::Size workSize = workPhoto.size();
 
     cv::Mat fingerMask = cv::Mat::zeros(workSize, CV_8UC1);
-    cv::RotatedRect bookBox = isCot ? book.detectFingerCot(photo, workPhoto, fingerMask, scale)
-                                    : book.detectFinger(photo, workPhoto, fingerMask, scale);
+    const BookDetectFun::FingerPolicy &policy = BookDetectFun::kLaserFingers;
+    cv::RotatedRect bookBox = isCot ? book.detectFingerCot(photo, workPhoto, fingerMask, scale, policy)
+                                    : book.detectFinger(photo, workPhoto, fingerMask, scale, policy);
     bookBox = BorderDetectFun::toLegacyRect(bookBox);
     const cv::Mat fingers = fingerMaskToWorking(fingerMask, bookBox);
     book.eraseBookFingerRegion(fingers, lineIntensity, redMask);
@@ -791,7 +792,7 @@ void RedLineDell::imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn
     reachStage(Stage::EdgeCut);
 
     BookHorizionLineInfo lineInfo[4];
-    const std::vector<std::vector<cv::Point>> curves = curveDetect(lineIntensity, redMask, bookBox, lineInfo, redDiff, fingers);
+    const LaserCurves curves = curveDetect(lineIntensity, redMask, bookBox, lineInfo, redDiff, fingers);
     reachStage(Stage::Curves);
     if (curves.empty())
         return;

@@ -50,6 +50,19 @@ public:
 
     // --- stages (public so each can be run alone) ---
 
+    // One traced laser curve: a point per column on its whole row and, with each point, the
+    // light's middle less that row (0 where the light does not tell it). A curve made without
+    // the light has no fractions; one with fractions has exactly one per point.
+    struct LaserCurve
+    {
+        std::vector<cv::Point> points;
+        std::vector<float> rowFractions;
+    };
+    using LaserCurves = std::vector<LaserCurve>;
+    // The points of each curve, or curves of points without fractions.
+    static std::vector<std::vector<cv::Point>> curvePoints(const LaserCurves &curves);
+    static LaserCurves withoutFractions(const std::vector<std::vector<cv::Point>> &curves);
+
     // The working-size pictures of a laser run (workHeight rows, the off frame's aspect).
     struct LaserFrames
     {
@@ -104,9 +117,10 @@ public:
     // from one end; result untouched when none is found.
     void bookHorizionBorderCalByRake(const int *topProfile, const int *bottomProfile, int n, bool fromLeft,
                                      int *result);
-    // Up to four laser curves, bottom line first; empty when the detection fails.
-    // `fingers` (working size, or empty) marks the light erased under fingers.
-    std::vector<std::vector<cv::Point>> curveDetect(cv::Mat lineIntensity, cv::Mat redMask, cv::RotatedRect bookBox,
+    // Up to four laser curves, bottom line first, with their points' fractions of a row; empty
+    // when the detection fails. `fingers` (working size, or empty) marks the light erased under
+    // fingers.
+    LaserCurves curveDetect(cv::Mat lineIntensity, cv::Mat redMask, cv::RotatedRect bookBox,
                                                     BookHorizionLineInfo *lineInfo, cv::Mat redDiff,
                                                     cv::Mat fingers = cv::Mat());
     // Machine type 2: redMask's content replaced by thin lines at the peaks of the laser light
@@ -124,11 +138,11 @@ public:
                                                                     BookHorizionLineInfo *lineInfo);
     // The finger mask (marked with the book upright) turned back into the working frame.
     static cv::Mat fingerMaskToWorking(cv::Mat fingerMask, cv::RotatedRect bookBox);
-    // Integer image curves turned about the image spine point as BookDetectFun::spaceCurveRotate
-    // turns space curves; z = 0.
-    static SpaceCurves imageCurveRotate(std::vector<std::vector<cv::Point>> curves, cv::Point2f centre, int split,
-                                        CenterLineInfo info,
-                                        const std::vector<std::vector<float>> &fractions = {});
+    // Image curves turned about the image spine point as BookDetectFun::spaceCurveRotate turns
+    // space curves, each point's row with its fraction where the line lies level; z = 0. A curve
+    // whose fractions are not one per point ends the run.
+    static SpaceCurves imageCurveRotate(const LaserCurves &curves, cv::Point2f centre, int split,
+                                        CenterLineInfo info);
     // --- steps of the curve mapping ---
 
     // The spine direction (about -90 upright) as the book's tilt: -45 or less gains 90.
@@ -180,8 +194,7 @@ public:
         UprightPhoto uprightPhoto;
     };
     // Book mask, curves into space, spine, book and page tilts, curves turned upright per page.
-    MappedCurves mapPrepare(cv::Mat workPhoto, const std::vector<std::vector<cv::Point>> &curves,
-                            cv::RotatedRect bookBox);
+    MappedCurves mapPrepare(cv::Mat workPhoto, const LaserCurves &curves, cv::RotatedRect bookBox);
     // Spine refinement (not on machine type 2) and alignment on the spine.
     void mapAlign(MappedCurves *m, const BookHorizionLineInfo *lineInfo);
     // With trim 2 the bevelled ends cut off; no curve left ends the run.
@@ -226,11 +239,17 @@ public:
     // The page's photo grid (image curves / scale) and canvas grid (flat curves / scale), both
     // sized curves x points of the first image curve.
     void calEnlargeCurvePts(CurveLinePostion curves, SPACEPoint **photoGrid, SPACEPoint **canvasGrid, bool side);
-    // One page drawn into canvas (shares its pixels) by a perspective map per grid cell; the page
-    // angles of info leave the outer edge as the cells put it. Fewer than two curves or points end
-    // the run.
+    // One page drawn into canvas (shares its pixels) by a perspective map per grid cell, its outer
+    // edge leaned back by the page's edge angle in info (leftEdgeDeg for side true, else
+    // rightEdgeDeg) where that angle lies beyond the measuring's own error. Fewer than two curves
+    // or points end the run.
     void bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curves, int points, SPACEPoint **photoGrid,
                                SPACEPoint **canvasGrid, CenterLineInfo info, bool side);
+    // The page angle's own error, in degrees: on test books known not to lean (160 pages of 80
+    // books of every machine type, tilted, curled and flat, fingers and blank pages among them)
+    // the measuring found 0 on 132 pages, 0.1 on 23, 0.3 on 3 and 0.4 and 0.6 on one each. The band is the largest and half a step of the measuring (0.1 degree) more, so that
+    // no angle the error alone gives leans a page's outer edge.
+    static constexpr float kPageAngleNoise = 0.65f;
     // The same turning first what the cells read of the upright photo (all of it when a cell's
     // reads cannot be bounded).
     void bookSpread_InterPlote(UprightPhoto &photo, cv::Mat canvas, int curves, int points, SPACEPoint **photoGrid,
@@ -251,7 +270,7 @@ public:
     // Both pages side by side on black, each centred vertically.
     static cv::Mat conbineLRImage(cv::Mat left, cv::Mat right);
     // Maps the curves into space and renders the pages into the outputs.
-    void curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, std::vector<std::vector<cv::Point>> curves,
+    void curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, const LaserCurves &curves,
                      cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &spreadOut, cv::Mat &leftOut,
                      cv::Mat &rightOut, int trim, int whiteTest, int *blankFlags, int pageMode, int *edgeCut);
 
@@ -300,11 +319,6 @@ public:
     MathFun1 mathHelper;
     ImageDellFun1 imageHelper;
     BookDetectFun book;
-
-    // Per point of each curve the last curve detection returned: the light's middle less the
-    // point's whole row (0 where the light does not tell it). The curve mapping adds it to the
-    // rows of curves of matching lengths.
-    std::vector<std::vector<float>> rowFractions;
 
     // Called as each stage of a laser run is reached; empty in the product. Tests end a run here.
     std::function<void(Stage)> stageProbe;

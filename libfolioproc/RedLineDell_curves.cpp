@@ -17,9 +17,10 @@ constexpr int kLevelRise = 2;
 // Curve mapping: the curves into space, the spine and page tilts, the curves turned upright,
 // aligned on the spine and cut at the bevels, sampled per page, spread and rendered.
 
-RedLineDell::MappedCurves RedLineDell::mapPrepare(cv::Mat workPhoto, const std::vector<std::vector<cv::Point>> &curves,
+RedLineDell::MappedCurves RedLineDell::mapPrepare(cv::Mat workPhoto, const LaserCurves &traced,
                                                   cv::RotatedRect bookBox)
 {
+    const std::vector<std::vector<cv::Point>> curves = curvePoints(traced);
     MappedCurves m;
     m.bookMask = BookDetectFun::calBookIMGBinary(workPhoto);
     m.space = book.imageCoorToSpaceF(book.enlargeCurvesF(BookDetectFun::vecsPt2Vecpt2f(curves)), 0);
@@ -35,7 +36,7 @@ RedLineDell::MappedCurves RedLineDell::mapPrepare(cv::Mat workPhoto, const std::
     m.spaceSpine = cv::Point2f(m.space[0][static_cast<size_t>(i0)].x, m.space[0][static_cast<size_t>(i0)].y);
     setPageRadians(&m.spine);
     BookDetectFun::spaceCurveRotate(&m.space, m.spaceSpine, i0, m.spine);
-    m.upright = imageCurveRotate(curves, m.imageSpine, i0, m.spine, rowFractions);
+    m.upright = imageCurveRotate(traced, m.imageSpine, i0, m.spine);
     return m;
 }
 
@@ -78,7 +79,7 @@ bool RedLineDell::mapSpread(MappedCurves *m, cv::RotatedRect bookBox)
                                m->bookRect);
 }
 
-void RedLineDell::curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, std::vector<std::vector<cv::Point>> curves,
+void RedLineDell::curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, const LaserCurves &curves,
                               cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &spreadOut,
                               cv::Mat &leftOut, cv::Mat &rightOut, int trim, int whiteTest, int *blankFlags,
                               int pageMode, int *edgeCut)
@@ -92,24 +93,48 @@ void RedLineDell::curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, std::vec
     bookSpread(m.uprightPhoto, m.pages, m.spine, spreadOut, leftOut, rightOut, whiteTest, blankFlags, pageMode);
 }
 
-SpaceCurves RedLineDell::imageCurveRotate(std::vector<std::vector<cv::Point>> curves, cv::Point2f centre, int split,
-                                          CenterLineInfo info, const std::vector<std::vector<float>> &fractions)
+std::vector<std::vector<cv::Point>> RedLineDell::curvePoints(const LaserCurves &curves)
 {
-    std::vector<std::vector<cv::Point2f>> xy = BookDetectFun::vecsPt2Vecpt2f(curves);
-    // The traced rows are whole rows: a line lying a little aslant steps a row every few hundred
-    // columns, and each step is a step in depth. The light's middle takes the steps out.
-    if (fractions.size() == xy.size())
-        for (size_t k = 0; k < xy.size(); ++k)
-            if (fractions[k].size() == xy[k].size())
-                for (size_t i = 0; i < xy[k].size(); ++i) {
-                    // Only where the line lies nearly level: where it climbs, as towards the
-                    // spine of a curled page, its whole rows are no staircase, and the fractions
-                    // there turned lines back near the spine.
-                    const size_t a = i >= kLevelReach ? i - kLevelReach : 0;
-                    const size_t b = std::min(xy[k].size() - 1, i + kLevelReach);
-                    if (std::abs(curves[k][b].y - curves[k][a].y) <= kLevelRise)
-                        xy[k][i].y += fractions[k][i];
-                }
+    std::vector<std::vector<cv::Point>> points;
+    points.reserve(curves.size());
+    for (const LaserCurve &c : curves)
+        points.push_back(c.points);
+    return points;
+}
+
+RedLineDell::LaserCurves RedLineDell::withoutFractions(const std::vector<std::vector<cv::Point>> &curves)
+{
+    LaserCurves out;
+    out.reserve(curves.size());
+    for (const auto &c : curves)
+        out.push_back(LaserCurve{c, {}});
+    return out;
+}
+
+SpaceCurves RedLineDell::imageCurveRotate(const LaserCurves &curves, cv::Point2f centre, int split,
+                                          CenterLineInfo info)
+{
+    std::vector<std::vector<cv::Point2f>> xy(curves.size());
+    for (size_t k = 0; k < curves.size(); ++k) {
+        const std::vector<cv::Point> &points = curves[k].points;
+        const std::vector<float> &fractions = curves[k].rowFractions;
+        if (!fractions.empty() && fractions.size() != points.size())
+            throw BookRunAbort("laser curve whose row fractions do not match its points");
+        xy[k].assign(points.begin(), points.end());
+        if (fractions.empty())
+            continue;
+        // The traced rows are whole rows: a line lying a little aslant steps a row every few
+        // hundred columns, and each step is a step in depth. The light's middle takes the steps out.
+        for (size_t i = 0; i < points.size(); ++i) {
+            // Only where the line lies nearly level: where it climbs, as towards the spine of a
+            // curled page, its whole rows are no staircase, and the fractions there turned lines
+            // back near the spine.
+            const size_t a = i >= kLevelReach ? i - kLevelReach : 0;
+            const size_t b = std::min(points.size() - 1, i + kLevelReach);
+            if (std::abs(points[b].y - points[a].y) <= kLevelRise)
+                xy[k][i].y += fractions[i];
+        }
+    }
     std::vector<std::vector<float>> z(xy.size());
     for (size_t k = 0; k < xy.size(); ++k)
         z[k].assign(xy[k].size(), 0.0f);

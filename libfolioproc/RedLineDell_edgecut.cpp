@@ -72,11 +72,45 @@ void medianProfile(std::vector<int> &profile)
 // Grey above which a pixel is book rather than platform.
 constexpr int kPlatformGrey = 55;
 
+// Where a turned crop reaches past the photo, the turn fills it with black. A page that runs
+// off the photo meets that fill, and a column's first page row there is the photo's border: a
+// line leaning by the book's angle, which reads as an edge curling towards the corner.
+class EdgeCutPhotoView
+{
+public:
+    // `turn` takes photo pixels to the crop's; `photo` is the photo's size.
+    EdgeCutPhotoView(const cv::Mat &turn, cv::Size photo) : size_(photo)
+    {
+        cv::Mat back;
+        cv::invertAffineTransform(turn, back);
+        back.convertTo(back, CV_64F);
+        back_ = cv::Matx23d(back.ptr<double>());
+    }
+
+    // Whether crop pixel (x, y) shows the photo rather than the fill beyond it.
+    bool shows(int x, int y) const
+    {
+        const double sx = back_(0, 0) * x + back_(0, 1) * y + back_(0, 2);
+        const double sy = back_(1, 0) * x + back_(1, 1) * y + back_(1, 2);
+        return sx >= 0.0 && sy >= 0.0 && sx <= size_.width - 1 && sy <= size_.height - 1;
+    }
+
+private:
+    cv::Matx23d back_;
+    cv::Size size_;
+};
+
+// Rows beyond a page row that must show the photo for it to count as the page's edge: the page
+// in the binary crop reaches up to 3 rows past where the photo ends (the dilation grows it 4 rows
+// downwards, the erosion takes 2 back, the bilinear turn blends one more).
+constexpr int kEdgeCutClearance = 4;
+
 // Per column of a binary crop, the first white row from the top within rows [0, topLimit] and
-// from the bottom within rows [bottomLimit, rows); a column without one repeats the last value
-// found (-1 before any).
-void edgeProfiles(const cv::Mat &binary, int topLimit, int bottomLimit, std::vector<int> &top,
-                  std::vector<int> &bottom)
+// from the bottom within rows [bottomLimit, rows), each only where the rows beyond it show the
+// photo. A column without one repeats the last value found; columns before the first found take
+// its value (-1 where no column has one).
+void edgeProfiles(const cv::Mat &binary, const EdgeCutPhotoView &view, int topLimit, int bottomLimit,
+                  std::vector<int> &top, std::vector<int> &bottom)
 {
     const int rows = binary.rows;
     const int cols = binary.cols;
@@ -87,18 +121,27 @@ void edgeProfiles(const cv::Mat &binary, int topLimit, int bottomLimit, std::vec
     for (int x = 0; x < cols; ++x) {
         for (int y = 0; y <= topLimit && y < rows; ++y) {
             if (binary.at<uchar>(y, x) == 255) {
-                lastTop = y;
+                if (view.shows(x, y - kEdgeCutClearance))
+                    lastTop = y;
                 break;
             }
         }
         for (int y = rows - 1; y >= bottomLimit && y >= 0; --y) {
             if (binary.at<uchar>(y, x) == 255) {
-                lastBottom = y;
+                if (view.shows(x, y + kEdgeCutClearance))
+                    lastBottom = y;
                 break;
             }
         }
         top[x] = lastTop;
         bottom[x] = lastBottom;
+    }
+    // A leading run without an edge longer than the end repair reaches would step from -1 to the
+    // first edge row, which the rake scores as a bottom edge rising towards the corner.
+    for (std::vector<int> *profile : {&top, &bottom}) {
+        const auto first = std::find_if(profile->begin(), profile->end(), [](int v) { return v >= 0; });
+        if (first != profile->end())
+            std::fill(profile->begin(), first, *first);
     }
 }
 
@@ -148,7 +191,7 @@ int RedLineDell::useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox
     const int limit = static_cast<int>(rows * 0.15);
     std::vector<int> top;
     std::vector<int> bottom;
-    edgeProfiles(binary, limit, rows - limit, top, bottom);
+    edgeProfiles(binary, EdgeCutPhotoView(turn, workPhoto.size()), limit, rows - limit, top, bottom);
 
     repairProfileEnds(top);
     repairProfileEnds(bottom);
@@ -167,6 +210,11 @@ int RedLineDell::useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox
     // page lies flat. The page's outline against the platform, in a band beyond the box's top
     // and bottom, tells a curl from shading: an end where the outline shows no kink keeps its
     // columns. A box as tall as the picture has no such band and keeps its cuts.
+    // The band reaches a tenth of the book's depth beyond the box: the box comes from the finger
+    // stage's cut mask and can stop some rows short of the page's edge (a zone cut beside a
+    // finger, the mask's smoothing), and the band must hold platform beyond the edge in every
+    // column for its first book row to be the page's edge; a tenth is many times that shortfall
+    // and still only the platform's strip above and below a book that fills the picture's width.
     const int margin = depth / 10;
     const int bandTop = std::max(0, y0 - margin);
     const int bandBottom = std::min(workPhoto.rows - 1, y1 + margin);
@@ -182,7 +230,8 @@ int RedLineDell::useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox
         cv::threshold(band, band, kPlatformGrey, 255, cv::THRESH_BINARY);
         std::vector<int> outlineTop;
         std::vector<int> outlineBottom;
-        edgeProfiles(band, (y0 - bandTop) + limit, band.rows - (bandBottom - y1) - limit, outlineTop, outlineBottom);
+        edgeProfiles(band, EdgeCutPhotoView(bandTurn, workPhoto.size()), (y0 - bandTop) + limit,
+                     band.rows - (bandBottom - y1) - limit, outlineTop, outlineBottom);
         repairProfileEnds(outlineTop);
         repairProfileEnds(outlineBottom);
         medianProfile(outlineTop);

@@ -184,6 +184,13 @@ void checkPage(const SpaceCurves &image, const SpaceCurves &flat)
     }
 }
 
+// (x, y) through a 3 x 3 float matrix, with the denominator nudged off zero.
+cv::Point2f applyMatrix(const float *m, float x, float y)
+{
+    const float w = static_cast<float>(m[6] * x + m[7] * y + m[8] + 1e-9);
+    return cv::Point2f((m[0] * x + m[1] * y + m[2]) / w, (m[3] * x + m[4] * y + m[5]) / w);
+}
+
 void perspectiveFloats(const cv::Point2f *from, const cv::Point2f *to, float *out)
 {
     // A cell one column wide (or one row high) has no unique transform: the least-squares one
@@ -315,7 +322,7 @@ void RedLineDell::bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curve
 }
 
 void RedLineDell::bookSpread_InterPlote(UprightPhoto &upright, cv::Mat canvas, int curves, int points,
-                                        SPACEPoint **A, SPACEPoint **B, CenterLineInfo /*info*/, bool /*side*/)
+                                        SPACEPoint **A, SPACEPoint **B, CenterLineInfo info, bool side)
 {
     CV_Assert(upright.type() == CV_8UC3 && canvas.type() == CV_8UC3);
     if (curves < 2 || points < 2)
@@ -367,20 +374,52 @@ void RedLineDell::bookSpread_InterPlote(UprightPhoto &upright, cv::Mat canvas, i
     if (rows.front().empty() || rows.back().empty())
         throw BookRunAbort("page without cells");
 
-    // The page angle measured beside the spine does not lean the outer edge: the book is upright
-    // and its pages share the spine, so on rendered books the angle is the measuring's own error
-    // (tenths of a degree), and leaning one corner by it keystoned flat pages by up to 0.09 % of
-    // their width while no curled page came out flatter for it.
-    // One matrix per cell: canvas rectangle onto the photo quadrilateral.
+    // A page that curves away from the spine differently at its top and bottom leans on its own:
+    // its outer edge is leaned back by the page's angle, one corner moved along the edge. The
+    // angle is one of the photo and the correction moves photo positions, so its rectangle is the
+    // page's corners in the photo. An angle within the measuring's own error leaves the page as
+    // the cells put it: leaning by the error alone keystones a flat page.
+    const float deg = side ? info.leftEdgeDeg : info.rightEdgeDeg;
+    const bool leans = std::abs(deg) > RedLineDell::kPageAngleNoise;
+    float E[9];
+    if (leans) {
+        const QuadrangleSPoint &topLeft = rows.back().front().photo;
+        const QuadrangleSPoint &bottomRight = rows.front().back().photo;
+        const float xL = topLeft.corners[3].x;
+        const float yT = topLeft.corners[3].y;
+        const float xR = bottomRight.corners[1].x;
+        const float yB = bottomRight.corners[1].y;
+        const float h = yB - yT;
+        const cv::Point2f target[4] = {{xL, yT}, {xR, yT}, {xL, yB}, {xR, yB}};
+        cv::Point2f source[4] = {target[0], target[1], target[2], target[3]};
+        const float radians = static_cast<float>(deg / 180.0f * 3.14159265);
+        const float t = static_cast<float>(std::tan(static_cast<double>(radians)) * h);
+        if (side) {
+            if (t < 0.0f)
+                source[0] = cv::Point2f(xL - t, yT);
+            else
+                source[2] = cv::Point2f(xL + t, yB);
+        } else {
+            if (t > 0.0f)
+                source[1] = cv::Point2f(xR - t, yT);
+            else
+                source[3] = cv::Point2f(xR + t, yB);
+        }
+        perspectiveFloats(source, target, E);
+    }
+
+    // One matrix per cell: canvas rectangle onto the (corrected) photo quadrilateral.
     std::vector<std::vector<std::array<float, 9>>> matrices(rows.size());
     for (size_t k = 0; k < rows.size(); ++k) {
         matrices[k].resize(rows[k].size());
         for (size_t i = 0; i < rows[k].size(); ++i) {
             const Cell &c = rows[k][i];
+            cv::Point2f photo[4];
+            for (int n = 0; n < 4; ++n)
+                photo[n] = leans ? applyMatrix(E, c.photo.corners[n].x, c.photo.corners[n].y) : xy(c.photo.corners[n]);
             const cv::Point2f from[4] = {xy(c.canvas.corners[3]), xy(c.canvas.corners[2]), xy(c.canvas.corners[0]),
                                          xy(c.canvas.corners[1])};
-            const cv::Point2f to[4] = {xy(c.photo.corners[3]), xy(c.photo.corners[2]), xy(c.photo.corners[0]),
-                                       xy(c.photo.corners[1])};
+            const cv::Point2f to[4] = {photo[3], photo[2], photo[0], photo[1]};
             perspectiveFloats(from, to, matrices[k][i].data());
         }
     }

@@ -263,11 +263,9 @@ std::vector<std::vector<cv::Point>> RedLineDell::rebuildMissingCurves(std::vecto
     return result;
 }
 
-std::vector<std::vector<cv::Point>> RedLineDell::curveDetect(cv::Mat lineIntensity, cv::Mat redMask,
-                                                             cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo,
-                                                             cv::Mat redDiff, cv::Mat fingers)
+RedLineDell::LaserCurves RedLineDell::curveDetect(cv::Mat lineIntensity, cv::Mat redMask, cv::RotatedRect bookBox,
+                                                  BookHorizionLineInfo *lineInfo, cv::Mat redDiff, cv::Mat fingers)
 {
-    rowFractions.clear();
     CV_Assert(redMask.type() == CV_8UC1 && !redMask.empty());
     if (book.machineType == 2)
         redMaskPeakLines(redDiff, redMask);
@@ -320,8 +318,10 @@ std::vector<std::vector<cv::Point>> RedLineDell::curveDetect(cv::Mat lineIntensi
                                                  &steady[k]);
     }
     book.redLineFollowEnds(curves, steady, gapLists, book.getBoxshortLineVec(bookBox));
-    std::vector<std::vector<cv::Point>> result = rebuildMissingCurves(std::move(curves), lineInfo);
-    for (const auto &curve : result)
-        rowFractions.push_back(book.redLineSubRows(lineIntensity, redMask, curve, fingers));
+    LaserCurves result;
+    for (std::vector<cv::Point> &curve : rebuildMissingCurves(std::move(curves), lineInfo)) {
+        std::vector<float> fractions = book.redLineSubRows(lineIntensity, redMask, curve, fingers);
+        result.push_back(LaserCurve{std::move(curve), std::move(fractions)});
+    }
     return result;
 }

@@ -123,8 +123,8 @@ int RoughDetect::detect(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &
         cv::RotatedRect box;
         {
             BookDetectFun book;
-            book.keepPageBesideFingers = true;
-            box = book.detectFingerCot(picture, working, fingerMask, static_cast<float>(s));
+            box = book.detectFingerCot(picture, working, fingerMask, static_cast<float>(s),
+                                       BookDetectFun::kNoLaserFingers);
         }
         if (box.size.width == 0.0f || box.size.height == 0.0f)
             return -1;

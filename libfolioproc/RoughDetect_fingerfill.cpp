@@ -12,13 +12,6 @@ namespace {
 
 // A finger's soft edge, in full-resolution pixels: it blends skin into the paper.
 constexpr int kRim = 3;
-// Channel spread up to which a pixel is paper or print, never skin.
-constexpr int kGrey = 12;
-
-bool coloured(const cv::Vec3b &p)
-{
-    return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > kGrey;
-}
 
 // Per channel the median of the pixels of columns x0 .. x1-1 in up to `run` rows from row y on,
 // walking by step, that `hidden` leaves free: the paper beside a finger, which a single pixel on
@@ -83,13 +76,17 @@ void RoughDetect::fingerErase_RigionFill(cv::Mat upright, cv::Mat stripMask, int
         const uchar *h = hidden.ptr<uchar>(y);
         uchar *out = painted.ptr<uchar>(y);
         for (int x = 0; x < area.width; ++x)
-            if (h[x] && coloured(p[x]))
+            if (h[x] && bookfinger::isColoured(p[x]))
                 out[x] = 255;
     }
 
     // Each run of painted rows in a column is blended from the paper above it to the paper below.
     // Paper is read only off the finger and its rim, which hold every painted pixel: the runs
     // need no copy of the view.
+    // q: the picture's height in thousands of rows, rounded up, so that lengths given for a picture
+    // of under 1000 rows cover at least as much of the page at any size. The paper is read over
+    // 16 q rows, about a line pitch of text: a letter covers less than half of it, so the median
+    // is paper.
     const int q = upright.rows / 1000 + 1;
     const int run = 16 * q;
     const int reach = 4;
@@ -121,7 +118,8 @@ void RoughDetect::fingerErase_RigionFill(cv::Mat upright, cv::Mat stripMask, int
             }
         }
     }
-    // Print it may clear lies within `largest` of the painted pixels.
+    // Print it may clear lies within `largest` of the painted pixels: a letter or a dot cut by the
+    // finger, with the finger's shaded edge joined to it, is at most about 14 q rows.
     const int largest = 14 * q;
     const cv::Rect near = (cv::boundingRect(painted) + cv::Size(2 * largest + 2, 2 * largest + 2) -
                            cv::Point(largest + 1, largest + 1)) &

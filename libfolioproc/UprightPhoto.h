@@ -19,7 +19,8 @@ public:
     explicit UprightPhoto(cv::Mat upright);
     // photo (8-bit) turned about pivot by leftAngle left of column split and by rightAngle from it
     // on (degrees, as ImageDellFun1::imageRotate turns).
-    // On pixels `aspect` times as tall as wide, the turn of MathFun1::pointTurn.
+    // With `aspect` rows per millimetre over columns per millimetre (pixels 1 / aspect times as
+    // tall as wide), the turn of MathFun1::pointTurn.
     UprightPhoto(cv::Mat photo, cv::Point2f pivot, float leftAngle, float rightAngle, int split, float aspect = 1.0f);
 
     cv::Size size() const { return size_; }

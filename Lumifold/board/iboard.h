@@ -176,6 +176,7 @@ private:
     void addToCurrentScene(QGraphicsItem *item);
     bool insideVideo(const QPoint &viewPoint) const;
     void updateItemCursor(const QPoint &viewPoint);
+    void keepVideoOnBoard();
 
     IBoardState *m_state = nullptr;
     QList<ISlide *> m_slides;

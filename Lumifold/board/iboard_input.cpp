@@ -22,6 +22,24 @@ QPoint viewPointOf(const QMouseEvent *event)
     return QPoint(qRound(event->localPos().x()), qRound(event->localPos().y()));
 }
 
+// How far [low, high] must move along one axis to lie within [min, max] when it is no longer,
+// or to cover it when it is longer.
+double shiftToKeep(double low, double high, double min, double max)
+{
+    if (high - low <= max - min) {
+        if (low < min)
+            return min - low;
+        if (high > max)
+            return max - high;
+    } else {
+        if (low > min)
+            return min - low;
+        if (high < max)
+            return max - high;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool IBoard::insideVideo(const QPoint &viewPoint) const
@@ -44,6 +62,19 @@ void IBoard::updateItemCursor(const QPoint &viewPoint)
         }
     }
     viewport()->setCursor(cursor());
+}
+
+void IBoard::keepVideoOnBoard()
+{
+    // Dragged off the board the picture could not be had back: a double click must hit it.
+    if (!m_videoElement)
+        return;
+    const QRectF shown = viewportTransform().mapRect(videoEleBoundingRect());
+    const QRectF board(viewport()->rect());
+    const double dx = shiftToKeep(shown.left(), shown.right(), board.left(), board.right());
+    const double dy = shiftToKeep(shown.top(), shown.bottom(), board.top(), board.bottom());
+    if (dx != 0 || dy != 0)
+        setTransform(transform() * QTransform::fromTranslate(dx, dy));
 }
 
 void IBoard::mousePressEvent(QMouseEvent *event)
@@ -100,6 +131,7 @@ void IBoard::mouseMoveEvent(QMouseEvent *event)
         const QPointF a = mapToScene(m_lastPanPos);
         const QPointF b = mapToScene(p);
         translatex(b.x() - a.x(), b.y() - a.y());
+        keepVideoOnBoard();
         m_lastPanPos = p;
     }
     QGraphicsView::mouseMoveEvent(event);

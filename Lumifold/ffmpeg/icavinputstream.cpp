@@ -396,6 +396,12 @@ bool ICAVInputStream::throttleVideoFrame(AVFrame *frame)
     return true;
 }
 
+int64_t ICAVInputStream::capturedTime() const
+{
+    // A pause still running at the end is no part of the recording either.
+    return (m_pause ? int64_t(m_pauseStartTime) : now()) - m_captureStartTime;
+}
+
 void ICAVInputStream::PauseInputStream(const bool &pause)
 {
     if (m_qtAudio && !m_audioDevice.isEmpty()) {
@@ -418,7 +424,9 @@ void ICAVInputStream::PauseInputStream(const bool &pause)
 
 void ICAVInputStream::CloseInputStream()
 {
-    qDebug() << QStringLiteral("采集用时：%1 秒").arg((now() - m_captureStartTime) / 1000000);
+    // Only a capture that ran has a length: a failed open, or a second close, has no start time.
+    if (!m_stop)
+        qDebug() << QStringLiteral("采集用时：%1 秒").arg(capturedTime() / 1000000);
     m_stop = true;
     // Deleting a reader waits for it: nothing is emitted after this.
     delete m_videoThread;

@@ -84,6 +84,8 @@ public:
     // Passes a picture on when more than one frame period has gone since the last one.
     bool throttleVideoFrame(AVFrame *frame);
     int64_t now() const;
+    // How long the running capture has recorded, pauses left out, in microseconds.
+    int64_t capturedTime() const;
 
 signals:
     void sgWriteVideoFrame(AVFrame *frame, qint64 timeStamp);

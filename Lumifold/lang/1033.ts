@@ -93,6 +93,10 @@
         <translation>These files could not be split into pages:
 %1</translation>
     </message>
+    <message>
+        <source>文档太大，一个PDF文件容纳不下，未保存。请分几次输出这些页面。</source>
+        <translation>The document is too large for one PDF file and was not saved. Please export the pages in several parts.</translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>
@@ -1448,10 +1452,6 @@
     <message>
         <source>Lumifold</source>
         <translation>Lumifold</translation>
-    </message>
-    <message>
-        <source>TAVI</source>
-        <translation>TAVI</translation>
     </message>
 </context>
 </TS>

@@ -93,6 +93,10 @@
         <translation>Эти файлы не удалось разделить на страницы:
 %1</translation>
     </message>
+    <message>
+        <source>文档太大，一个PDF文件容纳不下，未保存。请分几次输出这些页面。</source>
+        <translation>Документ слишком велик для одного файла PDF и не сохранён. Экспортируйте страницы по частям.</translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>
@@ -1448,10 +1452,6 @@
     <message>
         <source>Lumifold</source>
         <translation>Lumifold</translation>
-    </message>
-    <message>
-        <source>TAVI</source>
-        <translation>TAVI</translation>
     </message>
 </context>
 </TS>

@@ -89,6 +89,10 @@
 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>文档太大，一个PDF文件容纳不下，未保存。请分几次输出这些页面。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>
@@ -1444,10 +1448,6 @@
     <message>
         <source>Lumifold</source>
         <translation>Lumifold</translation>
-    </message>
-    <message>
-        <source>TAVI</source>
-        <translation>TAVI</translation>
     </message>
 </context>
 </TS>

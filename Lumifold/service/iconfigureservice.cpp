@@ -209,7 +209,8 @@ void IConfigureService::readConfigure()
 {
     g_software_name = QObject::tr("Lumifold");
     g_software_logoname = QStringLiteral("cur_use_logo.png");
-    g_software_company = QObject::tr("TAVI");
+    // The program goes by its own name alone; the About page names no maker under it.
+    g_software_company.clear();
     const QString buildStamp = QStringLiteral("2023/11/08 15:24:03");
     g_software_version = QStringLiteral("V%1.%2.%3_%4")
                              .arg(1)

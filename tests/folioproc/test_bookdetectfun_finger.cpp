@@ -28,8 +28,9 @@ Detected detect(const cv::Mat &picture, cv::Size maskSize, bool cot = false)
     d.fingerMask = cv::Mat::zeros(maskSize, CV_8UC1);
     const float scale = static_cast<float>(maskSize.height / static_cast<double>(picture.rows));
     BookDetectFun book;
-    d.box = cot ? book.detectFingerCot(d.source, d.maskImage, d.fingerMask, scale)
-                : book.detectFinger(d.source, d.maskImage, d.fingerMask, scale);
+    const BookDetectFun::FingerPolicy &policy = BookDetectFun::kLaserFingers;
+    d.box = cot ? book.detectFingerCot(d.source, d.maskImage, d.fingerMask, scale, policy)
+                : book.detectFinger(d.source, d.maskImage, d.fingerMask, scale, policy);
     return d;
 }
 

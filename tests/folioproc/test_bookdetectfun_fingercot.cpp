@@ -22,7 +22,8 @@ cv::Mat cotMaskAfter(const cv::Mat &picture, cv::RotatedRect *box = nullptr)
     cv::Mat source = picture.clone();
     cv::Mat maskImage = picture.clone();
     cv::Mat fingerMask(picture.size(), CV_8UC1, cv::Scalar(7));
-    const cv::RotatedRect found = BookDetectFun().detectFingerCot(source, maskImage, fingerMask, 1.0f);
+    const cv::RotatedRect found =
+        BookDetectFun().detectFingerCot(source, maskImage, fingerMask, 1.0f, BookDetectFun::kLaserFingers);
     if (box)
         *box = found;
     return fingerMask;
@@ -175,7 +176,7 @@ TEST(BookFingerCotTest, innerFingerWithoutCots)
 {
     cv::Mat zone(40, 30, CV_8UC3, kPaper);
     zone.at<cv::Vec3b>(10, 10) = cv::Vec3b(120, 145, 200);
-    const cv::Mat finger = BookDetectFun().getInnerFinger(zone, zone, false, true);
+    const cv::Mat finger = BookDetectFun().getInnerFinger(zone, zone, false, true, false);
     EXPECT_EQ(cv::countNonZero(finger), 16);
     std::vector<cv::Point> marked;
     cv::findNonZero(finger, marked);
@@ -186,7 +187,7 @@ TEST(BookFingerCotTest, innerFingerAwayFromTheOuterSideIsTheColourMask)
 {
     cv::Mat zone(60, 65, CV_8UC3, kPaper);
     cv::rectangle(zone, cv::Rect(20, 20, 20, 15), kCot, cv::FILLED);
-    const cv::Mat finger = BookDetectFun().getInnerFinger(zone, zone, true, true);
+    const cv::Mat finger = BookDetectFun().getInnerFinger(zone, zone, true, true, false);
     cv::Mat expected = cv::Mat::zeros(zone.size(), CV_8UC1);
     expected(cv::Rect(20, 20, 20, 15)).setTo(255);
     cv::dilate(expected, expected, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(9, 9)), cv::Point(5, 5));
@@ -201,7 +202,7 @@ TEST(BookFingerCotTest, rightFingerWithoutAStrongEdgeStartsAtColumnOne)
         tall.col(x).rowRange(55, 86).setTo(cv::Scalar::all(20));
     cv::rectangle(tall, cv::Rect(36, 62, 29, 16), kCot, cv::FILLED);
     const cv::Mat zone = tall.rowRange(40, 100);
-    const cv::Mat finger = BookDetectFun().getInnerFinger(zone, tall, true, false);
+    const cv::Mat finger = BookDetectFun().getInnerFinger(zone, tall, true, false, false);
     EXPECT_EQ(cv::countNonZero(finger.col(0)), 0);
     EXPECT_GT(cv::countNonZero(finger.col(1)), 0);
     EXPECT_GT(cv::countNonZero(finger.col(64)), 0);
@@ -215,7 +216,7 @@ TEST(BookFingerCotTest, outerOutlineWithoutTheCotKeepsTheColour)
     for (int x = 0; x < 24; x += 3)
         zone.col(x).rowRange(2, 18).setTo(cv::Scalar::all(20));
     cv::rectangle(zone, cv::Rect(30, 35, 20, 12), kCot, cv::FILLED);
-    const cv::Mat finger = BookDetectFun().getInnerFinger(zone, zone, true, true);
+    const cv::Mat finger = BookDetectFun().getInnerFinger(zone, zone, true, true, false);
     EXPECT_EQ(cv::countNonZero(finger(cv::Rect(30, 35, 20, 12))), 20 * 12);
     EXPECT_EQ(cv::countNonZero(finger.rowRange(0, 25)), 0);
 }
@@ -234,7 +235,7 @@ TEST(BookFingerCotTest, twoFingersAreTakenWhole)
             cv::circle(cots, cv::Point(tipX, top + 9), 9, cv::Scalar(255), cv::FILLED);
         }
         tall.setTo(kCot, cots);
-        const cv::Mat finger = BookDetectFun().getInnerFinger(tall.rowRange(40, 122), tall, true, leftSide);
+        const cv::Mat finger = BookDetectFun().getInnerFinger(tall.rowRange(40, 122), tall, true, leftSide, false);
         cv::Mat missed;
         cv::subtract(cots.rowRange(40, 122), finger, missed);
         EXPECT_EQ(cv::countNonZero(missed), 0) << (leftSide ? "left" : "right");
@@ -251,7 +252,7 @@ TEST(BookFingerCotTest, leftEdgeBlobAcrossTheWholeZone)
     cv::cvtColor(grey, tall, cv::COLOR_GRAY2BGR);
     cv::rectangle(tall, cv::Rect(0, 62, 29, 16), kCot, cv::FILLED);
     const cv::Mat zone = tall.rowRange(40, 100);
-    const cv::Mat finger = BookDetectFun().getInnerFinger(zone, tall, true, true);
+    const cv::Mat finger = BookDetectFun().getInnerFinger(zone, tall, true, true, false);
     EXPECT_GT(cv::countNonZero(finger.col(0)), 0);
     EXPECT_GT(cv::countNonZero(finger.col(40)), 0);
     EXPECT_EQ(cv::countNonZero(finger.colRange(56, 65)), 0);

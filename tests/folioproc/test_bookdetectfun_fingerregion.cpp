@@ -248,7 +248,8 @@ Refill refill(int column, int firstRow, int lastRow)
     cv::Mat region = cv::Mat::zeros(400, 300, CV_8UC1);
     region.col(column).rowRange(firstRow, lastRow + 1).setTo(255);
     bool flags[2] = {true, false};
-    BookDetectFun().fingerErase_RigionFill(r.after, region, refillRecord(), 1.0f, flags);
+    BookDetectFun().fingerErase_RigionFill(r.after, region, refillRecord(), 1.0f, flags,
+                                           BookDetectFun::kWholeColumns);
     return r;
 }
 
@@ -291,9 +292,8 @@ TEST(BookFingerRefillTest, thePageBesideAFingerKeepsItsPixels)
     cv::Mat region = cv::Mat::zeros(400, 300, CV_8UC1);
     region(finger).setTo(255);
     bool flags[2] = {true, false};
-    BookDetectFun book;
-    book.keepPageBesideFingers = true;
-    book.fingerErase_RigionFill(picture, region, refillRecord(), 1.0f, flags);
+    BookDetectFun().fingerErase_RigionFill(picture, region, refillRecord(), 1.0f, flags,
+                                           BookDetectFun::kNoLaserFingers.work);
 
     for (const cv::Rect &dot : {dotAbove, dotBeyond})
         EXPECT_EQ(cv::norm(picture(dot), before(dot), cv::NORM_INF), 0) << dot;
@@ -301,6 +301,24 @@ TEST(BookFingerRefillTest, thePageBesideAFingerKeepsItsPixels)
     cv::Mat grey;
     cv::cvtColor(picture(dotUnder & cv::Rect(0, 220, 300, 180)), grey, cv::COLOR_BGR2GRAY);
     EXPECT_EQ(cv::countNonZero(grey < 150), 0) << "half dot left";
+}
+
+// A refill line that starts on a line of print: its colour at that end is the paper's, read over
+// a quarter of its length outwards, not the one dark pixel it starts on, which would draw a dark
+// streak down every refilled column.
+TEST(BookFingerRefillTest, aLineStartingOnPrintIsPaperColoured)
+{
+    cv::Mat picture(400, 300, CV_8UC3, cv::Scalar(225, 230, 232));
+    // Rows 200 to 202 start their lines at row 125 (75 above), the print's middle row.
+    picture(cv::Rect(40, 123, 60, 5)).setTo(cv::Scalar::all(30));
+    cv::Mat region = cv::Mat::zeros(400, 300, CV_8UC1);
+    region(cv::Rect(57, 200, 1, 3)).setTo(255);
+    bool flags[2] = {true, false};
+    BookDetectFun().fingerErase_RigionFill(picture, region, refillRecord(), 1.0f, flags,
+                                           BookDetectFun::kWholeColumns);
+    cv::Mat grey;
+    cv::cvtColor(picture(cv::Rect(57, 140, 26, 140)), grey, cv::COLOR_BGR2GRAY);
+    EXPECT_EQ(cv::countNonZero(grey < 200), 0);
 }
 
 TEST(BookFingerRefillTest, refillNeedsTheSideFlag)
@@ -312,7 +330,8 @@ TEST(BookFingerRefillTest, refillNeedsTheSideFlag)
     cv::Mat region = cv::Mat::zeros(400, 300, CV_8UC1);
     region.col(30).rowRange(180, 220).setTo(255);
     bool flags[2] = {false, true};
-    BookDetectFun().fingerErase_RigionFill(r.after, region, refillRecord(), 1.0f, flags);
+    BookDetectFun().fingerErase_RigionFill(r.after, region, refillRecord(), 1.0f, flags,
+                                           BookDetectFun::kWholeColumns);
     EXPECT_EQ(changedArea(r), cv::Rect());
 }
 
@@ -349,7 +368,7 @@ TEST(BookFingerRefillTest, aHalfSizeMaskIsReadAsItsEnlargement)
         record.right = 140;
         record.bottom = 200;
         bool flags[2] = {true, false};
-        BookDetectFun().fingerErase_RigionFill(r.after, region, record, 0.5f, flags);
+        BookDetectFun().fingerErase_RigionFill(r.after, region, record, 0.5f, flags, BookDetectFun::kWholeColumns);
         EXPECT_EQ(changedArea(r), c.changed) << c.name;
     }
 }

@@ -66,7 +66,8 @@ TEST(CurveConversion, EmptyCurvesStayInPlace)
 
     CenterLineInfo info;
     info.bookRad = 0.1f;
-    EXPECT_TRUE(RedLineDell::imageCurveRotate(curves, cv::Point2f(0, 0), 0, info)[1].empty());
+    EXPECT_TRUE(
+        RedLineDell::imageCurveRotate(RedLineDell::withoutFractions(curves), cv::Point2f(0, 0), 0, info)[1].empty());
 }
 
 TEST(CurveConversion, BadPlanesEndTheRun)
@@ -129,7 +130,8 @@ TEST(CurveTurning, PagesTurnByTheirOwnAngle)
         SpaceCurves space{curve, curve};
         BookDetectFun::spaceCurveRotate(&space, centre, c.split, info);
         std::vector<std::vector<cv::Point>> image{{{50, 210}, {100, 205}, {150, 190}}};
-        const SpaceCurves img = RedLineDell::imageCurveRotate(image, centre, c.split, info);
+        const SpaceCurves img =
+            RedLineDell::imageCurveRotate(RedLineDell::withoutFractions(image), centre, c.split, info);
         ASSERT_EQ(space.size(), 2u);
         ASSERT_EQ(space[1].size(), 3u);
         for (int i = 0; i < 3; ++i) {
@@ -150,7 +152,8 @@ TEST(CurveTurning, PagesTurnByTheirOwnAngle)
     EXPECT_TRUE(space[0].empty());
     SpaceCurves shortOne{curve, {}};
     EXPECT_THROW(BookDetectFun::spaceCurveRotate(&shortOne, centre, 1, info), BookRunAbort);
-    EXPECT_THROW(RedLineDell::imageCurveRotate({{{1, 1}, {2, 2}}}, centre, 3, info), BookRunAbort);
+    EXPECT_THROW(RedLineDell::imageCurveRotate(RedLineDell::withoutFractions({{{1, 1}, {2, 2}}}), centre, 3, info),
+                 BookRunAbort);
 }
 
 TEST(CurveTurning, RowFractionsOnlyWhereTheLineLiesLevel)
@@ -168,7 +171,7 @@ TEST(CurveTurning, RowFractionsOnlyWhereTheLineLiesLevel)
         fractions.push_back(i % 2 == 0 ? -0.9f : 0.9f);
     }
     const CenterLineInfo info;
-    const SpaceCurves img = RedLineDell::imageCurveRotate({line}, cv::Point2f(0, 0), 0, info, {fractions});
+    const SpaceCurves img = RedLineDell::imageCurveRotate({{line, fractions}}, cv::Point2f(0, 0), 0, info);
     ASSERT_EQ(img.size(), 1u);
     ASSERT_EQ(img[0].size(), line.size());
     for (size_t i = 0; i + 5 < 30; ++i)
@@ -179,12 +182,16 @@ TEST(CurveTurning, RowFractionsOnlyWhereTheLineLiesLevel)
         EXPECT_FLOAT_EQ(img[0][i].y, static_cast<float>(line[i].y)) << i;
         EXPECT_LT(img[0][i].y, img[0][i - 1].y) << i;
     }
+    // A curve cut after its fractions were found no longer matches them: the run ends rather than
+    // going on without them.
+    line.pop_back();
+    EXPECT_THROW(RedLineDell::imageCurveRotate({{line, fractions}}, cv::Point2f(0, 0), 0, info), BookRunAbort);
 }
 
 TEST(CurveTurning, PixelsNotSquareTurnThePageWithoutShear)
 {
-    // A page 200 x 280 mm turned by 6 degrees on the platform, seen on pixels 0.839 times as
-    // tall as wide. The turn measured on its spine in pixels must leave it a rectangle: rows
+    // A page 200 x 280 mm turned by 6 degrees on the platform, seen with 0.839 times as many
+    // rows per millimetre as columns (pixels 1 / 0.839 times as tall as wide). The turn measured on its spine in pixels must leave it a rectangle: rows
     // level and the spine upright. A plain turn of the pixels by that angle shears it.
     const float aspect = 0.839f;
     const float tilt = static_cast<float>(6.0 * CV_PI / 180.0);

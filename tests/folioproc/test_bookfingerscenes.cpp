@@ -105,8 +105,9 @@ TEST_P(BookFingerScene, bookBoxFingersAndRefill)
     cv::resize(photo, workPhoto, workSize, 0, 0, cv::INTER_LINEAR);
     cv::Mat fingerMask = cv::Mat::zeros(workSize, CV_8UC1);
     BookDetectFun book;
-    const cv::RotatedRect found = levelled(scene.cot ? book.detectFingerCot(source, workPhoto, fingerMask, scale)
-                                                     : book.detectFinger(source, workPhoto, fingerMask, scale));
+    const BookDetectFun::FingerPolicy &policy = BookDetectFun::kLaserFingers;
+    const cv::RotatedRect found = levelled(scene.cot ? book.detectFingerCot(source, workPhoto, fingerMask, scale, policy)
+                                                     : book.detectFinger(source, workPhoto, fingerMask, scale, policy));
 
     EXPECT_NEAR(found.size.width / trueBox.size.width, 1.0, 0.01);
     EXPECT_NEAR(found.size.height / trueBox.size.height, 1.0, 0.01);
@@ -198,9 +199,10 @@ TEST_P(BookFingerScene, laserErasedWhereTheFingersAre)
     cv::Mat photoCopy = photo.clone();
     cv::Mat fingerMask = cv::Mat::zeros(workSize, CV_8UC1);
     const float scale = static_cast<float>(engine.book.workHeight / photo.rows);
+    const BookDetectFun::FingerPolicy &policy = BookDetectFun::kLaserFingers;
     const cv::RotatedRect box = BorderDetectFun::toLegacyRect(
-        scene.cot ? engine.book.detectFingerCot(photoCopy, frames.workPhoto, fingerMask, scale)
-                  : engine.book.detectFinger(photoCopy, frames.workPhoto, fingerMask, scale));
+        scene.cot ? engine.book.detectFingerCot(photoCopy, frames.workPhoto, fingerMask, scale, policy)
+                  : engine.book.detectFinger(photoCopy, frames.workPhoto, fingerMask, scale, policy));
     const cv::Mat turnedBack = RedLineDell::fingerMaskToWorking(fingerMask, box);
     engine.book.eraseBookFingerRegion(turnedBack, frames.lineIntensity, frames.redMask);
     const double covered = cv::countNonZero((turnedBack > 100) & fingers) / double(cv::countNonZero(fingers));
@@ -248,7 +250,7 @@ TEST(BookFingerSceneTest, fingerCotBoxNeedsNoParameterSet)
         cv::Mat source = photo.clone();
         cv::Mat small = photo.clone();
         cv::Mat mask = cv::Mat::zeros(workSize, CV_8UC1);
-        boxes[loaded] = book.detectFingerCot(source, small, mask, 1.0f);
+        boxes[loaded] = book.detectFingerCot(source, small, mask, 1.0f, BookDetectFun::kLaserFingers);
     }
     EXPECT_GT(boxes[0].size.area(), 0.0f);
     EXPECT_EQ(boxes[0].center, boxes[1].center);

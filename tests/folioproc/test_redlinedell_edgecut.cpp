@@ -15,11 +15,13 @@
 
 namespace {
 
-// An upright spread on a dark ground whose top edge droops and whose bottom edge rises over
-// the outer `curl` columns of each curled side (half a row per column).
-cv::Mat spread(cv::Rect page, int curlLeft, int curlRight)
+// A spread on a dark ground whose top edge droops and whose bottom edge rises over the outer
+// `curl` columns of each curled side (half a row per column), upright or turned clockwise by
+// `tilt` degrees about the page's middle.
+cv::Mat spread(cv::Rect page, int curlLeft, int curlRight, double tilt = 0.0,
+               cv::Size picture = cv::Size(2048, 1536))
 {
-    cv::Mat photo(1536, 2048, CV_8UC3, cv::Scalar(8, 9, 10));
+    cv::Mat photo(picture, CV_8UC3, cv::Scalar(8, 9, 10));
     std::vector<cv::Point> poly;
     const auto droop = [&](int x) {
         const int fromLeft = page.x + curlLeft - x;
@@ -30,6 +32,13 @@ cv::Mat spread(cv::Rect page, int curlLeft, int curlRight)
         poly.emplace_back(x, page.y + droop(x));
     for (int x = page.x + page.width - 1; x >= page.x; --x)
         poly.emplace_back(x, page.y + page.height - 1 - droop(x));
+    const cv::Point2d middle(page.x + page.width / 2.0, page.y + page.height / 2.0);
+    const double c = std::cos(tilt * CV_PI / 180.0);
+    const double s = std::sin(tilt * CV_PI / 180.0);
+    for (cv::Point &p : poly) {
+        const cv::Point2d d = cv::Point2d(p) - middle;
+        p = cv::Point(cvRound(middle.x + d.x * c - d.y * s), cvRound(middle.y + d.x * s + d.y * c));
+    }
     cv::fillPoly(photo, std::vector<std::vector<cv::Point>>{poly}, cv::Scalar(215, 220, 225));
     return photo;
 }
@@ -141,22 +150,25 @@ TEST(BookEdgeCut, FingersDoNotLetShadingCutThePage)
     const cv::Mat on = cv::imread(dir + "on.jpg", cv::IMREAD_COLOR);
     ASSERT_FALSE(photo.empty() || off.empty() || on.empty());
 
-    // The lengths of the curves the run traces, which span the book box after the edge cut.
+    // The lengths of the curves the laser road traces, which span the book box after the edge cut.
     const auto curveLengths = [&](const cv::Mat &picture) {
         RedLineDell engine;
         engine.setMachineParam(truth["machine"].get<int>());
-        engine.stageProbe = [](RedLineDell::Stage s) {
-            if (s == RedLineDell::Stage::Curves)
-                throw BookRunAbort("curves reached");
-        };
-        cv::Mat spreadOut, leftOut, rightOut;
-        int blank[2] = {0, 0};
-        EXPECT_THROW(engine.imageDell_N(off.clone(), on.clone(), picture.clone(), spreadOut, leftOut, rightOut, 1,
-                                        blank, 2, 1, true),
-                     BookRunAbort);
+        cv::Mat photoCopy = picture.clone();
+        RedLineDell::LaserFrames frames = engine.laserFrames(off.clone(), on.clone(), photoCopy);
+        const float scale = static_cast<float>(engine.book.workHeight / photoCopy.rows);
+        cv::Mat fingerMask = cv::Mat::zeros(frames.workPhoto.size(), CV_8UC1);
+        cv::RotatedRect box = BorderDetectFun::toLegacyRect(engine.book.detectFingerCot(
+            photoCopy, frames.workPhoto, fingerMask, scale, BookDetectFun::kLaserFingers));
+        const cv::Mat fingers = RedLineDell::fingerMaskToWorking(fingerMask, box);
+        engine.book.eraseBookFingerRegion(fingers, frames.lineIntensity, frames.redMask);
+        int edgeCut[2] = {-1, -1};
+        engine.useBookBoderCutEdge(frames.workPhoto, box, edgeCut);
+        BookHorizionLineInfo info[4];
         std::vector<size_t> lengths;
-        for (const auto &f : engine.rowFractions)
-            lengths.push_back(f.size());
+        for (const RedLineDell::LaserCurve &c :
+             engine.curveDetect(frames.lineIntensity, frames.redMask, box, info, frames.redDiff, fingers))
+            lengths.push_back(c.points.size());
         return lengths;
     };
 
@@ -194,6 +206,62 @@ TEST(BookEdgeCut, CutGoesNoFurtherThanTheOutlineKink)
     EXPECT_NEAR(left, page.x + 24, 6.0f);
     EXPECT_NEAR(right, 1600.0f, 2.0f);
     EXPECT_EQ(edgeCut[0], 0);
+    EXPECT_EQ(edgeCut[1], -1);
+}
+
+// A page turned 12 degrees whose corner runs off the picture: the turned crop is black beyond the
+// picture, so where the page leaves it the picture's border leans across the outline, and that
+// lean is no curl. Centred at row 500 the top edge leaves the top some 75 columns from the left
+// end; centred at row 1036 the bottom edge leaves the bottom as far from the right end. A curl at
+// that end still shows in the other edge and is cut.
+TEST(BookEdgeCut, PictureBorderIsNoKink)
+{
+    struct Case
+    {
+        const char *name;
+        int middleRow;
+        int curlLeft, curlRight;
+        int start, end; // columns kept of the page's 1200
+    };
+    const Case cases[] = {
+        {"top_edge_leaves_at_the_left", 500, 0, 0, 0, 1200},
+        {"bottom_edge_leaves_at_the_right", 1036, 0, 0, 0, 1200},
+        {"curl_where_the_top_edge_leaves", 500, 60, 0, 60, 1200},
+        {"curl_where_the_bottom_edge_leaves", 1036, 0, 60, 0, 1140},
+    };
+    constexpr double tilt = 12.0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const cv::Rect page(424, c.middleRow - 400, 1200, 800);
+        const cv::Point2f middle(1024.0f, static_cast<float>(c.middleRow));
+        RedLineDell engine;
+        // OpenCV 4.1's form of the turned box: width and height exchanged, angle less 90.
+        cv::RotatedRect box(middle, cv::Size2f(800.0f, 1200.0f), static_cast<float>(tilt - 90.0));
+        int edgeCut[2] = {-1, -1};
+        engine.useBookBoderCutEdge(spread(page, c.curlLeft, c.curlRight, tilt), box, edgeCut);
+        EXPECT_NEAR(box.size.height, c.end - c.start, 12.0f);
+        // The kept span's middle, along the page from its middle.
+        const cv::Point2f along(static_cast<float>(std::cos(tilt * CV_PI / 180.0)),
+                                static_cast<float>(std::sin(tilt * CV_PI / 180.0)));
+        EXPECT_NEAR((box.center - middle).dot(along), (c.start + c.end) / 2.0f - 600.0f, 6.0f);
+        EXPECT_EQ(edgeCut[0], c.start > 0 ? 0 : -1);
+        EXPECT_EQ(edgeCut[1], c.end < 1200 ? 0 : -1);
+    }
+}
+
+// Turned the other way, a page 3200 columns wide whose bottom edge leaves the bottom of the
+// picture some 350 columns from its left end: more than the tenth the end repair reaches, yet
+// inside the outer eighth the rake searches. Those columns take the first edge row found, not
+// -1, from which the edge would seem to rise towards the corner.
+TEST(BookEdgeCut, LongRunPastThePictureIsNoKink)
+{
+    const cv::Rect page(448, 2026 - 800, 3200, 1600);
+    RedLineDell engine;
+    cv::RotatedRect box(cv::Point2f(2048.0f, 2026.0f), cv::Size2f(3200.0f, 1600.0f), -12.0f);
+    int edgeCut[2] = {-1, -1};
+    engine.useBookBoderCutEdge(spread(page, 0, 0, -12.0, cv::Size(4096, 3072)), box, edgeCut);
+    EXPECT_NEAR(box.size.width, 3200.0f, 12.0f);
+    EXPECT_EQ(edgeCut[0], -1);
     EXPECT_EQ(edgeCut[1], -1);
 }
 

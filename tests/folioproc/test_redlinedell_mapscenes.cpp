@@ -42,7 +42,8 @@ Scene loadScene(const std::string &name)
 
 struct Traced
 {
-    std::vector<std::vector<cv::Point>> curves;
+    RedLineDell::LaserCurves traced;
+    std::vector<std::vector<cv::Point>> curves; // traced's points
     cv::Mat workPhoto;
     cv::Mat fingers; // in the working frame
 };
@@ -55,14 +56,16 @@ Traced trace(RedLineDell &engine, const Scene &s)
     RedLineDell::LaserFrames frames = engine.laserFrames(s.off.clone(), s.on.clone(), photo);
     const float scale = static_cast<float>(engine.book.workHeight / photo.rows);
     cv::Mat fingerMask = cv::Mat::zeros(frames.workPhoto.size(), CV_8UC1);
-    cv::RotatedRect box = cot ? engine.book.detectFingerCot(photo, frames.workPhoto, fingerMask, scale)
-                              : engine.book.detectFinger(photo, frames.workPhoto, fingerMask, scale);
+    const BookDetectFun::FingerPolicy &policy = BookDetectFun::kLaserFingers;
+    cv::RotatedRect box = cot ? engine.book.detectFingerCot(photo, frames.workPhoto, fingerMask, scale, policy)
+                              : engine.book.detectFinger(photo, frames.workPhoto, fingerMask, scale, policy);
     box = BorderDetectFun::toLegacyRect(box);
     Traced t;
     t.fingers = RedLineDell::fingerMaskToWorking(fingerMask, box);
     engine.book.eraseBookFingerRegion(t.fingers, frames.lineIntensity, frames.redMask);
     BookHorizionLineInfo info[4];
-    t.curves = engine.curveDetect(frames.lineIntensity, frames.redMask, box, info, frames.redDiff, t.fingers);
+    t.traced = engine.curveDetect(frames.lineIntensity, frames.redMask, box, info, frames.redDiff, t.fingers);
+    t.curves = RedLineDell::curvePoints(t.traced);
     t.workPhoto = frames.workPhoto;
     return t;
 }
@@ -183,7 +186,7 @@ TEST_P(MappedScene, MappingStepsOnTheTracedCurves)
     const cv::RotatedRect box(cv::Point2f(t.workPhoto.cols / 2.0f, t.workPhoto.rows / 2.0f),
                               cv::Size2f(t.workPhoto.cols * 0.8f, t.workPhoto.rows * 0.8f), 0);
 
-    RedLineDell::MappedCurves m = engine.mapPrepare(t.workPhoto, t.curves, box);
+    RedLineDell::MappedCurves m = engine.mapPrepare(t.workPhoto, t.traced, box);
     EXPECT_LT(std::fabs(m.spine.bookDeg), 45.0f);
     EXPECT_EQ(m.upright.size(), 4u);
     const CenterLineInfo before = m.spine;
@@ -211,7 +214,7 @@ TEST_P(MappedScene, MappingStepsOnTheTracedCurves)
 
     // No valid laser row: nothing is kept and the cut ends the run.
     BookHorizionLineInfo noRows[4];
-    RedLineDell::MappedCurves invalid = engine.mapPrepare(t.workPhoto, t.curves, box);
+    RedLineDell::MappedCurves invalid = engine.mapPrepare(t.workPhoto, t.traced, box);
     engine.mapAlign(&invalid, noRows);
     EXPECT_TRUE(invalid.upright.empty());
     EXPECT_THROW(engine.mapCut(&invalid, noRows, 0, both), BookRunAbort);
@@ -257,7 +260,7 @@ TEST_P(MappedScene, MappingStepsOnTheTracedCurves)
     cv::Mat spread, left, right;
     int blank[2] = {7, 7};
     const int none[2] = {-1, -1};
-    engine.curveMapped(t.workPhoto, cv::Mat(), t.curves, box, lines, spread, left, right, 2, 1, blank, 0,
+    engine.curveMapped(t.workPhoto, cv::Mat(), t.traced, box, lines, spread, left, right, 2, 1, blank, 0,
                        const_cast<int *>(none));
     EXPECT_FALSE(spread.empty());
     EXPECT_TRUE(left.empty() && right.empty());
@@ -283,7 +286,7 @@ TEST(SpreadScene, FlatPagesSpreadToTheirWidthAtTheReferenceDepth)
             l.valid = l.withinBook = true;
         const cv::RotatedRect box(cv::Point2f(t.workPhoto.cols / 2.0f, t.workPhoto.rows / 2.0f),
                                   cv::Size2f(t.workPhoto.cols * 0.8f, t.workPhoto.rows * 0.8f), 0);
-        RedLineDell::MappedCurves m = engine.mapPrepare(t.workPhoto, t.curves, box);
+        RedLineDell::MappedCurves m = engine.mapPrepare(t.workPhoto, t.traced, box);
         engine.mapAlign(&m, lines);
         const int none[2] = {-1, -1};
         engine.mapCut(&m, lines, 0, none);

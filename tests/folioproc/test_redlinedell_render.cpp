@@ -161,18 +161,23 @@ TEST(FlatPageRendering, FractionalFlatRowsReadTheirOwnPhotoRows)
     EXPECT_GT(checked, 1000);
 }
 
-TEST(FlatPageRendering, PageAnglesLeaveEveryCornerWhereItsCellPutsIt)
+TEST(FlatPageRendering, PageAngleBeyondItsErrorLeansTheOuterEdge)
 {
     // The page lies at photo columns 280..480 and rows 300..470, the canvas 270 columns and 280
-    // rows away from it. A page angle of 1.5 degrees either way, on either page, must not lean the
-    // outer edge: leaning one corner keystones a flat page (here by about 4 px at that corner).
+    // rows away from it. An angle beyond the measuring's own error leans the page's outer edge: the
+    // corner it moves reads the photo about tan(angle) x page height further out, the other three
+    // corners read their own photo positions. The largest angle within the error moves nothing.
+    const float within = RedLineDell::kPageAngleNoise - 0.05f;
     struct Case
     {
         bool left;
         float edgeDeg;
+        int moved; // 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right, -1 none
     };
-    const Case cases[] = {{true, 1.5f}, {true, -1.5f}, {false, 1.5f}, {false, -1.5f}};
+    const Case cases[] = {{true, 1.5f, 2},     {true, -1.5f, 0},    {false, 1.5f, 1},     {false, -1.5f, 3},
+                          {true, within, -1},  {true, -within, -1}, {false, within, -1}, {false, -within, -1}};
     const float dx = -270.0f, dy = -280.0f;
+    const float t = static_cast<float>(std::tan(1.5 * CV_PI / 180.0) * 170.0);
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << (c.left ? "left " : "right ") << c.edgeDeg);
         RedLineDell engine;
@@ -184,16 +189,22 @@ TEST(FlatPageRendering, PageAnglesLeaveEveryCornerWhereItsCellPutsIt)
             return SPACEPoint{q.x + dx, q.y + dy, 0.0f};
         });
         CenterLineInfo info;
-        info.leftDeg = info.rightDeg = -c.edgeDeg;
-        info.leftEdgeDeg = info.rightEdgeDeg = c.edgeDeg;
+        (c.left ? info.leftEdgeDeg : info.rightEdgeDeg) = c.edgeDeg;
         cv::Mat canvas(260, 260, CV_8UC3, cv::Scalar::all(0));
         engine.bookSpread_InterPlote(photo, canvas, 3, 21, A.p, B.p, info, c.left);
         // The drawn corners: columns 11 and 200 (the last cell is not drawn), rows 20 and 189.
         const cv::Point corners[4] = {{11, 20}, {200, 20}, {11, 189}, {200, 189}};
         for (int i = 0; i < 4; ++i) {
             const cv::Point2f from = readFrom(canvas, corners[i].x, corners[i].y);
-            EXPECT_NEAR(from.x, corners[i].x - dx, 1.0) << "corner " << i;
-            EXPECT_NEAR(from.y, corners[i].y - dy, 1.0) << "corner " << i;
+            const cv::Point2f own(corners[i].x - dx, corners[i].y - dy);
+            if (i != c.moved) {
+                EXPECT_NEAR(from.x, own.x, 1.0) << "corner " << i;
+                EXPECT_NEAR(from.y, own.y, 1.0) << "corner " << i;
+            } else {
+                const float out = c.left ? own.x - from.x : from.x - own.x;
+                EXPECT_GT(out, 0.5f * t) << "corner " << i;
+                EXPECT_LT(out, 1.5f * t) << "corner " << i;
+            }
         }
     }
 }

@@ -201,8 +201,15 @@ TEST(LaserCurveDetect, FourDrawnLinesAcrossTheBook)
     const cv::Mat intensity = cv::Mat::zeros(mask.size(), CV_8UC1);
     BookHorizionLineInfo info[4];
     const cv::RotatedRect box(cv::Point2f(500, 400), cv::Size2f(800, 700), 0.0f);
-    const auto curves = engine.curveDetect(intensity, mask, box, info, cv::Mat());
-    ASSERT_EQ(curves.size(), 4u);
+    const RedLineDell::LaserCurves traced = engine.curveDetect(intensity, mask, box, info, cv::Mat());
+    ASSERT_EQ(traced.size(), 4u);
+    // Each curve carries its own row fractions, one per point (none of this light tells one).
+    for (const RedLineDell::LaserCurve &c : traced) {
+        ASSERT_EQ(c.rowFractions.size(), c.points.size());
+        for (const float f : c.rowFractions)
+            EXPECT_EQ(f, 0.0f);
+    }
+    const auto curves = RedLineDell::curvePoints(traced);
     const int rows[4] = {200, 350, 500, 650};
     for (int line = 0; line < 4; ++line) {
         SCOPED_TRACE(line);
@@ -334,7 +341,8 @@ TEST(LaserCurveDetect, LineEndUnderAFingerFollowsTheBendOfTheLinesBeside)
         RedLineDell engine;
         BookHorizionLineInfo info[4];
         const cv::RotatedRect box(cv::Point2f(500, 400), cv::Size2f(800, 700), 0.0f);
-        const auto curves = engine.curveDetect(scene.intensity, scene.mask, box, info, cv::Mat(), scene.fingers);
+        const auto curves = RedLineDell::curvePoints(
+            engine.curveDetect(scene.intensity, scene.mask, box, info, cv::Mat(), scene.fingers));
         ASSERT_EQ(curves.size(), 4u);
         for (int line = 0; line < 4; ++line) {
             SCOPED_TRACE(line);

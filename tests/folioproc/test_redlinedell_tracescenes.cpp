@@ -74,8 +74,9 @@ Traced trace(int machine, bool cot, const cv::Mat &off, const cv::Mat &on, const
     const float scale = static_cast<float>(engine.book.workHeight / photo.rows);
     cv::Mat fingerMask = cv::Mat::zeros(frames.workPhoto.size(), CV_8UC1);
     Traced t;
-    t.box = cot ? engine.book.detectFingerCot(photo, frames.workPhoto, fingerMask, scale)
-                : engine.book.detectFinger(photo, frames.workPhoto, fingerMask, scale);
+    const BookDetectFun::FingerPolicy &policy = BookDetectFun::kLaserFingers;
+    t.box = cot ? engine.book.detectFingerCot(photo, frames.workPhoto, fingerMask, scale, policy)
+                : engine.book.detectFinger(photo, frames.workPhoto, fingerMask, scale, policy);
     t.box = BorderDetectFun::toLegacyRect(t.box);
     t.fingers = RedLineDell::fingerMaskToWorking(fingerMask, t.box);
     engine.book.eraseBookFingerRegion(t.fingers, frames.lineIntensity, frames.redMask);
@@ -86,7 +87,8 @@ Traced trace(int machine, bool cot, const cv::Mat &off, const cv::Mat &on, const
     engine.imageHelper.erodeOperal(searchMask, 10, 5);
     t.bands = engine.book.calRedLineVerticalSearchPs(searchMask, t.box, t.searchRows);
 
-    t.curves = engine.curveDetect(frames.lineIntensity, frames.redMask, t.box, t.info, frames.redDiff, t.fingers);
+    t.curves = RedLineDell::curvePoints(
+        engine.curveDetect(frames.lineIntensity, frames.redMask, t.box, t.info, frames.redDiff, t.fingers));
     return t;
 }
 

@@ -34,6 +34,10 @@
 #include <functional>
 
 #include "apptestmain.h"
+#include "board/iboard.h"
+#include "board/islide.h"
+#include "board/item/icommontextelementframe.h"
+#include "board/item/itextelement.h"
 #include "customui/document/idocument.h"
 #include "customui/document/idocumentboard.h"
 #include "customui/document/idocumentbottombar.h"
@@ -349,6 +353,26 @@ private:
         IDocument::resetHooks();
     }
 
+    // A text on the board picked with the select tool shows its menu under it.
+    void textMenu(IVisualizer *visualizer)
+    {
+        IBoard *board = visualizer->board();
+        visualizer->slBoardToolBarClick(true, 0);
+        const int elements = board->currentSlide()->elements().size();
+        auto *text = new ITextElement(QStringLiteral("Text"));
+        text->setPos(board->videoEleBoundingRect().center());
+        board->currentSlide()->add(text);
+        const QPoint at = board->mapFromScene(text->sceneBoundingRect().center());
+        QTest::mouseClick(board->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        auto *frame = dynamic_cast<ICommonTextElementFrame *>(board->sceneElementFrame());
+        QVERIFY(frame);
+        QTRY_VERIFY(frame->menuWidget()->isVisible());
+        QVERIFY(frame->copyButton()->isVisible() && frame->deleteButton()->isVisible());
+        scan(this->frame());
+        frame->deleteButton()->click();
+        QCOMPARE(board->currentSlide()->elements().size(), elements);
+    }
+
     void showPage(int button)
     {
         QTest::mouseClick(frame()->editTitle()->button(button), Qt::LeftButton);
@@ -537,6 +561,7 @@ private slots:
         visualizer->slBoardToolBarClick(false, 15);
         if (visualizer->spotlight())
             visualizer->spotlight()->hide();
+        textMenu(visualizer);
         // The screenshot frame over the picture.
         visualizer->slBoardToolBarClick(true, 9);
         QTRY_VERIFY(visualizer->captureFrame() && visualizer->captureFrame()->isVisible());

@@ -67,6 +67,7 @@ private slots:
     void grabsOddAreaAtEvenSize();
     void stereoWhenMonoRefused();
     void nothingOpen();
+    void captureTimeLogged();
     void readErrorSwitchesToScreenGrab();
 
 private:
@@ -262,6 +263,51 @@ void TestICAVInputStream::nothingOpen()
     QVERIFY(!input.hasAudio());
     QVERIFY(!input.StartCapture());
     QVERIFY(input.isStopped());
+}
+
+namespace {
+
+QStringList capturedTimeLines;
+
+void keepCapturedTimeLine(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (message.contains(QStringLiteral("采集用时")))
+        capturedTimeLines << message;
+}
+
+} // namespace
+
+// The closing log line gives the recording's length without its pauses, a pause still running
+// at the close included; a close with no capture behind it (a failed open, the second close)
+// has no length to give.
+void TestICAVInputStream::captureTimeLogged()
+{
+    std::atomic<int64_t> clock{1000000000000};
+    ICAVInputStream::hooks().clock = [&clock] { return clock.load(); };
+    capturedTimeLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepCapturedTimeLine);
+    {
+        ICAVInputStream failed;
+        QVERIFY(!failed.OpenInputStream(QRect(0, 0, 64, 64)));
+        failed.CloseInputStream();
+    }
+    const QStringList afterFailedOpen = capturedTimeLines;
+
+    ICAVInputStream input;
+    input.SetVideoCaptureDevice("desktop");
+    bool opened = input.OpenInputStream(QRect(0, 0, 64, 64));
+    bool started = opened && input.StartCapture();
+    clock += 3000000;
+    input.PauseInputStream(true);
+    clock += 5000000;
+    input.CloseInputStream();
+    input.CloseInputStream();
+    qInstallMessageHandler(previous);
+
+    QVERIFY(opened && started);
+    QCOMPARE(afterFailedOpen, QStringList());
+    QCOMPARE(capturedTimeLines.size(), 1);
+    QVERIFY2(capturedTimeLines.first().contains(QStringLiteral("：3 秒")), qPrintable(capturedTimeLines.first()));
 }
 
 void TestICAVInputStream::readErrorSwitchesToScreenGrab()

@@ -419,6 +419,67 @@ private slots:
         QCOMPARE(folders()->listWidget()->count(), 3);
         QCOMPARE(folders()->loadedItem()->text(), today());
     }
+
+    // The window resized while another page is on view: back on this page, the picture shown
+    // before and one handed over meanwhile (as the visualizer's and scanner's photos are) are
+    // fitted to the board and centred on it, not placed for the board's old size.
+    void pictureFitsAfterResizeOnAnotherPage_data()
+    {
+        QTest::addColumn<bool>("handedOver");
+        QTest::addColumn<QSize>("before");
+        QTest::addColumn<QSize>("after");
+        const QSize small(900, 620);
+        const QSize large(1500, 1000);
+        QTest::newRow("shown_window_grows") << false << small << large;
+        QTest::newRow("shown_window_shrinks") << false << large << small;
+        QTest::newRow("handed_over_window_grows") << true << small << large;
+        QTest::newRow("handed_over_window_shrinks") << true << large << small;
+    }
+
+    void pictureFitsAfterResizeOnAnotherPage()
+    {
+        QFETCH(bool, handedOver);
+        QFETCH(QSize, before);
+        QFETCH(QSize, after);
+        MainFrame *frame = m_app->mainFrame();
+        IDocumentBoard *board = page()->documentBoard();
+        const QRect start = frame->geometry();
+        // A visualizer screenshot's size.
+        const QSize picture(867, 651);
+        const QString path = m_photo + "2099-03-03/IMG-" + QTest::currentDataTag() + ".jpg";
+        writePicture(path, Qt::darkGreen, picture);
+
+        frame->resize(before);
+        QTRY_COMPARE(frame->size(), before);
+        if (!handedOver) {
+            list()->insertItemx(path);
+            list()->setCurrentRow(list()->count() - 1);
+        }
+        frame->switchPage(IBaseFrame::ISCANNER_TOKEN, true);
+        frame->resize(after);
+        QTRY_COMPARE(frame->size(), after);
+        if (handedOver) {
+            // The first picture of an empty list opens at once, on the page out of view.
+            list()->clear();
+            const QImage thumbnail(40, 30, QImage::Format_RGB32);
+            frame->imageThread()->addDocumentImages(QStringList{path}, QList<QImage>{thumbnail});
+            QTRY_COMPARE(list()->count(), 1);
+        }
+        QVERIFY(!boardItem()->image().isNull());
+        frame->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        QApplication::processEvents();
+
+        const QSizeF view = board->viewport()->size();
+        const QRectF shown = board->viewportTransform().mapRect(boardItem()->sceneBoundingRect());
+        const QSizeF fitted = QSizeF(picture).scaled(view, Qt::KeepAspectRatio);
+        QVERIFY2(qAbs(shown.width() - fitted.width()) <= 3 && qAbs(shown.height() - fitted.height()) <= 3,
+                 qPrintable(QStringLiteral("shown %1x%2, fitted %3x%4").arg(shown.width()).arg(shown.height())
+                                .arg(fitted.width()).arg(fitted.height())));
+        QVERIFY2(qAbs(shown.center().x() - view.width() / 2) <= 1 && qAbs(shown.center().y() - view.height() / 2) <= 1,
+                 qPrintable(QStringLiteral("centred at %1,%2 in %3x%4").arg(shown.center().x())
+                                .arg(shown.center().y()).arg(view.width()).arg(view.height())));
+        frame->setGeometry(start);
+    }
 };
 
 int main(int argc, char **argv)

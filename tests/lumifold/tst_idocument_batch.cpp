@@ -480,7 +480,23 @@ private slots:
         frame()->rotateWidget()->button(6)->click();
         finishJob();
         bar()->button(IDocumentBottomBar::NextButton)->click();
+        // The unsaved result has no undo once cancelled: asked as leaving is, No keeps it.
+        const QString cache = resultOnView();
+        const QList<QStringList> shown = bar()->imgPaths();
+        m_answer = QMessageBox::No;
+        m_asked.clear();
         bar()->button(IDocumentBottomBar::CancelButton)->click();
+        QCOMPARE(m_asked, QStringList{QStringLiteral("有缓存数据未保存,将被清空,是否继续操作?")});
+        QVERIFY(QDir(cache).exists());
+        QCOMPARE(resultOnView(), cache);
+        QCOMPARE(bar()->imgPaths(), shown);
+        QCOMPARE(bar()->counterLabel()->text(), QStringLiteral("2/2"));
+        QVERIFY(bar()->isEnable(IDocumentBottomBar::SaveButton));
+        QVERIFY(bar()->isEnable(IDocumentBottomBar::CancelButton));
+
+        m_answer = QMessageBox::Yes;
+        bar()->button(IDocumentBottomBar::CancelButton)->click();
+        QVERIFY(!QDir(cache).exists());
         QCOMPARE(bar()->imgPaths(), list()->getAllPath(true));
         QCOMPARE(bar()->counterLabel()->text(), QStringLiteral("1/2"));
         QCOMPARE(undo()->entries(), QStringList{IUndoStack::originalToken()});
@@ -573,6 +589,55 @@ private slots:
         leaveWithoutQuestion();
     }
 
+    // Book paging keeps each name but its last suffix, and the page-pair bar shows every photo's
+    // two pages as one spread, in the order of the names with their numbers read as numbers.
+    void bookPagingNamesPairAndSort_data()
+    {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("numbered_set") << QStringList{"book.010", "book.002", "book.001"}
+                                      << QStringList{"book.001", "book.002", "book.010"};
+        QTest::newRow("words_after_a_hyphen") << QStringList{"m1-flat", "m0-curl-cot", "m0-curl-bare"}
+                                              << QStringList{"m0-curl-bare", "m0-curl-cot", "m1-flat"};
+        QTest::newRow("unpadded_numbers") << QStringList{"scan 10", "scan 9", "scan 2"}
+                                          << QStringList{"scan 2", "scan 9", "scan 10"};
+    }
+
+    void bookPagingNamesPairAndSort()
+    {
+        QFETCH(QStringList, sources);
+        QFETCH(QStringList, order);
+        IImageTansformThread::s_bookSpreadNoLaser = &splitHalves;
+        QTemporaryDir dir;
+        QStringList paths;
+        for (const QString &name : sources) {
+            writePage(dir.filePath(name + ".png"), Qt::gray);
+            paths << dir.filePath(name + ".png");
+        }
+        const int rows = list()->count();
+        page()->addImages(paths);
+        QTRY_COMPARE(list()->count(), rows + sources.size());
+        checkRows({rows, rows + 1, rows + 2});
+        clickTop(8);
+        frame()->bookWidget()->button(4)->click();
+        finishJob();
+        const QString result = resultOnView();
+        QList<QStringList> spreads;
+        QStringList written;
+        for (const QString &name : order) {
+            spreads << QStringList{result + "/" + name + "-l.png", result + "/" + name + "-r.png"};
+            written << name + "-l.png" << name + "-r.png";
+        }
+        std::sort(written.begin(), written.end());
+        QCOMPARE(names(result), written);
+        QCOMPARE(bar()->imgPaths(), spreads);
+        QCOMPARE(bar()->counterLabel()->text(), QStringLiteral("1/3"));
+        leaveWithoutQuestion();
+        checkRows({rows, rows + 1, rows + 2});
+        list()->deleteSelect(true);
+        QCOMPARE(list()->count(), rows);
+    }
+
     // Errors of the scans the worker serves between batch calls (a scan still queued from the
     // scanner page, an identity card's first side) are not the job's.
     void scanErrorsLeaveTheRunningJobAlone()
@@ -663,8 +728,23 @@ private slots:
         QTest::newRow("spread_and_single") << QStringList{"A-l.jpg", "A-r.jpg", "B.jpg"}
                                            << QStringList{"A-l.jpg+A-r.jpg", "B.jpg"};
         QTest::newRow("no_partner") << QStringList{"A-l.jpg", "A-x.jpg"} << QStringList{"A-l.jpg", "A-x.jpg"};
+        // Numbers in a name count as numbers, so page 2 comes before page 10; case is ignored.
         QTest::newRow("walk_order") << QStringList{"IMG-10.jpg", "IMG-2.jpg", "IMG-9-r.png", "IMG-9-l.png"}
                                     << QStringList{"IMG-2.jpg", "IMG-9-l.png+IMG-9-r.png", "IMG-10.jpg"};
+        QTest::newRow("numbers_in_words") << QStringList{"page 10.jpg", "page 2.jpg", "c-1.jpg", "B-1.jpg"}
+                                          << QStringList{"B-1.jpg", "c-1.jpg", "page 2.jpg", "page 10.jpg"};
+        // A spread's pages stand together whatever their names hold before the page mark.
+        QTest::newRow("words_before_the_mark")
+            << QStringList{"m0-curl-cot-r.jpg", "m0-curl-bare-l.jpg", "m0-curl-cot-l.jpg", "m0-curl-bare-r.jpg"}
+            << QStringList{"m0-curl-bare-l.jpg+m0-curl-bare-r.jpg", "m0-curl-cot-l.jpg+m0-curl-cot-r.jpg"};
+        QTest::newRow("paged_spread")
+            << QStringList{"IMG-3-r-r.png", "IMG-3-l-l.png", "IMG-3-r-l.png", "IMG-3-l-r.png"}
+            << QStringList{"IMG-3-l-l.png+IMG-3-l-r.png", "IMG-3-r-l.png+IMG-3-r-r.png"};
+        QTest::newRow("clash_counters")
+            << QStringList{"b-l(10).jpg", "b-r(2).jpg", "b-r.jpg", "b-l(2).jpg", "b-r(10).jpg", "b-l.jpg"}
+            << QStringList{"b-l.jpg+b-r.jpg", "b-l(2).jpg+b-r(2).jpg", "b-l(10).jpg+b-r(10).jpg"};
+        QTest::newRow("suffixes_apart") << QStringList{"A-r.png", "A-l.jpg", "A-l.png", "A-r.jpg"}
+                                        << QStringList{"A-l.jpg+A-r.jpg", "A-l.png+A-r.png"};
     }
 
     void pairBarFolders()

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QToolTip>
 
 #include "apptestmain.h"
 #include "customui/document/idocument.h"
@@ -78,6 +79,14 @@ private:
     MainFrame *frame() const { return m_app->mainFrame(); }
     IDocument *page() const { return frame()->document(); }
     IImgList *list() const { return page()->listWidget(); }
+
+    static QWidget *shownTooltip()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                return w;
+        return nullptr;
+    }
 
     QImage shoot(const QString &name)
     {
@@ -149,6 +158,32 @@ private slots:
         QVERIFY(names.contains(QStringLiteral("2026-11-30-batch12")));
         const QRect column(page()->rightBar()->mapTo(frame(), QPoint(0, 0)), page()->rightBar()->size());
         shoot("document_folders.png").copy(column).save(shotPath("document_folders.png"));
+    }
+
+    // The path's tooltip, as the screen shows it over the page: its text on a light ground.
+    void pathTooltipReadsOnALightGround()
+    {
+        QLabel *label = page()->folderListFrame()->pathLabel();
+        const QPoint at = label->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, at, label->mapToGlobal(at));
+        QApplication::sendEvent(label, &hover);
+        QWidget *tip = nullptr;
+        QTRY_VERIFY((tip = shownTooltip()));
+        QTest::qWait(300);
+        const QImage seen = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, tip->x(), tip->y(), tip->width(), tip->height())
+                                .toImage();
+        seen.save(shotPath("document_path_tooltip.png"));
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < seen.height(); ++y)
+            for (int x = 0; x < seen.width(); ++x)
+                ++counts[seen.pixel(x, y)];
+        QRgb ground = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(ground))
+                ground = it.key();
+        QToolTip::hideText();
+        QVERIFY2(QColor(ground).lightness() > 200, qPrintable(QColor(ground).name()));
     }
 
     void enabledTopBar()

@@ -18,31 +18,50 @@
 #include "customui/iimglistitem.h"
 #include "iapplication.h"
 #include "iglobals.h"
+#include "iimagetansformthread.h"
 #include "mainframe.h"
 
 namespace {
 
-void writePage(const QString &path, QColor colour)
+void writePage(const QString &path, QColor colour, QSize size = QSize(60, 40))
 {
-    QImage image(60, 40, QImage::Format_RGB888);
+    QImage image(size, QImage::Format_RGB888);
     image.fill(colour);
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QVERIFY(image.save(path, "PNG"));
 }
 
-int pdfPages(const QString &pdf)
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Each page's size in whole points, as pdfinfo lists it.
+QList<QSize> pdfPageSizes(const QString &pdf)
 {
     QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                        QStringLiteral("1000"), pdf});
     p.waitForFinished(20000);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
-    if (!out.contains(QStringLiteral("(A4)"))) {
-        qWarning() << out;
-        return -1;
+    QList<QSize> sizes;
+    auto m = QRegularExpression(QStringLiteral("Page +\\d+ size: +([0-9.]+) x ([0-9.]+) pts"))
+                 .globalMatch(QString::fromUtf8(p.readAllStandardOutput()));
+    while (m.hasNext()) {
+        const QRegularExpressionMatch one = m.next();
+        sizes << QSize(qRound(one.captured(1).toDouble()), qRound(one.captured(2).toDouble()));
     }
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    return sizes;
 }
+
+const QSize a4Points(595, 842);
 
 // Page n of the PDF at 30 dpi.
 QImage pdfPage(const QString &pdf, int n)
@@ -70,7 +89,8 @@ public:
     {
         const QString day = IDataPath(QStringLiteral("photo/"))
                             + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + "/";
-        writePage(day + "IMG-2.png", Qt::blue);
+        // A camera photo, larger than A4 at 300 dpi.
+        writePage(day + "IMG-2.png", Qt::blue, QSize(3264, 2448));
         writePage(day + "IMG-3-l.png", Qt::green);
         writePage(day + "IMG-3-r.png", Qt::yellow);
     }
@@ -132,7 +152,9 @@ private slots:
         QVERIFY(languages.isEmpty());
     }
 
-    // One A4 page per picture in pair order (single page, then the spread's left and right).
+    // One page per picture in pair order (single page, then the spread's left and right): A4,
+    // but for "PDF" a photo larger than A4 at 300 dpi, which gets a page of its own size there
+    // and is shown whole.
     void writes_data()
     {
         QTest::addColumn<int>("kind");
@@ -161,13 +183,17 @@ private slots:
         QCOMPARE(bar()->isEnable(IDocumentBottomBar::SaveButton), saveBefore);
 
         const QString pdf = m_out.filePath(written);
-        QCOMPARE(pdfPages(pdf), 3);
+        const QSize photo = kind == 4 ? QSize(783, 588) : a4Points; // 3264 x 2448 at 300 dpi
+        QCOMPARE(pdfPageSizes(pdf), (QList<QSize>{photo, a4Points, a4Points}));
         const QList<QColor> colours{Qt::blue, Qt::green, Qt::yellow};
         for (int n = 1; n <= 3; ++n) {
             const QImage image = pdfPage(pdf, n);
             QVERIFY(!image.isNull());
             const QPoint topLeft(1, 1), centre(image.width() / 2, image.height() / 2);
-            if (kind == 4) {
+            if (kind == 4 && n == 1) {
+                for (const QPoint &p : {topLeft, centre, QPoint(image.width() - 2, image.height() - 2)})
+                    QVERIFY(near(image.pixelColor(p), colours.at(0)));
+            } else if (kind == 4) {
                 // 60 x 40 pixels at 300 dpi: a small patch in the corner, the rest white.
                 QVERIFY(near(image.pixelColor(topLeft), colours.at(n - 1)));
                 QVERIFY(near(image.pixelColor(centre), Qt::white));
@@ -183,24 +209,39 @@ private slots:
     void appendedNameHeldByAFile()
     {
         const QString held = m_out.filePath(QStringLiteral("held.pdf"));
-        QFile f(held);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("mine");
-        f.close();
+        writeFile(held, "mine");
         panel()->button(4)->click();
         m_answer = QMessageBox::No;
         start(m_out.filePath(QStringLiteral("held")));
         QCOMPARE(m_asked.size(), 1);
         QVERIFY(!frame()->jobRunning());
         QVERIFY(panel()->isEnable(7));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("mine"));
-        f.close();
+        QCOMPARE(fileBytes(held), QByteArray("mine"));
 
         m_answer = QMessageBox::Yes;
         start(m_out.filePath(QStringLiteral("held")));
         QTRY_VERIFY_WITH_TIMEOUT(!frame()->jobRunning(), 20000);
-        QCOMPARE(pdfPages(held), 3);
+        QCOMPARE(pdfPageSizes(held).size(), 3);
+    }
+
+    // A document past what the PDF writer can address is refused before it is saved, the file
+    // that was there untouched, and the user hears why.
+    void documentTooLargeIsRefused()
+    {
+        const QString held = m_out.filePath(QStringLiteral("large.pdf"));
+        writeFile(held, "mine");
+        IImageTansformThread *worker = m_app->mainFrame()->imageThread();
+        worker->m_pdfSizeLimit = 1000;
+        panel()->button(4)->click();
+        start(held);
+        QTRY_VERIFY_WITH_TIMEOUT(!frame()->jobRunning(), 20000);
+        worker->m_pdfSizeLimit = IImageTansformThread::PdfSizeLimit;
+        QCOMPARE(m_told, QStringList{QStringLiteral("文档太大，一个PDF文件容纳不下，未保存。请分几次输出这些页面。")});
+        QVERIFY(panel()->isEnable(7));
+        QVERIFY(page()->topBar()->isEnabled());
+        QCOMPARE(fileBytes(held), QByteArray("mine"));
+        QCOMPARE(QDir(m_out.path()).entryList({QStringLiteral("large*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("large.pdf")});
     }
 
     void cancelledDialogChangesNothing()

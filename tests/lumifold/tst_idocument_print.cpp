@@ -1,5 +1,5 @@
 // Batch printing in the running program: the checked thumbnails printed through a real printer
-// into a PDF file (pdfinfo pages, pdftoppm colours), the preview in its frame closing the frame,
+// into a PDF file (pdfinfo pages, pdftoppm colours and aspects), the preview in its frame closing the frame,
 // and a picture gone from disk left out and named.
 #include <QtTest>
 #include <QMessageBox>
@@ -41,11 +41,11 @@ int pdfPages(const QString &pdf)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-QImage pdfPage(const QString &pdf, int n)
+QImage pdfPage(const QString &pdf, int n, int dpi = 20)
 {
     const QString prefix = QFileInfo(pdf).absolutePath() + QStringLiteral("/sheet");
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-f"),
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
                                          QString::number(n), QStringLiteral("-l"), QString::number(n),
                                          QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
     p.waitForFinished(20000);
@@ -121,7 +121,7 @@ private slots:
 
     void cleanupTestCase() { IDocument::resetHooks(); }
 
-    // One sheet per page in thumbnail order, left before right, each picture stretched over it.
+    // One sheet per page in thumbnail order, left before right.
     void sheetsInThumbnailOrder()
     {
         checkOnly({0, 1});
@@ -132,11 +132,48 @@ private slots:
             const QImage sheet = pdfPage(pdf, n);
             QVERIFY(!sheet.isNull());
             QVERIFY(sheet.height() > sheet.width());
-            // The landscape picture fills the portrait page area top to bottom: not letter-boxed.
-            const int w = sheet.width(), h = sheet.height();
-            for (QPoint at : {QPoint(w / 2, h / 2), QPoint(w / 5, h / 10), QPoint(w * 4 / 5, h * 9 / 10)})
-                QVERIFY2(near(sheet.pixelColor(at), colours.at(n - 1)), qPrintable(QString::number(n)));
+            QVERIFY2(near(sheet.pixelColor(sheet.width() / 2, sheet.height() / 2), colours.at(n - 1)),
+                     qPrintable(QString::number(n)));
         }
+    }
+
+    // Each picture keeps its aspect: scaled to fit the sheet and centred, never stretched.
+    void picturesKeepTheirAspect_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("landscape_photo") << QSize(300, 200);
+        QTest::newRow("wide_receipt") << QSize(2000, 1000);
+        QTest::newRow("narrow_strip") << QSize(100, 500);
+    }
+
+    void picturesKeepTheirAspect()
+    {
+        QFETCH(QSize, size);
+        const QString path = m_out.filePath(QStringLiteral("aspect-%1x%2.png").arg(size.width()).arg(size.height()));
+        QImage picture(size, QImage::Format_RGB888);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(path));
+        const int row = list()->count();
+        page()->addImages({path});
+        QTRY_COMPARE(list()->count(), row + 1);
+        checkOnly({row});
+        const QImage sheet = pdfPage(printToFile(QStringLiteral("aspect.pdf")), 1, 40);
+        QVERIFY(!sheet.isNull());
+        QRect printed;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                if (near(sheet.pixelColor(x, y), Qt::blue))
+                    printed |= QRect(x, y, 1, 1);
+        const double aspect = double(size.width()) / size.height();
+        const double printedAspect = double(printed.width()) / printed.height();
+        QVERIFY2(qAbs(printedAspect / aspect - 1) < 0.04, qPrintable(QString::number(printedAspect)));
+        // It fills the sheet on one side and leaves equal margins on the other.
+        const bool wide = aspect > double(sheet.width()) / sheet.height();
+        const int room = wide ? sheet.width() : sheet.height();
+        QVERIFY((wide ? printed.width() : printed.height()) > room * 8 / 10);
+        const QPoint off = printed.center() - sheet.rect().center();
+        QVERIFY2(qAbs(wide ? off.y() : off.x()) <= 3, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+        list()->deleteSelect(false);
     }
 
     // The preview sits in its frame; closing it closes the frame and keeps the batch page checked.

@@ -398,6 +398,32 @@ private slots:
             }
         QVERIFY2(off <= 12, qPrintable(QString::number(off))); // only along the picture's edges
     }
+
+    // A pair on paper takes the room of both sheets, also when its right page cannot be read:
+    // its left sheet stays where the pair puts it.
+    void formatPairBoundsKeyedOnThePair()
+    {
+        const QString left = writePicture(m_dir, QStringLiteral("fmt-l.png"), QSize(400, 300), Qt::red);
+        const QString right = writePicture(m_dir, QStringLiteral("fmt-r.png"), QSize(400, 300), Qt::blue);
+        QFile broken(m_dir.filePath(QStringLiteral("fmt-broken-r.png")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a picture");
+        broken.close();
+        const QStringList data{"210", "297", "300", "#00ff00", "1", "1", "1"};
+        IDocumentItem item(nullptr, QSize(800, 600));
+        item.setImageFormat(data, left, right);
+        const QRectF pairBounds = item.boundingRect();
+        const QRect leftPaper = item.leftPaper();
+        QVERIFY(pairBounds.width() > 2 * leftPaper.width());
+
+        item.setImageFormat(data, left, broken.fileName());
+        QVERIFY(item.image2().isNull());
+        QCOMPARE(item.boundingRect(), pairBounds);
+        QCOMPARE(item.leftPaper(), leftPaper);
+        const QImage shown = painted(item);
+        QCOMPARE(shown.pixelColor(leftPaper.center()), QColor(Qt::red));
+        QCOMPARE(shown.pixelColor(item.rightPaper().center()), QColor(Qt::white));
+    }
 };
 
 QTEST_MAIN(TestIDocumentBoard)

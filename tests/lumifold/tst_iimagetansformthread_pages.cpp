@@ -183,11 +183,12 @@ private slots:
         BatchRun b;
         b.worker.m_bookPagingFiles = {{pages.filePath("a.b.jpg"), pages.filePath("c.png")}};
         b.run();
-        QCOMPARE(fileNames(b.cache), (QStringList{"a-l.jpg", "a-r.jpg", "c-l.png", "c-r.png"}));
+        // Only the last suffix goes: the rest of a numbered name stays.
+        QCOMPARE(fileNames(b.cache), (QStringList{"a.b-l.jpg", "a.b-r.jpg", "c-l.png", "c-r.png"}));
         QCOMPARE(b.progress, (QList<int>{1, 100}));
-        QVERIFY(QImage(b.cache + "/a-l.jpg").pixelColor(50, 50).value() < 30);
-        QVERIFY(QImage(b.cache + "/a-r.jpg").pixelColor(50, 50).value() > 225);
-        QFile jpeg(b.cache + "/a-l.jpg");
+        QVERIFY(QImage(b.cache + "/a.b-l.jpg").pixelColor(50, 50).value() < 30);
+        QVERIFY(QImage(b.cache + "/a.b-r.jpg").pixelColor(50, 50).value() > 225);
+        QFile jpeg(b.cache + "/a.b-l.jpg");
         QVERIFY(jpeg.open(QIODevice::ReadOnly));
         QCOMPARE(jpeg.read(18).mid(13), QByteArray("\x01\x01\x2c\x00\xc8", 5)); // 300 x 200 dpi
 

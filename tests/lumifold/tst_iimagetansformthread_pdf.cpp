@@ -19,8 +19,16 @@ QString tool(const char *name)
 
 QImage picture(int w, int h, const QColor &colour)
 {
+    // Filled byte by byte: QImage::fill leaves a row past 32767 pixels unfilled beyond that.
     QImage image(w, h, QImage::Format_RGB888);
-    image.fill(colour);
+    for (int y = 0; y < h; ++y) {
+        uchar *line = image.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            line[3 * x] = uchar(colour.red());
+            line[3 * x + 1] = uchar(colour.green());
+            line[3 * x + 2] = uchar(colour.blue());
+        }
+    }
     return image;
 }
 
@@ -81,6 +89,7 @@ private:
         IImageTansformThread worker{nullptr};
         QList<int> progress;
         QList<IImageTansformThread::ErrorCode> errors;
+        QList<QPair<IImageTansformThread::ErrorCode, QString>> batchErrors;
 
         Export(const QString &target, const QStringList &pictures, bool fit)
         {
@@ -90,6 +99,10 @@ private:
             QObject::connect(&worker, &IImageTansformThread::sgScheduleValue, [this](int v) { progress << v; });
             QObject::connect(&worker, &IImageTansformThread::sgError,
                              [this](IImageTansformThread::ErrorCode c) { errors << c; });
+            QObject::connect(&worker, &IImageTansformThread::sgBatchError,
+                             [this](IImageTansformThread::ErrorCode c, const QString &path) {
+                                 batchErrors << qMakePair(c, path);
+                             });
         }
         void run() { worker.DocumentImage(); }
     };
@@ -100,6 +113,22 @@ private:
         p.start(tool("pdfinfo"), {pdf});
         p.waitForFinished(30000);
         return QString::fromLatin1(p.readAllStandardOutput());
+    }
+
+    // Each page's size in points, as pdfinfo lists it.
+    static QList<QSizeF> pageSizes(const QString &pdf)
+    {
+        QProcess p;
+        p.start(tool("pdfinfo"), {"-f", "1", "-l", "100000", pdf});
+        p.waitForFinished(30000);
+        QList<QSizeF> sizes;
+        const QRegularExpression line("Page +\\d+ size: +([0-9.]+) x ([0-9.]+) pts");
+        auto m = line.globalMatch(QString::fromLatin1(p.readAllStandardOutput()));
+        while (m.hasNext()) {
+            const QRegularExpressionMatch one = m.next();
+            sizes << QSizeF(one.captured(1).toDouble(), one.captured(2).toDouble());
+        }
+        return sizes;
     }
 
     // The rendered pages, in order.
@@ -126,12 +155,13 @@ private slots:
             QSKIP("pdfinfo and pdftoppm (poppler-utils) are needed to read the PDF back");
     }
 
-    // Without the fit flag each picture sits at the top left in its own pixel size at 300 dpi.
+    // Without the fit flag each picture sits at the top left of an A4 page in its own pixel size
+    // at 300 dpi.
     void unscaledAtTheTopLeft()
     {
         const QStringList files{m_dir.filePath("p1.png"), m_dir.filePath("p2.jpg"), m_dir.filePath("p3.png")};
         QVERIFY(picture(300, 200, Qt::red).save(files.at(0)));
-        QVERIFY(picture(3000, 4000, Qt::red).save(files.at(1))); // larger than the page: cut off
+        QVERIFY(picture(2479, 3508, Qt::red).save(files.at(1))); // fills the page
         QVERIFY(picture(40, 40, Qt::red).save(files.at(2)));
         const QString pdf = m_dir.filePath("plain.pdf");
         Export e(pdf, files, false);
@@ -152,6 +182,49 @@ private slots:
         QVERIFY(isRed(pages.at(1).pixelColor(pages.at(1).width() - 3, pages.at(1).height() - 3)));
         QVERIFY(isRed(pages.at(2).pixelColor(5, 5)));
         QVERIFY(isWhite(pages.at(2).pixelColor(15, 15)));
+    }
+
+    // Nothing is cut: without the fit flag a picture larger than A4 at 300 dpi gets a page of
+    // its own size at 300 dpi, drawn whole; past the largest page a PDF may have (14400 points)
+    // it is scaled down into that page, and a strip thinner than the smallest (3 points) lies at
+    // the top of that page.
+    void largerThanA4GetsAPageOfItsOwnSize_data()
+    {
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<QSizeF>("page"); // points
+        QTest::addColumn<QSizeF>("drawn"); // points
+        QTest::newRow("one_pixel_too_wide") << QSize(2480, 3508) << QSizeF(595.2, 841.92) << QSizeF(595.2, 841.92);
+        QTest::newRow("landscape_photo") << QSize(3264, 2448) << QSizeF(783.36, 587.52) << QSizeF(783.36, 587.52);
+        QTest::newRow("too_tall_only") << QSize(2000, 4000) << QSizeF(480, 960) << QSizeF(480, 960);
+        QTest::newRow("past_the_largest_page") << QSize(64000, 40) << QSizeF(14400, 9) << QSizeF(14400, 9);
+        QTest::newRow("thinner_than_the_smallest_page") << QSize(3000, 8) << QSizeF(720, 3) << QSizeF(720, 1.92);
+    }
+
+    void largerThanA4GetsAPageOfItsOwnSize()
+    {
+        QFETCH(QSize, pixels);
+        QFETCH(QSizeF, page);
+        QFETCH(QSizeF, drawn);
+        const QString file = m_dir.filePath("large.png");
+        QVERIFY(picture(pixels.width(), pixels.height(), Qt::red).save(file));
+        const QString pdf = m_dir.filePath("large.pdf");
+        Export e(pdf, {file, file}, false);
+        e.run();
+        QCOMPARE(e.progress.last(), 100);
+        const QList<QSizeF> sizes = pageSizes(pdf);
+        QCOMPARE(sizes.size(), 2);
+        for (const QSizeF &size : sizes)
+            QVERIFY2(qAbs(size.width() - page.width()) < 0.01 && qAbs(size.height() - page.height()) < 0.01,
+                     qPrintable(QString("%1 x %2").arg(size.width()).arg(size.height())));
+        // Rendered at 75 dpi: the picture reaches its far corner, and a page larger than it stays
+        // white beyond.
+        const QImage shown = render(pdf).value(1);
+        QVERIFY(!shown.isNull());
+        const QPoint far(int(drawn.width() * 75 / 72) - 2, std::max(0, int(drawn.height() * 75 / 72) - 2));
+        QVERIFY(isRed(shown.pixelColor(0, 0)));
+        QVERIFY(isRed(shown.pixelColor(far)));
+        if (drawn.height() < page.height())
+            QVERIFY(isWhite(shown.pixelColor(far.x(), shown.height() - 1)));
     }
 
     // With the fit flag a 1000 x 1000 picture becomes 2479 x 2479 at (0, 514).
@@ -373,6 +446,66 @@ private slots:
             QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
                      (QStringList{"doc.pdf", "page.jpg", "reference.pdf"}));
         }
+    }
+
+    // libharu writes no offset past 2 GiB: a document that would pass the limit is refused at the
+    // page that passes it, before anything is saved, the file that was there untouched and the
+    // user told why. What each page adds is counted as it will be written at most: a JPEG file's
+    // own data, the G4 coding of black-and-white (which grows past the bits on noise), grey as
+    // deflate may leave it. A document within the limit is written as ever.
+    void documentPastTheSizeLimitIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QImage>("image");
+        QImage colour(1000, 800, QImage::Format_RGB888), grey(1000, 800, QImage::Format_Grayscale8),
+            bilevel(1000, 800, QImage::Format_Grayscale8);
+        QRandomGenerator rng(11);
+        for (int y = 0; y < 800; ++y) {
+            for (int x = 0; x < 3000; ++x)
+                colour.scanLine(y)[x] = uchar(rng.bounded(256));
+            for (int x = 0; x < 1000; ++x) {
+                grey.scanLine(y)[x] = uchar(rng.bounded(256));
+                bilevel.scanLine(y)[x] = rng.bounded(2) ? 255 : 0;
+            }
+        }
+        QTest::newRow("colour_jpeg") << "noise.jpg" << colour;
+        QTest::newRow("grey_png") << "noise.png" << grey;
+        QTest::newRow("black_and_white_png") << "noise-bw.png" << bilevel;
+    }
+
+    void documentPastTheSizeLimitIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QImage, image);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(name);
+        QVERIFY(image.save(file, nullptr, 90));
+        const QString one = folder.filePath("one.pdf"), two = folder.filePath("two.pdf");
+        Export single(one, {file}, false);
+        single.run();
+        Export pair(two, {file, file}, false);
+        pair.run();
+        QCOMPARE(pair.progress.last(), 100);
+        const qint64 pageSize = QFileInfo(one).size(), pairSize = QFileInfo(two).size();
+
+        const QString pdf = folder.filePath("doc.pdf");
+        writeBytes(pdf, "the user's earlier export");
+        Export refused(pdf, {file, file, file}, false);
+        refused.worker.m_pdfSizeLimit = pairSize - 1;
+        refused.run();
+        QCOMPARE(refused.progress, (QList<int>{1, 33, 0}));
+        QCOMPARE(refused.batchErrors, (QList<QPair<IImageTansformThread::ErrorCode, QString>>{
+                                          qMakePair(IImageTansformThread::DocumentTooLarge, pdf)}));
+        QCOMPARE(fileBytes(pdf), QByteArray("the user's earlier export"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"doc.pdf", name, "one.pdf", "two.pdf"}));
+
+        Export written(pdf, {file, file}, false);
+        written.worker.m_pdfSizeLimit = pairSize + pageSize / 2;
+        written.run();
+        QCOMPARE(written.progress, (QList<int>{1, 50, 100}));
+        QVERIFY(written.batchErrors.isEmpty());
+        QCOMPARE(fileBytes(pdf), fileBytes(two));
     }
 
     // A target that cannot be written is reported and leaves nothing behind; a stopped export

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -152,6 +153,21 @@ private slots:
         QVERIFY(f->navigationButton(ISettingFrame::PAGE_ABOUT)->isChecked());
         QVERIFY(!f->navigationButton(ISettingFrame::PAGE_WATERMARK)->isChecked());
         QCOMPARE(f->pos(), QPoint(100 + (1200 - 650) / 2, 80 + (800 - 400) / 2));
+    }
+
+    // The About page names the program by its one name, and no maker beneath it.
+    void aboutPageNamesTheProgramAlone()
+    {
+        ISettingFrame *f = make();
+        QStringList shown;
+        for (QLabel *label : f->pages()->widget(ISettingFrame::PAGE_ABOUT)->findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                shown << label->text();
+        shown.sort();
+        QStringList expected{QStringLiteral("软件名称:"), QStringLiteral("Lumifold"), QStringLiteral("语言设置:"),
+                             QStringLiteral("版本号:"), g_software_version};
+        expected.sort();
+        QCOMPARE(shown, expected);
     }
 
     void languageChoice_data()

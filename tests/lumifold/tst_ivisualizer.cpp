@@ -7,6 +7,7 @@
 // document workspace when the page is left.
 #include <QtTest>
 #include <QAbstractButton>
+#include <QListWidget>
 
 #include "apptestmain.h"
 #include "board/iboard.h"
@@ -18,6 +19,7 @@
 #include "camera/icamera.h"
 #include "camerafixture.h"
 #include "customui/document/idocument.h"
+#include "customui/document/ifolderlistframe.h"
 #include "customui/iimglist.h"
 #include "customui/iimglistitem.h"
 #include "customui/itexticonbutton.h"
@@ -510,6 +512,39 @@ private slots:
         QVERIFY(!ICamera::instance()->isRuning());
         QTest::qWait(300);
         QCOMPARE(documentList->count(), 0);
+    }
+
+    // A photo that makes today's folder while the program runs: the folder list shows that
+    // folder once, chosen, as after a restart.
+    void aPhotoMakingTodaysFolderListsItOnce()
+    {
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QVERIFY(!QDir(photoFolder() + today).exists());
+        g_create_folder_byDate = true;
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        frame()->loadFolderList(photoFolder());
+        QTRY_VERIFY(!frame()->imageThread()->isRunning());
+        IFolderListFrame *folders = frame()->document()->folderListFrame();
+        const auto entries = [folders, today] {
+            QStringList found;
+            for (int i = 0; i < folders->listWidget()->count(); ++i)
+                if (folders->listWidget()->item(i)->text() == today)
+                    found << folders->listWidget()->item(i)->data(Qt::WhatsThisRole).toString();
+            return found;
+        };
+        QVERIFY(entries().isEmpty());
+
+        enterWithCamera();
+        const QString photo = photoBy([this] { bar()->button(12)->click(); });
+        g_create_folder_byDate = false;
+        QCOMPARE(QFileInfo(photo).dir(), QDir(photoFolder() + today));
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        QTRY_COMPARE(frame()->document()->listWidget()->count(), 1);
+        QTRY_VERIFY(!frame()->imageThread()->isRunning());
+        QTest::qWait(300); // a second entry would come now
+        QCOMPARE(entries().size(), 1);
+        QCOMPARE(folders->loadedItem() ? folders->loadedItem()->text() : QString(), today);
+        frame()->document()->listWidget()->deleteAll(true);
     }
 
     void unplugReopensWithoutARecordingFrame()

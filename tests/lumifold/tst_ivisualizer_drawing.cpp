@@ -276,6 +276,60 @@ private slots:
             bar()->button(10)->click();
         board()->resetTransformx();
     }
+
+    // The select tool pans the picture, however far and often it is dragged, only as far as
+    // the board keeps it in view: whole while it is no larger than the board, covering the board
+    // while it is larger. A double click on it then sets the view back.
+    void pictureStaysOnTheBoard_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QPoint>("direction");
+        QTest::newRow("as_shown_right") << 1.0 << QPoint(1, 0);
+        QTest::newRow("as_shown_up_left") << 1.0 << QPoint(-1, -1);
+        QTest::newRow("zoomed_in_down_right") << 1.5 << QPoint(1, 1);
+        QTest::newRow("zoomed_out_left_down") << 0.6 << QPoint(-1, 1);
+    }
+
+    void pictureStaysOnTheBoard()
+    {
+        QFETCH(double, zoom);
+        QFETCH(QPoint, direction);
+        bar()->button(8)->click();
+        bar()->button(0)->click();
+        board()->resetTransformx();
+        board()->scalex(zoom);
+        const QRect view = board()->viewport()->rect();
+        const QPoint reach(direction.x() * view.width() * 2 / 5, direction.y() * view.height() * 2 / 5);
+        for (int i = 0; i < 2; ++i)
+            drag({view.center() - reach, view.center() + reach});
+        shoot(QStringLiteral("pan_") + QLatin1String(QTest::currentDataTag()));
+
+        // Along each axis the picture lies within the board or covers it, and has gone as far
+        // the drag's way as that allows.
+        const QRect shown = board()->mapFromScene(board()->videoEleBoundingRect()).boundingRect();
+        const auto misplaced = [](int low, int high, int min, int max, int way, const char *axis) {
+            const bool smaller = high - low <= max - min;
+            const bool kept = smaller ? low >= min - 1 && high <= max + 1 : low <= min + 1 && high >= max - 1;
+            const bool far = way == 0 || qAbs(way > 0 ? (smaller ? high - max : low - min)
+                                                      : (smaller ? low - min : high - max)) <= 1;
+            return kept && far ? QString()
+                               : QStringLiteral("%1: picture %2..%3, board %4..%5")
+                                     .arg(QLatin1String(axis)).arg(low).arg(high).arg(min).arg(max);
+        };
+        for (const QString &wrong : {misplaced(shown.left(), shown.right(), view.left(), view.right(), direction.x(), "x"),
+                                     misplaced(shown.top(), shown.bottom(), view.top(), view.bottom(), direction.y(), "y")})
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+        const QPoint onPicture = shown.intersected(view).center();
+        QMouseEvent twice(QEvent::MouseButtonDblClick, onPicture, board()->viewport()->mapToGlobal(onPicture),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(board()->viewport(), &twice);
+        mouse(QEvent::MouseButtonRelease, onPicture);
+        QVERIFY(board()->transform().isIdentity());
+        const QPoint centre = board()->mapFromScene(board()->videoEleBoundingRect()).boundingRect().center();
+        QVERIFY2((centre - view.center()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+    }
 };
 
 int main(int argc, char **argv)

@@ -475,6 +475,40 @@ private slots:
             board()->currentSlide()->remove(text, false);
         qDeleteAll(sized);
     }
+
+    // A text near the board's bottom edge: the format toolbar, its palette and the menu open
+    // where the user can reach them, inside the window and clear of the text.
+    void nearTheBottomEdgeAllStaysInReach()
+    {
+        const QRect window = frame()->rect();
+        const auto inWindow = [this](QWidget *w) { return QRect(w->mapTo(frame(), QPoint(0, 0)), w->size()); };
+        bar()->button(5)->click();
+        click(videoPoint(0.3, 0.92));
+        QTRY_VERIFY(textFrame()->isTextItemEditing());
+        auto *text = dynamic_cast<ITextElement *>(textFrame()->delegated());
+        QVERIFY(text);
+        typeText(QStringLiteral("low"));
+        QVERIFY2(shown(text).bottom() + 10 + toolbar()->height() > board()->height(), "no room below the text");
+        QTRY_VERIFY(toolbar()->isVisible());
+        QVERIFY2(window.contains(inWindow(toolbar())), qPrintable(QStringLiteral("toolbar at %1,%2")
+                                                                  .arg(toolbar()->y()).arg(toolbar()->height())));
+        QVERIFY(!toolbar()->geometry().intersects(shown(text)));
+
+        clickOn(toolbar()->button("color"));
+        QVERIFY(toolbar()->colorPalette()->isVisible());
+        QVERIFY(window.contains(inWindow(toolbar()->colorPalette())));
+        QVERIFY(!toolbar()->colorPalette()->geometry().intersects(shown(text)));
+        shoot("itext_bottom_palette.png");
+        clickOn(toolbar()->button("color"));
+        QVERIFY(!toolbar()->colorPalette()->isVisible());
+
+        bar()->button(0)->click();
+        selectWithTheSelectTool(text);
+        QVERIFY(window.contains(inWindow(menu())));
+        QVERIFY(!menu()->geometry().intersects(shown(text)));
+        shoot("itext_bottom_menu.png");
+        clickOn(textFrame()->deleteButton());
+    }
 };
 
 int main(int argc, char **argv)

@@ -26,6 +26,25 @@ namespace {
 
 const char *const ResizeImage = ":/itemframe/resize.svg";
 
+// A menu button as wide as its text needs: a translated word longer than the icon would be cut.
+void widenToText(IToolButton *button)
+{
+    const int needed = button->fontMetrics().horizontalAdvance(button->text()) + int(10 * GSQUARERATE);
+    if (needed > button->width())
+        button->setFixedWidth(needed);
+}
+
+// Where a widget that belongs under the frame goes on the board: there when it fits, else above
+// the frame (a text near the board's bottom edge), and never past the board's edges.
+QPoint keptOnBoard(QPoint below, const QSize &size, int frameTop, const QSize &board)
+{
+    if (below.y() + size.height() > board.height())
+        below.setY(frameTop - 10 - size.height());
+    below.setX(qBound(0, below.x(), qMax(0, board.width() - size.width())));
+    below.setY(qBound(0, below.y(), qMax(0, board.height() - size.height())));
+    return below;
+}
+
 } // namespace
 
 ICommonTextElementFrame::ICommonTextElementFrame(bool flag, IBoard *board, QGraphicsItem *parent)
@@ -126,8 +145,10 @@ void ICommonTextElementFrame::createCustomMenuWidget()
                                    IToolButton::RADIUS_LEFT, QSize(40, 50));
     m_deleteButton = new IToolButton(QVariant(QStringLiteral("Delete")), tr("Delete"), QStringLiteral(":/ui/ui/txtdelete.svg"),
                                      IToolButton::RADIUS_RIGHT, QSize(40, 50));
-    for (IToolButton *b : {m_lockButton, m_copyButton, m_deleteButton})
+    for (IToolButton *b : {m_lockButton, m_copyButton, m_deleteButton}) {
         b->setCursor(Qt::ArrowCursor);
+        widenToText(b);
+    }
     connect(m_lockButton, SIGNAL(clicked()), this, SLOT(onLock()));
     connect(m_copyButton, SIGNAL(clicked()), this, SLOT(onClone()));
     connect(m_deleteButton, SIGNAL(clicked()), this, SLOT(onDelete()));
@@ -201,7 +222,8 @@ void ICommonTextElementFrame::updateCustomMenuPos()
     default:
         return;
     }
-    m_menuPos = m_board->mapFromScene(pos() + QPointF(dx, dy));
+    m_menuPos = keptOnBoard(m_board->mapFromScene(pos() + QPointF(dx, dy)), m_menu->sizeHint(), frameTopOnBoard(),
+                            m_board->size());
     m_menu->move(m_menuPos);
 }
 
@@ -228,9 +250,15 @@ void ICommonTextElementFrame::updateTextEditorPos()
     }
     m_toolBarPos = m_board->mapFromScene(pos() + corner) + QPoint(0, 10);
     if (m_toolBar) {
+        m_toolBarPos = keptOnBoard(m_toolBarPos, m_toolBar->size(), frameTopOnBoard(), m_board->size());
         m_toolBar->setColorPaletteVisible(false);
         m_toolBar->move(m_toolBarPos);
     }
+}
+
+int ICommonTextElementFrame::frameTopOnBoard() const
+{
+    return m_board->mapFromScene(sceneBoundingRect()).boundingRect().top();
 }
 
 void ICommonTextElementFrame::showCustomMenuWidget()

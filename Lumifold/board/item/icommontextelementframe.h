@@ -80,6 +80,9 @@ public slots:
     void showCustomMenuWidget();
 
 private:
+    // The top of the frame as the board view shows it, handles included.
+    int frameTopOnBoard() const;
+
     QPoint m_menuPos;
     QPointer<QWidget> m_menu;
     QPoint m_toolBarPos;

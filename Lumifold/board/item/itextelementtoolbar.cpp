@@ -172,7 +172,22 @@ void ITextElementToolBar::onTextColor()
     const double g = GSQUARERATE;
     const QPoint local((b->width() - m_palette->width()) / 2, int(b->height() + 20 * g * g));
     const QPoint global = b->mapToGlobal(local);
-    m_palette->move(m_board ? m_board->mapFromGlobal(global) : global);
+    QPoint at = m_board ? m_board->mapFromGlobal(global) : global;
+    if (m_board) {
+        // Under a toolbar that had to go above its text, near the board's bottom edge, the
+        // palette opens above the toolbar, as far from it as it would hang below: below it would
+        // leave the board or hide the text it colours.
+        const QSize room = m_board->size();
+        const QRect below(at, m_palette->size());
+        const QRect text = m_board->mapFromScene(textElement()->sceneBoundingRect()).boundingRect();
+        if (below.bottom() >= room.height() || below.intersects(text)) {
+            const QRect bar(m_board->mapFromGlobal(mapToGlobal(QPoint(0, 0))), size());
+            at.setY(bar.top() - (below.top() - bar.bottom()) - below.height());
+        }
+        at.setX(qBound(0, at.x(), qMax(0, room.width() - below.width())));
+        at.setY(qBound(0, at.y(), qMax(0, room.height() - below.height())));
+    }
+    m_palette->move(at);
     setColorPaletteVisible(true);
 }
 

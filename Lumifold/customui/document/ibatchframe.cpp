@@ -162,6 +162,7 @@ void IBatchFrame::setScheduleValue(const int &value)
     if (value == 0) {
         m_jobRunning = false;
         m_jobFailed = false;
+        m_tooLarge = false;
         m_leftOut.clear();
         const int page = currentPageIndex();
         IBaseFrame *p = page == 5 ? m_ocrWidget : panel(page);
@@ -182,6 +183,14 @@ void IBatchFrame::noteJobError(const QString &path, bool leftOut)
         m_jobFailed = true;
 }
 
+void IBatchFrame::noteDocumentTooLarge()
+{
+    if (!m_jobRunning)
+        return;
+    m_jobFailed = true;
+    m_tooLarge = true;
+}
+
 QString IBatchFrame::leftOutMessage() const
 {
     return tr("以下文件无法分页:\n%1").arg(m_leftOut.join(QLatin1Char('\n')));
@@ -190,7 +199,10 @@ QString IBatchFrame::leftOutMessage() const
 void IBatchFrame::reportFailure()
 {
     // With no page split at all, the pages that could not be are what the user needs to hear.
-    IDocument::hooks().tell(!m_jobFailed && !m_leftOut.isEmpty() ? leftOutMessage() : tr("文件处理失败"), this);
+    QString message = !m_jobFailed && !m_leftOut.isEmpty() ? leftOutMessage() : tr("文件处理失败");
+    if (m_tooLarge)
+        message = tr("文档太大，一个PDF文件容纳不下，未保存。请分几次输出这些页面。");
+    IDocument::hooks().tell(message, this);
     setScheduleValue(0);
 }
 
@@ -212,6 +224,7 @@ bool IBatchFrame::startJob(const std::function<QString(const QList<QStringList> 
     bar->setButtonEnable(IDocumentBottomBar::CancelButton, true);
     m_jobRunning = true;
     m_jobFailed = false;
+    m_tooLarge = false;
     m_leftOut.clear();
     // A refused job reports its 0 from the event loop, which gives the controls back.
     start(pages);
@@ -302,6 +315,7 @@ void IBatchFrame::slOcrButtonClick(bool, QVariant flag)
     doc->topBar()->setEnabled(false);
     m_jobRunning = true;
     m_jobFailed = false;
+    m_tooLarge = false;
     m_leftOut.clear();
     frame->imageThread()->saveImageToPdf(name, pictures, kind == 5);
 }

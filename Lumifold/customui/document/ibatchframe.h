@@ -41,6 +41,8 @@ public:
     // The worker reported a failed page or a refused job of the running job; a left-out page (a
     // book page that could not be split) does not fail it, it is named when the job ends.
     void noteJobError(const QString &path, bool leftOut);
+    // The running PDF export was refused: the document is too large for one file.
+    void noteDocumentTooLarge();
     bool jobFailed() const { return m_jobFailed; }
     // The job ended without a result: says so and gives the controls back; "保存" stays.
     void reportFailure();
@@ -111,6 +113,7 @@ private:
     QStackedLayout *m_stack = nullptr;
     bool m_jobRunning = false;
     bool m_jobFailed = false;
+    bool m_tooLarge = false;
     QStringList m_leftOut;
 };
 

@@ -95,6 +95,15 @@ QString listKindStyle()
         .arg(rate(14));
 }
 
+// The picture scaled to fit the sheet, keeping its aspect, and centred: stretched, a landscape
+// photo on a portrait sheet prints with its text squashed.
+QRect printedRect(const QSize &picture, const QRect &sheet)
+{
+    const QSize size = picture.scaled(sheet.size(), Qt::KeepAspectRatio);
+    return QRect(sheet.x() + (sheet.width() - size.width()) / 2, sheet.y() + (sheet.height() - size.height()) / 2,
+                 size.width(), size.height());
+}
+
 } // namespace
 
 IDocumentHooks &IDocument::hooks()
@@ -256,7 +265,11 @@ void IDocument::slScheduleValue(int value)
 
 void IDocument::slBatchError(int code, QString path)
 {
-    m_rightBar->batchFrame()->noteJobError(path, code == IImageTansformThread::BookCaptureFailed);
+    IBatchFrame *frame = m_rightBar->batchFrame();
+    if (code == IImageTansformThread::DocumentTooLarge)
+        frame->noteDocumentTooLarge();
+    else
+        frame->noteJobError(path, code == IImageTansformThread::BookCaptureFailed);
 }
 
 bool IDocument::fileResult(const QString &folder)
@@ -340,7 +353,7 @@ QStringList IDocument::renderPrint(QPrinter *printer)
             if (!first)
                 printer->newPage();
             first = false;
-            painter.drawImage(target, picture);
+            painter.drawImage(printedRect(picture.size(), target), picture);
         }
     }
     return unreadable;

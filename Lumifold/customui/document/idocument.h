@@ -74,8 +74,8 @@ public:
     void switchBatchFrame(const int &id);
     // Batch printing: the checked thumbnails through the print preview, one picture per sheet.
     void doPrintView();
-    // Draws the checked thumbnails' pictures on the printer, each stretched over one sheet, in
-    // list order, left before right. Returns the files that could not be read (left out).
+    // Draws the checked thumbnails' pictures on the printer, each fitted to one sheet keeping its
+    // aspect and centred, in list order, left before right. Returns the files that could not be read (left out).
     QStringList renderPrint(QPrinter *printer);
 
 public slots:
@@ -86,7 +86,8 @@ public slots:
     void slScheduleValue(int value);
     void hideFrames();
     // A batch job's own failure (IImageTansformThread::ErrorCode, the page's path): a failed
-    // page ends the job without a result, a book page that could not be split is left out.
+    // page ends the job without a result, a book page that could not be split is left out, and
+    // a PDF document too large for one file is refused.
     void slBatchError(int code, QString path);
 
 private:

@@ -278,6 +278,11 @@ void IDocumentBoard::resizeEvent(QResizeEvent *event)
     m_bottomBar->setFixedWidth(width());
     m_bottomBar->move(0, height() - m_bottomBar->height());
     QGraphicsView::resizeEvent(event);
+    // The view keeps its scroll position through a resize, but the page has just been fitted to
+    // the new size: it is centred again. The main window resets the view after the resizes it
+    // sees with this page on view; a window resized while another page was on view reaches the
+    // board only when this page comes back, with a page opened meanwhile for the old size.
+    centreOnItem();
 }
 
 void IDocumentBoard::resetImage()
@@ -465,8 +470,12 @@ void IDocumentBoard::clearCacheData()
 
 void IDocumentBoard::slCancelImgs()
 {
+    IDocument *doc = m_application && m_application->mainFrame() ? m_application->document() : nullptr;
+    // The results go for good, with no undo: an unsaved one is discarded only when the user agrees.
+    if (doc && !doc->mayDiscardResults())
+        return;
     clearCacheData();
-    if (IDocument *doc = m_application && m_application->mainFrame() ? m_application->document() : nullptr)
+    if (doc)
         m_bottomBar->setImgPaths(doc->listWidget()->getAllPath(true));
 }
 

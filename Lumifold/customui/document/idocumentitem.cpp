@@ -64,7 +64,8 @@ QSize IDocumentItem::referenceSize() const
 QRectF IDocumentItem::boundingRect() const
 {
     if (m_formatMode) {
-        const QRect &area = m_image2.isNull() ? m_leftArea : m_rightArea;
+        // A pair keeps both sheets' room when its right page cannot be read, as normal mode does.
+        const QRect &area = m_spread ? m_rightArea : m_leftArea;
         return QRectF(0, 0, area.right(), area.bottom());
     }
     if (m_captureMode)

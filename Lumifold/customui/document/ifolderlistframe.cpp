@@ -56,6 +56,10 @@ IFolderListFrame::IFolderListFrame(IApplication *app, QWidget *parent)
 void IFolderListFrame::CreateUI()
 {
     m_pathLabel = IILabel(tr("F盘 > 书刊 > 书籍"), QColor(221, 221, 221), IIFont(12, QFont::Normal), this);
+    // Only the label itself takes its colours: a bare style sheet would also reach its tooltip,
+    // which then showed its dark text on a see-through (black) ground.
+    m_pathLabel->setStyleSheet(QStringLiteral(".QLabel{color:%1;background-color:transparent;}")
+                                   .arg(QColor(221, 221, 221).name()));
     m_pathLabel->setFixedWidth(int(180 * IGSQUARERATE));
     m_pathLabel->setMargin(int(10 * IGSQUARERATE));
 
@@ -112,6 +116,15 @@ void IFolderListFrame::loadFiles(const QString &root)
 void IFolderListFrame::insertItemx(const QImage &image, const QString &path, const bool &isSelect)
 {
     const QString folder = trimmedFolder(path);
+    // A scan that makes a new folder lists it as its page arrives, and the worker announces the
+    // same folder right after.
+    if (QListWidgetItem *listed = listedEntry(folder)) {
+        if (isSelect) {
+            m_listWidget->setCurrentItem(listed);
+            m_loadedItem = listed;
+        }
+        return;
+    }
     const QString name = folder.split(QLatin1Char('/')).last();
     auto *entry = new QListWidgetItem;
     entry->setFont(IIFont(10, QFont::Normal));
@@ -147,12 +160,12 @@ void IFolderListFrame::insertItemx(const QString &path)
     insertItemx(first, path, false);
 }
 
-bool IFolderListFrame::isListed(const QString &folder) const
+QListWidgetItem *IFolderListFrame::listedEntry(const QString &folder) const
 {
     for (int i = 0; i < m_listWidget->count(); ++i)
         if (QFileInfo(m_listWidget->item(i)->data(Qt::WhatsThisRole).toString()) == QFileInfo(folder))
-            return true;
-    return false;
+            return m_listWidget->item(i);
+    return nullptr;
 }
 
 void IFolderListFrame::addFolderOf(const QString &picturePath)
@@ -160,7 +173,7 @@ void IFolderListFrame::addFolderOf(const QString &picturePath)
     if (m_root.isEmpty() || picturePath.isEmpty())
         return;
     const QString folder = QFileInfo(picturePath).absolutePath();
-    if (QFileInfo(folder).dir() != QDir(m_root) || isListed(folder))
+    if (QFileInfo(folder).dir() != QDir(m_root) || listedEntry(folder))
         return;
     insertItemx(folder);
 }

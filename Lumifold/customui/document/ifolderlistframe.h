@@ -20,6 +20,7 @@ public:
 
     // Shows the folders of root, listed by the image worker.
     void loadFiles(const QString &root);
+    // A folder already listed keeps its one entry, selected when isSelect is.
     void insertItemx(const QImage &image, const QString &path, const bool &isSelect);
     // The folder with its first picture as icon; a folder without pictures gets no entry.
     void insertItemx(const QString &path);
@@ -40,7 +41,7 @@ public:
 private:
     void CreateUI();
     void slItemClicked(QListWidgetItem *item);
-    bool isListed(const QString &folder) const;
+    QListWidgetItem *listedEntry(const QString &folder) const;
 
     QLabel *m_pathLabel = nullptr;
     QListWidget *m_listWidget = nullptr;
