@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -391,6 +392,16 @@ bool RedLineDell::deskewNarrowPhoto(cv::Mat photoIn, cv::Mat &spreadOut, cv::Mat
             chosen = i;
         }
     }
+
+    // A page on the platform is the bulk of what is bright in the photo. When the largest outline
+    // holds less than a third of the bright pixels, dark lines cut the picture into pieces (a
+    // grid, print over the whole frame) and the outline is one piece of it, not the page.
+    cv::Mat chosenRegion = cv::Mat::zeros(grey.size(), CV_8UC1);
+    cv::drawContours(chosenRegion, contours, static_cast<int>(chosen), cv::Scalar(255), cv::FILLED);
+    const int bright = cv::countNonZero(grey);
+    const int brightInside = cv::countNonZero(chosenRegion & grey);
+    if (3 * static_cast<int64_t>(brightInside) < bright)
+        return false;
 
     const cv::RotatedRect box = BorderDetectFun::toLegacyRect(cv::minAreaRect(contours[chosen]));
     float angle = box.angle;

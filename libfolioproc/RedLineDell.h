@@ -324,7 +324,8 @@ public:
     std::function<void(Stage)> stageProbe;
 
 private:
-    // Deskew and crop of a narrow photo; false when its binary picture has no white region.
+    // Deskew and crop of a narrow photo; false when its binary picture has no white region that
+    // can be the page.
     bool deskewNarrowPhoto(cv::Mat photoIn, cv::Mat &spreadOut, cv::Mat &leftOut, cv::Mat &rightOut);
     void reachStage(Stage stage);
 };

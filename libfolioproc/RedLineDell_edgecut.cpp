@@ -69,6 +69,28 @@ void medianProfile(std::vector<int> &profile)
     }
 }
 
+// The rake's two arms reach 20 columns either side of a column and are both measured from that
+// column's own row, so a bump counts twice: one row over up to 4 columns scores above the kink
+// threshold, two rows over up to 21. The running median takes a majority, and where blips crowd
+// the majority is a blip itself (two blips of three columns four apart leave one of two columns
+// in the gap). A curl runs one way from its kink to the corner, which an opening and a closing
+// leave as it is; they level the bumps and notches that turn back within the rake's arm.
+void levelProfileBumps(std::vector<int> &profile)
+{
+    constexpr int arm = 20;
+    const int cols = static_cast<int>(profile.size());
+    if (cols < arm + 1)
+        return;
+    cv::Mat values(1, cols, CV_32F);
+    for (int x = 0; x < cols; ++x)
+        values.at<float>(0, x) = static_cast<float>(profile[x]);
+    const cv::Mat line = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(arm + 1, 1));
+    cv::morphologyEx(values, values, cv::MORPH_OPEN, line);
+    cv::morphologyEx(values, values, cv::MORPH_CLOSE, line);
+    for (int x = 0; x < cols; ++x)
+        profile[x] = cvRound(values.at<float>(0, x));
+}
+
 // Grey above which a pixel is book rather than platform.
 constexpr int kPlatformGrey = 55;
 
@@ -236,6 +258,8 @@ int RedLineDell::useBookBoderCutEdge(cv::Mat workPhoto, cv::RotatedRect &bookBox
         repairProfileEnds(outlineBottom);
         medianProfile(outlineTop);
         medianProfile(outlineBottom);
+        levelProfileBumps(outlineTop);
+        levelProfileBumps(outlineBottom);
         int curlStart = -1;
         bookHorizionBorderCalByRake(outlineTop.data(), outlineBottom.data(), cols, true, &curlStart);
         int curlEnd = -1;

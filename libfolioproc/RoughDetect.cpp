@@ -61,15 +61,10 @@ void RoughDetect::resetFields()
     m_offsetX = m_offsetY = m_angleCorrection = 0.0f;
     m_spineTurn = 0.0;
     m_shear = 0.0;
-    m_flatBook = false;
     m_unturnedAngle = 0.0;
     m_bookRect = cv::Rect();
     m_cutTurn.release();
     m_spineColumn = 0;
-    m_axisColumn = std::numeric_limits<double>::quiet_NaN();
-    m_viewTop.clear();
-    m_linearPage.release();
-    m_viewBottom.clear();
     m_reserved[0] = m_reserved[1] = 0.0f;
 }
 
@@ -126,7 +121,7 @@ int RoughDetect::detect(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &
             box = book.detectFingerCot(picture, working, fingerMask, static_cast<float>(s),
                                        BookDetectFun::kNoLaserFingers);
         }
-        if (box.size.width == 0.0f || box.size.height == 0.0f)
+        if (box.size.width == 0.0f || box.size.height == 0.0f || !coversABook(box, working.size()))
             return -1;
         box = BorderDetectFun::toLegacyRect(box);
         float width = box.size.width, height = box.size.height, angle = box.angle;
@@ -166,8 +161,13 @@ int RoughDetect::detect(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &
             paintFingerStrips(upright, fingers, s);
     }
 
-    bookSpread(upright, full, left, right, pageMode, blankFlags, trim, whiteTest);
-    return 0;
+    return bookSpread(upright, full, left, right, pageMode, blankFlags, trim, whiteTest) ? 0 : -1;
+}
+
+bool RoughDetect::coversABook(const cv::RotatedRect &box, cv::Size working)
+{
+    // A pocket book on the widest camera still covers about a twelfth.
+    return 20.0 * box.size.width * box.size.height >= static_cast<double>(working.area());
 }
 
 bool RoughDetect::cutWithFingerStrips(cv::Mat working, cv::Mat bookMask, FingerCut *out)
@@ -176,7 +176,7 @@ bool RoughDetect::cutWithFingerStrips(cv::Mat working, cv::Mat bookMask, FingerC
     int count = 0;
     cv::Mat labels = fingerErase_TotalRigion(working, maskCopy, &count);
     const cv::RotatedRect bookBox = counterDetect(maskCopy);
-    if (bookBox.size.width == 0.0f || bookBox.size.height == 0.0f)
+    if (bookBox.size.width == 0.0f || bookBox.size.height == 0.0f || !coversABook(bookBox, working.size()))
         return false;
     out->cutBox = cv::RotatedRect(cv::Point2f(0.0f, 0.0f), cv::Size2f(0.0f, 0.0f), 0.0f);
     const cv::Mat cut = imageCutandAdjust(working, bookMask, labels, bookBox, &out->cutBox, &out->cutRect);

@@ -26,7 +26,8 @@ public:
     // their content. fillFingers 1 paints the fingers over; fingerCot takes the finger-cot road.
     // Returns 0 when the run reached the page split, and also, doing nothing, for a picture at
     // most 1000 pixels wide; -1, outputs and blankFlags untouched, when the scene is too dark,
-    // not 8-bit BGR, or no book outline is found.
+    // not 8-bit BGR, no book outline is found, the outline covers under a twentieth of the
+    // picture, or the page split finds no spread (see bookSpread).
     int detect(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
                int *blankFlags, int trim, int whiteTest, int fillFingers, bool fingerCot);
 
@@ -45,6 +46,9 @@ public:
     // Minimum-area box of the contour with the largest upright bounding rectangle; all zero
     // when the mask holds no contour.
     cv::RotatedRect counterDetect(cv::Mat bookMask);
+    // False for a book box covering under a twentieth of the working picture: no book the
+    // cameras hold, but a blot or a corner of something else.
+    static bool coversABook(const cv::RotatedRect &box, cv::Size working);
     // Turns the working picture upright by the book box's whole-degree angle and cuts the book
     // out, sides trimmed to where paper reaches both the top and the bottom band. bookMask and
     // labels are turned in place. Writes the cut box's centre and angle and the cut rectangle.
@@ -73,14 +77,18 @@ public:
     // Paints rows y0 .. y0+n-1 of column x with the colours running from row y0 to row y1,
     // in picture and at the same place in the held picture.
     void interpolationY(cv::Mat picture, int n, int x, int y0, int y1);
-    // Page split of the upright cut.
-    void bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
+    // Page split of the upright cut. Where the pages' borders are no paper borders on the
+    // platform (see bookspreadPiexMappedTest1), a cut wider than tall is halved unmapped, as for
+    // paper reaching the cut's edges; a cut taller than wide (a book with its spine across the
+    // picture, a page alone) is no spread: nothing is written and the result is false.
+    bool bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
                     int *blankFlags, int trim, int whiteTest);
-    // Turns the held picture by the spine's tilt (or shears its leaning sides upright), cuts the
-    // book again and splits it there.
-    void imageSplitTwo(int topSpine, int bottomSpine, const int *top, const int *bottom, cv::Mat &full,
+    // Turns the held picture by the spine's tilt (or, for a flat book, shears its leaning sides
+    // upright), cuts the book again and splits it there. False, nothing written, when a page's
+    // borders are no paper borders on the platform.
+    bool imageSplitTwo(int topSpine, int bottomSpine, const int *top, const int *bottom, cv::Mat &full,
                        cv::Mat &left, cv::Mat &right, int pageMode, int *blankFlags, int trim,
-                       int whiteTest);
+                       int whiteTest, bool flatBook = false);
     // Columns per row that set the leaning sides of the held book, in the picture turned by
     // `turn` about (cx, cy), upright; their columns on row cy go to the two edges. 0 where the
     // sides do not show (a book the photo clips, a hand along a side) or do not lean alike.
@@ -89,9 +97,24 @@ public:
     // from the rectangle's top) whose source lies inside a photo of `photo`'s size.
     static void viewRows(const cv::Mat &turn, cv::Size photo, const cv::Rect &rect, std::vector<float> *top,
                          std::vector<float> *bottom);
+    // What the page split knows of the page it hands to the mapping, beyond its pixels.
+    struct PageView
+    {
+        // Per column of the page, the first and last rows whose pixels the photo shows (a book
+        // running past the photo's edge is cut there); empty: the whole page is seen.
+        std::vector<float> top, bottom;
+        // Column of the page below the photo's middle, where the camera looks straight down
+        // (NaN: not known; the spine is taken).
+        double axisColumn = std::numeric_limits<double>::quiet_NaN();
+    };
     // Flattens one page (side 0 left, 1 right): its top and bottom borders become straight by
     // strip-wise perspective maps, then the page is cut to its content and brightened. Returns a
-    // new picture; the page as given (after a rake trim) when it cannot be mapped.
+    // new picture; the page as given (after a rake trim) when it cannot be mapped. *paper (when
+    // given) tells whether the borders found are a page's on the platform: paper against darker
+    // ground on most columns, each bending into one valley at most; where they are not, nothing is
+    // mapped and the page comes back as given.
+    cv::Mat bookspreadPiexMappedTest1(cv::Mat part, int side, int trim, const PageView &view, bool *paper);
+    // The same for a page seen whole, the camera's axis not known.
     cv::Mat bookspreadPiexMappedTest1(cv::Mat part, int side, int trim);
     // The column where the page's outer edge ends from the corners of its border lines; cut is
     // left unchanged when no corner is found. Given the same borders located below a row
@@ -136,37 +159,27 @@ public:
     float m_reserved[2] = {0.0f, 0.0f};
     float m_angleCorrection = 0.0f;
 
-    // Degrees the page split turned the held picture by beyond the book box (0: no spine tilt).
+    // What the last run's page split did, for its tests; reset by every run.
+    // Degrees it turned the held picture by beyond the book box (0: no spine tilt).
     double m_spineTurn = 0.0;
-    // Columns per row the page split moved the book's rows by to set its leaning sides upright
-    // (0: none).
+    // Columns per row it moved the book's rows by to set its leaning sides upright (0: none).
     double m_shear = 0.0;
-    // The page split found no spine dip in either border: the book lies flat.
-    bool m_flatBook = false;
+    // Where it cut the book out of the turned held picture, and the spine column in that cut
+    // where it split the pages.
+    cv::Rect m_bookRect;
+    int m_spineColumn = 0;
+
     // Degrees the front end's whole-degree turn left the book aslant by (its box's angle less
     // the turn; 0 where the box's own angle is used).
     double m_unturnedAngle = 0.0;
-    // Where the page split cut the book out of the turned held picture, and the spine column
-    // in that cut where it split the pages.
-    cv::Rect m_bookRect;
-    // Picture to upright cut (2 x 3) of the last upright cut; empty before one.
+    // Picture to upright cut (2 x 3) of the last upright cut, which the finger fill paints back
+    // through; empty before one.
     cv::Mat m_cutTurn;
-    int m_spineColumn = 0;
-    // Column of the page being mapped below the photo's middle, where the camera looks straight
-    // down (NaN: not known; the page mapping then takes the spine).
-    double m_axisColumn = std::numeric_limits<double>::quiet_NaN();
-    // Per column of the page being mapped, the first and last rows whose pixels the photo shows
-    // (a book running past the photo's edge is cut there); empty: the whole page is seen.
-    std::vector<float> m_viewTop, m_viewBottom;
 
     // The last picture given (shared pixels), held until the next run.
     cv::Mat m_src;
     // Scratch for the page split's turn of the held picture, reused by the next run.
     cv::Mat m_turnBuffer;
-    // A flat book turned bilinear (scratch like the turn's), and the columns of it that hold the
-    // page being mapped; empty for a curled book.
-    cv::Mat m_linearBuffer;
-    cv::Mat m_linearPage;
 
     // --- routines no run reaches (kept with the engine) ---
 
@@ -261,7 +274,7 @@ private:
         cv::Rect cutRect;
         cv::Mat leftStrip, rightStrip;
     };
-    // False when no book outline is found.
+    // False when no book outline is found, or one too small for a book.
     bool cutWithFingerStrips(cv::Mat working, cv::Mat bookMask, FingerCut *out);
     // Paints the strips, scaled by 1 / s, over the upright cut's outer columns. Strips of a cut under
     // 8 columns are empty: nothing to paint.

@@ -12,6 +12,7 @@
 
 #include "ImageDellFun.h"
 #include "MathFun.h"
+#include "RoughDetectBorders.h"
 
 namespace {
 
@@ -29,41 +30,10 @@ void warpStrip(ImageDellFun &fun, const cv::Mat &source, cv::Mat destination, co
     fun.imagePrespectiveTransform(source, destination, from, to);
 }
 
-// Half the window of the fits along a border: wide enough to quiet the noise of single columns,
-// narrow against the bend into the spine.
-constexpr int kFit = 15;
+using roughborders::kFit;
 // Half the span over which the change of the page's height is taken: a slope from columns a fit
 // apart still carries the noise left in them.
 constexpr int kSlope = 2 * kFit;
-
-// Local quadratic least-squares fit of each entry over its 2 kFit + 1 neighbours. Past the ends the
-// line continues point-mirrored, which keeps its slope there.
-std::vector<float> fitAlong(const std::vector<float> &line)
-{
-    const int n = static_cast<int>(line.size());
-    if (n < 2 * kFit + 1)
-        return line;
-    const double m = kFit;
-    const double norm = (2 * m + 1) * (4 * m * m + 4 * m - 3);
-    std::vector<double> weight(kFit + 1);
-    for (int i = 0; i <= kFit; ++i)
-        weight[i] = (3.0 * (3 * m * m + 3 * m - 1) - 15.0 * i * i) / norm;
-    const auto at = [&](int i) -> double {
-        if (i < 0)
-            return 2.0 * line[0] - line[-i];
-        if (i >= n)
-            return 2.0 * line[n - 1] - line[2 * (n - 1) - i];
-        return line[i];
-    };
-    std::vector<float> fitted(n);
-    for (int x = 0; x < n; ++x) {
-        double sum = weight[0] * line[x];
-        for (int i = 1; i <= kFit; ++i)
-            sum += weight[i] * (at(x - i) + at(x + i));
-        fitted[x] = static_cast<float>(sum);
-    }
-    return fitted;
-}
 
 // Length of paper each page column holds, up to one factor for the whole page, from the page's
 // height in the picture between its borders: a column whose paper lies deeper looks shorter and
@@ -97,110 +67,6 @@ std::vector<float> columnLength(const std::vector<float> &top, const std::vector
     return length;
 }
 
-// Rows of a border line below a row: near each column's integer row, where the brightness crosses
-// halfway from what lies beyond the paper to the paper (paper below a top border, above a bottom
-// one); then a local quadratic fit along the line, so that neither noise nor the integer rows make
-// a slope. A column without a clear step keeps its integer row.
-std::vector<float> subRowBorder(const cv::Mat &grey, const std::vector<int> &line, bool top)
-{
-    constexpr int kReach = 5; // rows searched on either side of the integer row
-    constexpr int kSide = 4;  // rows averaged on either side, beyond the search
-    constexpr int kEdge = 40; // grey levels the paper must stand above what lies beyond it
-    const int n = static_cast<int>(line.size());
-    const int sign = top ? 1 : -1; // the direction from outside into the paper
-    std::vector<float> rows(n);
-    for (int x = 0; x < n; ++x) {
-        const int r = line[x];
-        rows[x] = static_cast<float>(r);
-        const int outerEnd = r - sign * kReach, innerEnd = r + sign * kReach;
-        if (std::min(outerEnd, innerEnd) - kSide < 0 || std::max(outerEnd, innerEnd) + kSide >= grey.rows)
-            continue;
-        const auto at = [&](int y) { return static_cast<int>(grey.ptr<uchar>(y)[x]); };
-        int outside = 0, paper = 0;
-        for (int i = 1; i <= kSide; ++i) {
-            outside += at(outerEnd - sign * i);
-            paper += at(innerEnd + sign * i);
-        }
-        if (paper - outside < kEdge * kSide)
-            continue;
-        const double half = 0.5 * (outside + paper) / kSide;
-        // The crossing nearest the integer row.
-        double best = -1.0;
-        for (int y = std::min(outerEnd, innerEnd); y < std::max(outerEnd, innerEnd); ++y) {
-            const int a = at(y), b = at(y + 1);
-            const bool crosses = top ? (a < half && b >= half) : (a >= half && b < half);
-            if (!crosses)
-                continue;
-            const double position = y + (half - a) / static_cast<double>(b - a);
-            if (best < 0.0 || std::fabs(position - r) < std::fabs(best - r))
-                best = position;
-        }
-        if (best >= 0.0)
-            rows[x] = static_cast<float>(best);
-    }
-    return fitAlong(rows);
-}
-
-// Columns of a page that its borders are judged on: all but the outer tenth, where fingers and
-// the hands' shadows bend the border, not the paper.
-std::pair<int, int> judgedColumns(int n, bool left)
-{
-    return left ? std::make_pair(n / 10, n) : std::make_pair(0, n - n / 10);
-}
-
-// Columns whose border lies on the edge of what the photo shows (`viewTop`/`viewBottom` per
-// column of the untrimmed page, whose first `shift` columns were trimmed): that edge slants across
-// a book running past the photo and tells nothing of the paper. The fit along the border carries
-// such a column's row into its neighbours, so they go with it. Nothing is left out where the edge
-// would take most of the columns.
-std::vector<uchar> borderAtView(const std::vector<float> &top, const std::vector<float> &bottom, int first,
-                                int last, const std::vector<float> &viewTop, const std::vector<float> &viewBottom,
-                                int shift)
-{
-    constexpr float kAtView = 3.0f;
-    const int n = static_cast<int>(top.size());
-    std::vector<uchar> out(n, 0);
-    if (viewTop.size() < static_cast<size_t>(n + shift) || viewBottom.size() < static_cast<size_t>(n + shift))
-        return out;
-    for (int x = 0; x < n; ++x) {
-        if (top[x] > viewTop[x + shift] + kAtView && bottom[x] < viewBottom[x + shift] - kAtView)
-            continue;
-        for (int k = std::max(0, x - kFit); k <= std::min(n - 1, x + kFit); ++k)
-            out[k] = 1;
-    }
-    int count = 0;
-    for (int x = first; x < last; ++x)
-        count += out[x];
-    if (2 * count > last - first)
-        std::fill(out.begin(), out.end(), 0);
-    return out;
-}
-
-// True when the line keeps within a row of its least-squares straight line over columns
-// begin .. end-1 but those `skip` marks.
-bool runsStraight(const std::vector<float> &line, int begin, int end, const std::vector<uchar> &skip)
-{
-    constexpr double kStraight = 1.0;
-    double m = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
-    for (int x = begin; x < end; ++x) {
-        if (skip[x])
-            continue;
-        m += 1.0;
-        sx += x;
-        sy += line[x];
-        sxx += static_cast<double>(x) * x;
-        sxy += x * static_cast<double>(line[x]);
-    }
-    if (m < 2)
-        return true;
-    const double slope = (m * sxy - sx * sy) / (m * sxx - sx * sx);
-    const double offset = (sy - slope * sx) / m;
-    for (int x = begin; x < end; ++x)
-        if (!skip[x] && std::fabs(line[x] - (offset + slope * x)) > kStraight)
-            return false;
-    return true;
-}
-
 // How far a border lies lower on the outer side of column i (a1) and still rises on its inner side
 // (a2), means over 40 columns, for a line whose index 0 is the page's outer edge; `sign` -1 takes a
 // bottom border, whose outer side lies higher.
@@ -220,6 +86,14 @@ void rakeSides(const Line &line, int i, float sign, float *a1, float *a2)
 
 cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim)
 {
+    return bookspreadPiexMappedTest1(part, side, trim, PageView(), nullptr);
+}
+
+cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim, const PageView &view, bool *paper)
+{
+    using namespace roughborders;
+    if (paper)
+        *paper = true;
     const bool left = side == 0;
     cv::Mat page = part;
     int w = page.cols;
@@ -322,14 +196,22 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim)
     // The integer lines find the borders; the strips take them below a row, so that a one-row step
     // of a straight border bends no strip.
     const cv::Mat pageGrey = grey.colRange(left ? grey.cols - w : 0, left ? grey.cols : w);
-    const std::vector<float> topF = subRowBorder(pageGrey, top, true);
-    const std::vector<float> bottomF = subRowBorder(pageGrey, bottom, false);
+    Steps topSteps, bottomSteps;
+    const std::vector<float> topF = subRowBorder(pageGrey, top, true, &topSteps);
+    const std::vector<float> bottomF = subRowBorder(pageGrey, bottom, false, &bottomSteps);
+    const auto [first, last] = judgedColumns(w, left);
+    const std::vector<uchar> skip =
+        borderAtView(topF, bottomF, first, last, view.top, view.bottom, left ? part.cols - w : 0);
+    // Lines along print, or along the sides of a book lying across the picture, are no paper
+    // borders: a map by them smears the print.
+    if (!onPlatform(topF, bottomF, topSteps, bottomSteps, skip, left, h)) {
+        if (paper)
+            *paper = false;
+        return part;
+    }
 
     // Borders that run straight show no curl: the page lies flat in the photo already, and a map
     // would only resample it. It keeps its pixels, cut to the rows between its borders.
-    const auto [first, last] = judgedColumns(w, left);
-    const std::vector<uchar> skip =
-        borderAtView(topF, bottomF, first, last, m_viewTop, m_viewBottom, left ? part.cols - w : 0);
     if (runsStraight(topF, first, last, skip) && runsStraight(bottomF, first, last, skip)) {
         float highest = -1e9f, lowest = 1e9f;
         for (int x = first; x < last; ++x)
@@ -341,25 +223,14 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim)
         const int y1 = std::clamp(static_cast<int>(std::floor(lowest)) + 1, y0 + 1, h);
         const cv::Mat cut = page.rowRange(y0, y1).clone();
         cv::Mat adjusted = bookFinalAdjust(cut, 12, 20, left, trim, trimmed);
-        if (m_linearPage.size() == part.size() && !adjusted.empty()) {
-            // The same pixels of the bilinear turn; the adjustment's marks on its last column kept.
-            cv::Size whole;
-            cv::Point at;
-            adjusted.locateROI(whole, at);
-            const int x0 = (left ? part.cols - w : 0) + at.x;
-            cv::Mat truer = m_linearPage(cv::Rect(x0, y0 + at.y, adjusted.cols, adjusted.rows)).clone();
-            if (left)
-                adjusted.col(adjusted.cols - 1).copyTo(truer.col(truer.cols - 1));
-            adjusted = truer;
-        }
         lightEnhance(adjusted);
         return adjusted;
     }
 
-    // Axis column of the camera in this page's columns (the page split sets it); unknown, the spine.
+    // Axis column of the camera in this page's columns; unknown, the spine.
     double axis = left ? w : 0.0;
-    if (!std::isnan(m_axisColumn))
-        axis = m_axisColumn - (left ? static_cast<double>(part.cols - w) : 0.0);
+    if (!std::isnan(view.axisColumn))
+        axis = view.axisColumn - (left ? static_cast<double>(part.cols - w) : 0.0);
     const std::vector<float> g = columnLength(topF, bottomF, axis);
 
     // Each strip widened by how much more paper its columns hold than the flat paper's. That is

@@ -73,11 +73,11 @@ int spineColumn(const std::vector<int> &line, bool top, bool *flat)
 
 } // namespace
 
-void RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::Mat &right,
+bool RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::Mat &right,
                              int pageMode, int *blankFlags, int trim, int whiteTest)
 {
     if (upright.empty())
-        return;
+        return true;
     const int w = upright.cols;
     const int h = upright.rows;
     const cv::Mat mask = borderMaskOf(upright);
@@ -116,8 +116,8 @@ void RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::
     const int inner = std::max(1, w - 2 * e);
     const long meanTop = sumTop / inner;
     const long meanBottom = sumBottom / inner;
-    if (meanTop + (h - meanBottom) <= 13) {
-        // Paper up to the picture's edges: no border to find a spine on.
+    // The cut as it is, halved: for a spread, its pages unflattened.
+    const auto halves = [&]() {
         if (blankFlags) {
             blankFlags[0] = 0;
             blankFlags[1] = 0;
@@ -128,8 +128,11 @@ void RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::
             upright.colRange(0, w / 2).copyTo(left);
             upright.colRange(w / 2, w).copyTo(right);
         }
-        return;
-    }
+        return true;
+    };
+    // Paper up to the picture's edges: no border to find a spine on.
+    if (meanTop + (h - meanBottom) <= 13)
+        return halves();
 
     bool topFlat = false, bottomFlat = false;
     int topSpine = spineColumn(top, true, &topFlat);
@@ -138,8 +141,8 @@ void RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::
     // column or, on a book slightly aslant, the last one-row step) say nothing about the spine:
     // against each other they made up a turn of several degrees. Such a book splits at the middle.
     // One flat border alone does not: its pick is set against the other border's real dip.
-    m_flatBook = topFlat && bottomFlat;
-    if (m_flatBook)
+    const bool flatBook = topFlat && bottomFlat;
+    if (flatBook)
         topSpine = bottomSpine = w / 2;
 
     const float a = m_angle;
@@ -153,16 +156,22 @@ void RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::
     }
     topSpine = std::clamp(topSpine, 0, w - 1);
     bottomSpine = std::clamp(bottomSpine, 0, w - 1);
-    imageSplitTwo(topSpine, bottomSpine, top.data(), bottom.data(), full, left, right, pageMode,
-                  blankFlags, trim, whiteTest);
+    if (imageSplitTwo(topSpine, bottomSpine, top.data(), bottom.data(), full, left, right, pageMode,
+                      blankFlags, trim, whiteTest, flatBook))
+        return true;
+    // The pages have no paper borders to be mapped by: the book is not lying open on the platform
+    // as the camera sees it. Two pages side by side make a cut wider than tall, and its halves
+    // are they; halves of a taller cut (a book with its spine across the picture, a page alone)
+    // would cut pages through, so that is no spread.
+    return w >= h ? halves() : false;
 }
 
-void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, const int *bottom,
+bool RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, const int *bottom,
                                 cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
-                                int *blankFlags, int trim, int whiteTest)
+                                int *blankFlags, int trim, int whiteTest, bool flatBook)
 {
     if (m_src.empty())
-        return;
+        return true;
     const int yTop = top[topSpine];
     const int yBottom = bottom[bottomSpine];
     const double divisor = topSpine == bottomSpine ? 1.0 : static_cast<double>(topSpine - bottomSpine);
@@ -193,7 +202,7 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     int c0 = std::max(0, static_cast<int>(cx - 0.5f * m_width));
     int c1 = static_cast<int>(std::min(cx + 0.5f * m_width, static_cast<float>(m_src.cols - 1)));
     if (r1 <= r0 || c1 <= c0)
-        return;
+        return true;
     // A camera whose pixels are not square shows a book lying aslant as a parallelogram: turned so
     // that its rows run level, its sides still lean, and the crop to paper cut the outer print of a
     // flat page on one end. Where both sides of a flat book lean alike, the turn also shears them
@@ -202,7 +211,7 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     const int cutLeft = c0;
     m_shear = 0.0;
     double leftEdge = 0.0, rightEdge = 0.0;
-    const double shear = !turned && m_flatBook ? leaningSidesShear(turn, cx, cy, &leftEdge, &rightEdge) : 0.0;
+    const double shear = !turned && flatBook ? leaningSidesShear(turn, cx, cy, &leftEdge, &rightEdge) : 0.0;
     if (shear != 0.0) {
         m_shear = shear;
         for (int k = 0; k < 3; ++k)
@@ -219,15 +228,6 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     m_turnBuffer.create(m_src.size(), m_src.type());
     cv::Mat bookTurned = m_turnBuffer(cv::Rect(cv::Point(0, 0), m_bookRect.size()));
     RegionWarp::affine(m_src, bookTurned, turn, m_bookRect, cv::INTER_CUBIC, cv::Scalar::all(0));
-    // The bicubic kernel's error follows the sampling phase, which a turn by a fraction of a degree
-    // varies slowly across a page: a flat page came out less true than its photo. Its borders and
-    // crop are still found on the bicubic turn, and its pixels taken from a bilinear one.
-    cv::Mat linear;
-    if (m_flatBook) {
-        m_linearBuffer.create(m_src.size(), m_src.type());
-        linear = m_linearBuffer(cv::Rect(cv::Point(0, 0), m_bookRect.size()));
-        RegionWarp::affine(m_src, linear, turn, m_bookRect, cv::INTER_LINEAR, cv::Scalar::all(0));
-    }
     const cv::Mat book = m_src(m_bookRect);
     bookTurned.copyTo(book);
 
@@ -245,30 +245,29 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     if (spine <= 0 || spine >= book.cols)
         spine = book.cols / 2;
     if (spine <= 0)
-        return;
+        return true;
     m_spineColumn = spine;
 
     // The photo's middle, where the camera looks straight down, in the book's columns.
     const double axis = turn.at<double>(0, 0) * (m_src.cols / 2) + turn.at<double>(0, 1) * (m_src.rows / 2) +
                         turn.at<double>(0, 2) - m_bookRect.x;
-    m_axisColumn = axis;
     // Where the photo ends inside the book, a page's border is the photo's edge, not paper.
     std::vector<float> viewTop, viewBottom;
     viewRows(turn, m_src.size(), m_bookRect, &viewTop, &viewBottom);
-    m_viewTop.assign(viewTop.begin(), viewTop.begin() + spine);
-    m_viewBottom.assign(viewBottom.begin(), viewBottom.begin() + spine);
-    if (!linear.empty())
-        m_linearPage = linear.colRange(0, spine);
-    const cv::Mat leftPage = bookspreadPiexMappedTest1(book.colRange(0, spine), 0, trim);
-    m_axisColumn = axis - spine;
-    m_viewTop.assign(viewTop.begin() + spine, viewTop.end());
-    m_viewBottom.assign(viewBottom.begin() + spine, viewBottom.end());
-    if (!linear.empty())
-        m_linearPage = linear.colRange(spine, book.cols);
-    const cv::Mat rightPage = bookspreadPiexMappedTest1(book.colRange(spine, book.cols), 1, trim);
-    m_viewTop.clear();
-    m_viewBottom.clear();
-    m_linearPage.release();
+    PageView view;
+    view.top.assign(viewTop.begin(), viewTop.begin() + spine);
+    view.bottom.assign(viewBottom.begin(), viewBottom.begin() + spine);
+    view.axisColumn = axis;
+    bool paper = true;
+    const cv::Mat leftPage = bookspreadPiexMappedTest1(book.colRange(0, spine), 0, trim, view, &paper);
+    if (!paper)
+        return false;
+    view.top.assign(viewTop.begin() + spine, viewTop.end());
+    view.bottom.assign(viewBottom.begin() + spine, viewBottom.end());
+    view.axisColumn = axis - spine;
+    const cv::Mat rightPage = bookspreadPiexMappedTest1(book.colRange(spine, book.cols), 1, trim, view, &paper);
+    if (!paper)
+        return false;
     if (whiteTest == 1 && blankFlags) {
         blankFlags[0] = isWhitePaper(leftPage, static_cast<int>(0.3 * leftPage.cols), leftPage.cols - 200) ? 1 : 0;
         blankFlags[1] = isWhitePaper(rightPage, 200, static_cast<int>(0.7 * rightPage.cols)) ? 1 : 0;
@@ -279,6 +278,7 @@ void RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
         leftPage.copyTo(left);
         rightPage.copyTo(right);
     }
+    return true;
 }
 
 void RoughDetect::adjustIllegalPoint(int *a, int n, float ratio)

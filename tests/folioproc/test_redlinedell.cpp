@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "InterfaceFP.h"
@@ -112,6 +115,67 @@ TEST(RedLineDellNarrow, NoWhiteRegionTakesTheLaserRoad)
     run(engine, photo, out);
     EXPECT_EQ(engine.photo.data, photo.data);
     EXPECT_TRUE(out.untouched());
+}
+
+// Paper filling the frame, cut into cells by a dark grid: the largest white region is one cell, no
+// page outline. The run goes on as without a white region instead of cropping out the cell.
+TEST(RedLineDellNarrow, GridOverTheWholeFrameIsNoPage)
+{
+    cv::Mat photo(1500, 2000, CV_8UC3, cv::Scalar(225, 230, 235));
+    for (int x = 40; x < photo.cols; x += 90)
+        cv::line(photo, cv::Point(x, 0), cv::Point(x, photo.rows - 1), cv::Scalar::all(40), 4);
+    for (int y = 30; y < photo.rows; y += 90)
+        cv::line(photo, cv::Point(0, y), cv::Point(photo.cols - 1, y), cv::Scalar::all(40), 4);
+    RedLineDell engine;
+    Outputs out;
+    run(engine, photo, out, 2);
+    EXPECT_EQ(engine.photo.data, photo.data);
+    EXPECT_TRUE(out.untouched());
+}
+
+// Real photos through the export with no laser lines in any frame (the laser failed or room light
+// drowned it). A photo that is one printed grid from edge to edge has no page outline: the scan
+// fails and the outputs stay empty, never a few cells of it enlarged as the pages. A book page
+// photographed whole still comes out whole.
+TEST(RedLineDellNarrow, RealPhotosWithoutLaserLines)
+{
+    struct Case
+    {
+        const char *file;
+        bool strip; // a tall strip of the middle, enlarged four times
+        bool pages;
+    };
+    const Case cases[] = {
+        {"c/leptonica_warped_paper.jpg", false, false},
+        {"c/leptonica_warped_sudoku.jpg", true, false},
+        {"c/leptonica_zanotti-78.jpg", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = std::string(FIXTURES_DIR) + "/real/" + c.file;
+        cv::Mat photo = cv::imread(path, cv::IMREAD_COLOR);
+        if (photo.empty())
+            GTEST_SKIP() << "fixture absent: " << path;
+        if (c.strip) {
+            const cv::Rect middle(photo.cols / 4, photo.rows / 10, photo.cols / 3, photo.rows * 8 / 10);
+            cv::resize(photo(middle).clone(), photo, cv::Size(), 4, 4, cv::INTER_CUBIC);
+        }
+        cv::Mat spread;
+        cv::Mat left;
+        cv::Mat right;
+        int blank[2] = {0, 0};
+        const int result = bookSpreadWithLaser(photo, photo, photo, spread, left, right, 1, blank, 2, 1, 0);
+        if (!c.pages) {
+            EXPECT_EQ(result, -2);
+            EXPECT_TRUE(spread.empty());
+            EXPECT_TRUE(left.empty());
+            EXPECT_TRUE(right.empty());
+            continue;
+        }
+        ASSERT_EQ(result, 0);
+        EXPECT_GE(left.cols + right.cols, photo.cols * 95 / 100);
+        EXPECT_GE(std::min(left.rows, right.rows), photo.rows * 95 / 100);
+    }
 }
 
 // With the blank-page test on, the narrow road's halves are judged as the flat pages are.

@@ -128,6 +128,28 @@ TEST(BookEdgeCut, OutlineBlipIsNoKink)
     }
 }
 
+// Blips that crowd: two of one row over three columns, four columns apart, below each end of a
+// flat page's shaded corners. The outline's running median takes the blips' majority in the gap
+// between them, which leaves a blip of its own there; that is no kink either.
+TEST(BookEdgeCut, CrowdedOutlineBlipsAreNoKink)
+{
+    const cv::Rect page(400, 300, 1200, 800);
+    for (const int at : {50, 60, 90}) {
+        SCOPED_TRACE(at);
+        cv::Mat photo = shadedPage(page, 0);
+        for (const int x : {page.x + at, page.x + at + 7, page.x + page.width - at - 10, page.x + page.width - at - 3})
+            photo(cv::Rect(x, page.y + page.height, 3, 1)).setTo(cv::Scalar(215, 220, 225));
+        RedLineDell engine;
+        cv::RotatedRect box = legacyBox(page);
+        int edgeCut[2] = {-1, -1};
+        engine.useBookBoderCutEdge(photo, box, edgeCut);
+        EXPECT_NEAR(box.center.x - box.size.height / 2, 400.0f, 2.0f);
+        EXPECT_NEAR(box.center.x + box.size.height / 2, 1600.0f, 2.0f);
+        EXPECT_EQ(edgeCut[0], -1);
+        EXPECT_EQ(edgeCut[1], -1);
+    }
+}
+
 // A rendered book held by fingers in cots at both sides, run through the laser road up to the
 // curves: light falling off towards the page corners must not cost the page columns at the
 // fingers' sides. The fingers lie in the middle rows, so they tell nothing about a curl there.

@@ -211,3 +211,27 @@ TEST(RoughDetect, ACutClippedAtThePicturesEdgeSplitsAtTheSpine)
     EXPECT_GT(tinted(right), right.cols / 2);
     EXPECT_FALSE(RoughDetect::keepInside(photo.size(), &box, &(rect = cv::Rect(2100, 0, 50, 50))));
 }
+
+TEST(RoughDetect, AnOutlineCoveringUnderATwentiethOfThePictureIsNoBook)
+{
+    // Bright tiles on the dark platform, bright enough together for the dark test: the largest is
+    // taken for the book. Tiles of 2.6 % of the picture are no book the cameras hold (the run ends
+    // with -1 and writes nothing); tiles of 7 % still make a run.
+    struct Case
+    {
+        int perSide;
+        int result;
+    };
+    for (const Case c : {Case{5, -1}, Case{3, 0}}) {
+        cv::Mat photo(2448, 3264, CV_8UC3, cv::Scalar::all(9));
+        const int tw = photo.cols / c.perSide, th = photo.rows / c.perSide;
+        for (int i = 0; i < c.perSide; ++i)
+            for (int j = 0; j < c.perSide; ++j)
+                cv::rectangle(photo, cv::Rect(i * tw + tw / 10, j * th + th / 10, tw * 8 / 10, th * 8 / 10),
+                              cv::Scalar(215, 222, 228), cv::FILLED);
+        RoughDetect engine;
+        Outputs o;
+        EXPECT_EQ(run(engine, photo, o, 1), c.result) << c.perSide;
+        EXPECT_EQ(untouched(o), c.result != 0) << c.perSide;
+    }
+}

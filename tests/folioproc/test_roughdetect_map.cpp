@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -471,4 +472,97 @@ TEST(RoughDetectMap, AOneRowFlickerOfTheBorderIsNoCorner)
         EXPECT_GT(plain.cols, w - 40) << left;
         EXPECT_NEAR(flicked.cols, plain.cols, 2) << left;
     }
+}
+
+namespace {
+
+// A left page 600 rows high: paper between a top and a bottom border given per column, on the dark
+// platform, ruled every 24 rows.
+cv::Mat pageBetween(int w, const std::function<int(int)> &top, const std::function<int(int)> &bottom)
+{
+    const int h = 600;
+    cv::Mat page(h, w, CV_8UC3, cv::Scalar::all(12));
+    for (int x = 0; x < w; ++x)
+        page.col(x).rowRange(std::clamp(top(x), 0, h), std::clamp(bottom(x), 0, h)).setTo(cv::Scalar::all(215));
+    for (int y = 60; y < 540; y += 24)
+        cv::line(page, {30, y}, {w - 30, y}, cv::Scalar::all(50), 3);
+    return page;
+}
+
+struct BorderCase
+{
+    const char *name;
+    cv::Mat page;
+    bool paper;
+};
+
+} // namespace
+
+TEST(RoughDetectMap, BordersOfPrintOrInWavesAreNoPaperBorders)
+{
+    // A page is mapped by its borders only where they are a page's edges on the platform: paper
+    // against darker ground, bent into one valley at most (the droop at the outer edge, the dip
+    // into the spine). Lines along the print of paper that fills the picture, or borders swinging
+    // up and down, are none: the page comes back as given.
+    const int w = 800;
+    const auto level = [](int y) { return [y](int) { return y; }; };
+    const auto valley = [w](int x) {
+        const double droop = std::max(0.0, 1.0 - x / 60.0), dip = std::max(0.0, (x - 0.8 * w) / (0.2 * w));
+        return cvRound(30 + 25 * droop * droop + 40 * dip * dip);
+    };
+    const auto waves = [w](int x) { return cvRound(40 + 20 * std::sin(6.0 * CV_PI * x / w)); };
+    const cv::Mat flat = pageBetween(w, level(30), level(570));
+    const BorderCase cases[] = {
+        {"level", flat, true},
+        {"one_valley", pageBetween(w, valley, level(570)), true},
+        {"print_filling_the_picture", flat.rowRange(70, 530).clone(), false},
+        {"waves", pageBetween(w, waves, level(570)), false},
+    };
+    for (const BorderCase &c : cases) {
+        bool paper = !c.paper;
+        const cv::Mat out = RoughDetect().bookspreadPiexMappedTest1(c.page, 0, 0, RoughDetect::PageView(), &paper);
+        EXPECT_EQ(paper, c.paper) << c.name;
+        if (!c.paper) {
+            EXPECT_EQ(out.data, c.page.data) << c.name;
+            EXPECT_EQ(out.size(), c.page.size()) << c.name;
+        }
+    }
+}
+
+TEST(RoughDetectMap, ABorderOnTheViewsEdgeLeavesAFlatPageAsItLies)
+{
+    // A flat left page, ruled, whose outer bottom corner the photo clips: there the bottom border
+    // found is the photo's slanting edge (black beyond it, as the turn leaves it). Told where the
+    // photo ends, the mapping judges the border on the paper alone and keeps the page's pixels; not
+    // told, it takes the slant for a curl and resamples the page.
+    const int w = 600, h = 400;
+    cv::Mat page(h, w, CV_8UC3, cv::Scalar::all(20));
+    page.rowRange(40, 360).setTo(cv::Scalar::all(200));
+    for (int y = 60; y < 350; y += 20)
+        cv::line(page, {10, y}, {w - 10, y}, cv::Scalar::all(60), 1);
+    for (int x = 25; x < w; x += 50)
+        cv::line(page, {x, 60}, {x, 340}, cv::Scalar::all(60), 1);
+    RoughDetect::PageView view;
+    view.top.assign(w, 0.0f);
+    view.bottom.assign(w, static_cast<float>(h - 1));
+    for (int x = 0; x < 240; ++x) {
+        view.bottom[x] = 320.0f + 0.25f * x;
+        page.col(x).rowRange(cvRound(view.bottom[x]) + 1, h).setTo(cv::Scalar::all(0));
+    }
+    cv::Mat expected = page.clone();
+    RoughDetect::lightEnhance(expected);
+    const auto keepsPixels = [&](const cv::Mat &out) {
+        if (out.rows < 200 || out.cols < 300)
+            return false;
+        const cv::Mat patch = out(cv::Rect(out.cols / 2 - 100, out.rows / 2 - 80, 200, 160));
+        cv::Mat score;
+        cv::matchTemplate(expected, patch, score, cv::TM_SQDIFF);
+        double least = 0.0;
+        cv::minMaxLoc(score, &least);
+        return least == 0.0;
+    };
+    bool paper = false;
+    EXPECT_TRUE(keepsPixels(RoughDetect().bookspreadPiexMappedTest1(page, 0, 0, view, &paper)));
+    EXPECT_TRUE(paper);
+    EXPECT_FALSE(keepsPixels(RoughDetect().bookspreadPiexMappedTest1(page, 0, 0, RoughDetect::PageView(), &paper)));
 }

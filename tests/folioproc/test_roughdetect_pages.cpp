@@ -10,10 +10,13 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -214,5 +217,164 @@ TEST(RoughDetectPagesSizes, ASmallPhotoFaresAsAtTheCamerasSize)
         // Each page far from a sliver: the spread is split near its spine.
         EXPECT_GT(left.cols, photo.cols / 4) << name;
         EXPECT_GT(right.cols, photo.cols / 4) << name;
+    }
+}
+
+namespace {
+
+const std::string kOpenPaperback = std::string(FIXTURES_DIR) + "/real/c/leptonica_binding-example.45.jpg";
+
+// Share of a page's printed tiles that, found again in the photo, lie within 2 px of one
+// similarity map of the page onto it (both taken at most 800 columns wide): near 1 for a piece of
+// the photo however turned, small for a page whose print was bent or smeared.
+double shareOnOneMap(const cv::Mat &page, const cv::Mat &photo)
+{
+    const double f = std::min(1.0, 800.0 / photo.cols);
+    cv::Mat pg, ph;
+    cv::resize(page, pg, cv::Size(), f, f, cv::INTER_AREA);
+    cv::resize(photo, ph, cv::Size(), f, f, cv::INTER_AREA);
+    cv::cvtColor(pg, pg, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(ph, ph, cv::COLOR_BGR2GRAY);
+    // A little blur, so that a tile turned by a few degrees still finds its place.
+    cv::GaussianBlur(pg, pg, cv::Size(), 1.5);
+    cv::GaussianBlur(ph, ph, cv::Size(), 1.5);
+    const int t = std::max(24, pg.cols / 6);
+    std::vector<cv::Point2d> from, to;
+    int tiles = 0;
+    for (int y = t / 2; y + t < pg.rows; y += t)
+        for (int x = t / 2; x + t < pg.cols; x += t) {
+            const cv::Mat tile = pg(cv::Rect(x, y, t, t));
+            cv::Scalar mean, deviation;
+            cv::meanStdDev(tile, mean, deviation);
+            if (deviation[0] < 20.0)
+                continue; // bare paper has no place of its own
+            ++tiles;
+            cv::Mat score;
+            cv::matchTemplate(ph, tile, score, cv::TM_CCOEFF_NORMED);
+            double best = 0.0;
+            cv::Point at;
+            cv::minMaxLoc(score, nullptr, &best, nullptr, &at);
+            if (best < 0.6)
+                continue;
+            from.emplace_back(x + 0.5 * t, y + 0.5 * t);
+            to.emplace_back(at.x + 0.5 * t, at.y + 0.5 * t);
+        }
+    if (tiles == 0 || from.size() < 3)
+        return 0.0;
+    // Least squares of u = a x - b y + c, v = b x + a y + d over the tiles kept, dropping those far
+    // off the map a few times over.
+    std::vector<bool> kept(from.size(), true);
+    std::vector<double> distance(from.size(), 0.0);
+    for (int round = 0; round < 5; ++round) {
+        cv::Mat A(0, 4, CV_64F), B(0, 1, CV_64F);
+        for (size_t i = 0; i < from.size(); ++i)
+            if (kept[i]) {
+                A.push_back(cv::Mat(cv::Matx14d(from[i].x, -from[i].y, 1.0, 0.0)));
+                A.push_back(cv::Mat(cv::Matx14d(from[i].y, from[i].x, 0.0, 1.0)));
+                B.push_back(to[i].x);
+                B.push_back(to[i].y);
+            }
+        if (A.rows < 6)
+            return 0.0;
+        cv::Mat p;
+        cv::solve(A, B, p, cv::DECOMP_SVD);
+        const double a = p.at<double>(0), b = p.at<double>(1), c = p.at<double>(2), d = p.at<double>(3);
+        std::vector<double> near;
+        for (size_t i = 0; i < from.size(); ++i) {
+            distance[i] = std::hypot(a * from[i].x - b * from[i].y + c - to[i].x,
+                                     b * from[i].x + a * from[i].y + d - to[i].y);
+            if (kept[i])
+                near.push_back(distance[i]);
+        }
+        std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
+        const double reach = std::max(3.0, 2.0 * near[near.size() / 2]);
+        for (size_t i = 0; i < from.size(); ++i)
+            kept[i] = distance[i] <= reach;
+    }
+    return static_cast<double>(std::count_if(distance.begin(), distance.end(), [](double d) { return d <= 2.0; })) /
+           tiles;
+}
+
+struct UnlikeCase
+{
+    const char *name;
+    std::function<cv::Mat(const cv::Mat &)> make;
+};
+
+void PrintTo(const UnlikeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// Part of the photo (rows y0 .. y1, columns x0 .. x1) enlarged by `scale`, bicubic.
+std::function<cv::Mat(const cv::Mat &)> enlarged(int y0, int y1, int x0, int x1, double scale)
+{
+    return [=](const cv::Mat &photo) {
+        cv::Mat out;
+        cv::resize(photo(cv::Range(y0, y1), cv::Range(x0, x1)), out, cv::Size(), scale, scale, cv::INTER_CUBIC);
+        return out;
+    };
+}
+
+class RoughDetectUnlikeTheCamera : public ::testing::TestWithParam<UnlikeCase>
+{
+public:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(kOpenPaperback)) GTEST_SKIP() << "fixture absent: " << kOpenPaperback;
+    }
+};
+
+} // namespace
+
+TEST_P(RoughDetectUnlikeTheCamera, PagesKeepThePhotosPrintOrTheRunFails)
+{
+    // The real open paperback read as the program reads it, then made into photos unlike the
+    // camera's spread on its platform. Mapped by lines that were no paper borders, their pages came
+    // out as waves of smeared print, reported as success. A run may fail; pages it gives hold the
+    // photo's print as it lies, found again in the photo on one map.
+    const cv::Mat photo = GetParam().make(cv::imread(kOpenPaperback, cv::IMREAD_COLOR));
+    ASSERT_FALSE(photo.empty());
+    cv::Mat whole, pages[2];
+    int blank[2] = {-7, -7};
+    const int result = bookSpreadNoLaser(photo, whole, pages[0], pages[1], 1, blank, 2, 1, 0);
+    if (result != 0) {
+        EXPECT_TRUE(pages[0].empty() && pages[1].empty());
+        EXPECT_TRUE(blank[0] == -7 && blank[1] == -7);
+        return;
+    }
+    for (const cv::Mat &page : pages) {
+        ASSERT_FALSE(page.empty());
+        EXPECT_GE(shareOnOneMap(page, photo), 0.8) << "page " << (&page - pages);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Photos, RoughDetectUnlikeTheCamera,
+    ::testing::Values(UnlikeCase{"turned_a_quarter",
+                                 [](const cv::Mat &p) {
+                                     cv::Mat turned;
+                                     cv::rotate(p, turned, cv::ROTATE_90_CLOCKWISE);
+                                     return turned;
+                                 }},
+                      UnlikeCase{"one_page_filling_the_photo", enlarged(40, 440, 380, 700, 4.0)},
+                      UnlikeCase{"spread_with_a_rim_of_desk", enlarged(30, 460, 45, 700, 3.0)}),
+    [](const ::testing::TestParamInfo<UnlikeCase> &info) { return std::string(info.param.name); });
+
+TEST(RoughDetectPagesSizes, ASpreadFillingThePhotoSplitsIntoItsPages)
+{
+    // The paperback's spread cut out inside its paper, no platform round it: the paper reaches the
+    // picture's edges, and the pages are the photo's halves, as they lie.
+    if (!std::filesystem::exists(kOpenPaperback))
+        GTEST_SKIP() << "fixture absent: " << kOpenPaperback;
+    const cv::Mat photo = enlarged(45, 445, 70, 690, 3.0)(cv::imread(kOpenPaperback, cv::IMREAD_COLOR));
+    cv::Mat whole, left, right;
+    int blank[2] = {-7, -7};
+    ASSERT_EQ(bookSpreadNoLaser(photo, whole, left, right, 1, blank, 2, 1, 0), 0);
+    EXPECT_EQ(blank[0], 0);
+    EXPECT_EQ(blank[1], 0);
+    for (const cv::Mat &page : {left, right}) {
+        EXPECT_NEAR(page.cols, photo.cols / 2, photo.cols / 20);
+        EXPECT_GE(shareOnOneMap(page, photo), 0.9);
     }
 }

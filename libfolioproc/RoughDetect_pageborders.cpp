@@ -1,0 +1,216 @@
+// The page mapping's measures of a page's border lines.
+#include "RoughDetectBorders.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace roughborders {
+
+std::vector<float> fitAlong(const std::vector<float> &line)
+{
+    const int n = static_cast<int>(line.size());
+    if (n < 2 * kFit + 1)
+        return line;
+    const double m = kFit;
+    const double norm = (2 * m + 1) * (4 * m * m + 4 * m - 3);
+    std::vector<double> weight(kFit + 1);
+    for (int i = 0; i <= kFit; ++i)
+        weight[i] = (3.0 * (3 * m * m + 3 * m - 1) - 15.0 * i * i) / norm;
+    const auto at = [&](int i) -> double {
+        if (i < 0)
+            return 2.0 * line[0] - line[-i];
+        if (i >= n)
+            return 2.0 * line[n - 1] - line[2 * (n - 1) - i];
+        return line[i];
+    };
+    std::vector<float> fitted(n);
+    for (int x = 0; x < n; ++x) {
+        double sum = weight[0] * line[x];
+        for (int i = 1; i <= kFit; ++i)
+            sum += weight[i] * (at(x - i) + at(x + i));
+        fitted[x] = static_cast<float>(sum);
+    }
+    return fitted;
+}
+
+
+// Near each column's integer row, where the brightness crosses halfway from what lies beyond the
+// paper to the paper (paper below a top border, above a bottom one); then the fit along the line,
+// so that neither noise nor the integer rows make a slope.
+std::vector<float> subRowBorder(const cv::Mat &grey, const std::vector<int> &line, bool top, Steps *steps)
+{
+    constexpr int kReach = 5; // rows searched on either side of the integer row
+    constexpr int kSide = 4;  // rows averaged on either side, beyond the search
+    constexpr int kEdge = 40; // grey levels the paper must stand above what lies beyond it
+    const int n = static_cast<int>(line.size());
+    const int sign = top ? 1 : -1; // the direction from outside into the paper
+    std::vector<float> rows(n);
+    if (steps)
+        steps->assign(n, 0);
+    for (int x = 0; x < n; ++x) {
+        const int r = line[x];
+        rows[x] = static_cast<float>(r);
+        const int outerEnd = r - sign * kReach, innerEnd = r + sign * kReach;
+        if (std::min(outerEnd, innerEnd) - kSide < 0 || std::max(outerEnd, innerEnd) + kSide >= grey.rows)
+            continue;
+        const auto at = [&](int y) { return static_cast<int>(grey.ptr<uchar>(y)[x]); };
+        int outside = 0, paper = 0;
+        for (int i = 1; i <= kSide; ++i) {
+            outside += at(outerEnd - sign * i);
+            paper += at(innerEnd + sign * i);
+        }
+        const bool step = paper - outside >= kEdge * kSide;
+        if (steps)
+            (*steps)[x] = step ? 1 : -1;
+        if (!step)
+            continue;
+        const double half = 0.5 * (outside + paper) / kSide;
+        // The crossing nearest the integer row.
+        double best = -1.0;
+        for (int y = std::min(outerEnd, innerEnd); y < std::max(outerEnd, innerEnd); ++y) {
+            const int a = at(y), b = at(y + 1);
+            const bool crosses = top ? (a < half && b >= half) : (a >= half && b < half);
+            if (!crosses)
+                continue;
+            const double position = y + (half - a) / static_cast<double>(b - a);
+            if (best < 0.0 || std::fabs(position - r) < std::fabs(best - r))
+                best = position;
+        }
+        if (best >= 0.0)
+            rows[x] = static_cast<float>(best);
+    }
+    return fitAlong(rows);
+}
+
+// Columns of a page that its borders are judged on: all but the outer tenth, where fingers and
+// the hands' shadows bend the border, not the paper.
+std::pair<int, int> judgedColumns(int n, bool left)
+{
+    return left ? std::make_pair(n / 10, n) : std::make_pair(0, n - n / 10);
+}
+
+// Columns whose border lies on the edge of what the photo shows (`viewTop`/`viewBottom` per
+// column of the untrimmed page, whose first `shift` columns were trimmed): that edge slants across
+// a book running past the photo and tells nothing of the paper. The fit along the border carries
+// such a column's row into its neighbours, so they go with it. Nothing is left out where the edge
+// would take most of the columns.
+std::vector<uchar> borderAtView(const std::vector<float> &top, const std::vector<float> &bottom, int first,
+                                int last, const std::vector<float> &viewTop, const std::vector<float> &viewBottom,
+                                int shift)
+{
+    constexpr float kAtView = 3.0f;
+    const int n = static_cast<int>(top.size());
+    std::vector<uchar> out(n, 0);
+    if (viewTop.size() < static_cast<size_t>(n + shift) || viewBottom.size() < static_cast<size_t>(n + shift))
+        return out;
+    for (int x = 0; x < n; ++x) {
+        if (top[x] > viewTop[x + shift] + kAtView && bottom[x] < viewBottom[x + shift] - kAtView)
+            continue;
+        for (int k = std::max(0, x - kFit); k <= std::min(n - 1, x + kFit); ++k)
+            out[k] = 1;
+    }
+    int count = 0;
+    for (int x = first; x < last; ++x)
+        count += out[x];
+    if (2 * count > last - first)
+        std::fill(out.begin(), out.end(), 0);
+    return out;
+}
+
+// True when the line keeps within a row of its least-squares straight line over columns
+// begin .. end-1 but those `skip` marks.
+bool runsStraight(const std::vector<float> &line, int begin, int end, const std::vector<uchar> &skip)
+{
+    constexpr double kStraight = 1.0;
+    double m = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    for (int x = begin; x < end; ++x) {
+        if (skip[x])
+            continue;
+        m += 1.0;
+        sx += x;
+        sy += line[x];
+        sxx += static_cast<double>(x) * x;
+        sxy += x * static_cast<double>(line[x]);
+    }
+    if (m < 2)
+        return true;
+    const double slope = (m * sxy - sx * sy) / (m * sxx - sx * sx);
+    const double offset = (sy - slope * sx) / m;
+    for (int x = begin; x < end; ++x)
+        if (!skip[x] && std::fabs(line[x] - (offset + slope * x)) > kStraight)
+            return false;
+    return true;
+}
+
+namespace {
+
+// The play of a line: it follows each value only once that lies more than `play` away, so that
+// wiggles of up to twice the play do not move it.
+std::vector<float> withPlay(const std::vector<float> &line, float play)
+{
+    std::vector<float> out(line.size());
+    float at = line.empty() ? 0.0f : line.front();
+    for (size_t i = 0; i < line.size(); ++i) {
+        at = std::clamp(at, line[i] - play, line[i] + play);
+        out[i] = at;
+    }
+    return out;
+}
+
+// How far a line moves beyond what one valley takes (down to its lowest value and back up),
+// wiggles of a few rows aside.
+float beyondOneValley(const std::vector<float> &line)
+{
+    constexpr float kPlay = 2.0f;
+    if (line.size() < 2)
+        return 0.0f;
+    const std::vector<float> p = withPlay(line, kPlay);
+    float travel = 0.0f;
+    for (size_t i = 1; i < p.size(); ++i)
+        travel += std::fabs(p[i] - p[i - 1]);
+    const float lowest = *std::min_element(p.begin(), p.end());
+    return travel - (p.front() - lowest) - (p.back() - lowest);
+}
+
+} // namespace
+
+bool onPlatform(const std::vector<float> &top, const std::vector<float> &bottom, const Steps &topSteps,
+                const Steps &bottomSteps, const std::vector<uchar> &skip, bool left, int height)
+{
+    // A border with as many columns without a step as with one is no paper edge.
+    constexpr double kStepShare = 0.5;
+    // A top border lies lower (a bottom one higher) at the outer edge, where the paper droops, and
+    // into the spine: one valley. Beyond it, a page cannot bend by two hundredths of its height.
+    constexpr double kBend = 0.02;
+    const int n = static_cast<int>(top.size());
+    auto [first, last] = judgedColumns(n, left);
+    const auto stepsHold = [&](const Steps &steps) {
+        int found = 0, missed = 0;
+        for (int x = first; x < last; ++x) {
+            if (skip[x])
+                continue;
+            found += steps[x] > 0 ? 1 : 0;
+            missed += steps[x] < 0 ? 1 : 0;
+        }
+        return found >= kStepShare * (found + missed);
+    };
+    if (!stepsHold(topSteps) || !stepsHold(bottomSteps))
+        return false;
+    // The columns at the spine may hold the facing page's climb out of it: the split lies off the
+    // spine by up to the 55 columns of a nearly centred book, and the spine's last few columns are
+    // in its shadow.
+    const int spineSide = std::max(n / 20, 55);
+    if (left)
+        last = std::max(first, last - spineSide);
+    else
+        first = std::min(last, first + spineSide);
+    std::vector<float> t, b;
+    for (int x = first; x < last; ++x)
+        if (!skip[x]) {
+            t.push_back(top[x]);
+            b.push_back(-bottom[x]);
+        }
+    return beyondOneValley(t) <= kBend * height && beyondOneValley(b) <= kBend * height;
+}
+
+} // namespace roughborders
