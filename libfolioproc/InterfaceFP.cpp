@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 #include <opencv2/imgproc.hpp>
@@ -68,13 +69,29 @@ int bookResult(int pageSplit, const cv::Mat &whole, const cv::Mat &left, const c
 // scaled back, so that it fares as the same photo from the camera.
 constexpr int kNoLaserMinWidth = 2592;
 constexpr int kNoLaserMaxWidth = 4000;
+// An enlarged photo gets no more pixels than the largest still the export works at its own size
+// (4000 x 3000): a tall page is enlarged less, and a few bytes of file cannot ask for gigabytes.
+constexpr double kNoLaserMaxEnlargedArea = 4000.0 * 3000.0;
+// No open book, single page or strip along a spine comes near 1:16 either way: a picture past it
+// holds no book (nor could it be worked 1000 columns wide within that area).
+constexpr double kNoLaserMaxAspect = 16.0;
 
-double noLaserScale(int width)
+bool noLaserAspectFits(cv::Size size)
 {
-    if (width < kNoLaserMinWidth)
-        return static_cast<double>(kNoLaserMinWidth) / width;
-    if (width > kNoLaserMaxWidth)
-        return static_cast<double>(kNoLaserMaxWidth) / width;
+    const double longer = std::max(size.width, size.height);
+    const double shorter = std::min(size.width, size.height);
+    return longer <= kNoLaserMaxAspect * shorter;
+}
+
+double noLaserScale(cv::Size size)
+{
+    if (size.width < kNoLaserMinWidth) {
+        const double widthScale = static_cast<double>(kNoLaserMinWidth) / size.width;
+        const double areaScale = std::sqrt(kNoLaserMaxEnlargedArea / (static_cast<double>(size.width) * size.height));
+        return std::max(1.0, std::min(widthScale, areaScale));
+    }
+    if (size.width > kNoLaserMaxWidth)
+        return static_cast<double>(kNoLaserMaxWidth) / size.width;
     return 1.0;
 }
 
@@ -107,6 +124,9 @@ int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::Mat &right
 {
     if (src.empty())
         return -1;
+    // Refused before any copy is made: no book is that thin.
+    if (!noLaserAspectFits(src.size()))
+        return -1;
     try {
         const std::lock_guard<std::mutex> lock(gRoughDetectMutex);
         // The engine paints fingers into its picture, turns it upright and holds it until the
@@ -114,7 +134,7 @@ int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::Mat &right
         // The copy reuses the last run's buffer, which the engine holds anyway: a fresh photo-sized
         // picture costs more in first-touch page faults than the copy itself.
         static cv::Mat copy;
-        const double scale = noLaserScale(src.cols);
+        const double scale = noLaserScale(src.size());
         const cv::Mat bgr = toBgr(src);
         if (scale == 1.0)
             bgr.copyTo(copy);

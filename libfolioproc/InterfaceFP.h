@@ -25,8 +25,10 @@ FP_EXPORT const char *getVesion();
 FP_EXPORT int setMachineType(int type);
 
 // Flattens an open book from its outline.
-// src: still picture (3 or 4 channels) of any size: one narrower than 2592 or wider than 4000
-// pixels is flattened at that width and its pages come back at src's scale. whole, left, right:
+// src: still picture (3 or 4 channels): one narrower than 2592 or wider than 4000 pixels is
+// flattened at that width (enlarged to at most 4000 x 3000 pixels' worth) and its pages come
+// back at src's scale; one whose longer side is more than 16 times its shorter side holds no
+// book and is refused with -1, outputs and blank flags untouched. whole, left, right:
 // outputs, cleared before the run. pageSplit: 0 the whole spread, any other value left and right
 // pages. blankFlags: int[2], left then right, written when removeBlank is 1. trim: 2 cut to the
 // book's edge, 0 no cut. fingerCot: 1 when the fingers wear finger cots. src is copied, never

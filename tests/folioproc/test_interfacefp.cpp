@@ -49,6 +49,8 @@ cv::Mat wideBookPageBgra() { return drawDocument({2600, 1950}, 4); }
 cv::Mat wideFrame() { return drawDocument({1920, 1080}, 3); }
 cv::Mat greyFrame() { return cv::Mat(480, 640, CV_8UC1, cv::Scalar(128)); }
 cv::Mat tinyFrame() { return cv::Mat(1, 1, CV_8UC3, cv::Scalar::all(200)); }
+cv::Mat tallStrip() { return drawDocument({30, 4000}, 3); }  // 1:133, no book
+cv::Mat wideStrip() { return drawDocument({4000, 200}, 4); } // 20:1, no book
 
 cv::Mat bgrOf(const cv::Mat &img)
 {
@@ -148,6 +150,11 @@ const ExportCase kCases[] = {
      [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 2); }, -2, After::Cleared},
     {"noLaser_narrow_pages", 0, narrowBookPage,
      [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 1); }, 0, After::Halves},
+    // A picture of an aspect no book has is refused before any work.
+    {"noLaser_tall_strip_refused", 0, tallStrip,
+     [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 1); }, -1, After::Untouched},
+    {"noLaser_wide_strip_refused", 0, wideStrip,
+     [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 0); }, -1, After::Untouched},
     {"withLaser_narrow_deskewed", 0, bookPage,
      [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 1); }, 0, After::Pages},
     // The laser export's run fills nothing of the caller's unless it gives what was asked for;
@@ -228,6 +235,7 @@ TEST_P(InterfaceFPResults, ResultCodeAndOutputs)
                     samePicture(o.right, fresh.right));
         EXPECT_EQ(std::memcmp(o.f, fresh.f, sizeof o.f), 0);
         EXPECT_EQ(o.count, fresh.count);
+        EXPECT_TRUE(o.blank[0] == fresh.blank[0] && o.blank[1] == fresh.blank[1]);
         EXPECT_EQ(std::memcmp(o.multi, fresh.multi, sizeof o.multi), 0);
         break;
     case After::Cleared:

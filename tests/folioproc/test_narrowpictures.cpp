@@ -197,3 +197,59 @@ TEST(NarrowPicture, CardsInATallPictureAreOutlinedInItsPixels)
         EXPECT_NEAR(box.height, card.height, 12) << k;
     }
 }
+
+namespace {
+
+struct NarrowBook
+{
+    const char *name;
+    int cols;
+    int rows;
+    bool refused;
+};
+
+void PrintTo(const NarrowBook &n, std::ostream *os)
+{
+    *os << n.name;
+}
+
+class NarrowBookPicture : public ::testing::TestWithParam<NarrowBook>
+{
+};
+
+// Pictures a few bytes long as files: past 1:16 refused before any copy, within it enlarged to
+// no more than a camera still's pixels (an unbounded enlargement asked for up to 14 GB).
+const NarrowBook kNarrowBooks[] = {
+    {"line_1x536", 1, 536, true},
+    {"strip_10x2000", 10, 2000, true},
+    {"strip_2000x10", 2000, 10, true},
+    {"page_200x3000", 200, 3000, false},
+    {"page_30x400", 30, 400, false},
+};
+
+} // namespace
+
+TEST_P(NarrowBookPicture, BookWithoutLaserLinesStaysWithinACameraStill)
+{
+    const NarrowBook n = GetParam();
+    const cv::Mat img = pageWithMargin(n.cols, n.rows);
+    cv::Mat whole, left, right;
+    int blank[2] = {-7, -7};
+    int result = 1;
+    const size_t peak = peakMatBytes(
+        [&] { result = bookSpreadNoLaser(img, whole, left, right, 1, blank, 2, 1, 0); });
+    if (n.refused) {
+        EXPECT_EQ(result, -1);
+        EXPECT_TRUE(whole.empty() && left.empty() && right.empty());
+        EXPECT_TRUE(blank[0] == -7 && blank[1] == -7);
+        EXPECT_LE(peak, size_t(1) << 20) << "peak " << peak;
+    } else {
+        // A 4000 x 3000 still is 36 MB; the run holds a few pictures of that size at once.
+        EXPECT_LE(peak, size_t(160) << 20) << "peak " << peak;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, NarrowBookPicture, ::testing::ValuesIn(kNarrowBooks),
+                         [](const ::testing::TestParamInfo<NarrowBook> &info) {
+                             return std::string(info.param.name);
+                         });

@@ -17,8 +17,13 @@
 class RecorderStandIn
 {
 public:
+    // Whether the program connects itself or leaves that to a child process, as a launcher
+    // script would; the launcher leaves its child be when it is ended.
+    enum class Talker { Program, Child };
+
     // With serverPort 0 the program never connects.
-    RecorderStandIn(const QTemporaryDir &dir, const QString &argsFile, quint16 serverPort = 0)
+    RecorderStandIn(const QTemporaryDir &dir, const QString &argsFile, quint16 serverPort = 0,
+                    Talker talker = Talker::Program)
         : m_path(dir.filePath(QStringLiteral("Vidorra")))
     {
         m_relay.listen(QHostAddress::LocalHost, 0);
@@ -27,14 +32,18 @@ public:
             script += QStringLiteral("exec sleep 30\n");
         } else {
             // Either side closing, or the server ending the program, closes both.
-            script += QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1 4<>/dev/tcp/127.0.0.1/%2 || exit 1\n"
-                                     "cat <&3 >&4 & up=$!\n"
-                                     "cat <&4 >&3 & down=$!\n"
-                                     "trap 'kill $up $down 2>/dev/null; exit' TERM\n"
-                                     "wait -n\n"
-                                     "kill $up $down 2>/dev/null\n")
-                          .arg(serverPort)
-                          .arg(m_relay.serverPort());
+            const QString relay = QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1 4<>/dev/tcp/127.0.0.1/%2 || exit 1\n"
+                                                 "cat <&3 >&4 & up=$!\n"
+                                                 "cat <&4 >&3 & down=$!\n"
+                                                 "trap 'kill $up $down 2>/dev/null; exit' TERM\n"
+                                                 "wait -n\n"
+                                                 "kill $up $down 2>/dev/null\n")
+                                      .arg(serverPort)
+                                      .arg(m_relay.serverPort());
+            if (talker == Talker::Program)
+                script += relay;
+            else
+                script += QStringLiteral("(\n%1) &\nwait\n").arg(relay);
         }
         QFile file(m_path);
         file.open(QIODevice::WriteOnly);

@@ -1,8 +1,6 @@
 // test-label: xvfb
 #include <QtTest>
 
-#include <dlfcn.h>
-
 #include "board/iboard.h"
 #include "board/ifullscreencamera.h"
 #include "board/islide.h"
@@ -11,10 +9,6 @@
 #include "board/item/ipixmapitem.h"
 
 namespace {
-
-// Mesa unloads its driver when the last context goes, and the leak checker can then no longer name
-// the driver's own leftovers: kept loaded, they are named and suppressed like the rest of it.
-const bool kDriverKept = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE) != nullptr;
 
 // Left half red, right half blue.
 QImage twoHalves(const QSize &size)

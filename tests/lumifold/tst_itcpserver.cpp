@@ -143,6 +143,32 @@ private slots:
         QCOMPARE(messages(spy), (QList<QPair<int, QString>>{{0, ""}}));
     }
 
+    // A launcher may leave the talking to a process of its own: that connection is the program's,
+    // and it ends with the program even where that process outlives it.
+    void theProgramMayTalkThroughAChildProcess()
+    {
+        QScopedPointer<ITcpServer> server(makeServer());
+        QSignalSpy spy(server.data(), &ITcpServer::recordMessage);
+        RecorderStandIn program(m_dir, m_args, server->serverPort(), RecorderStandIn::Talker::Child);
+        QTcpSocket *own = startConnectingProgram(*server, program);
+        QVERIFY(own);
+        own->write(ITcpSocket::frame("0"));
+        QTRY_VERIFY(server->isRecord());
+        QCOMPARE(own->state(), QAbstractSocket::ConnectedState);
+
+        QVERIFY(server->destoryRecord());
+        QTRY_COMPARE(own->state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(!server->isRecord());
+        QCOMPARE(messages(spy), (QList<QPair<int, QString>>{{0, ""}, {4, ""}}));
+        // The next program is served.
+        QTemporaryDir nextDir;
+        RecorderStandIn next(nextDir, m_args, server->serverPort());
+        QTcpSocket *again = startConnectingProgram(*server, next);
+        QVERIFY(again);
+        again->write(ITcpSocket::frame("0"));
+        QTRY_VERIFY(server->isRecord());
+    }
+
     // Whoever listened may be gone by then: the server's end is no lost connection.
     void deletingTheServerReportsNothing()
     {

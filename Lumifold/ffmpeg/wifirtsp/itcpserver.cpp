@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
@@ -12,51 +10,9 @@
 
 #include "ffmpeg/wifirtsp/itcpsocket.h"
 
-#include <unistd.h>
-
 namespace {
 // Bytes kept for an unfinished frame; a frame is at most 9999 bytes long.
 constexpr int kMaxBuffered = 4 * 10000;
-
-quint16 portOf(const QByteArray &address)
-{
-    return quint16(address.mid(address.indexOf(':') + 1).toUInt(nullptr, 16));
-}
-
-// The inode of the established TCP socket from port `local` to port `remote`, as the kernel
-// lists its sockets; 0 when there is none.
-quint64 socketInode(quint16 local, quint16 remote)
-{
-    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        QFile file(QString::fromLatin1(table));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        // sl, local address, remote address, state, queues, timer, retransmits, uid, timeout, inode
-        const QList<QByteArray> lines = file.readAll().split('\n');
-        for (int i = 1; i < lines.size(); ++i) {
-            const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
-            if (fields.size() > 9 && fields.at(3) == "01" && portOf(fields.at(1)) == local
-                && portOf(fields.at(2)) == remote)
-                return fields.at(9).toULongLong();
-        }
-    }
-    return 0;
-}
-
-// Whether the process holds the socket among its open files.
-bool holdsSocket(qint64 pid, quint64 inode)
-{
-    const QByteArray wanted = "socket:[" + QByteArray::number(inode) + ']';
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        char target[64];
-        const ssize_t length = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
-        if (length > 0 && QByteArray(target, int(length)) == wanted)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 ITcpServer::ITcpServer(QObject *parent, int port)
@@ -67,13 +23,13 @@ ITcpServer::ITcpServer(QObject *parent, int port)
 
 ITcpServer::~ITcpServer()
 {
-    endProgram();
     if (m_client) {
         // Closing here is no lost connection to report: the listeners may be gone already.
         m_client->disconnect(this);
         m_client->abort();
     }
     delete m_client;
+    endProgram();
 }
 
 QString ITcpServer::defaultProgramPath()
@@ -201,14 +157,6 @@ void ITcpServer::handlePayload(const QByteArray &payload)
     }
 }
 
-bool ITcpServer::fromProgram(const QTcpSocket &socket) const
-{
-    if (!m_process || m_process->state() == QProcess::NotRunning || !socket.peerAddress().isLoopback())
-        return false;
-    const quint64 inode = socketInode(socket.peerPort(), socket.localPort());
-    return inode != 0 && holdsSocket(m_process->processId(), inode);
-}
-
 bool ITcpServer::acceptedRecording(const QString &path) const
 {
     static const QStringList extensions{QStringLiteral("mp4"), QStringLiteral("flv"), QStringLiteral("avi"),
@@ -283,6 +231,16 @@ void ITcpServer::endProgram()
     }
     delete m_process;
     m_process = nullptr;
+    // Its connection may be held by a process of its own that outlives it: it ends with the
+    // program, and a later program's connection is taken.
+    if (m_client) {
+        m_client->abort();
+        if (m_client) {
+            m_recording = false;
+            m_client->deleteLater();
+            m_client = nullptr;
+        }
+    }
 }
 
 bool ITcpServer::startRecordVideo(const QString &file, const QRect &area)

@@ -13,7 +13,8 @@ class QTcpSocket;
 
 // The recorder's external route: starts the external recording program with the file and the
 // area, listens on loopback for its one connection, takes it only from that program (by the
-// process holding the connection's other end) and exchanges framed messages with it
+// process holding the connection's other end: the program or one of its descendants) and
+// exchanges framed messages with it
 // (see ITcpSocket). Replies become recordMessage: 0 connected, 1 finished (with the file),
 // 2 started, 3 start failed, 4 connection lost. Everything runs on the GUI thread.
 class ITcpServer : public QTcpServer
@@ -63,7 +64,8 @@ protected:
 
 private:
     void handlePayload(const QByteArray &payload);
-    // The connection's other end is a socket held by the program this server started.
+    // The connection's other end is a socket held by the program this server started or by a
+    // process it started in turn.
     bool fromProgram(const QTcpSocket &socket) const;
     bool acceptedRecording(const QString &path) const;
     void endProgram();

@@ -1,0 +1,25 @@
+// Linked into every program test. Mesa unloads its GL driver when the last X connection that used
+// it closes, before the leak checker runs at exit, and the checker can then no longer name the
+// driver's own leftovers, which sanitizers/lsan.supp suppresses by the driver's name. A test that
+// may reach an X server therefore loads the driver up front and keeps it to the end.
+#include <cstdlib>
+
+#include <dlfcn.h>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+struct GlDriverPin
+{
+    GlDriverPin()
+    {
+        const char *display = std::getenv("DISPLAY");
+        if (display && *display)
+            dlopen(LUMIFOLD_GL_DRIVER, RTLD_NOW | RTLD_NODELETE);
+    }
+};
+
+const GlDriverPin glDriverPin;
+#endif
+
+} // namespace
