@@ -33,8 +33,9 @@ public:
     // Forwards to the book model.
     void setMachineParam(int type);
 
-    // offFrame, onFrame, photoIn: 8-bit BGR, not empty. A photo at most 2499 columns wide with a
-    // bright region is only deskewed and cropped into spreadOut (halves into leftOut, rightOut,
+    // offFrame, onFrame, photoIn: 8-bit BGR, not empty. A photo at most 2499 columns wide whose
+    // largest bright outline holds at least a third of its bright pixels (a page, not one cell of
+    // print or grid) is only deskewed and cropped into spreadOut (halves into leftOut, rightOut,
     // views of it). Otherwise the laser road: pageMode 0 fills spreadOut, another value leftOut
     // and rightOut; blankFlags[2] is written by the blank-page test (whiteTest); trim 2 also
     // narrows the book box to its flat part. Outputs it does not reach stay untouched.
