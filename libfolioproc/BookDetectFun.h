@@ -292,12 +292,26 @@ public:
     // the text edges beside the spine of the BGR working image; writes the four page-tilt fields.
     void calExactDegreeForPage(cv::Mat image, CenterLineInfo *record, cv::RotatedRect box);
     // pair[0] (left page) and pair[1] (right page) for the sides whose text edge passes its tests;
-    // corners: the box's four corners in the upright frame.
+    // corners: the box's four corners in the upright frame. measured (two entries, when given):
+    // whether the side's turn was searched, not merely left at 0.
     void calExactDegreeForPage_Center(cv::Mat marks, cv::Mat dark, cv::Point2f spine, cv::Point2f *corners,
-                                      float *pair);
+                                      float *pair, bool *measured = nullptr);
+    // The lean of a page's outline in the upright frame, in the page tilt's terms (the turn in
+    // degrees, as on the pixels, that would stand its sides upright): from the outer part of its
+    // top and bottom edges in `bright` (255 on the book; the picture turned upright by bookDeg
+    // about the spine, pixels `aspect` as in CenterLineInfo) between the spine and the box
+    // corners' far side. False when either edge is not found along most of that part (where the
+    // picture ends is no edge), is not straight, or the two disagree.
+    static bool pageOutlineLean(cv::Mat bright, cv::Point2f spine, const cv::Point2f *corners, bool leftPage,
+                                float bookDeg, float aspect, float *lean);
     // The turn that makes the text edge at column `edge` most nearly upright over rows
-    // [firstRow, endRow); 0 when its first mark lies in the middle 80 % or the window leaves the image.
-    float calLRPageDegree_Center(cv::Mat marks, int edge, int firstRow, int endRow, bool leftPage);
+    // [firstRow, endRow); 0, and *searched false (when given), when its first mark lies in the
+    // middle 80 % or the window leaves the image.
+    float calLRPageDegree_Center(cv::Mat marks, int edge, int firstRow, int endRow, bool leftPage,
+                                 bool *searched = nullptr);
+    // The turns calLRPageDegree_Center tries: tenths of a degree from kTiltFirst to kTiltLast.
+    static constexpr int kTiltFirst = -15;
+    static constexpr int kTiltLast = 14;
     // Unreached: pair (left, right; 10000 = none) from the outer ends of the text blocks, near
     // the pages' borders; a window off the image or under 50 columns ends the estimate.
     void calExactDegreeForPage_Border(cv::Mat marks, cv::Mat dark, cv::Point2f spine, cv::Point2f *corners,
