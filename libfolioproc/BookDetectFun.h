@@ -126,13 +126,16 @@ public:
     // --- finger and book outline (pictures BGR, masks one channel) ---
 
     // How a refill treats the page beside a finger: kept (only the finger and `rim` mask pixels
-    // round it painted, over coloured pixels, and the print it cut cleared; with `wholeDots` a
-    // round dot the paint touches stays) or painted over in whole columns.
+    // round it painted, over coloured pixels, and the print it cut cleared) or painted over in
+    // whole columns. `userPage`: the picture the user gets. Its print beside the paint keeps its
+    // own pixels (the finger's shaded edge is no print, the softening neither reads print nor
+    // spreads over it), and the print the finger cut is at most a letter at the machine's
+    // resolution (the parameter set loaded).
     struct PageKeeping
     {
         bool on;
         int rim;
-        bool wholeDots;
+        bool userPage;
     };
     // What the finger stages do to the page beside a finger: the refill of the picture at the
     // finger mask's size, that of the full-size source, and whether a cot's tip keeps to its own
@@ -146,11 +149,14 @@ public:
     static constexpr PageKeeping kWholeColumns{false, 0, false};
     static constexpr PageKeeping kPhotoRim{true, 8, true};
     static constexpr PageKeeping kNarrowRim{true, 3, false};
+    // The tallest letter of body text, ascender to descender (12-point type), in millimetres: the
+    // largest print a finger can cut that the user's page loses with it.
+    static constexpr double kLetterHeightMm = 3.5;
     // Each road's policy, and why:
     // - Laser: the lines are traced in the working picture, where a finger's light or shadow left
     //   beside the refill would bend a line, so whole columns round each finger are painted there.
     //   The full-size photo is the page the user gets: only what the finger hid is painted, the
-    //   rim reaching over the finger's soft, shaded edge, and a whole dot beside it stays.
+    //   rim reaching over the finger's soft, shaded edge, and the print beside it stays.
     // - Without laser lines the book is cut and mapped from its outline, which no wide refill
     //   serves: both pictures keep the page beside a finger behind a narrow rim, and a cot's tip
     //   keeps to its rows, so the text between two fingers stays.
