@@ -225,8 +225,10 @@ public:
     void calBorderCurve(CurveLinePostion *curves, cv::Rect bookRect, bool side);
     // The image curves' rows smoothed (sigma 6).
     static void smoothScreenOriginCurve(CurveLinePostion *curves, bool side);
-    // The page's edge shifts above -1000 taken off its first and last curves.
-    static void spreadLinePositonAdjust_Horizion(CurveLinePostion *curves, bool side);
+    // The page's edge shifts above -1000 (picture rows) taken off its first and last image
+    // curves, and off its flat edge curves as flat rows at the page's smallest depth (where the
+    // edge curves were laid out).
+    void spreadLinePositonAdjust_Horizion(CurveLinePostion *curves, bool side);
     // The right page's flat columns moved to start where the left page's bottom edge ends.
     static void spreadLinePositonAdjust_RightToLeft(CurveLinePostion *curves);
     // Renders both flat pages into one canvas and finishes them into the outputs (pageMode 0: full,
