@@ -123,24 +123,30 @@ bool BookDetectFun::pageOutlineLean(cv::Mat bright, cv::Point2f spine, const cv:
                                                   back, aspect);
         return p.x >= 2.0f && p.y >= 2.0f && p.x <= bright.cols - 3.0f && p.y <= bright.rows - 3.0f;
     };
-    const auto paper = [&](int y, int x) {
-        return bright.at<uchar>(y, x) == 255 && bright.at<uchar>(y + 1, x) == 255 && bright.at<uchar>(y + 2, x) == 255;
+    // Each column's first run of three bright rows from the top (from the bottom), found row by
+    // row across the columns still looking.
+    const auto edge = [&](int from, int to, int step, std::vector<cv::Point2f> *points) {
+        std::vector<uchar> found(static_cast<size_t>(c1 - c0), 0);
+        int left = c1 - c0;
+        for (int y = from; left > 0 && (step > 0 ? y < to : y > to); y += step) {
+            const uchar *r0 = bright.ptr<uchar>(y);
+            const uchar *r1 = bright.ptr<uchar>(y + step);
+            const uchar *r2 = bright.ptr<uchar>(y + 2 * step);
+            for (int x = c0; x < c1; ++x) {
+                uchar &done = found[static_cast<size_t>(x - c0)];
+                if (done || r0[x] != 255 || r1[x] != 255 || r2[x] != 255)
+                    continue;
+                done = 1;
+                --left;
+                if (seen(x, y - 2 * step))
+                    points->emplace_back(static_cast<float>(x), static_cast<float>(y));
+            }
+        }
     };
     std::vector<cv::Point2f> top, bottom;
-    for (int x = c0; x < c1; ++x) {
-        for (int y = 1; y + 2 < bright.rows && y < middle; ++y)
-            if (paper(y, x)) {
-                if (seen(x, y - 2))
-                    top.emplace_back(static_cast<float>(x), static_cast<float>(y));
-                break;
-            }
-        for (int y = bright.rows - 2; y - 2 >= 0 && y > middle; --y)
-            if (paper(y - 2, x)) {
-                if (seen(x, y + 2))
-                    bottom.emplace_back(static_cast<float>(x), static_cast<float>(y));
-                break;
-            }
-    }
+    const int half = static_cast<int>(middle);
+    edge(2, std::min(half, bright.rows - 2), 1, &top);
+    edge(bright.rows - 3, std::max(half, 1), -1, &bottom);
     const size_t least = static_cast<size_t>(0.6 * (c1 - c0));
     double topSlope = 0.0, bottomSlope = 0.0;
     const bool topOk = straightEdge(top, least, &topSlope);
