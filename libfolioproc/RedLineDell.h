@@ -242,17 +242,21 @@ public:
     // The page's photo grid (image curves / scale) and canvas grid (flat curves / scale), both
     // sized curves x points of the first image curve.
     void calEnlargeCurvePts(CurveLinePostion curves, SPACEPoint **photoGrid, SPACEPoint **canvasGrid, bool side);
+    // The page's own lean, in degrees, that its measuring can give by error alone. The lean is the
+    // print's tilt (tenths of a degree searched from -1.5 to 1.4; readings at either end, and
+    // outlines leaning beyond, are not taken) less the lean of the page's outline
+    // (BookDetectFun::calExactDegreeForPage). Rendered books never lean on their own: on 376 pages
+    // of them (flat and curled, tilted -7 to 7 degrees, all three machine types, no fingers, bare
+    // fingers and cots; 266 with both leans read) it came to at most 0.22, the print reading the
+    // turn up to two tenths short (turns that score alike are taken nearest 0). The band is that
+    // and one tenth more, a reading one step further off than any seen.
+    static constexpr float kPageAngleNoise = 0.32f;
     // One page drawn into canvas (shares its pixels) by a perspective map per grid cell, its outer
     // edge leaned back by the page's edge angle in info (leftEdgeDeg for side true, else
-    // rightEdgeDeg) where that angle lies beyond the measuring's own error. Fewer than two curves
-    // or points end the run.
+    // rightEdgeDeg) where that angle lies beyond kPageAngleNoise. Fewer than two curves or points
+    // end the run.
     void bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curves, int points, SPACEPoint **photoGrid,
                                SPACEPoint **canvasGrid, CenterLineInfo info, bool side);
-    // The page angle's own error, in degrees: on test books known not to lean (160 pages of 80
-    // books of every machine type, tilted, curled and flat, fingers and blank pages among them)
-    // the measuring found 0 on 132 pages, 0.1 on 23, 0.3 on 3 and 0.4 and 0.6 on one each. The band is the largest and half a step of the measuring (0.1 degree) more, so that
-    // no angle the error alone gives leans a page's outer edge.
-    static constexpr float kPageAngleNoise = 0.65f;
     // The same turning first what the cells read of the upright photo (all of it when a cell's
     // reads cannot be bounded).
     void bookSpread_InterPlote(UprightPhoto &photo, cv::Mat canvas, int curves, int points, SPACEPoint **photoGrid,
