@@ -149,16 +149,15 @@ bool BookDetectFun::pageOutlineLean(cv::Mat bright, cv::Point2f spine, const cv:
     edge(bright.rows - 3, std::max(half, 1), -1, &bottom);
     const size_t least = static_cast<size_t>(0.6 * (c1 - c0));
     double topSlope = 0.0, bottomSlope = 0.0;
-    const bool topOk = straightEdge(top, least, &topSlope);
-    const bool bottomOk = straightEdge(bottom, least, &bottomSlope);
-    // A turn of the platform by t leans its rows by -tan(t) x aspect and its columns by
-    // tan(t) / aspect (rows per column): the tilt that stands the sides upright is
-    // atan(slope / aspect^2).
+    if (!straightEdge(top, least, &topSlope) || !straightEdge(bottom, least, &bottomSlope))
+        return false;
+    // A turn of the platform by t leans its rows by aspect x tan(t) rows per column and its sides
+    // by tan(t) / aspect columns per row: the tilt on the pixels, atan(tan(t) / aspect), is
+    // atan(slope / aspect^2). The top and bottom edges bend apart where the page's depth varies
+    // (nearer the camera, the edges move away from the picture's middle): their mean does not.
     const auto degrees = [aspect](double slope) {
         return std::atan(slope / (static_cast<double>(aspect) * aspect)) * 180.0 / 3.141592653589793;
     };
-    if (!topOk || !bottomOk)
-        return false;
     *lean = static_cast<float>(0.5 * (degrees(topSlope) + degrees(bottomSlope)));
     return true;
 }
