@@ -306,8 +306,8 @@ public:
     // degrees, as on the pixels, that would stand its sides upright): from the outer part of its
     // top and bottom edges in `bright` (255 on the book; the picture turned upright by bookDeg
     // about the spine, pixels `aspect` as in CenterLineInfo) between the spine and the box
-    // corners' far side. False when either edge is not found along most of that part (where the
-    // picture ends is no edge), is not straight, or the two disagree.
+    // corners' far side, the mean of the two edges' leans. False when either edge is not found
+    // along most of that part (where the picture ends is no edge) or is not straight.
     static bool pageOutlineLean(cv::Mat bright, cv::Point2f spine, const cv::Point2f *corners, bool leftPage,
                                 float bookDeg, float aspect, float *lean);
     // The turn that makes the text edge at column `edge` most nearly upright over rows
