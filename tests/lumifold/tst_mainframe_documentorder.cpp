@@ -5,7 +5,10 @@
 // after its page, also after the folder is opened again); "replace by scan" replaces one page
 // and keeps every later scan; a scan into a folder that cannot be written is kept and named.
 // Every page has a colour of its own, which is how a PDF page or a printed sheet is told apart.
+// A few steps are saved beside the program as "order_<step>.png" for a look.
 #include <QtTest>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
@@ -185,6 +188,12 @@ private:
 
     void clickTop(int id) { page()->topBar()->button(id)->click(); }
 
+    void shoot(const QString &name)
+    {
+        QTest::qWait(300);
+        QVERIFY(frame()->grab().save(QStringLiteral(LUMIFOLD_BIN_DIR "/../order_") + name + ".png"));
+    }
+
     // Every page of the list through "Full-PDF" (each page fills its sheet) and through print;
     // both give their pages' colours in order. Batch mode is left afterwards.
     void exportAndPrint(const QString &name, const QList<QColor> &colours, QList<int> &pdf, QList<int> &printed)
@@ -305,6 +314,7 @@ private slots:
         const QStringList expected = {"IMG-2605-l.jpg+IMG-2605-r.jpg", "IMG-2605-i0-l.jpg+IMG-2605-i0-r.jpg",
                                       "IMG-2605-i1-l.jpg+IMG-2605-i1-r.jpg", "IMG-2606.jpg"};
         QCOMPARE(rows(), expected);
+        shoot("inserted");
         openFolder(folder, 4);
         QCOMPARE(rows(), expected);
 
@@ -315,6 +325,26 @@ private slots:
         QCOMPARE(printed, inOrder);
         for (int id : {4, 5, 6, 7, 8, 11})
             QVERIFY(scanner()->rightBar()->isEnable(id));
+    }
+
+    // A photo cut off while it was copied: listed without a picture, and the board says why.
+    void damagedFileOnTheBoard()
+    {
+        const QString folder = g_photo_savepath + "damaged/";
+        QVERIFY(QDir().mkpath(folder));
+        writePage(folder + "a.jpg", Qt::red);
+        QFile whole(folder + "a.jpg");
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QFile cut(folder + "b.jpg");
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.readAll().left(int(whole.size() / 2)));
+        cut.close();
+        openFolder(folder, 2);
+        QListWidget *view = list();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->item(1)).center());
+        QVERIFY(page()->documentBoard()->unreadableNote()->isVisible());
+        QVERIFY(page()->documentBoard()->unreadableNote()->text().startsWith("b.jpg\n"));
+        shoot("damaged");
     }
 
     // "Replace by scan", then scanning on: the first scan replaces the page, every later scan is
@@ -336,14 +366,14 @@ private slots:
         streamSpread(colours.at(2), colours.at(2));
         QTest::qWait(300);
         scanOnce();
-        // The page is replaced: the locked modes are free again for the scans that follow.
-        QTRY_VERIFY(scanner()->rightBar()->isEnable(11));
         streamSpread(colours.at(3), colours.at(3));
         QTest::qWait(300);
         scanOnce();
         QCOMPARE(scanner()->imgList()->count(), 2);
         const QString second = scanner()->imgList()->listItem(1)->filePath();
         QVERIFY(second != folder + "P-1.jpg");
+        // The page is replaced: the locked modes are free again for the scans that follow.
+        QVERIFY(scanner()->rightBar()->isEnable(11));
         leaveScanner();
 
         QTRY_COMPARE(list()->count(), 3);

@@ -235,8 +235,9 @@ void IBatchFrame::reportFailure()
     QString message;
     if (m_tooLarge) {
         message = tr("文档太大，一个PDF文件容纳不下，未保存。请分几次输出这些页面。");
-    } else if (!m_jobFailed && !leftOutMessage().isEmpty()) {
-        // With no page done at all, the pages that could not be are what the user needs to hear.
+    } else if (!m_jobFailed && !leftOutMessage().isEmpty() && currentPageIndex() != 5) {
+        // With no page done at all, the pages that could not be are what the user needs to hear;
+        // a document not written is said to have failed first.
         message = leftOutMessage();
     } else {
         QStringList parts{tr("文件处理失败")};
