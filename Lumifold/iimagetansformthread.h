@@ -193,7 +193,8 @@ public:
     QString savePath(const IPhotoSettings &settings, QString const &format, QString const &suffix,
                      bool const &video, const QDate &today = QDate::currentDate());
     // Watermark, write, then announce (thumbnail signal, keeping a spread's left page for its
-    // right page). A failed conversion or write emits sgError and announces nothing.
+    // right page). A failed conversion emits sgError and announces nothing; a failed write keeps
+    // the picture in the data folder's "unsaved" folder (sgScanNotSaved), announced from there.
     bool SaveMat(cv::Mat mat, QString const &path, WatermarkData watermark, const IPhotoSettings &settings);
     static std::vector<int> matParams(int quality);
     // Patches the JFIF density of a JPEG file in place (whole file rewritten safely).
@@ -232,6 +233,9 @@ public:
     static QRectF scaleRect(QRectF rect, double xScale, double yScale);
     static QPointF scalePoint(QPointF point, double xScale, double yScale);
     static QPoint limitMaxMin(QPointF point, int xMin, int xMax, int yMin, int yMax);
+    // Where a scan that cannot be written to its target is kept: the data folder's "unsaved"
+    // folder, under the target's file name (a free one).
+    static QString unsavedScanPath(const QString &target);
     // The right page's path from the left page's: "-l" becomes "-r" in the file name only.
     static QString rightPagePath(const QString &leftPath);
 
@@ -242,12 +246,11 @@ public:
     static BookSpreadNoLaserFn s_bookSpreadNoLaser;
     static BookSpreadWithLaserFn s_bookSpreadWithLaser;
 
-    // Folder walk order: IMG-2 before IMG-10, IMG-7-l before IMG-7-r, IMG-7-r before the
-    // counted saves IMG-7-l(1) and IMG-7-r(1).
+    // The folder walk's order, the one order of a folder's pages (IPageNames): IMG-2 before
+    // IMG-10, IMG-7-l before IMG-7-r before IMG-7-i0-l, IMG-7-r before the counted IMG-7-l(1).
     static bool sortCallback(const QFileInfo &a, const QFileInfo &b);
-    // The walk's order: the name rule, then the full file name, so equal names never tie.
     static void sortPictures(QList<QFileInfo> &files);
-    // Whether the two paths are the left and right page of one spread.
+    // Whether the two paths are the left and right page of one spread (their formats may differ).
     static bool isSpread(const QString &left, const QString &right);
 
     // Whether naming had to create the folder a picture went into (cleared when announced).
@@ -258,11 +261,15 @@ signals:
     void sgVisualizerImage(QImage thumbnail, QString path);
     void sgDocumentImage(QImage thumbnail, QString path, QImage thumbnail2 = QImage(), QString path2 = QString());
     void sgScannerImage(QImage thumbnail, QString path, QImage thumbnail2 = QImage(), QString path2 = QString());
+    // A scan could not be written to target. kept: where it was written instead (announced as
+    // any scan is), "" when it could not be kept either.
+    void sgScanNotSaved(QString target, QString kept);
     void sgFolderList(QImage thumbnail, QString path, bool today = false);
     void sgScheduleValue(int value);
-    // A batch job's own failure, apart from the scans' errors: NoPicture for a page that gave no
-    // result (empty path: the job could not start), BookCaptureFailed for a book page that could
-    // not be split, which is left out while the job goes on.
+    // A batch job's own failure, apart from the scans' errors: NoPicture for a page that could not
+    // be read, processed or written, BookCaptureFailed for a book page that could not be split;
+    // either is left out while the job goes on. NoPicture with an empty path: the job could not
+    // start; with the PDF's own path: the document could not be written.
     void sgBatchError(IImageTansformThread::ErrorCode code, QString path);
 
 protected:
@@ -296,9 +303,10 @@ protected:
     bool renamePass();
     bool bookPagingPass();
     bool pdfPass();
-    // The frame of a pass: progress per entry, failures, stop requests.
+    // The frame of a pass: progress per entry, stop requests. process names every page it
+    // leaves out (batchError with the page's path).
     bool runPass(const QList<QStringList> &entries, const QString &cache,
-                 const std::function<bool(const QStringList &)> &process);
+                 const std::function<void(const QStringList &)> &process);
     // The operation writes a page's result into its second argument, which holds the page
     // before's result (never the picture itself), so a same-sized result reuses its memory.
     bool pagePass(QList<QStringList> &job, const std::function<void(const cv::Mat &, cv::Mat &)> &operation);

@@ -10,6 +10,7 @@
 #include "customui/iimglistitem.h"
 #include "customui/iwidgetfactory.h"
 #include "iglobals.h"
+#include "ipagenames.h"
 #include "ipicturefile.h"
 #include "service/iconfigureservice.h"
 
@@ -151,7 +152,20 @@ void IImgList::insertItemx(const QString &path) { insertItemx(IPictureFile::read
 void IImgList::insertCurrentItemx(const QImage &image, const QString &path, const QImage &image2,
                                   const QString &path2)
 {
-    insertAt(currentRow(), image, path, image2, path2);
+    // After the current page and the pages inserted after it earlier that come before this one,
+    // so the list shows the order the folder is listed, exported and printed in.
+    int row = count();
+    if (IImgListItem *current = currentRow() >= 0 ? listItem(currentRow()) : nullptr) {
+        const QString page = current->filePath();
+        row = currentRow() + 1;
+        for (; row < count(); ++row) {
+            IImgListItem *next = listItem(row);
+            const QString between = next ? next->filePath() : QString();
+            if (!IPageNames::lessThan(page, between) || !IPageNames::lessThan(between, path))
+                break;
+        }
+    }
+    insertAt(row, image, path, image2, path2);
 }
 
 void IImgList::replaceCurrentItemx(const QImage &image, const QString &path, const QImage &image2,

@@ -22,6 +22,7 @@
 #include "iapplication.h"
 #include "iglobals.h"
 #include "iimagetansformthread.h"
+#include "ipicturefile.h"
 #include "mainframe.h"
 #include "turnedphoto.h"
 
@@ -272,7 +273,7 @@ private slots:
         g_photo_savepath = photoFolder;
         IDocument::resetHooks();
         const QString opened = dialogFolderOf([] { IDocument::hooks().chooseFiles(); });
-        const QString saved = dialogFolderOf([this] { IDocument::hooks().saveFileName("(*.pdf)", page()); });
+        const QString saved = dialogFolderOf([this] { IDocument::hooks().saveFileName("(*.pdf)", QString(), page()); });
         g_photo_savepath = kept;
         IDocument::hooks().ask = [this](const QString &message, QWidget *) {
             m_asked << message;
@@ -340,6 +341,48 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(list()->count(), before + 2);
         QCOMPARE(folders()->listWidget()->count(), 2);
+    }
+
+    // A file cut off while it was copied is listed without a picture; clicking it says on the
+    // empty board which file it is and why; a good page clears the note.
+    void clickedDamagedFileSaysWhyTheBoardIsEmpty()
+    {
+        QTemporaryDir elsewhere;
+        const QString good = elsewhere.filePath("good.jpg"), cut = elsewhere.filePath(QStringLiteral("截断.jpg"));
+        writePicture(good, Qt::gray);
+        QByteArray bytes;
+        {
+            QFile f(good);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            bytes = f.readAll();
+        }
+        QFile f(cut);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes.left(bytes.size() * 2 / 3));
+        f.close();
+        const int before = list()->count();
+        IDocument::hooks().chooseFiles = [&] { return QStringList{good, cut}; };
+        clickListButton(0);
+        QTRY_COMPARE(list()->count(), before + 2);
+        QVERIFY(list()->listItem(before + 1)->thumbnail().isNull());
+
+        QLabel *note = page()->documentBoard()->unreadableNote();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->visualItemRect(list()->item(before + 1)).center());
+        QCOMPARE(list()->currentRow(), before + 1);
+        QVERIFY(boardItem()->image().isNull());
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("截断.jpg\n") + IDocumentBoard::problemText(IPictureFile::Incomplete));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(before)).center());
+        QVERIFY(!boardItem()->image().isNull());
+        QVERIFY(!note->isVisible());
+        for (int i = 0; i < list()->count(); ++i)
+            if (list()->listItem(i)->isSelect())
+                checkRow(i);
+        checkRow(before);
+        checkRow(before + 1);
+        list()->deleteSelect(true);
+        QCOMPARE(list()->count(), before);
     }
 
     // A phone photo stored sideways is listed and previewed as it is meant to be seen.

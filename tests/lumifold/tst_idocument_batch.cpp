@@ -295,8 +295,13 @@ private slots:
                 QCOMPARE(undo()->entries().mid(0, kept), before.mid(0, kept));
                 undo()->undo();
             } else {
-                // Files nothing and says so; the worker's folder is the result on view again.
-                QCOMPARE(m_told, QStringList{QStringLiteral("文件处理失败")});
+                // Files nothing and names the pages; the worker's folder is the result on view again.
+                QStringList pages;
+                for (const QStringList &pair : bar()->imgPaths())
+                    for (const QString &path : pair)
+                        if (!path.isEmpty())
+                            pages << path;
+                QCOMPARE(m_told, QStringList{QStringLiteral("以下文件无法读取或处理,已略过:\n") + pages.join('\n')});
                 QCOMPARE(undo()->entries(), before);
                 QCOMPARE(bar()->isEnable(IDocumentBottomBar::SaveButton), saveBefore);
                 QCOMPARE(worker()->cacheDir(), resultOnView());
@@ -382,7 +387,8 @@ private slots:
         const int folders = page()->folderListFrame()->listWidget()->count();
         bar()->button(IDocumentBottomBar::SaveButton)->click();
         const QString first = m_photo + today() + "-batch1";
-        QCOMPARE(m_told, QStringList{QStringLiteral("保存成功")});
+        // Says where the pages went.
+        QCOMPARE(m_told, QStringList{QStringLiteral("保存成功\n") + first});
         QCOMPARE(names(first), saved);
         QVERIFY(!QDir(onView).exists()); // the results were discarded after the whole copy
         QCOMPARE(bar()->imgPaths().at(0).at(0), first + "/IMG-2.png");
@@ -404,7 +410,7 @@ private slots:
         QCOMPARE(flipped.pixelColor(0, 0), before.pixelColor(59, 0));
         m_told.clear();
         bar()->button(IDocumentBottomBar::SaveButton)->click();
-        QCOMPARE(m_told, QStringList{QStringLiteral("保存成功")});
+        QCOMPARE(m_told, QStringList{QStringLiteral("保存成功\n") + m_photo + today() + "-batch2"});
         QCOMPARE(names(m_photo + today() + "-batch2"), names(first));
         QCOMPARE(view->count(), folders + 2);
     }
@@ -652,6 +658,43 @@ private slots:
         QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
         QCOMPARE(names(resultOnView()), QStringList{"IMG-2.png"});
         leaveWithoutQuestion();
+    }
+
+    // A colour job over a photo cut off before its end and a file that is no picture: the good
+    // page is done and filed, the other two are named as left out.
+    void damagedPagesAreLeftOutAndNamed()
+    {
+        QTemporaryDir dir;
+        const QString good = dir.filePath("good.png"), cut = dir.filePath("cut.jpg"), text = dir.filePath("text.png");
+        writePage(good, Qt::blue);
+        cv::Mat photo(300, 400, CV_8UC3);
+        cv::randu(photo, cv::Scalar::all(0), cv::Scalar::all(255));
+        std::vector<uchar> jpeg;
+        QVERIFY(cv::imencode(".jpg", photo, jpeg));
+        QFile cutFile(cut), textFile(text);
+        QVERIFY(cutFile.open(QIODevice::WriteOnly) && textFile.open(QIODevice::WriteOnly));
+        cutFile.write(reinterpret_cast<const char *>(jpeg.data()), qint64(jpeg.size() / 2));
+        textFile.write("not a picture");
+        cutFile.close();
+        textFile.close();
+        const int rows = list()->count();
+        page()->addImages({good, cut, text});
+        QTRY_COMPARE(list()->count(), rows + 3);
+        checkRows({rows, rows + 1, rows + 2});
+        clickTop(1);
+        frame()->filterWidget()->button(2)->click();
+        frame()->filterWidget()->button(5)->click();
+        finishJob();
+        QCOMPARE(m_told, QStringList{QStringLiteral("以下文件无法读取或处理,已略过:\n") + cut + "\n" + text});
+        const QString result = resultOnView();
+        QVERIFY(result != IUndoStack::originalToken());
+        QCOMPARE(names(result), QStringList{"good.png"});
+        QCOMPARE(bar()->imgPaths(), (QList<QStringList>{{result + "/good.png", ""}}));
+        QVERIFY(bar()->isEnable(IDocumentBottomBar::SaveButton));
+        leaveWithoutQuestion();
+        checkRows({rows, rows + 1, rows + 2});
+        list()->deleteSelect(true);
+        QCOMPARE(list()->count(), rows);
     }
 
     void renaming_data()

@@ -124,7 +124,7 @@ private slots:
             return m_answer;
         };
         IDocument::hooks().tell = [this](const QString &message, QWidget *) { m_told << message; };
-        IDocument::hooks().saveFileName = [this](const QString &filter, QWidget *) {
+        IDocument::hooks().saveFileName = [this](const QString &filter, const QString &, QWidget *) {
             return filter == QStringLiteral("(*.pdf)") ? m_saveName : QString();
         };
         QTRY_VERIFY(m_app->mainFrame());
@@ -176,7 +176,8 @@ private slots:
         QVERIFY(!panel()->isEnable(7));
         QVERIFY(!page()->topBar()->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!frame()->jobRunning(), 20000);
-        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
+        // Says where the document is.
+        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成\n") + m_out.filePath(written)});
         QVERIFY(m_asked.isEmpty());
         QVERIFY(panel()->isEnable(7));
         QVERIFY(page()->topBar()->isEnabled());

@@ -42,8 +42,9 @@ IDocumentHooks defaultHooks()
     h.ask = [](const QString &message, QWidget *parent) {
         return IMsgBox::showMsg(message, IMsgBox::YES_NO, QObject::tr("Lumifold"), parent);
     };
-    h.saveFileName = [](const QString &filter, QWidget *parent) {
-        return QFileDialog::getSaveFileName(parent, IDocument::tr("保存"), IDocument::dialogFolder(), filter);
+    h.saveFileName = [](const QString &filter, const QString &proposed, QWidget *parent) {
+        return QFileDialog::getSaveFileName(parent, IDocument::tr("保存"),
+                                            proposed.isEmpty() ? IDocument::dialogFolder() : proposed, filter);
     };
     h.chooseFiles = [] {
         return QFileDialog::getOpenFileNames(nullptr, IDocument::tr("导入文件"), IDocument::dialogFolder(),
@@ -255,7 +256,7 @@ void IDocument::slScheduleValue(int value)
             frame->reportFailure();
             return;
         }
-    } else if (value == 0 && frame->jobFailed()) {
+    } else if (value == 0 && frame->jobRunning() && (frame->jobFailed() || frame->leftOutPages())) {
         restoreCacheDir();
         frame->reportFailure();
         return;
@@ -265,11 +266,7 @@ void IDocument::slScheduleValue(int value)
 
 void IDocument::slBatchError(int code, QString path)
 {
-    IBatchFrame *frame = m_rightBar->batchFrame();
-    if (code == IImageTansformThread::DocumentTooLarge)
-        frame->noteDocumentTooLarge();
-    else
-        frame->noteJobError(path, code == IImageTansformThread::BookCaptureFailed);
+    m_rightBar->batchFrame()->noteJobError(code, path);
 }
 
 bool IDocument::fileResult(const QString &folder)
