@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/core.hpp>
@@ -28,6 +29,7 @@
 #include "customui/document/irotatewidget.h"
 #include "customui/document/iundostack.h"
 #include "customui/iedittitle.h"
+#include "customui/isettingframe.h"
 #include "customui/iimglist.h"
 #include "customui/iimglistitem.h"
 #include "iapplication.h"
@@ -837,6 +839,42 @@ private slots:
             QVERIFY2(size.height() > photo.rows / 2, qPrintable(name));
         }
         leaveWithoutQuestion();
+    }
+
+    // Choosing the photo folder in the settings asks only while a batch result is not saved.
+    void photoFolderQuestionOnlyWithUnsavedResults()
+    {
+        ISettingFrameHooks &h = ISettingFrame::hooks();
+        int chosen = 0;
+        QStringList reloaded;
+        h.chooseFolder = [&](QWidget *) {
+            ++chosen;
+            return QDir::cleanPath(m_photo);
+        };
+        h.reloadFolders = [&](IApplication *, const QString &folder) { reloaded << folder; };
+        QToolButton *pick = m_app->mainFrame()->settingFrame()->photoPathEdit()->parentWidget()
+                                ->findChildren<QToolButton *>().value(0);
+        QVERIFY(pick);
+
+        leaveWithoutQuestion();
+        m_asked.clear();
+        pick->click();
+        QVERIFY(m_asked.isEmpty());
+        QCOMPARE(chosen, 1);
+        QCOMPARE(reloaded, QStringList{m_photo});
+
+        checkRows({0});
+        clickTop(3);
+        frame()->rotateWidget()->button(6)->click();
+        finishJob();
+        const QString cache = resultOnView();
+        m_answer = QMessageBox::No;
+        pick->click();
+        QCOMPARE(m_asked, QStringList{QStringLiteral("缓存数据将被清空,确认更换存储路径?")});
+        QCOMPARE(reloaded.size(), 1);
+        QVERIFY(QDir(cache).exists());
+        QVERIFY(bar()->isEnable(IDocumentBottomBar::SaveButton));
+        ISettingFrame::resetHooks();
     }
 
     // As leaving batch mode does, closing asks first; No keeps the window and the result.
