@@ -254,7 +254,7 @@ private slots:
         QVERIFY(!frame()->filterWidget()->isEnable(5));
         QVERIFY(!top()->isEnabled());
         QVERIFY(bar()->isEnable(IDocumentBottomBar::CancelButton));
-        QCOMPARE(frame()->filterWidget()->filterFlag(), 0); // the panel is reset
+        QCOMPARE(frame()->filterWidget()->filterFlag(), 2); // the panel shows what is applied
         finishJob();
         QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
         QCOMPARE(frame()->progressLabel()->text(), QStringLiteral("进度:  0%"));
@@ -275,6 +275,12 @@ private slots:
         // The pair bar lists the result in the worker's walk order, on the same position.
         QCOMPARE(bar()->imgPaths(), (QList<QStringList>{{result + "/IMG-2.png", ""}, {result + "/IMG-10.png", ""}}));
         QCOMPARE(bar()->counterLabel()->text(), QStringLiteral("1/2"));
+        // Done, the panel still says grey, and the page on view is the grey result.
+        QVERIFY(frame()->filterWidget()->button(2)->isChecked());
+        const QImage shown = shownPage();
+        const QColor s = shown.pixelColor(shown.width() - 2, shown.height() - 2);
+        QCOMPARE(s.red(), s.green());
+        QCOMPARE(s.green(), s.blue());
     }
 
     void colourModesOneAndThreeReportTheirOutcome()
