@@ -420,6 +420,35 @@ private slots:
         QCOMPARE(folders()->loadedItem()->text(), today());
     }
 
+    // Folders made or removed outside the program come and go in the folder list while it runs,
+    // in name order, without touching the pages on view.
+    void folderListFollowsTheDisk()
+    {
+        QListWidget *view = folders()->listWidget();
+        const int folderCount = view->count();
+        const int pageCount = list()->count();
+        writePicture(m_photo + "2030-05-05/IMG-1.jpg", Qt::red);
+        QTRY_VERIFY(folderRow("2030-05-05") >= 0);
+        QCOMPARE(view->count(), folderCount + 1);
+        QVERIFY(folderRow("2030-05-05") > folderRow("2026-01-02"));
+        QVERIFY(folderRow("2030-05-05") < folderRow("2099-01-01"));
+        QVERIFY(!view->item(folderRow("2030-05-05"))->icon().isNull());
+
+        // A folder made empty is listed once a picture arrives in it.
+        QVERIFY(QDir().mkpath(m_photo + "late"));
+        QTest::qWait(700);
+        QCOMPARE(folderRow("late"), -1);
+        writePicture(m_photo + "late/IMG-1.jpg", Qt::blue);
+        QTRY_VERIFY(folderRow("late") >= 0);
+
+        QVERIFY(QDir(m_photo + "2030-05-05").removeRecursively());
+        QTRY_COMPARE(folderRow("2030-05-05"), -1);
+        QCOMPARE(folders()->loadedItem()->text(), today());
+        QCOMPARE(list()->count(), pageCount);
+        QVERIFY(QDir(m_photo + "late").removeRecursively());
+        QTRY_COMPARE(folderRow("late"), -1);
+    }
+
     // The window resized while another page is on view: back on this page, the picture shown
     // before and one handed over meanwhile (as the visualizer's and scanner's photos are) are
     // fitted to the board and centred on it, not placed for the board's old size.
