@@ -373,6 +373,33 @@ private slots:
         QCOMPARE(g_photo_savepath, m_photo);
     }
 
+    // Where nothing can open a folder (the opener finds no file manager and ends at once), the
+    // button says so instead of doing nothing.
+    void openFolderWithoutAFileManagerSaysSo()
+    {
+        QTemporaryDir bin;
+        QFile gio(bin.filePath("gio"));
+        QVERIFY(gio.open(QIODevice::WriteOnly));
+        gio.write("#!/bin/sh\nexit 2\n");
+        gio.close();
+        gio.setPermissions(gio.permissions() | QFileDevice::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8());
+        IDocument::resetHooks();
+        QStringList told;
+        IDocument::hooks().tell = [&told](const QString &message, QWidget *) { told << message; };
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^openUrl: "));
+        clickListButton(1);
+        QTRY_COMPARE(told.size(), 1);
+        qputenv("PATH", path);
+        QVERIFY2(told.first().endsWith(QDir::toNativeSeparators(g_photo_savepath)), qPrintable(told.first()));
+        IDocument::resetHooks();
+        IDocument::hooks().ask = [this](const QString &message, QWidget *) {
+            m_asked << message;
+            return m_answer;
+        };
+    }
+
     // Outside batch mode there is no unsaved result to lose: a folder loads without a question.
     void clickingAFolderLoadsIt()
     {
