@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <QSpacerItem>
 #include <QBoxLayout>
+#include <QScrollBar>
 
 #include "customui/iiineedit.h"
 #include "customui/iimglist.h"
@@ -369,6 +370,34 @@ private slots:
         QVERIFY(t.open(QIODevice::ReadOnly));
         QCOMPARE(t.readAll(), takenBytes);
         QCOMPARE(edit->toolTip(), result);
+    }
+
+    // Filling the document list keeps its current (first) page in view; the scanner's list
+    // follows its newest scan.
+    void appendingKeepsTheCurrentPageInView_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("atEnd");
+        QTest::newRow("document_list") << 0 << false;
+        QTest::newRow("scanner_list") << 3 << true;
+    }
+    void appendingKeepsTheCurrentPageInView()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, atEnd);
+        IImgList list{IImgList::IMODE(mode)};
+        list.resize(list.width(), 400);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        for (int i = 0; i < 12; ++i) {
+            list.insertItemx(picture(Qt::red), QString("/x/p%1.jpg").arg(i));
+            QApplication::processEvents();
+        }
+        QScrollBar *bar = list.verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), atEnd ? bar->maximum() : 0);
+        if (!atEnd)
+            QVERIFY(list.viewport()->rect().contains(list.visualItemRect(list.currentItem())));
     }
 
     void nameKeepsInnerDots()
