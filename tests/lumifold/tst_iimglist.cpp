@@ -372,6 +372,52 @@ private slots:
         QCOMPARE(edit->toolTip(), result);
     }
 
+    // A name too long for its field gives way at the start: the part that tells the pages of a
+    // spread apart stays, the whole name is in the tooltip.
+    void longNamesKeepTheirEnd_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("left_page") << "IMG-2605120931-l.jpg" << "-l.jpg";
+        QTest::newRow("right_page") << "IMG-2605120931-r.jpg" << "-r.jpg";
+        QTest::newRow("inserted_first") << "page10000000-i0.png" << "-i0.png";
+        QTest::newRow("inserted_second") << "page10000000-i1.png" << "-i1.png";
+        QTest::newRow("no_hyphen") << "scannedpagenumberten.jpeg" << ".jpeg";
+    }
+    void longNamesKeepTheirEnd()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kept);
+        const QFontMetrics metrics(QFont(QStringLiteral("Arial"), 10));
+        const int width = metrics.horizontalAdvance(QStringLiteral("IMG-2…-l.jpg"));
+        const QString shown = IIineEdit::elidedName(name, metrics, width);
+        QVERIFY2(shown.endsWith(kept) && shown.contains(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(shown.at(0) == name.at(0));
+        QVERIFY(metrics.horizontalAdvance(shown) <= width);
+        QCOMPARE(IIineEdit::elidedName(name, metrics, metrics.horizontalAdvance(name)), name);
+    }
+
+    // In the list, laid out: the two names of a spread differ, each whole in its tooltip.
+    void spreadNamesStayApart()
+    {
+        IImgList list;
+        const QString left = "/x/IMG-2605120931-l.jpg", right = "/x/IMG-2605120931-r.jpg";
+        list.insertItemx(picture(Qt::red), left, picture(Qt::blue), right);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        IImgListItem *item = list.listItem(0);
+        const QString first = item->nameEdit()->text(), second = item->nameEdit2()->text();
+        QVERIFY2(first.endsWith("-l.jpg") && second.endsWith("-r.jpg"), qPrintable(first + " " + second));
+        QVERIFY(first.contains(QChar(0x2026)));
+        QCOMPARE(item->nameEdit()->toolTip(), QString("IMG-2605120931-l.jpg"));
+        QCOMPARE(item->nameEdit2()->toolTip(), QString("IMG-2605120931-r.jpg"));
+        QCOMPARE(item->filePath(), left);
+        QCOMPARE(item->filePath2(), right);
+        // A rename starts from the whole name.
+        item->nameEdit()->doRename();
+        QCOMPARE(item->nameEdit()->text(), QString("IMG-2605120931-l.jpg"));
+    }
+
     // Filling the document list keeps its current (first) page in view; the scanner's list
     // follows its newest scan.
     void appendingKeepsTheCurrentPageInView_data()
