@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -172,10 +173,15 @@ void IFolderListFrame::refresh()
     watchRoot();
     if (m_root.isEmpty())
         return;
+    // Runs at every file a scan adds: one look at each entry, no path compared twice.
+    QSet<QString> listed;
     for (int i = m_listWidget->count() - 1; i >= 0; --i) {
         QListWidgetItem *entry = m_listWidget->item(i);
-        if (QFileInfo(entry->data(Qt::WhatsThisRole).toString()).isDir())
+        const QString folder = QDir::cleanPath(entry->data(Qt::WhatsThisRole).toString());
+        if (QFileInfo(folder).isDir()) {
+            listed.insert(folder);
             continue;
+        }
         if (entry == m_loadedItem)
             m_loadedItem = nullptr;
         delete m_listWidget->takeItem(i);
@@ -184,8 +190,8 @@ void IFolderListFrame::refresh()
     if (!root.exists())
         return;
     for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QString folder = trimmedFolder(root.filePath(name));
-        if (listedEntry(folder))
+        const QString folder = QDir::cleanPath(root.filePath(name));
+        if (listed.contains(folder))
             continue;
         const QStringList pictures = picturesIn(folder);
         if (pictures.isEmpty())
