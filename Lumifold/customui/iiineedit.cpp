@@ -83,8 +83,14 @@ QString IIineEdit::elidedName(const QString &text, const QFontMetrics &metrics, 
         tailStart = stemEnd;
     const QString tail = text.mid(tailStart);
     const int room = width - metrics.horizontalAdvance(tail);
-    if (tailStart > 0 && tailStart < text.size() && room >= metrics.horizontalAdvance(QChar(0x2026)))
-        return metrics.elidedText(text.left(tailStart), Qt::ElideRight, room) + tail;
+    if (tailStart > 0 && tailStart < text.size() && room >= metrics.horizontalAdvance(QChar(0x2026))) {
+        const QString head = text.left(tailStart);
+        // Too narrow for both ends of the head: its start at least.
+        QString shown = metrics.elidedText(head, Qt::ElideMiddle, room);
+        if (!shown.startsWith(head.at(0)))
+            shown = metrics.elidedText(head, Qt::ElideRight, room);
+        return shown + tail;
+    }
     return metrics.elidedText(text, Qt::ElideMiddle, width);
 }
 

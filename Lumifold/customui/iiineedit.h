@@ -22,8 +22,9 @@ public:
 
     // A typed name is taken only when it is one plain file-name component.
     static bool isSafeName(const QString &name);
-    // The name shortened to width: the start gives way and the last "-" part with the suffix
-    // ("-l.jpg", "-i0.png") stays whole, so the two pages of a spread can be told apart.
+    // The name shortened to width: the last "-" part with the suffix ("-l.jpg", "-i0.png") stays
+    // whole, so the two pages of a spread can be told apart; the rest gives way in its middle,
+    // keeping its start and the end of its number.
     static QString elidedName(const QString &text, const QFontMetrics &metrics, int width);
 
 public slots:

@@ -372,7 +372,7 @@ private slots:
         QCOMPARE(edit->toolTip(), result);
     }
 
-    // A name too long for its field gives way at the start: the part that tells the pages of a
+    // A name too long for its field gives way in its middle: the part that tells the pages of a
     // spread apart stays, the whole name is in the tooltip.
     void longNamesKeepTheirEnd_data()
     {
