@@ -133,7 +133,10 @@ void IImgList::insertAt(int row, const QImage &image, const QString &path, const
 void IImgList::insertItemx(const QImage &image, const QString &path, const QImage &image2, const QString &path2)
 {
     insertAt(count(), image, path, image2, path2);
-    setScrollBarMax();
+    // The scanner's list follows its newest scan. A list with a current page stays where it is:
+    // a page added at the end never moves the page on the board out of view.
+    if (m_mode == IMODE_3)
+        setScrollBarMax();
 }
 
 void IImgList::insertItemx(const QImage &image)

@@ -211,6 +211,10 @@
         <source>应用</source>
         <translation>Apply</translation>
     </message>
+    <message>
+        <source> 像素</source>
+        <translation> px</translation>
+    </message>
 </context>
 <context>
     <name>IChoiceWidget</name>
@@ -337,6 +341,10 @@
     <message>
         <source>确认删除选择文件？</source>
         <translation>Delete the selected files?</translation>
+    </message>
+    <message>
+        <source>无法打开文件夹,没有找到可以打开它的程序(文件管理器):</source>
+        <translation>The folder could not be opened: no program to open it (file manager) was found:</translation>
     </message>
 </context>
 <context>

@@ -211,6 +211,10 @@
         <source>应用</source>
         <translation>Применить</translation>
     </message>
+    <message>
+        <source> 像素</source>
+        <translation> пикс.</translation>
+    </message>
 </context>
 <context>
     <name>IChoiceWidget</name>
@@ -337,6 +341,10 @@
     <message>
         <source>确认删除选择文件？</source>
         <translation>Удалить выбранные файлы?</translation>
+    </message>
+    <message>
+        <source>无法打开文件夹,没有找到可以打开它的程序(文件管理器):</source>
+        <translation>Не удалось открыть папку: не найдена программа для её открытия (файловый менеджер):</translation>
     </message>
 </context>
 <context>

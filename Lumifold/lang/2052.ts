@@ -206,6 +206,10 @@
         <source>应用</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source> 像素</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>IChoiceWidget</name>
@@ -331,6 +335,10 @@
     </message>
     <message>
         <source>确认删除选择文件？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开文件夹,没有找到可以打开它的程序(文件管理器):</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

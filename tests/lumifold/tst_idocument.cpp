@@ -416,6 +416,33 @@ private slots:
         QCOMPARE(g_photo_savepath, m_photo);
     }
 
+    // Where nothing can open a folder (the opener finds no file manager and ends at once), the
+    // button says so instead of doing nothing.
+    void openFolderWithoutAFileManagerSaysSo()
+    {
+        QTemporaryDir bin;
+        QFile gio(bin.filePath("gio"));
+        QVERIFY(gio.open(QIODevice::WriteOnly));
+        gio.write("#!/bin/sh\nexit 2\n");
+        gio.close();
+        gio.setPermissions(gio.permissions() | QFileDevice::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8());
+        IDocument::resetHooks();
+        QStringList told;
+        IDocument::hooks().tell = [&told](const QString &message, QWidget *) { told << message; };
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^openUrl: "));
+        clickListButton(1);
+        QTRY_COMPARE(told.size(), 1);
+        qputenv("PATH", path);
+        QVERIFY2(told.first().endsWith(QDir::toNativeSeparators(g_photo_savepath)), qPrintable(told.first()));
+        IDocument::resetHooks();
+        IDocument::hooks().ask = [this](const QString &message, QWidget *) {
+            m_asked << message;
+            return m_answer;
+        };
+    }
+
     // Outside batch mode there is no unsaved result to lose: a folder loads without a question.
     void clickingAFolderLoadsIt()
     {
@@ -461,6 +488,35 @@ private slots:
         QTRY_COMPARE(listedNames(), kToday.mid(1));
         QCOMPARE(folders()->listWidget()->count(), 3);
         QCOMPARE(folders()->loadedItem()->text(), today());
+    }
+
+    // Folders made or removed outside the program come and go in the folder list while it runs,
+    // in name order, without touching the pages on view.
+    void folderListFollowsTheDisk()
+    {
+        QListWidget *view = folders()->listWidget();
+        const int folderCount = view->count();
+        const int pageCount = list()->count();
+        writePicture(m_photo + "2030-05-05/IMG-1.jpg", Qt::red);
+        QTRY_VERIFY(folderRow("2030-05-05") >= 0);
+        QCOMPARE(view->count(), folderCount + 1);
+        QVERIFY(folderRow("2030-05-05") > folderRow("2026-01-02"));
+        QVERIFY(folderRow("2030-05-05") < folderRow("2099-01-01"));
+        QVERIFY(!view->item(folderRow("2030-05-05"))->icon().isNull());
+
+        // A folder made empty is listed once a picture arrives in it.
+        QVERIFY(QDir().mkpath(m_photo + "late"));
+        QTest::qWait(700);
+        QCOMPARE(folderRow("late"), -1);
+        writePicture(m_photo + "late/IMG-1.jpg", Qt::blue);
+        QTRY_VERIFY(folderRow("late") >= 0);
+
+        QVERIFY(QDir(m_photo + "2030-05-05").removeRecursively());
+        QTRY_COMPARE(folderRow("2030-05-05"), -1);
+        QCOMPARE(folders()->loadedItem()->text(), today());
+        QCOMPARE(list()->count(), pageCount);
+        QVERIFY(QDir(m_photo + "late").removeRecursively());
+        QTRY_COMPARE(folderRow("late"), -1);
     }
 
     // The window resized while another page is on view: back on this page, the picture shown

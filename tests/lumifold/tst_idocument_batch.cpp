@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/core.hpp>
@@ -28,6 +29,7 @@
 #include "customui/document/irotatewidget.h"
 #include "customui/document/iundostack.h"
 #include "customui/iedittitle.h"
+#include "customui/isettingframe.h"
 #include "customui/iimglist.h"
 #include "customui/iimglistitem.h"
 #include "iapplication.h"
@@ -252,7 +254,7 @@ private slots:
         QVERIFY(!frame()->filterWidget()->isEnable(5));
         QVERIFY(!top()->isEnabled());
         QVERIFY(bar()->isEnable(IDocumentBottomBar::CancelButton));
-        QCOMPARE(frame()->filterWidget()->filterFlag(), 0); // the panel is reset
+        QCOMPARE(frame()->filterWidget()->filterFlag(), 2); // the panel shows what is applied
         finishJob();
         QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
         QCOMPARE(frame()->progressLabel()->text(), QStringLiteral("进度:  0%"));
@@ -273,6 +275,12 @@ private slots:
         // The pair bar lists the result in the worker's walk order, on the same position.
         QCOMPARE(bar()->imgPaths(), (QList<QStringList>{{result + "/IMG-2.png", ""}, {result + "/IMG-10.png", ""}}));
         QCOMPARE(bar()->counterLabel()->text(), QStringLiteral("1/2"));
+        // Done, the panel still says grey, and the page on view is the grey result.
+        QVERIFY(frame()->filterWidget()->button(2)->isChecked());
+        const QImage shown = shownPage();
+        const QColor s = shown.pixelColor(shown.width() - 2, shown.height() - 2);
+        QCOMPARE(s.red(), s.green());
+        QCOMPARE(s.green(), s.blue());
     }
 
     void colourModesOneAndThreeReportTheirOutcome()
@@ -880,6 +888,42 @@ private slots:
             QVERIFY2(size.height() > photo.rows / 2, qPrintable(name));
         }
         leaveWithoutQuestion();
+    }
+
+    // Choosing the photo folder in the settings asks only while a batch result is not saved.
+    void photoFolderQuestionOnlyWithUnsavedResults()
+    {
+        ISettingFrameHooks &h = ISettingFrame::hooks();
+        int chosen = 0;
+        QStringList reloaded;
+        h.chooseFolder = [&](QWidget *) {
+            ++chosen;
+            return QDir::cleanPath(m_photo);
+        };
+        h.reloadFolders = [&](IApplication *, const QString &folder) { reloaded << folder; };
+        QToolButton *pick = m_app->mainFrame()->settingFrame()->photoPathEdit()->parentWidget()
+                                ->findChildren<QToolButton *>().value(0);
+        QVERIFY(pick);
+
+        leaveWithoutQuestion();
+        m_asked.clear();
+        pick->click();
+        QVERIFY(m_asked.isEmpty());
+        QCOMPARE(chosen, 1);
+        QCOMPARE(reloaded, QStringList{m_photo});
+
+        checkRows({0});
+        clickTop(3);
+        frame()->rotateWidget()->button(6)->click();
+        finishJob();
+        const QString cache = resultOnView();
+        m_answer = QMessageBox::No;
+        pick->click();
+        QCOMPARE(m_asked, QStringList{QStringLiteral("缓存数据将被清空,确认更换存储路径?")});
+        QCOMPARE(reloaded.size(), 1);
+        QVERIFY(QDir(cache).exists());
+        QVERIFY(bar()->isEnable(IDocumentBottomBar::SaveButton));
+        ISettingFrame::resetHooks();
     }
 
     // As leaving batch mode does, closing asks first; No keeps the window and the result.

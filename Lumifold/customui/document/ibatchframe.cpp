@@ -282,11 +282,12 @@ void IBatchFrame::slFilterButtonClick(bool, QVariant flag)
     if (!doc)
         return;
     if (id == 5) {
+        // The panel keeps the mode applied checked: "colour" after a grey job would say the pages
+        // are in colour.
         const int code = m_filterWidget->filterFlag();
-        if (startJob([&](const QList<QStringList> &pages) {
-                return m_app->mainFrame()->imageThread()->addFilterImage(code, pages);
-            }))
-            m_filterWidget->initData();
+        startJob([&](const QList<QStringList> &pages) {
+            return m_app->mainFrame()->imageThread()->addFilterImage(code, pages);
+        });
         return;
     }
     QString path, path2;

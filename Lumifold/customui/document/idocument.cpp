@@ -1,5 +1,6 @@
 #include "idocument.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDebug>
 #include <QDir>
@@ -50,7 +51,14 @@ IDocumentHooks defaultHooks()
         return QFileDialog::getOpenFileNames(nullptr, IDocument::tr("导入文件"), IDocument::dialogFolder(),
                                              QStringLiteral("*.png *.jpg *.jpeg *.bmp *.tiff"));
     };
-    h.openFolder = [](const QString &folder) { return openUrl(folder); };
+    // Without a file manager the opener starts and ends at once, showing nothing: that is said.
+    h.openFolder = [](const QString &folder) {
+        return openUrl(folder, [folder] {
+            IDocument::hooks().tell(IDocument::tr("无法打开文件夹,没有找到可以打开它的程序(文件管理器):") + QLatin1Char('\n')
+                                        + QDir::toNativeSeparators(folder),
+                                    QApplication::activeWindow());
+        });
+    };
     h.tell = [](const QString &message, QWidget *parent) {
         IMsgBox::showMsg(message, IMsgBox::OK, QObject::tr("Lumifold"), parent);
     };
