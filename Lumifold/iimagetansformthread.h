@@ -238,6 +238,9 @@ public:
     static QString unsavedScanPath(const QString &target);
     // The right page's path from the left page's: "-l" becomes "-r" in the file name only.
     static QString rightPagePath(const QString &leftPath);
+    // In place, the 8-bit B, G, R picture the library's book and margin functions take: four
+    // channels lose the fourth, a grey picture (a grey camera's) becomes three equal channels.
+    static void toThreeChannels(cv::Mat &mat);
 
     // The book flattening engines; replaceable so the page choice can be exercised without them.
     using BookSpreadNoLaserFn = int (*)(cv::Mat, cv::Mat &, cv::Mat &, cv::Mat &, int, int *, int, int, int);

@@ -28,6 +28,25 @@ static std::mutex gRoughDetectMutex;
 
 namespace {
 
+// The channel counts an export takes, one bit each; every export takes 8-bit unsigned channels
+// only. The engines read their pictures at three (or one) bytes a pixel whatever the type says,
+// so a picture of another type must stop at the door, before any pixel is read.
+enum Channels : unsigned {
+    kGrey = 1u << 1,
+    kGreyAlpha = 1u << 2,
+    kBgr = 1u << 3,
+    kBgra = 1u << 4,
+};
+constexpr unsigned kColour = kBgr | kBgra;
+constexpr unsigned kAnyChannels = kGrey | kGreyAlpha | kBgr | kBgra;
+
+// Whether an export taking CHANNELS may read PICTURE; an empty picture is never taken.
+bool takes(const cv::Mat &picture, unsigned channels)
+{
+    return !picture.empty() && picture.dims == 2 && picture.depth() == CV_8U &&
+           (channels & (1u << picture.channels())) != 0;
+}
+
 // The export's own three-channel copy; the caller's pixels are never written.
 cv::Mat toBgr(const cv::Mat &src)
 {
@@ -122,7 +141,7 @@ int setMachineType(int type)
 int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::Mat &right, int pageSplit,
                       int *blankFlags, int trim, int removeBlank, int fingerCot)
 {
-    if (src.empty())
+    if (!takes(src, kColour))
         return -1;
     // Refused before any copy is made: no book is that thin.
     if (!noLaserAspectFits(src.size()))
@@ -166,7 +185,7 @@ int bookSpreadWithLaser(cv::Mat src, cv::Mat noLaser, cv::Mat laser, cv::Mat &wh
         const int machineType = gMachineType.load(std::memory_order_relaxed);
         if (machineType >= 0 && machineType <= 2)
             redLineDell.setMachineParam(machineType);
-        if (src.empty() || noLaser.empty() || laser.empty())
+        if (!takes(src, kColour) || !takes(noLaser, kColour) || !takes(laser, kColour))
             return -1;
 
         // An own copy of the photo: the engine refills it and holds it until the next run, and
@@ -204,6 +223,8 @@ int bookSpreadWithLaser(cv::Mat src, cv::Mat noLaser, cv::Mat laser, cv::Mat &wh
 
 cv::Mat inpainBorder(cv::Mat src)
 {
+    if (!takes(src, kBgr))
+        return src;
     try {
         return BorderDetectFun().inpainDocument(src);
     } catch (...) {
@@ -213,6 +234,8 @@ cv::Mat inpainBorder(cv::Mat src)
 
 cv::Mat ancientBookinpain(cv::Mat src)
 {
+    if (!takes(src, kBgr))
+        return src;
     try {
         return BorderDetectFun().inpainAncientBook(src);
     } catch (...) {
@@ -222,7 +245,7 @@ cv::Mat ancientBookinpain(cv::Mat src)
 
 cv::Mat imagePattern_BlackWhite(cv::Mat src)
 {
-    if (src.empty())
+    if (!takes(src, kAnyChannels))
         return cv::Mat();
     try {
         SealPattern pattern;
@@ -235,7 +258,7 @@ cv::Mat imagePattern_BlackWhite(cv::Mat src)
 
 cv::Mat imagePattern_Seal(cv::Mat src)
 {
-    if (src.empty())
+    if (!takes(src, kAnyChannels))
         return cv::Mat();
     try {
         SealPattern pattern;
@@ -248,7 +271,7 @@ cv::Mat imagePattern_Seal(cv::Mat src)
 
 cv::Mat imagePattern_IDcardBG(cv::Mat src)
 {
-    if (src.empty())
+    if (!takes(src, kColour))
         return cv::Mat();
     try {
         ImageDellFun treatment;
@@ -261,7 +284,10 @@ cv::Mat imagePattern_IDcardBG(cv::Mat src)
 int findDOCBorder(cv::Mat src, float *angle, float *x1, float *y1, float *x2, float *y2,
                   float *x3, float *y3, float *x4, float *y4)
 {
+    if (!takes(src, kColour))
+        return 0;
     try {
+        // Both finders read the picture once, into grey, which drops a fourth channel.
         BorderDetectFun finder;
         if (gMachineType.load(std::memory_order_relaxed) == 2)
             finder.findboard_T2(src, angle, x1, y1, x2, y2, x3, y3, x4, y4);
@@ -276,7 +302,7 @@ int findDOCBorder(cv::Mat src, float *angle, float *x1, float *y1, float *x2, fl
 int findDOCMultiBorder(cv::Mat src, int *count, float *angles, float *x1, float *y1, float *x2,
                        float *y2, float *x3, float *y3, float *x4, float *y4)
 {
-    if (src.empty())
+    if (!takes(src, kColour))
         return -1;
     try {
         // The finder writes its outputs last, so a failure leaves them as the caller set them.
@@ -289,6 +315,8 @@ int findDOCMultiBorder(cv::Mat src, int *count, float *angles, float *x1, float 
 
 int fp_blackBorderR(cv::Mat &src)
 {
+    if (!takes(src, kBgr))
+        return 0;
     try {
         // The picture is narrowed only once the cut is known: a failure leaves it as it was.
         BorderDetectFun().blackBorderDell(src);
@@ -299,6 +327,8 @@ int fp_blackBorderR(cv::Mat &src)
 
 cv::Mat fp_billHoleFill(cv::Mat src)
 {
+    if (!takes(src, kBgr))
+        return src;
     try {
         return BillDellFun().fillHole(src);
     } catch (...) {

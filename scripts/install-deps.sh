@@ -4,6 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config lld
+  clang libclang-rt-14-dev
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools qttranslations5-l10n qtmultimedia5-dev libqt5multimedia5-plugins
   qt5-image-formats-plugins
   libqt5svg5-dev libqt5opengl5-dev libgl1-mesa-dri
