@@ -25,6 +25,8 @@ public:
         PictureFailed, // a picture could no longer be coded (changed or gone since laid out)
         WriteFailed // the device took no more, or the library failed
     };
+    // Far inside the array length older readers take (8191); a book of 4096 pages is two
+    // levels deep.
     static constexpr int kPageTreeFanOut = 64;
 
     explicit IPdfWriter(int fanOut = kPageTreeFanOut);

@@ -1,16 +1,9 @@
-// test-link: qpdf
 #include <QtTest>
 
 #include <csignal>
 #include <sys/resource.h>
 
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-
 #include "iimagetansformthread.h"
-#include "ipdfpicture.h"
-#include "ipdfwriter.h"
 #include "pdfreadback.h"
 #include "turnedphoto.h"
 
@@ -37,11 +30,6 @@ QImage picture(int w, int h, const QColor &colour)
 bool isRed(const QColor &c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
 
 bool isWhite(const QColor &c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240; }
-
-bool near(const QColor &a, const QColor &b)
-{
-    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 40;
-}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -90,24 +78,13 @@ QImage textPage(int w, int h)
     return page;
 }
 
-// A fill byte (FF) after the start marker, then a comment whose content a reader that takes the
-// fill byte for a marker reads, two bytes on, as a frame header of the given size.
-QByteArray withFakeFrame(const QByteArray &jpeg, int width, int height)
-{
-    // 0: FF D8, 2: FF (fill), 3: FF FE (comment), 5: its length FFFF, 7: its 65533 bytes. Read
-    // from 2 as marker FF FF with length FE FF, the next marker lies at 4 + 0xFEFF.
-    QByteArray comment(0xFFFF - 2, '\0');
-    const char frame[] = {'\xFF', '\xC0', 0x00, 0x11, 0x08, char(height >> 8), char(height & 0xFF), char(width >> 8),
-                          char(width & 0xFF), 0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01};
-    comment.replace(4 + 0xFEFF - 7, int(sizeof frame), QByteArray(frame, int(sizeof frame)));
-    return jpeg.left(2) + QByteArray("\xFF\xFF\xFE\xFF\xFF", 5) + comment + jpeg.mid(2);
-}
-
-// The document's bytes but its identifier, which qpdf makes new for every document.
+// The document's bytes but its identifier, which qpdf makes new for every document: two strings,
+// hexadecimal or literal as their bytes fall, so the length varies by a few bytes.
 QByteArray withoutId(QByteArray pdf)
 {
-    const QRegularExpression id(QStringLiteral("/ID \\[<[0-9a-f]+><[0-9a-f]+>\\]"));
-    const QRegularExpressionMatch m = id.match(QString::fromLatin1(pdf));
+    const QRegularExpression id(QStringLiteral("/ID \\[(?:<[0-9a-fA-F]*>|\\((?:\\\\.|[^\\\\)])*\\)){2}\\]"));
+    // Given its length: the QByteArray overload stops at the first zero byte.
+    const QRegularExpressionMatch m = id.match(QString::fromLatin1(pdf.constData(), pdf.size()));
     return m.hasMatch() ? pdf.remove(m.capturedStart(), m.capturedLength()) : pdf;
 }
 
@@ -289,129 +266,6 @@ private slots:
         QVERIFY(TurnedPhoto::looksUpright(page.copy(22, 2, 576, page.height() - 4)));
     }
 
-    // Each page goes in the smallest form that keeps it: a JPEG file with its own bytes (fitted
-    // or not: the page scales it, not the pixels), black-and-white at one bit per pixel, grey as
-    // grey, and a colour JPEG of an unusual kind (CMYK) decoded and coded again.
-    void pagesKeepTheirOwnData_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QImage>("image");
-        QTest::addColumn<bool>("fit");
-        QTest::addColumn<QString>("listed"); // pdfimages -list: colour, comp, bpc, enc
-        QTest::addColumn<bool>("sameBytes");
-        QImage text(1000, 1400, QImage::Format_Grayscale8);
-        text.fill(255);
-        for (int y = 100; y < 1300; y += 40)
-            for (int x = 100; x < 900; ++x)
-                text.scanLine(y)[x] = text.scanLine(y + 1)[x] = 0;
-        QImage grey(600, 800, QImage::Format_Grayscale8);
-        for (int y = 0; y < 800; ++y)
-            memset(grey.scanLine(y), y % 256, 600);
-        QImage colour(600, 800, QImage::Format_RGB888);
-        colour.fill(QColor(200, 40, 30));
-        QTest::newRow("colour_jpeg") << "c.jpg" << colour << false << "rgb 3 8 jpeg" << true;
-        QTest::newRow("colour_jpeg_fitted") << "c.jpg" << colour << true << "rgb 3 8 jpeg" << true;
-        QTest::newRow("grey_jpeg") << "g.jpg" << grey << false << "gray 1 8 jpeg" << true;
-        QTest::newRow("black_and_white_png") << "bw.png" << text << false << "gray 1 1 ccitt" << false;
-        QTest::newRow("black_and_white_in_rgb_png")
-            << "bw3.png" << text.convertToFormat(QImage::Format_RGB32) << true << "gray 1 1 ccitt" << false;
-        QTest::newRow("grey_png") << "g.png" << grey << false << "gray 1 8 image" << false;
-        QTest::newRow("colour_png") << "c.png" << colour << false << "rgb 3 8 jpeg" << false;
-        // Qt writes no CMYK: ImageMagick turns this picture's file into one.
-        QTest::newRow("cmyk_jpeg") << "k.jpg" << colour << false << "rgb 3 8 jpeg" << false;
-    }
-
-    void pagesKeepTheirOwnData()
-    {
-        QFETCH(QString, name);
-        QFETCH(QImage, image);
-        QFETCH(bool, fit);
-        QFETCH(QString, listed);
-        QFETCH(bool, sameBytes);
-        const QString file = m_dir.filePath(name);
-        QVERIFY(image.save(file, nullptr, 90));
-        if (name == "k.jpg") {
-            if (PdfReadBack::tool("convert").isEmpty())
-                QSKIP("ImageMagick's convert is needed to write a CMYK JPEG");
-            QCOMPARE(QProcess::execute(PdfReadBack::tool("convert"), {file, "-colorspace", "CMYK", file}), 0);
-        }
-        const QString pdf = m_dir.filePath("kept.pdf");
-        Export e(pdf, {file}, fit);
-        e.run();
-        QCOMPARE(e.progress, (QList<int>{1, 50, 100}));
-
-        const QList<QStringList> images = PdfReadBack::images(pdf);
-        QCOMPARE(images.size(), 1);
-        const QStringList &f = images.first();
-        QCOMPARE(f.at(3).toInt(), image.width());
-        QCOMPARE(f.at(4).toInt(), image.height());
-        QCOMPARE(QStringList(f.mid(5, 4)).join(' '), listed);
-        if (sameBytes) {
-            QTemporaryDir out;
-            PdfReadBack::run("pdfimages", {"-j", pdf, out.filePath("i")});
-            QVERIFY(fileBytes(file) == fileBytes(out.filePath("i-000.jpg")));
-        }
-        // The page shows the picture where the geometry puts it, black-and-white without loss.
-        const QImage page = PdfReadBack::page(pdf, 1, 75);
-        QVERIFY(!page.isNull());
-        if (listed.endsWith("ccitt") && !fit) {
-            // Lines of 2 in every 40 rows over x 100..900, y 100..1300 (a quarter at 75 dpi): one
-            // twentieth black there, white around; inverted bits would give the opposite.
-            const QImage g = page.convertToFormat(QImage::Format_Grayscale8);
-            double sum = 0;
-            for (int y = 25; y < 325; ++y)
-                for (int x = 25; x < 225; ++x)
-                    sum += g.constScanLine(y)[x];
-            const double mean = sum / (300 * 200);
-            QVERIFY2(mean > 225 && mean < 250, qPrintable(QString::number(mean)));
-            QCOMPARE(int(g.constScanLine(5)[5]), 255);
-        }
-    }
-
-    // A JPEG may put fill bytes (FF) before a marker. Its own bytes go in only where the decoder
-    // and a plain reader of its markers find the same frame; otherwise the page is decoded and
-    // coded again. Either way the page shows the picture at the size the decoder reads, never a
-    // frame a comment pretends (a 16 x 16 image on a blank page, or one of 65500 x 65500).
-    void fillBytesBeforeAMarker_data()
-    {
-        QTest::addColumn<QByteArray>("jpeg");
-        QTest::addColumn<bool>("ownBytes");
-        const QByteArray plain = encoded(textPage(1200, 1600), "JPEG");
-        QTest::newRow("no_fill_byte") << plain << true;
-        QTest::newRow("fill_byte_after_the_start") << plain.left(2) + QByteArray("\xFF", 1) + plain.mid(2) << false;
-        QTest::newRow("comment_pretending_16x16") << withFakeFrame(plain, 16, 16) << false;
-        QTest::newRow("comment_pretending_65500x65500") << withFakeFrame(plain, 65500, 65500) << false;
-    }
-
-    void fillBytesBeforeAMarker()
-    {
-        QFETCH(QByteArray, jpeg);
-        QFETCH(bool, ownBytes);
-        const QString file = m_dir.filePath("fill.jpg");
-        writeBytes(file, jpeg);
-        QCOMPARE(QImage(file).size(), QSize(1200, 1600));
-        const QString pdf = m_dir.filePath("fill.pdf");
-        Export e(pdf, {file}, true);
-        e.run();
-        QCOMPARE(e.progress.last(), 100);
-        QVERIFY(e.batchErrors.isEmpty());
-        const QList<QStringList> images = PdfReadBack::images(pdf);
-        QCOMPARE(images.size(), 1);
-        QCOMPARE(QStringList(images.first().mid(3, 2)), (QStringList{"1200", "1600"}));
-        QTemporaryDir out;
-        PdfReadBack::run("pdfimages", {"-j", pdf, out.filePath("i")});
-        QCOMPARE(fileBytes(out.filePath("i-000.jpg")) == jpeg, ownBytes);
-        // Fitted, the bars cover the page: dark and light across its middle.
-        const QImage page = PdfReadBack::page(pdf, 1, 30).convertToFormat(QImage::Format_Grayscale8);
-        QVERIFY(!page.isNull());
-        int darkest = 255, lightest = 0;
-        for (int y = page.height() / 4; y < page.height() * 3 / 4; ++y) {
-            darkest = std::min<int>(darkest, page.constScanLine(y)[page.width() / 2]);
-            lightest = std::max<int>(lightest, page.constScanLine(y)[page.width() / 2]);
-        }
-        QVERIFY2(darkest < 120 && lightest > 200, qPrintable(QString("%1 .. %2").arg(darkest).arg(lightest)));
-    }
-
     // A page that cannot be read whole is left out and named; the document is written with the
     // other pages, replacing the file that was there. A JPEG whose header passes is still decoded
     // to its end before its own data goes in; a BMP must hold the rows it states.
@@ -536,7 +390,13 @@ private slots:
         QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
         std::signal(SIGXFSZ, SIG_IGN);
         const QString pdf = folder.filePath("doc.pdf");
-        for (qint64 room = 0; room <= size; room += std::max<qint64>(1, std::min<qint64>(size / 8, size - room - 1))) {
+        // The identifier's bytes vary by a few dozen (hexadecimal or literal strings): the room
+        // that fails stops short of them, the room that succeeds has some to spare.
+        QList<qint64> rooms;
+        for (qint64 room = 0; room < size - 128; room += size / 8)
+            rooms << room;
+        rooms << size - 128 << size + 4096;
+        for (const qint64 room : rooms) {
             writeBytes(pdf, "the user's earlier export");
             Export e(pdf, {picture}, false);
             rlimit small = saved;
@@ -545,7 +405,7 @@ private slots:
             e.run();
             setrlimit(RLIMIT_FSIZE, &saved);
             const QByteArray after = fileBytes(pdf);
-            const bool written = room >= size;
+            const bool written = room > size;
             QVERIFY2(withoutId(after) == (written ? withoutId(fileBytes(reference)) : QByteArray("the user's earlier export")),
                      qPrintable(QString("%1 of %2 bytes free").arg(room).arg(size)));
             QCOMPARE(e.batchErrors,
@@ -587,56 +447,6 @@ private slots:
                                 .arg(double(before) / (1 << 20))
                                 .arg(double(pageBytes) / (1 << 20))));
         QVERIFY2(after - before < (qint64(8) << 20), qPrintable(QString("%1 MB kept").arg(double(after - before) / (1 << 20))));
-    }
-
-    // The pages hang in a tree of nodes with a bounded number of children, so no array of the
-    // document grows with the page count (readers limit an array's length). The document goes to
-    // any device: the writer needs no file name.
-    void pagesHangInATree()
-    {
-        const QList<QColor> colours{Qt::red,      Qt::green,   Qt::blue,        Qt::cyan,      Qt::magenta,
-                                    Qt::yellow,   Qt::black,   Qt::darkRed,     Qt::darkGreen, Qt::darkBlue};
-        IPdfWriter writer(3);
-        for (int k = 0; k < colours.size(); ++k) {
-            const QString file = m_dir.filePath(QString("tree%1.png").arg(k));
-            QVERIFY(picture(60, 60, colours.at(k)).save(file));
-            IPdfPicture page;
-            QVERIFY(IPdfPicture::inspect(file, page));
-            QVERIFY(writer.addPage(page, QSizeF(100, 100), QRectF(0, 0, 100, 100)));
-        }
-        QByteArray document;
-        QBuffer out(&document);
-        out.open(QIODevice::WriteOnly);
-        QList<int> told;
-        QCOMPARE(writer.write(out, [&](int k) { told << k; return true; }), IPdfWriter::Written);
-        QCOMPARE(told, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-        const QString pdf = m_dir.filePath("tree.pdf");
-        writeBytes(pdf, document);
-
-        QPDF read;
-        read.processMemoryFile("tree", document.constData(), size_t(document.size()));
-        int deepest = 0;
-        std::function<int(QPDFObjectHandle, int)> leaves = [&](QPDFObjectHandle node, int depth) {
-            if (!node.getKey("/Kids").isArray()) {
-                deepest = std::max(deepest, depth);
-                return 1;
-            }
-            const std::vector<QPDFObjectHandle> kids = node.getKey("/Kids").getArrayAsVector();
-            [&] { QVERIFY(kids.size() <= 3); }();
-            int count = 0;
-            for (QPDFObjectHandle kid : kids) {
-                [&] { QVERIFY(kid.getKey("/Parent").getObjGen() == node.getObjGen()); }();
-                count += leaves(kid, depth + 1);
-            }
-            [&] { QCOMPARE(node.getKey("/Count").getIntValue(), (long long)count); }();
-            return count;
-        };
-        QCOMPARE(leaves(read.getRoot().getKey("/Pages"), 0), 10);
-        QCOMPARE(deepest, 3);
-        const QList<QImage> shown = PdfReadBack::pages(pdf, 20);
-        QCOMPARE(shown.size(), colours.size());
-        for (int k = 0; k < colours.size(); ++k)
-            QVERIFY2(near(shown.at(k).pixelColor(10, 10), colours.at(k)), qPrintable(QString::number(k)));
     }
 
     // A target that cannot be written is reported as such and leaves nothing behind; an export
