@@ -122,8 +122,12 @@ public:
         BookCaptureFailed = 0,
         NoPicture = 1,
         FirstSideStored = 2,
-        // A batch job's own: the PDF document would pass what the PDF writer can address.
-        DocumentTooLarge = 3
+        // No longer sent: a PDF document has no size limit left. Kept while the document page
+        // still answers it.
+        DocumentTooLarge = 3,
+        // A batch job's own: the PDF document could not be written whole (the target's folder,
+        // a full disk, a failed sync or rename); sent with the target, which is left as it was.
+        DocumentNotWritten = 4
     };
     Q_ENUM(ErrorCode)
 
@@ -182,11 +186,6 @@ public:
 
     // The PDF drawing area of an A4 page at 300 dpi.
     enum { PdfPageWidth = 2479, PdfPageHeight = 3508 };
-    // The largest PDF document written: libharu writes the offsets of the objects and of the
-    // cross-reference table as signed 32-bit numbers, so nothing may start past 2 GiB. A
-    // document's size is counted as its pictures are added, their data at most; the margin
-    // covers a miscount of what the pages around them add.
-    static constexpr qint64 PdfSizeLimit = (qint64(1) << 31) - (qint64(1) << 25);
 
     // Naming: the target path of a picture (rule, running number, date folder, suffix, clash
     // counter, or the pending document-workspace target). Advances the running number.
@@ -272,7 +271,7 @@ signals:
     // A batch job's own failure, apart from the scans' errors: NoPicture for a page that could not
     // be read, processed or written, BookCaptureFailed for a book page that could not be split;
     // either is left out while the job goes on. NoPicture with an empty path: the job could not
-    // start; with the PDF's own path: the document could not be written.
+    // start. DocumentNotWritten: the PDF document could not be written.
     void sgBatchError(IImageTansformThread::ErrorCode code, QString path);
 
 protected:
@@ -374,7 +373,6 @@ private:
     QString m_pdfTarget;
     QStringList m_pdfPictures;
     bool m_pdfFit = false;
-    qint64 m_pdfSizeLimit = PdfSizeLimit;
     QString m_ofdTarget;
     QStringList m_ofdPictures;
     std::atomic<bool> m_batchAbort{true};

@@ -37,6 +37,7 @@
 #include "iapplication.h"
 #include "iglobals.h"
 #include "mainframe.h"
+#include "pdfreadback.h"
 #include "service/iconfigureservice.h"
 
 using namespace CameraFixture;
@@ -62,16 +63,6 @@ void streamPage(QColor colour)
 QString shotPath(const QString &name) { return QStringLiteral(LUMIFOLD_BIN_DIR "/../use_") + name + ".png"; }
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
-
-int pdfPages(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished(20000);
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
 
 QColor centreColour(const QString &path)
 {
@@ -248,7 +239,7 @@ private slots:
         batch()->ocrWidget()->button(7)->click();
         finishJob();
         QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成\n") + m_saveName});
-        QCOMPARE(pdfPages(m_saveName), 3);
+        QCOMPARE(PdfReadBack::pageCount(m_saveName), 3);
 
         // Printed to a PDF file through the preview in its frame.
         const QString printed = m_out.filePath("printed.pdf");
@@ -265,7 +256,7 @@ private slots:
             preview->done(QDialog::Accepted);
         };
         clickTop(9);
-        QCOMPARE(pdfPages(printed), 3);
+        QCOMPARE(PdfReadBack::pageCount(printed), 3);
         QVERIFY(page()->topBar()->button(5)->isChecked());
         clickTop(12);
         QCOMPARE(page()->batchPageIndex(), 0);

@@ -253,6 +253,7 @@ void IScanner::slScannerError(const IImageTansformThread::ErrorCode &code)
             reportScannerFinished(true);
         break;
     case IImageTansformThread::DocumentTooLarge: // a PDF export's, never sent on this signal
+    case IImageTansformThread::DocumentNotWritten:
         break;
     }
     m_rightBar->setButtonEnable(10, true);
