@@ -122,9 +122,7 @@ public:
         BookCaptureFailed = 0,
         NoPicture = 1,
         FirstSideStored = 2,
-        // No longer sent: a PDF document has no size limit left. Kept while the document page
-        // still answers it.
-        DocumentTooLarge = 3,
+        // 3 was a PDF past the old writer's size limit: a document has no size limit now.
         // A batch job's own: the PDF document could not be written whole (the target's folder,
         // a full disk, a failed sync or rename); sent with the target, which is left as it was.
         DocumentNotWritten = 4

@@ -94,10 +94,6 @@
 %1</translation>
     </message>
     <message>
-        <source>文档太大，一个PDF文件容纳不下，未保存。请分几次输出这些页面。</source>
-        <translation>The document is too large for one PDF file and was not saved. Please export the pages in several parts.</translation>
-    </message>
-    <message>
         <source>以下文件无法读取或处理,已略过:
 %1</source>
         <translation>These files could not be read or processed and were left out:

@@ -94,10 +94,6 @@
 %1</translation>
     </message>
     <message>
-        <source>文档太大，一个PDF文件容纳不下，未保存。请分几次输出这些页面。</source>
-        <translation>Документ слишком велик для одного файла PDF и не сохранён. Экспортируйте страницы по частям.</translation>
-    </message>
-    <message>
         <source>以下文件无法读取或处理,已略过:
 %1</source>
         <translation>Эти файлы не удалось прочитать или обработать, они пропущены:

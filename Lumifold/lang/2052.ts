@@ -90,10 +90,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>文档太大，一个PDF文件容纳不下，未保存。请分几次输出这些页面。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>以下文件无法读取或处理,已略过:
 %1</source>
         <translation type="unfinished"></translation>

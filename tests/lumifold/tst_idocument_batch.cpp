@@ -281,6 +281,10 @@ private slots:
         const QColor s = shown.pixelColor(shown.width() - 2, shown.height() - 2);
         QCOMPARE(s.red(), s.green());
         QCOMPARE(s.green(), s.blue());
+        // The result is previewed as it is, not given its mode twice; another mode is previewed.
+        QCOMPARE(frame()->filterWidget()->previewFlag(), 0);
+        frame()->filterWidget()->button(1)->click();
+        QCOMPARE(frame()->filterWidget()->previewFlag(), 1);
     }
 
     void colourModesOneAndThreeReportTheirOutcome()

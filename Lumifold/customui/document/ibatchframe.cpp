@@ -159,6 +159,12 @@ void IBatchFrame::setScheduleValue(const int &value)
         setScheduleValue(0);
         if (doc && currentPageIndex() != 5)
             doc->documentBoard()->bottomBar()->setButtonEnable(IDocumentBottomBar::SaveButton, true);
+        if (doc && currentPageIndex() == 1) {
+            m_filterWidget->setApplied(m_filterJob);
+            QString path, path2;
+            doc->documentBoard()->bottomBar()->currentPath(path, path2);
+            doc->documentBoard()->slCurrentImgs(path, path2);
+        }
         return;
     }
     if (value == 0) {
@@ -176,7 +182,6 @@ void IBatchFrame::setScheduleValue(const int &value)
 void IBatchFrame::clearJobReport()
 {
     m_jobFailed = false;
-    m_tooLarge = false;
     m_leftOut.clear();
     m_unprocessed.clear();
 }
@@ -185,11 +190,6 @@ void IBatchFrame::noteJobError(int code, const QString &path)
 {
     if (!m_jobRunning)
         return;
-    if (code == IImageTansformThread::DocumentTooLarge) {
-        m_jobFailed = true;
-        m_tooLarge = true;
-        return;
-    }
     // No path, or the output document's own: the job as a whole.
     if (path.isEmpty() || path == m_outputTarget) {
         m_jobFailed = true;
@@ -233,9 +233,7 @@ QString IBatchFrame::finishedMessage() const
 void IBatchFrame::reportFailure()
 {
     QString message;
-    if (m_tooLarge) {
-        message = tr("文档太大，一个PDF文件容纳不下，未保存。请分几次输出这些页面。");
-    } else if (!m_jobFailed && !leftOutMessage().isEmpty() && currentPageIndex() != 5) {
+    if (!m_jobFailed && !leftOutMessage().isEmpty() && currentPageIndex() != 5) {
         // With no page done at all, the pages that could not be are what the user needs to hear;
         // a document not written is said to have failed first.
         message = leftOutMessage();
@@ -285,6 +283,7 @@ void IBatchFrame::slFilterButtonClick(bool, QVariant flag)
         // The panel keeps the mode applied checked: "colour" after a grey job would say the pages
         // are in colour.
         const int code = m_filterWidget->filterFlag();
+        m_filterJob = code;
         startJob([&](const QList<QStringList> &pages) {
             return m_app->mainFrame()->imageThread()->addFilterImage(code, pages);
         });

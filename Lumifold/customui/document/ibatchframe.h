@@ -113,8 +113,8 @@ private:
     bool m_balancePreviewQueued = false;
     QStackedLayout *m_stack = nullptr;
     bool m_jobRunning = false;
+    int m_filterJob = 0;       // the colour mode a colour-mode job gives
     bool m_jobFailed = false;
-    bool m_tooLarge = false;
     QStringList m_leftOut;     // pages that could not be split
     QStringList m_unprocessed; // pages that could not be read, processed or written
     QString m_outputTarget;    // the document a document-output job writes

@@ -217,7 +217,7 @@ void IDocumentBoard::slCurrentImgs(QString path, QString path2)
         resetTransformx();
         break;
     case 1:
-        setImageFilter(frame->filterWidget()->filterFlag(), path, path2);
+        setImageFilter(frame->filterWidget()->previewFlag(), path, path2);
         resetTransformx();
         break;
     case 2:

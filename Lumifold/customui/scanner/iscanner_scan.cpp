@@ -252,8 +252,7 @@ void IScanner::slScannerError(const IImageTansformThread::ErrorCode &code)
         if (m_certificateType == 1)
             reportScannerFinished(true);
         break;
-    case IImageTansformThread::DocumentTooLarge: // a PDF export's, never sent on this signal
-    case IImageTansformThread::DocumentNotWritten:
+    case IImageTansformThread::DocumentNotWritten: // a PDF export's, never sent on this signal
         break;
     }
     m_rightBar->setButtonEnable(10, true);
