@@ -10,6 +10,7 @@
 #include "ImageDellFun.h"
 #include "MathFun.h"
 #include "RegionWarp.h"
+#include "RoughDetectPrint.h"
 
 namespace {
 
@@ -117,7 +118,10 @@ bool RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::
     const long meanTop = sumTop / inner;
     const long meanBottom = sumBottom / inner;
     // The cut as it is, halved: for a spread, its pages unflattened.
+    // The cut as it is, halved where its middle is a gutter: for a spread, its pages unflattened.
     const auto halves = [&]() {
+        if (!roughprint::gutterAt(upright, w / 2).isGutter)
+            return false;
         if (blankFlags) {
             blankFlags[0] = 0;
             blankFlags[1] = 0;
@@ -159,10 +163,11 @@ bool RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::
     if (imageSplitTwo(topSpine, bottomSpine, top.data(), bottom.data(), full, left, right, pageMode,
                       blankFlags, trim, whiteTest, flatBook))
         return true;
-    // The pages have no paper borders to be mapped by: the book is not lying open on the platform
-    // as the camera sees it. Two pages side by side make a cut wider than tall, and its halves
-    // are they; halves of a taller cut (a book with its spine across the picture, a page alone)
-    // would cut pages through, so that is no spread.
+    // The pages have no paper borders to be mapped by (the book is not lying open on the platform
+    // as the camera sees it), or the spine found is no gutter. Two pages side by side make a cut
+    // wider than tall, and its halves are they where its middle is a gutter; halves of a taller cut
+    // (a book with its spine across the picture, a page alone) would cut pages through, so that
+    // is no spread.
     return w >= h ? halves() : false;
 }
 
@@ -247,6 +252,9 @@ bool RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     if (spine <= 0)
         return true;
     m_spineColumn = spine;
+    // Pages part at a gutter; a column print crosses on many rows runs through a page.
+    if (!roughprint::gutterAt(book, spine).isGutter)
+        return false;
 
     // The photo's middle, where the camera looks straight down, in the book's columns.
     const double axis = turn.at<double>(0, 0) * (m_src.cols / 2) + turn.at<double>(0, 1) * (m_src.rows / 2) +
