@@ -27,7 +27,7 @@ struct Gutter
     // Rows of the band's paper.
     int paperRows = 0;
     // Columns round the split that print crosses on few of the print rows, as a share of the book's
-    // width (0 where print crosses the split column itself).
+    // width.
     double clearWidth = 0.0;
     // The same in units of the print's line height.
     double clearLines = 0.0;
@@ -36,10 +36,13 @@ struct Gutter
     bool spine = false;
     double valley = 0.0;
     bool isGutter = true;
+    // Where to part the pages: the column asked about where it lies in a gutter, else the nearest
+    // column just inside the nearest gutter the spine shows in, within 1.5 % of the book's width.
+    int column = 0;
 };
 
 // Reads the band round `column` of an 8-bit BGR book picture (both pages, upright, the spine
-// running down the picture).
+// running down the picture). The figures are those of the gutter taken, or of none.
 Gutter gutterAt(const cv::Mat &book, int column);
 
 // Share of the print (non-zero pixels) lying inside a convex polygon; 1 where there is no print.

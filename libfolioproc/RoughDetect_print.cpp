@@ -21,6 +21,8 @@ constexpr double kSpineGutterLines = 1.5;
 constexpr double kSpineGutterWidth = 0.012;
 // Grey levels the paper darkens by into the spine, against both sides of the gutter.
 constexpr double kValley = 8.0;
+// How far, in the book's width, a split may move to the gutter beside it.
+constexpr double kSpineReach = 0.015;
 // Rows of print a band needs before it can be told from a gutter.
 constexpr int kFewRows = 20;
 // The fold and the shade beside it are one or two lines, however found; more lines are a
@@ -113,6 +115,7 @@ cv::Mat printStrokes(const cv::Mat &grey, int k, double paper, cv::Mat *paperLev
 Gutter gutterAt(const cv::Mat &book, int column)
 {
     Gutter out;
+    out.column = column;
     if (book.empty() || book.cols < 8 || book.rows < 8)
         return out;
     // Worked about 1000 pixels across its shorter side: letters keep a few pixels, the band costs
@@ -208,58 +211,95 @@ Gutter gutterAt(const cv::Mat &book, int column)
 
     const int split = std::clamp(cvRound((column - x0) * g), 0, grey.cols - 1);
     const auto clear = [&](int x) { return perColumn[x] <= 0.05 * printRows; };
-    // The fold itself, dark and often broken, may lie where the split does.
-    const int fold = std::max(2, k / 3);
-    int a = std::max(0, split - fold), b = std::min(grey.cols - 1, split + fold);
-    out.isGutter = false;
-    if (!clear(a) || !clear(b))
-        return out;
-    while (a > 0 && clear(a - 1))
-        --a;
-    while (b + 1 < grey.cols && clear(b + 1))
-        ++b;
-    out.clearWidth = (b - a + 1) / (g * book.cols);
     // The print's line height: its letters' median size; without letters to tell, the disc.
     double line = k;
     if (sizes.size() >= 10) {
         std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
         line = sizes[sizes.size() / 2];
     }
-    out.clearLines = (b - a + 1) / line;
-
-    // A spine shows in the clear band: its fold (a line down half the paper at the split), or the
-    // paper darkening into it from both sides beside the print it parts.
-    bool spine = false;
-    for (const auto &[x, h] : lineSpans)
-        spine = spine || (std::fabs(x - split) <= k && 2 * h >= out.paperRows);
-    const int width = b - a + 1;
-    if (!spine && width >= 8) {
-        // A spine runs the page's height: its shade shows in three of four stretches of the rows
-        // with print on both sides.
-        std::vector<int> rows;
-        for (int y = 0; y < grey.rows; ++y) {
-            const int *l = labels.ptr<int>(y);
-            bool before = false, after = false;
-            for (int x = 0; x < a && !before; ++x)
-                before = keep[l[x]] != 0;
-            for (int x = b + 1; x < grey.cols && !after; ++x)
-                after = keep[l[x]] != 0;
-            if (before && after)
-                rows.push_back(y);
+    // The clear columns a .. b judged as a gutter with its spine at `middle`.
+    const auto judge = [&](int a, int b, int middle) {
+        Gutter j = out;
+        j.clearWidth = (b - a + 1) / (g * book.cols);
+        j.clearLines = (b - a + 1) / line;
+        j.column = std::clamp(x0 + cvRound(middle / g), 0, book.cols - 1);
+        // A spine shows there: its fold (a line down half the paper by the middle), or the paper
+        // darkening into it from both sides beside the print it parts.
+        for (const auto &[x, h] : lineSpans)
+            j.spine = j.spine || (std::fabs(x - middle) <= k && 2 * h >= out.paperRows);
+        if (!j.spine && b - a + 1 >= 8) {
+            // A spine runs the page's height: its shade shows in three of four stretches of the rows
+            // with print on both sides.
+            std::vector<int> rows;
+            for (int y = 0; y < grey.rows; ++y) {
+                const int *l = labels.ptr<int>(y);
+                bool before = false, after = false;
+                for (int x = 0; x < a && !before; ++x)
+                    before = keep[l[x]] != 0;
+                for (int x = b + 1; x < grey.cols && !after; ++x)
+                    after = keep[l[x]] != 0;
+                if (before && after)
+                    rows.push_back(y);
+            }
+            std::vector<double> valleys;
+            for (int q = 0; q < 4 && rows.size() >= 8; ++q)
+                valleys.push_back(valleyAt(grey, onPaper, a, b, middle, k, rows[rows.size() * q / 4],
+                                           rows[(rows.size() * (q + 1) - 1) / 4] + 1));
+            std::sort(valleys.begin(), valleys.end());
+            j.valley = valleys.size() == 4 ? valleys[1] : 0.0;
+            j.spine = j.valley >= kValley;
         }
-        std::vector<double> valleys;
-        for (int q = 0; q < 4 && rows.size() >= 8; ++q)
-            valleys.push_back(valleyAt(grey, onPaper, a, b, split, k, rows[rows.size() * q / 4],
-                                       rows[(rows.size() * (q + 1) - 1) / 4] + 1));
-        std::sort(valleys.begin(), valleys.end());
-        out.valley = valleys.size() == 4 ? valleys[1] : 0.0;
-        spine = out.valley >= kValley;
+        const bool wide = j.clearLines >= kGutterLines && j.clearWidth >= kGutterWidth;
+        const bool narrow = j.clearLines >= kSpineGutterLines && j.clearWidth >= kSpineGutterWidth;
+        j.isGutter = wide || (narrow && j.spine);
+        return j;
+    };
+
+    // The clear columns at the split, the fold itself aside: dark and often broken, it may lie
+    // where the split does.
+    const int fold = std::max(2, k / 3);
+    int a = std::max(0, split - fold), b = std::min(grey.cols - 1, split + fold);
+    if (clear(a) && clear(b)) {
+        while (a > 0 && clear(a - 1))
+            --a;
+        while (b + 1 < grey.cols && clear(b + 1))
+            ++b;
+        const Gutter here = judge(a, b, split);
+        if (here.isGutter) {
+            Gutter kept = here;
+            kept.column = column;
+            return kept;
+        }
     }
-    out.spine = spine;
-    const bool wide = out.clearLines >= kGutterLines && out.clearWidth >= kGutterWidth;
-    const bool narrow = out.clearLines >= kSpineGutterLines && out.clearWidth >= kSpineGutterWidth;
-    out.isGutter = wide || (narrow && spine);
-    return out;
+    // A spine found beside its gutter (at the edge of a page's print) moves into the nearest gutter
+    // within reach where the spine shows; a gap between a page's blocks of print shows none.
+    const int reachBand = static_cast<int>(kSpineReach * g * book.cols);
+    Gutter best = out;
+    best.isGutter = false;
+    int bestDistance = reachBand + 1;
+    for (int x = 0; x < grey.cols;) {
+        if (!clear(x)) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end + 1 < grey.cols && clear(end + 1))
+            ++end;
+        const int distance = end < split ? split - end : x > split ? x - split : 0;
+        if (distance < bestDistance) {
+            Gutter there = judge(x, end, (x + end) / 2);
+            if (there.isGutter && there.spine) {
+                // Just inside it, clear of its edge by the fold's width: the pages change least.
+                const int margin = std::min(fold, (end - x) / 2);
+                there.column = std::clamp(x0 + cvRound(std::clamp(split, x + margin, end - margin) / g), 0,
+                                          book.cols - 1);
+                best = there;
+                bestDistance = distance;
+            }
+        }
+        x = end + 1;
+    }
+    return best;
 }
 
 double shareInside(const cv::Mat &print, const std::vector<cv::Point2f> &polygon)

@@ -118,10 +118,14 @@ bool RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::
     const long meanTop = sumTop / inner;
     const long meanBottom = sumBottom / inner;
     // The cut as it is, halved: for a spread, its pages unflattened.
-    // The cut as it is, halved where its middle is a gutter: for a spread, its pages unflattened.
+    // The cut as it is, parted at the gutter by its middle: for a spread, its pages unflattened.
     const auto halves = [&]() {
-        if (!roughprint::gutterAt(upright, w / 2).isGutter)
+        if (w < 2)
             return false;
+        const roughprint::Gutter gutter = roughprint::gutterAt(upright, w / 2);
+        if (!gutter.isGutter)
+            return false;
+        const int middle = std::clamp(gutter.column, 1, w - 1);
         if (blankFlags) {
             blankFlags[0] = 0;
             blankFlags[1] = 0;
@@ -129,8 +133,8 @@ bool RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::
         if (pageMode == 0) {
             upright.copyTo(full);
         } else {
-            upright.colRange(0, w / 2).copyTo(left);
-            upright.colRange(w / 2, w).copyTo(right);
+            upright.colRange(0, middle).copyTo(left);
+            upright.colRange(middle, w).copyTo(right);
         }
         return true;
     };
@@ -251,10 +255,12 @@ bool RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
         spine = book.cols / 2;
     if (spine <= 0)
         return true;
-    m_spineColumn = spine;
     // Pages part at a gutter; a column print crosses on many rows runs through a page.
-    if (!roughprint::gutterAt(book, spine).isGutter)
+    const roughprint::Gutter gutter = roughprint::gutterAt(book, spine);
+    if (!gutter.isGutter)
         return false;
+    spine = std::clamp(gutter.column, 1, book.cols - 1);
+    m_spineColumn = spine;
 
     // The photo's middle, where the camera looks straight down, in the book's columns.
     const double axis = turn.at<double>(0, 0) * (m_src.cols / 2) + turn.at<double>(0, 1) * (m_src.rows / 2) +

@@ -132,15 +132,17 @@ TEST(RoughDetectGutter, ASplitIsAGutterOnlyWherePrintDoesNotCrossIt)
         bool gutter;
     };
     for (const Case c : {Case{"two pages and their margins", true}, Case{"the fold as a dark line", true},
-                         Case{"one page across the split", false}, Case{"lines running down, split between two", false},
-                         Case{"no print near the split", true}}) {
+                         Case{"split beside a gutter the fold shows in", true},
+                         Case{"split beside a gap that shows no spine", false}, Case{"one page across the split", false},
+                         Case{"lines running down, split between two", false}, Case{"no print near the split", true}}) {
         cv::Mat book(1200, 1800, CV_8UC3, cv::Scalar::all(215));
         cv::RNG rng(89);
         const std::string name = c.name;
-        if (name == "two pages and their margins" || name == "the fold as a dark line") {
+        const bool beside = name.rfind("split beside", 0) == 0;
+        if (name == "two pages and their margins" || name == "the fold as a dark line" || beside) {
             drawText(book, cv::Rect(100, 100, 740, 1000), 14, false, rng);
             drawText(book, cv::Rect(960, 100, 740, 1000), 14, false, rng);
-            if (name == "the fold as a dark line")
+            if (name == "the fold as a dark line" || name == "split beside a gutter the fold shows in")
                 cv::line(book, cv::Point(900, 0), cv::Point(902, 1199), cv::Scalar::all(60), 2);
         } else if (name == "one page across the split") {
             drawText(book, cv::Rect(100, 100, 1600, 1000), 14, false, rng);
@@ -150,11 +152,19 @@ TEST(RoughDetectGutter, ASplitIsAGutterOnlyWherePrintDoesNotCrossIt)
         } else {
             drawText(book, cv::Rect(100, 100, 300, 1000), 14, false, rng);
         }
-        const int split = name == "lines running down, split between two" ? 877 : 900;
+        const int split = name == "lines running down, split between two" ? 877 : beside ? 960 : 900;
         const roughprint::Gutter g = roughprint::gutterAt(book, split);
-        std::printf("[ %s ] clear %.3f of the width, %.1f lines; print on %d rows\n", c.name, g.clearWidth,
-                    g.clearLines, g.printRows);
+        std::printf("[ %s ] clear %.3f of the width, %.1f lines; print on %d rows; part at %d\n", c.name,
+                    g.clearWidth, g.clearLines, g.printRows, g.column);
         EXPECT_EQ(g.isGutter, c.gutter) << c.name;
+        // Pages part in the gutter (columns 840 .. 959): a split on the print at its edge moves just
+        // inside where the spine shows there; one within it stays.
+        if (beside && c.gutter) {
+            EXPECT_GT(g.column, 840) << c.name;
+            EXPECT_LT(g.column, 958) << c.name;
+        } else if (c.gutter) {
+            EXPECT_EQ(g.column, split) << c.name;
+        }
     }
 }
 
