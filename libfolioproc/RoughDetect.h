@@ -80,10 +80,10 @@ public:
     void interpolationY(cv::Mat picture, int n, int x, int y0, int y1);
     // Page split of the upright cut. Where the pages' borders are no paper borders on the
     // platform (see bookspreadPiexMappedTest1), or the spine found is no gutter, a cut wider than
-    // tall is halved unmapped, as for paper reaching the cut's edges; a cut taller than wide (a book
-    // with its spine across the picture, a page alone) is no spread. Halves are taken only where
-    // the cut's middle is a gutter (see roughprint::gutterAt). Where no split is taken nothing is
-    // written and the result is false.
+    // tall is given unmapped (pageMode 0 whole, else halved), as for paper reaching the cut's edges;
+    // a cut taller than wide (a book with its spine across the picture, a page alone) is no spread.
+    // Pages part only at a gutter (see roughprint::gutterAt), the halves at the one by the cut's
+    // middle. Where no split is taken nothing is written and the result is false.
     bool bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
                     int *blankFlags, int trim, int whiteTest);
     // Turns the held picture by the spine's tilt (or, for a flat book, shears its leaning sides

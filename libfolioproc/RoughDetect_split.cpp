@@ -117,15 +117,16 @@ bool RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::
     const int inner = std::max(1, w - 2 * e);
     const long meanTop = sumTop / inner;
     const long meanBottom = sumBottom / inner;
-    // The cut as it is, halved: for a spread, its pages unflattened.
-    // The cut as it is, parted at the gutter by its middle: for a spread, its pages unflattened.
+    // The cut as it is, unflattened: the spread whole, or its pages parted at the gutter by its
+    // middle (none there: no pages).
     const auto halves = [&]() {
-        if (w < 2)
-            return false;
-        const roughprint::Gutter gutter = roughprint::gutterAt(upright, w / 2);
-        if (!gutter.isGutter)
-            return false;
-        const int middle = std::clamp(gutter.column, 1, w - 1);
+        int middle = w / 2;
+        if (pageMode != 0) {
+            const roughprint::Gutter gutter = roughprint::gutterAt(upright, w / 2);
+            if (w < 2 || !gutter.isGutter)
+                return false;
+            middle = std::clamp(gutter.column, 1, w - 1);
+        }
         if (blankFlags) {
             blankFlags[0] = 0;
             blankFlags[1] = 0;
@@ -169,7 +170,7 @@ bool RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::
         return true;
     // The pages have no paper borders to be mapped by (the book is not lying open on the platform
     // as the camera sees it), or the spine found is no gutter. Two pages side by side make a cut
-    // wider than tall, and its halves are they where its middle is a gutter; halves of a taller cut
+    // wider than tall, and its halves are they where a gutter parts them; halves of a taller cut
     // (a book with its spine across the picture, a page alone) would cut pages through, so that
     // is no spread.
     return w >= h ? halves() : false;
