@@ -23,6 +23,9 @@ constexpr double kSpineGutterWidth = 0.012;
 constexpr double kValley = 8.0;
 // How far, in the book's width, a split may move to the gutter beside it.
 constexpr double kSpineReach = 0.015;
+// Sobel response (|dx| + |dy| of 3 x 3 kernels) a stroke's edge reaches somewhere: a step of 30 grey
+// levels within a pixel or two, where the shade beside a spine changes a few levels a pixel.
+constexpr int kSharpEdge = 100;
 // Rows of print a band needs before it can be told from a gutter.
 constexpr int kFewRows = 20;
 // The fold and the shade beside it are one or two lines, however found; more lines are a
@@ -89,8 +92,10 @@ double paperLevel(const cv::Mat &bgr)
 cv::Mat printStrokes(const cv::Mat &grey, int k, double paper, cv::Mat *paperLevels)
 {
     const cv::Mat disc = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k));
+    // Beyond the picture lies ground: a strip of ground along its edge, narrower than the disc, is
+    // no print on paper.
     cv::Mat level;
-    cv::morphologyEx(grey, level, cv::MORPH_CLOSE, disc, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
+    cv::morphologyEx(grey, level, cv::MORPH_CLOSE, disc, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::Scalar(0));
     if (paperLevels)
         *paperLevels = level;
     cv::Mat onPaper;
@@ -175,13 +180,28 @@ Gutter gutterAt(const cv::Mat &book, int column)
 
     cv::Mat labels, stats, centroids;
     const int n = cv::connectedComponentsWithStats(strokes & ~lines, labels, stats, centroids, 8, CV_32S);
+    // Print has sharp edges; the shade of a page bending into the spine, broken into pieces where
+    // the dark is deepest, has none.
+    std::vector<int> sharpest(n, 0);
+    {
+        cv::Mat gx, gy;
+        cv::Sobel(grey, gx, CV_16S, 1, 0);
+        cv::Sobel(grey, gy, CV_16S, 0, 1);
+        for (int y = 0; y < grey.rows; ++y) {
+            const int *l = labels.ptr<int>(y);
+            const short *dx = gx.ptr<short>(y), *dy = gy.ptr<short>(y);
+            for (int x = 0; x < grey.cols; ++x)
+                if (l[x])
+                    sharpest[l[x]] = std::max(sharpest[l[x]], std::abs(dx[x]) + std::abs(dy[x]));
+        }
+    }
     std::vector<uchar> keep(n, 1);
     std::vector<int> sizes;
     keep[0] = 0;
     for (int i = 1; i < n; ++i) {
         const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
         const int area = stats.at<int>(i, cv::CC_STAT_AREA);
-        if (area < 3)
+        if (area < 3 || sharpest[i] < kSharpEdge)
             keep[i] = 0;
         else if (std::max(w, h) <= 5 * std::min(w, h))
             sizes.push_back(std::max(w, h)); // a letter's height, or its width where lines run down
@@ -272,7 +292,9 @@ Gutter gutterAt(const cv::Mat &book, int column)
         }
     }
     // A spine found beside its gutter (at the edge of a page's print) moves into the nearest gutter
-    // within reach where the spine shows; a gap between a page's blocks of print shows none.
+    // within reach where the spine shows, or beside a bare page; a gap between a page's blocks of
+    // print shows neither. The split's own gutter, which print came within the fold's width of,
+    // needs no more than itself.
     const int reachBand = static_cast<int>(kSpineReach * g * book.cols);
     Gutter best = out;
     best.isGutter = false;
@@ -288,7 +310,9 @@ Gutter gutterAt(const cv::Mat &book, int column)
         const int distance = end < split ? split - end : x > split ? x - split : 0;
         if (distance < bestDistance) {
             Gutter there = judge(x, end, (x + end) / 2);
-            if (there.isGutter && there.spine) {
+            // A gutter beside a page bare of print across the band cuts no print however placed.
+            const bool bare = x == 0 || end == grey.cols - 1;
+            if (there.isGutter && (there.spine || bare || distance == 0)) {
                 // Just inside it, clear of its edge by the fold's width: the pages change least.
                 const int margin = std::min(fold, (end - x) / 2);
                 there.column = std::clamp(x0 + cvRound(std::clamp(split, x + margin, end - margin) / g), 0,
