@@ -28,9 +28,9 @@ constexpr double kSpineReach = 0.015;
 constexpr int kSharpEdge = 100;
 // Rows of print a band needs before it can be told from a gutter.
 constexpr int kFewRows = 20;
-// The fold and the shade beside it are one or two lines, however found; more lines are a
-// picture's hatching.
-constexpr int kSpineLines = 4;
+// The fold and the shade beside it lie down one or two columns of the band, within two discs'
+// width, however broken; lines down more, or spread wider, are a picture's hatching.
+constexpr int kSpineLines = 2;
 
 // By how many grey levels the paper (`onPaper`) of rows y0 .. y1-1 darkens from both sides of
 // columns a .. b into the columns within k of the split; 0 where it is darker elsewhere.
@@ -62,6 +62,31 @@ double valleyAt(const cv::Mat &grey, const cv::Mat &onPaper, int a, int b, int s
         if (columnLevel[i] < deepest)
             return 0.0;
     return deepest > 255.0 ? 0.0 : std::min(outer, inner) / side - deepest;
+}
+
+} // namespace
+
+namespace {
+
+// True when columns c0 .. c1-1 of the book (clipped to it), worked at scale g, hold print on too
+// few rows to be told from bare paper.
+bool bareBeyond(const cv::Mat &book, int c0, int c1, double g, int k, double paper)
+{
+    c0 = std::max(0, c0);
+    c1 = std::min(book.cols, c1);
+    if (c1 - c0 < 8)
+        return true;
+    cv::Mat grey;
+    cv::cvtColor(book.colRange(c0, c1), grey, cv::COLOR_BGR2GRAY);
+    if (g < 1.0)
+        cv::resize(grey, grey, cv::Size(std::max(1, cvRound(grey.cols * g)), std::max(1, cvRound(grey.rows * g))), 0, 0,
+                   cv::INTER_AREA);
+    cv::Mat level;
+    const cv::Mat strokes = printStrokes(grey, k, paper, &level);
+    cv::Mat rowsWithPrint, paperRows;
+    cv::reduce(strokes, rowsWithPrint, 1, cv::REDUCE_MAX);
+    cv::reduce(level > std::max(50.0, 0.5 * paper), paperRows, 1, cv::REDUCE_MAX);
+    return cv::countNonZero(rowsWithPrint) < std::max(kFewRows, cv::countNonZero(paperRows) / 20);
 }
 
 } // namespace
@@ -144,6 +169,7 @@ Gutter gutterAt(const cv::Mat &book, int column)
     const int tall = std::max(8, grey.rows / 10);
     const int thin = std::max(3, k / 5);
     std::vector<std::pair<double, int>> lineSpans; // column and rows of each line
+    std::vector<std::pair<int, int>> lineColumns;  // first and last column of the spine's shade
     cv::Mat lines = cv::Mat::zeros(grey.size(), CV_8UC1);
     const auto markLines = [&](const cv::Mat &mask, int meanWidth) {
         cv::Mat labels, stats, centroids;
@@ -156,6 +182,10 @@ Gutter gutterAt(const cv::Mat &book, int column)
                 isLine[i] = 1;
                 any = true;
                 lineSpans.push_back({centroids.at<double>(i, 0), h});
+                // The shade down a quarter of the band, whole: its broken ends lie in its columns.
+                const int left = stats.at<int>(i, cv::CC_STAT_LEFT);
+                if (meanWidth == k && 4 * h >= grey.rows)
+                    lineColumns.push_back({left, left + stats.at<int>(i, cv::CC_STAT_WIDTH) - 1});
             }
         }
         if (!any)
@@ -171,9 +201,16 @@ Gutter gutterAt(const cv::Mat &book, int column)
     cv::morphologyEx(strokes, joined, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, k)));
     markLines(joined, thin);
     markLines(strokes, k);
-    cv::Mat distinct;
-    if (!lineSpans.empty() && cv::connectedComponents(lines, distinct, 8, CV_32S) - 1 > kSpineLines) {
+    std::vector<double> along;
+    for (const auto &span : lineSpans)
+        along.push_back(span.first);
+    std::sort(along.begin(), along.end());
+    int places = along.empty() ? 0 : 1;
+    for (size_t i = 1; i < along.size(); ++i)
+        places += along[i] - along[i - 1] > k ? 1 : 0;
+    if (places > kSpineLines || (!along.empty() && along.back() - along.front() > 2 * k)) {
         lineSpans.clear();
+        lineColumns.clear();
         lines.setTo(0);
     }
     lines &= strokes;
@@ -201,7 +238,12 @@ Gutter gutterAt(const cv::Mat &book, int column)
     for (int i = 1; i < n; ++i) {
         const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
         const int area = stats.at<int>(i, cv::CC_STAT_AREA);
-        if (area < 3 || sharpest[i] < kSharpEdge)
+        // Pieces of the shade where it breaks lie within its columns.
+        const int left = stats.at<int>(i, cv::CC_STAT_LEFT), right = left + w - 1;
+        const bool onLine = std::any_of(lineColumns.begin(), lineColumns.end(), [&](const std::pair<int, int> &c) {
+            return left >= c.first - 2 && right <= c.second + 2;
+        });
+        if (area < 3 || sharpest[i] < kSharpEdge || onLine)
             keep[i] = 0;
         else if (std::max(w, h) <= 5 * std::min(w, h))
             sizes.push_back(std::max(w, h)); // a letter's height, or its width where lines run down
@@ -246,7 +288,7 @@ Gutter gutterAt(const cv::Mat &book, int column)
         // A spine shows there: its fold (a line down half the paper by the middle), or the paper
         // darkening into it from both sides beside the print it parts.
         for (const auto &[x, h] : lineSpans)
-            j.spine = j.spine || (std::fabs(x - middle) <= k && 2 * h >= out.paperRows);
+            j.spine = j.spine || (std::fabs(x - middle) <= k && 2 * h >= grey.rows);
         if (!j.spine && b - a + 1 >= 8) {
             // A spine runs the page's height: its shade shows in three of four stretches of the rows
             // with print on both sides.
@@ -310,8 +352,10 @@ Gutter gutterAt(const cv::Mat &book, int column)
         const int distance = end < split ? split - end : x > split ? x - split : 0;
         if (distance < bestDistance) {
             Gutter there = judge(x, end, (x + end) / 2);
-            // A gutter beside a page bare of print across the band cuts no print however placed.
-            const bool bare = x == 0 || end == grey.cols - 1;
+            // A gutter beside a bare page cuts no print however placed: no print from the split to
+            // the band's edge, nor beyond it over the page.
+            const bool bare = (x == 0 && bareBeyond(book, x0 - (x1 - x0), x0, g, k, paper)) ||
+                              (end == grey.cols - 1 && bareBeyond(book, x1, x1 + (x1 - x0), g, k, paper));
             if (there.isGutter && (there.spine || bare || distance == 0)) {
                 // Just inside it, clear of its edge by the fold's width: the pages change least.
                 const int margin = std::min(fold, (end - x) / 2);

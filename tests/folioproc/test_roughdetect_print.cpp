@@ -133,13 +133,29 @@ TEST(RoughDetectGutter, ASplitIsAGutterOnlyWherePrintDoesNotCrossIt)
     };
     for (const Case c : {Case{"two pages and their margins", true}, Case{"the fold as a dark line", true},
                          Case{"split beside a gutter the fold shows in", true},
-                         Case{"split beside a gap that shows no spine", false}, Case{"one page across the split", false},
+                         Case{"split beside a gap that shows no spine", false},
+                         Case{"the spine's shade in pieces", true}, Case{"a picture's hatching across the split", false},
+                         Case{"one page across the split", false},
                          Case{"lines running down, split between two", false}, Case{"no print near the split", true}}) {
         cv::Mat book(1200, 1800, CV_8UC3, cv::Scalar::all(215));
         cv::RNG rng(89);
         const std::string name = c.name;
         const bool beside = name.rfind("split beside", 0) == 0;
-        if (name == "two pages and their margins" || name == "the fold as a dark line" || beside) {
+        if (name == "the spine's shade in pieces") {
+            drawText(book, cv::Rect(100, 100, 740, 1000), 14, false, rng);
+            drawText(book, cv::Rect(960, 100, 740, 1000), 14, false, rng);
+            // Paper darkening gently into the fold, 24 columns wide, deepest where it breaks off.
+            for (const auto &[y0, y1] : {std::pair<int, int>{80, 400}, {430, 700}, {760, 1120}})
+                for (int x = 888; x < 912; ++x) {
+                    const double dark = 110.0 * std::cos((x - 900) / 24.0 * CV_PI);
+                    book(cv::Range(y0, y1), cv::Range(x, x + 1)) -= cv::Scalar::all(dark);
+                }
+        } else if (name == "a picture's hatching across the split") {
+            // A page lying on its side: lines running down beside a plate, the split in its hatching.
+            drawText(book, cv::Rect(100, 100, 640, 1000), 14, true, rng);
+            for (int x = 800; x < 1300; x += 6)
+                cv::line(book, cv::Point(x, 150), cv::Point(x, 1050), cv::Scalar::all(50), 2);
+        } else if (name == "two pages and their margins" || name == "the fold as a dark line" || beside) {
             drawText(book, cv::Rect(100, 100, 740, 1000), 14, false, rng);
             drawText(book, cv::Rect(960, 100, 740, 1000), 14, false, rng);
             if (name == "the fold as a dark line" || name == "split beside a gutter the fold shows in")
