@@ -28,16 +28,19 @@ FP_EXPORT int setMachineType(int type);
 
 // Flattens an open book from its outline.
 // src: still picture (8-bit, 3 or 4 channels): one narrower than 2592 or wider than 4000 pixels is
-// flattened at that width (enlarged to at most 4000 x 3000 pixels' worth) and its pages come
-// back at src's scale; one whose longer side is more than 16 times its shorter side holds no
-// book and is refused with -1, outputs and blank flags untouched. whole, left, right:
-// outputs, cleared before the run. pageSplit: 0 the whole spread, any other value left and right
-// pages. blankFlags: int[2], left then right, written when removeBlank is 1. trim: 2 cut to the
-// book's edge, 0 no cut. fingerCot: 1 when the fingers wear finger cots. src is copied, never
-// written; calls from several threads run one after the other.
-// Returns -1 for an empty src or one of another type (outputs and blank flags untouched) or a
-// failed run, -2 when the pages were asked for and one is empty, -3 when pageSplit 0 left the
-// spread empty, else 0.
+// flattened at that width, and any picture at most at 4000 x 3000 pixels' worth (a larger one is
+// reduced, an enlarged one enlarged less); its pages come back at src's scale. A picture that
+// holds no book is refused with -1 before any work: one whose longer side is more than 16 times
+// its shorter side, or one that, brought to the size it is worked at, is 1000 pixels wide or
+// narrower. pageSplit: 0 the whole spread into whole, any other value left and right pages.
+// blankFlags: int[2], left then right, written when removeBlank is 1. trim: 2 cut to the book's
+// edge, 0 no cut. fingerCot: 1 when the fingers wear finger cots. src is copied, never written;
+// calls from several threads run one after the other.
+// Returns 0 with the asked outputs written (the others cleared) and the pages holding the photo's
+// print, parted at the spread's gutter; -1 for an empty src, one of another type, a refused src or
+// a failed run, -2 when the pages were asked for and none came (a page alone, a book lying
+// sideways, a book not found), -3 when pageSplit 0 gave no spread. On a negative result outputs
+// and blank flags are left as they were.
 FP_EXPORT int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::Mat &right,
                                 int pageSplit, int *blankFlags, int trim, int removeBlank,
                                 int fingerCot);
