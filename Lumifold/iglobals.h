@@ -45,6 +45,12 @@ struct TakePhoto
     int mode = 0; // 1 replace the current page, 2 insert after it
     bool isPair = false;
     QString path;
+    // The replacing scan has been handed to the worker: the visit's later scans are new pages,
+    // so none of them overwrites the page again.
+    bool replaced = false;
+
+    // Whether the next scan goes over the current page's file.
+    bool replaces() const { return active && mode == 1 && !replaced; }
 };
 
 // The per-user writable data folder + "/" + subPath; created when missing.

@@ -122,8 +122,10 @@ public:
         BookCaptureFailed = 0,
         NoPicture = 1,
         FirstSideStored = 2,
-        // A batch job's own: the PDF document would pass what the PDF writer can address.
-        DocumentTooLarge = 3
+        // 3 was a PDF past the old writer's size limit: a document has no size limit now.
+        // A batch job's own: the PDF document could not be written whole (the target's folder,
+        // a full disk, a failed sync or rename); sent with the target, which is left as it was.
+        DocumentNotWritten = 4
     };
     Q_ENUM(ErrorCode)
 
@@ -182,18 +184,14 @@ public:
 
     // The PDF drawing area of an A4 page at 300 dpi.
     enum { PdfPageWidth = 2479, PdfPageHeight = 3508 };
-    // The largest PDF document written: libharu writes the offsets of the objects and of the
-    // cross-reference table as signed 32-bit numbers, so nothing may start past 2 GiB. A
-    // document's size is counted as its pictures are added, their data at most; the margin
-    // covers a miscount of what the pages around them add.
-    static constexpr qint64 PdfSizeLimit = (qint64(1) << 31) - (qint64(1) << 25);
 
     // Naming: the target path of a picture (rule, running number, date folder, suffix, clash
     // counter, or the pending document-workspace target). Advances the running number.
     QString savePath(const IPhotoSettings &settings, QString const &format, QString const &suffix,
                      bool const &video, const QDate &today = QDate::currentDate());
     // Watermark, write, then announce (thumbnail signal, keeping a spread's left page for its
-    // right page). A failed conversion or write emits sgError and announces nothing.
+    // right page). A failed conversion emits sgError and announces nothing; a failed write keeps
+    // the picture in the data folder's "unsaved" folder (sgScanNotSaved), announced from there.
     bool SaveMat(cv::Mat mat, QString const &path, WatermarkData watermark, const IPhotoSettings &settings);
     static std::vector<int> matParams(int quality);
     // Patches the JFIF density of a JPEG file in place (whole file rewritten safely).
@@ -232,8 +230,14 @@ public:
     static QRectF scaleRect(QRectF rect, double xScale, double yScale);
     static QPointF scalePoint(QPointF point, double xScale, double yScale);
     static QPoint limitMaxMin(QPointF point, int xMin, int xMax, int yMin, int yMax);
+    // Where a scan that cannot be written to its target is kept: the data folder's "unsaved"
+    // folder, under the target's file name (a free one).
+    static QString unsavedScanPath(const QString &target);
     // The right page's path from the left page's: "-l" becomes "-r" in the file name only.
     static QString rightPagePath(const QString &leftPath);
+    // In place, the 8-bit B, G, R picture the library's book and margin functions take: four
+    // channels lose the fourth, a grey picture (a grey camera's) becomes three equal channels.
+    static void toThreeChannels(cv::Mat &mat);
 
     // The book flattening engines; replaceable so the page choice can be exercised without them.
     using BookSpreadNoLaserFn = int (*)(cv::Mat, cv::Mat &, cv::Mat &, cv::Mat &, int, int *, int, int, int);
@@ -242,12 +246,11 @@ public:
     static BookSpreadNoLaserFn s_bookSpreadNoLaser;
     static BookSpreadWithLaserFn s_bookSpreadWithLaser;
 
-    // Folder walk order: IMG-2 before IMG-10, IMG-7-l before IMG-7-r, IMG-7-r before the
-    // counted saves IMG-7-l(1) and IMG-7-r(1).
+    // The folder walk's order, the one order of a folder's pages (IPageNames): IMG-2 before
+    // IMG-10, IMG-7-l before IMG-7-r before IMG-7-i0-l, IMG-7-r before the counted IMG-7-l(1).
     static bool sortCallback(const QFileInfo &a, const QFileInfo &b);
-    // The walk's order: the name rule, then the full file name, so equal names never tie.
     static void sortPictures(QList<QFileInfo> &files);
-    // Whether the two paths are the left and right page of one spread.
+    // Whether the two paths are the left and right page of one spread (their formats may differ).
     static bool isSpread(const QString &left, const QString &right);
 
     // Whether naming had to create the folder a picture went into (cleared when announced).
@@ -258,11 +261,15 @@ signals:
     void sgVisualizerImage(QImage thumbnail, QString path);
     void sgDocumentImage(QImage thumbnail, QString path, QImage thumbnail2 = QImage(), QString path2 = QString());
     void sgScannerImage(QImage thumbnail, QString path, QImage thumbnail2 = QImage(), QString path2 = QString());
+    // A scan could not be written to target. kept: where it was written instead (announced as
+    // any scan is), "" when it could not be kept either.
+    void sgScanNotSaved(QString target, QString kept);
     void sgFolderList(QImage thumbnail, QString path, bool today = false);
     void sgScheduleValue(int value);
-    // A batch job's own failure, apart from the scans' errors: NoPicture for a page that gave no
-    // result (empty path: the job could not start), BookCaptureFailed for a book page that could
-    // not be split, which is left out while the job goes on.
+    // A batch job's own failure, apart from the scans' errors: NoPicture for a page that could not
+    // be read, processed or written, BookCaptureFailed for a book page that could not be split;
+    // either is left out while the job goes on. NoPicture with an empty path: the job could not
+    // start. DocumentNotWritten: the PDF document could not be written.
     void sgBatchError(IImageTansformThread::ErrorCode code, QString path);
 
 protected:
@@ -296,9 +303,10 @@ protected:
     bool renamePass();
     bool bookPagingPass();
     bool pdfPass();
-    // The frame of a pass: progress per entry, failures, stop requests.
+    // The frame of a pass: progress per entry, stop requests. process names every page it
+    // leaves out (batchError with the page's path).
     bool runPass(const QList<QStringList> &entries, const QString &cache,
-                 const std::function<bool(const QStringList &)> &process);
+                 const std::function<void(const QStringList &)> &process);
     // The operation writes a page's result into its second argument, which holds the page
     // before's result (never the picture itself), so a same-sized result reuses its memory.
     bool pagePass(QList<QStringList> &job, const std::function<void(const cv::Mat &, cv::Mat &)> &operation);
@@ -363,7 +371,6 @@ private:
     QString m_pdfTarget;
     QStringList m_pdfPictures;
     bool m_pdfFit = false;
-    qint64 m_pdfSizeLimit = PdfSizeLimit;
     QString m_ofdTarget;
     QStringList m_ofdPictures;
     std::atomic<bool> m_batchAbort{true};

@@ -260,19 +260,20 @@ void IImageTansformThread::abortBatch(bool removeCache)
     m_batchAbort = true;
 }
 
-// Progress 1, then max(1, 100k/n) after each entry. A job with a failed page never shows 100
-// (which files the folder as the pages' new state); it ends with 0 instead.
+// Progress 1, then max(1, 100k/n) after each entry. A page that gives no result is left out and
+// named by the pass (batchError with its path); the others are kept, so the job still ends with
+// 100. A job without a cache folder cannot start: it ends with 0.
 bool IImageTansformThread::runPass(const QList<QStringList> &entries, const QString &cache,
-                                   const std::function<bool(const QStringList &)> &process)
+                                   const std::function<void(const QStringList &)> &process)
 {
     emit sgScheduleValue(1);
-    bool failed = cache.isEmpty();
+    const bool refused = cache.isEmpty();
     const int n = entries.size();
     for (int k = 1; k <= n; ++k) {
-        if (!cache.isEmpty() && !process(entries.at(k - 1)))
-            failed = true;
+        if (!refused)
+            process(entries.at(k - 1));
         int value = std::max(1, int(100LL * k / n));
-        if (failed)
+        if (refused)
             value = std::min(value, 99);
         emit sgScheduleValue(value);
         if (batchAbortRequested()) {
@@ -280,9 +281,8 @@ bool IImageTansformThread::runPass(const QList<QStringList> &entries, const QStr
             return false;
         }
     }
-    if (failed) {
-        if (cache.isEmpty())
-            batchError(NoPicture, QString());
+    if (refused) {
+        batchError(NoPicture, QString());
         emit sgScheduleValue(0);
     }
     return true;
@@ -308,7 +308,6 @@ bool IImageTansformThread::pagePass(QList<QStringList> &job,
     cv::Mat picture, result;
     picture.allocator = &pictureBlock;
     return runPass(entries, cache, [&](const QStringList &entry) {
-        bool ok = true;
         for (const QString &page : entry) {
             if (page.isEmpty())
                 continue;
@@ -328,10 +327,8 @@ bool IImageTansformThread::pagePass(QList<QStringList> &job,
             if (!done || !writePage(result, target, settings, false, encoded)) {
                 qDebug() << "batch page gives no result:" << page;
                 batchError(NoPicture, page);
-                ok = false;
             }
         }
-        return ok;
     });
 }
 
@@ -556,7 +553,6 @@ bool IImageTansformThread::cropPass()
     }
     QSet<QString> used;
     return runPass(entries, cache, [&](const QStringList &entry) {
-        bool ok = true;
         for (int j = 0; j < entry.size() && j < 2; ++j) {
             const QString &page = entry.at(j);
             if (page.isEmpty())
@@ -567,9 +563,7 @@ bool IImageTansformThread::cropPass()
             if (kept.isNull() || !writePage(IOpencvApi::cvImage2Mat(std::move(kept)), target, settings, false)) {
                 qDebug() << "crop gives no result:" << page;
                 batchError(NoPicture, page);
-                ok = false;
             }
         }
-        return ok;
     });
 }

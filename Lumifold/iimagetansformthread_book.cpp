@@ -10,12 +10,6 @@
 
 namespace {
 
-void toThreeChannels(cv::Mat &mat)
-{
-    if (mat.channels() == 4)
-        cv::cvtColor(mat, mat, cv::COLOR_BGRA2BGR);
-}
-
 // The debug copies of a book scan go to the data folder, never among the user's pictures.
 void writeDebugPicture(const cv::Mat &mat, const char *name)
 {

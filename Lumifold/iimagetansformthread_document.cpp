@@ -2,11 +2,9 @@
 
 #include <QDate>
 #include <QDir>
-#include <QRegularExpression>
 #include <QFileInfo>
 
-#include <algorithm>
-
+#include "ipagenames.h"
 #include "ipicturefile.h"
 
 namespace {
@@ -55,13 +53,15 @@ QStringList listPictures(const QString &folder, QDir::SortFlags sort)
 
 } // namespace
 
-bool IImageTansformThread::isSpread(const QString &left, const QString &right)
+namespace {
+
+bool spreadByName(const QString &left, const QString &right)
 {
     const auto rightOf = [](QString path) { return path.replace(QLatin1String("-l"), QLatin1String("-r")); };
     if (!left.contains(QLatin1String("-l")))
         return false;
     // The right page as a spread is saved: only the page mark changes ("my-lib-1-l", "my-lib-1-r").
-    if (rightOf(left) == right || rightPagePath(left) == right)
+    if (rightOf(left) == right || IImageTansformThread::rightPagePath(left) == right)
         return true;
     // Two pages of one folder whose folder name holds "-l" (a "my-library" folder) pair by
     // their file names; replacing in the whole path would never find the partner.
@@ -70,59 +70,32 @@ bool IImageTansformThread::isSpread(const QString &left, const QString &right)
            && rightOf(left.mid(slash + 1)) == right.mid(slash + 1);
 }
 
-namespace {
-
-// The parts of a base name split at "-", without the clash counter "(n)" that a picture saved
-// under a taken name carries at its end; the counter (0 without one) goes to the second argument.
-QStringList nameParts(const QFileInfo &file, int *counter)
+QString withoutExtension(const QString &path)
 {
-    static const QRegularExpression clash(QStringLiteral("\\((\\d+)\\)$"));
-    QString base = file.fileName().section(QLatin1Char('.'), 0, 0);
-    const QRegularExpressionMatch m = clash.match(base);
-    *counter = m.hasMatch() ? m.captured(1).toInt() : 0;
-    if (m.hasMatch())
-        base.truncate(m.capturedStart());
-    return base.split(QLatin1Char('-'));
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot > slash ? path.left(dot) : path;
 }
 
 } // namespace
 
+bool IImageTansformThread::isSpread(const QString &left, const QString &right)
+{
+    if (spreadByName(left, right))
+        return true;
+    // Two files inserted as one spread keep their own formats ("-i0-l.png", "-i0-r.jpg").
+    const QString l = withoutExtension(left), r = withoutExtension(right);
+    return l != left && r != right && spreadByName(l, r);
+}
+
 bool IImageTansformThread::sortCallback(const QFileInfo &a, const QFileInfo &b)
 {
-    int ca = 0;
-    int cb = 0;
-    const QStringList pa = nameParts(a, &ca);
-    const QStringList pb = nameParts(b, &cb);
-    if (pa.size() < 2 || pb.size() < 2) {
-        if (pa != pb)
-            return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end());
-        return ca < cb;
-    }
-    if (pa.first() != pb.first())
-        return pa.first() < pb.first();
-    const long long na = pa.at(1).toLongLong();
-    const long long nb = pb.at(1).toLongLong();
-    if (na != nb)
-        return na < nb;
-    // A counted save follows the first one, its left page before its right page, so every
-    // left page stays next to its own right page.
-    if (ca != cb)
-        return ca < cb;
-    return pa.last() < pb.last();
+    return IPageNames::lessThan(a.fileName(), b.fileName());
 }
 
 void IImageTansformThread::sortPictures(QFileInfoList &files)
 {
-    // The name rule alone leaves ties and mixes two kinds of comparison; the full name as the
-    // last tie-break gives every listing one order, and a merge sort never leaves the range
-    // even when the rule is not transitive.
-    std::stable_sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
-        if (sortCallback(a, b))
-            return true;
-        if (sortCallback(b, a))
-            return false;
-        return a.fileName() < b.fileName();
-    });
+    IPageNames::sort(files);
 }
 
 void IImageTansformThread::LoadDocumentImages()

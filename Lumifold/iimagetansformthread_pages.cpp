@@ -68,7 +68,6 @@ bool IImageTansformThread::formatPass()
     }
     QSet<QString> used;
     return runPass(entries, cache, [&](const QStringList &entry) {
-        bool ok = true;
         for (const QString &page : entry) {
             if (page.isEmpty())
                 continue;
@@ -79,10 +78,8 @@ bool IImageTansformThread::formatPass()
                 || !formatted.save(&file, QFileInfo(target).suffix().toLatin1().constData()) || !file.commit()) {
                 qDebug() << "page format gives no result:" << page;
                 batchError(NoPicture, page);
-                ok = false;
             }
         }
-        return ok;
     });
 }
 
@@ -122,10 +119,9 @@ bool IImageTansformThread::renamePass()
     // A copy never replaces a file: one that finds its target taken fails and is reported.
     const auto copy = [this](const QString &from, const QString &to) {
         if (IPictureFile::isRegularFile(from) && QFile::copy(from, to))
-            return true;
+            return;
         qDebug() << "rename copy error: " << from << to;
         batchError(NoPicture, from);
-        return false;
     };
     return runPass(entries, cache, [&](const QStringList &entry) {
         n = nextRenameNumber(n, mode, first);
@@ -133,15 +129,16 @@ bool IImageTansformThread::renamePass()
         const QString page = entry.value(0);
         const QString partner = entry.value(1);
         if (page.isEmpty() && partner.isEmpty())
-            return true;
+            return;
         const QString name = cache + QStringLiteral("/") + prefix + QStringLiteral("-") + QString::number(n);
         const QString fileName = QFileInfo(page.isEmpty() ? partner : page).fileName();
         const QString ext = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1);
-        if (page.isEmpty() || partner.isEmpty())
-            return copy(page.isEmpty() ? partner : page, name + QStringLiteral(".") + ext);
-        const bool right = copy(partner, name + QStringLiteral("-r.") + ext);
-        const bool left = copy(page, name + QStringLiteral("-l.") + ext);
-        return right && left;
+        if (page.isEmpty() || partner.isEmpty()) {
+            copy(page.isEmpty() ? partner : page, name + QStringLiteral(".") + ext);
+            return;
+        }
+        copy(partner, name + QStringLiteral("-r.") + ext);
+        copy(page, name + QStringLiteral("-l.") + ext);
     });
 }
 
@@ -161,7 +158,6 @@ bool IImageTansformThread::bookPagingPass()
     }
     QSet<QString> used;
     return runPass(entries, cache, [&](const QStringList &entry) {
-        bool ok = true;
         for (int j = 0; j < entry.size() && j < 2; ++j) {
             const QString &page = entry.at(j);
             if (page.isEmpty())
@@ -179,7 +175,6 @@ bool IImageTansformThread::bookPagingPass()
             if (picture.empty()) {
                 qDebug() << "book page cannot be read:" << page;
                 batchError(NoPicture, page);
-                ok = false;
                 continue;
             }
             // A page that cannot be split is left out and named; the others are still paged.
@@ -195,9 +190,7 @@ bool IImageTansformThread::bookPagingPass()
             if (!leftWritten || !rightWritten) {
                 qDebug() << "book page not written:" << page;
                 batchError(NoPicture, page);
-                ok = false;
             }
         }
-        return ok;
     });
 }

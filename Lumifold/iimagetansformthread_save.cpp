@@ -5,13 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextOption>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "ipagenames.h"
 #include "opencv/iopencvapi.h"
 #include "service/iconfigureservice.h"
 
@@ -40,30 +40,6 @@ void splitExtension(const QString &path, QString &stem, QString &ext)
         stem = path;
         ext.clear();
     }
-}
-
-// A pending insert's name: the target's, or the next "-i<n>" after it, whose single page and both
-// spread pages are all free, so every picture of one visit gets a name of its own and none lands
-// on a file that is there (a link, even a dangling one, counts as there).
-QString freeInsertPath(const QString &target, const QString &suffix)
-{
-    QString stem, ext;
-    splitExtension(target, stem, ext);
-    static const QRegularExpression numbered(QStringLiteral("^(.*-i)(\\d{1,9})$"));
-    const QRegularExpressionMatch m = numbered.match(stem);
-    const QString base = m.hasMatch() ? m.captured(1) : stem + QStringLiteral("-i");
-    qlonglong n = m.hasMatch() ? m.captured(2).toLongLong() : -1;
-    const auto name = [&](qlonglong k, const QString &mark) {
-        const QString named = (k < 0 ? stem : base + QString::number(k)) + mark;
-        return ext.isEmpty() ? named : named + QStringLiteral(".") + ext;
-    };
-    const auto taken = [](const QString &path) {
-        const QFileInfo info(path);
-        return info.exists() || info.isSymLink();
-    };
-    while (taken(name(n, QString())) || taken(name(n, QStringLiteral("-l"))) || taken(name(n, QStringLiteral("-r"))))
-        ++n;
-    return name(n, suffix);
 }
 
 QString freePathFor(const QString &path)
@@ -115,11 +91,22 @@ QString IImageTansformThread::savePath(const IPhotoSettings &settings, QString c
     const TakePhoto &take = settings.takePhoto;
     // A replaced spread keeps both names: a right page saved alone goes to the right partner,
     // never over the left page's file.
-    if (take.active && take.mode == 1)
+    if (take.replaces())
         return suffix == QLatin1String("-r") ? rightPagePath(take.path) : take.path;
-    // The file name loses its last extension only: data folders such as ~/.local contain dots.
-    if (take.active && take.mode == 2)
-        return freeInsertPath(take.path, suffix);
+    // Every picture of one visit gets an inserted page's name of its own, the first from the
+    // target's number on whose single page and both spread pages are all free.
+    if (take.active && take.mode == 2) {
+        QString stem, ext;
+        int n = 0;
+        // The file name loses its last extension only: data folders such as ~/.local contain dots.
+        if (!IPageNames::parseInsertName(take.path, stem, n, ext))
+            splitExtension(take.path, stem, ext);
+        n = IPageNames::freeInsertNumber(stem, ext, ext, n);
+        if (n >= 0)
+            return IPageNames::insertName(stem, n, suffix, ext);
+        // No inserted name free: the scan is named as any other, never over a file.
+        qDebug() << "no free name to insert after" << take.path;
+    }
 
     QString folder = video ? settings.videoFolder : settings.photoFolder;
     if (!folder.endsWith(QLatin1Char('/')))
@@ -274,6 +261,17 @@ void IImageTansformThread::clearPairState()
     m_keptLeftSize = QSize();
 }
 
+QString IImageTansformThread::unsavedScanPath(const QString &target)
+{
+    QString name = QFileInfo(target).fileName();
+    if (name.isEmpty())
+        name = QStringLiteral("scan");
+    // The encoder goes by the extension.
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".jpg");
+    return freePathFor(IDataPath(QStringLiteral("unsaved")) + QStringLiteral("/") + name);
+}
+
 bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, WatermarkData watermark,
                                    const IPhotoSettings &settings)
 {
@@ -288,9 +286,21 @@ bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, Wa
     // A pending replacement scan writes over its target on purpose; anything else never replaces
     // a file the user already has.
     const TakePhoto &take = settings.takePhoto;
-    const QString path = take.active && take.mode == 1 ? requestedPath : freePathFor(requestedPath);
-    const bool written = writeImageFile(mat, path, settings.quality, settings.dpiH, settings.dpiV);
+    const QString target = take.replaces() ? requestedPath : freePathFor(requestedPath);
+    QString path = target;
+    bool written = writeImageFile(mat, path, settings.quality, settings.dpiH, settings.dpiV);
     qDebug() << "save mat--->" << (written ? "true" : "false") << path;
+    if (!written) {
+        // Not dropped: kept where the user can still reach and save it, and the user is told.
+        const QString kept = unsavedScanPath(target);
+        const bool keptWritten = writeImageFile(mat, kept, settings.quality, settings.dpiH, settings.dpiV);
+        qDebug() << "scan kept--->" << (keptWritten ? "true" : "false") << kept;
+        emit sgScanNotSaved(target, keptWritten ? kept : QString());
+        if (keptWritten) {
+            path = kept;
+            written = true;
+        }
+    }
 
     // Thumbnails come from the matrix reduced to their size, never from a full-size picture.
     const double r = IGSQUARERATE;

@@ -14,15 +14,15 @@ IImageTansformThread::BookSpreadNoLaserFn IImageTansformThread::s_bookSpreadNoLa
 IImageTansformThread::BookSpreadWithLaserFn IImageTansformThread::s_bookSpreadWithLaser =
     &IAlgorithmApi::cvBookSpreadWithLaser;
 
-namespace {
-
-void asThreeChannels(cv::Mat &mat)
+void IImageTansformThread::toThreeChannels(cv::Mat &mat)
 {
+    if (mat.empty())
+        return;
     if (mat.channels() == 4)
         cv::cvtColor(mat, mat, cv::COLOR_BGRA2BGR);
+    else if (mat.channels() == 1)
+        cv::cvtColor(mat, mat, cv::COLOR_GRAY2BGR);
 }
-
-} // namespace
 
 void IImageTansformThread::ScannerImage()
 {
@@ -101,7 +101,7 @@ void IImageTansformThread::scanDocument(const ScannerData &data, cv::Mat picture
     cv::Mat trimmed = BorderTrim(picture, data.outlines.first(), data.captureSize, data.xScale, data.yScale);
     const QString path = savePath(data.photo, data.photoFormat, QString(), false);
     if (!trimmed.empty() && (data.photo.fillHoles || data.photo.removeBlackBorder)) {
-        asThreeChannels(trimmed);
+        toThreeChannels(trimmed);
         // Hole filling takes precedence over black-border removal.
         trimmed = data.photo.fillHoles ? IAlgorithmApi::cvBillHoleFill(trimmed)
                                        : IAlgorithmApi::cvInpainBorder(trimmed);
@@ -146,14 +146,14 @@ void IImageTansformThread::SaveScannerImage(IColorMode mode, WatermarkData water
     if (!mat.empty()) {
         switch (mode) {
         case ICOLOR_MODE_SEAL:
-            asThreeChannels(mat);
+            toThreeChannels(mat);
             mat = IAlgorithmApi::cvImagePattern_Seal(mat);
             break;
         case ICOLOR_MODE_BLACKWHITE:
             // The watermark goes on the colour picture, before the conversion.
             mat = addWatermark(std::move(mat), watermark, settings.previewWidth);
             watermark.text.clear();
-            asThreeChannels(mat);
+            toThreeChannels(mat);
             mat = IAlgorithmApi::cvImagePattern_BlackWhite(mat);
             break;
         case ICOLOR_MODE_GRAY:

@@ -1,34 +1,162 @@
 #include "ipicturefile.h"
 
+#include <QBuffer>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <cstring>
+
 namespace {
 
-// A file that is gone is simply unreadable; anything else that is no regular file is logged.
-bool regularOrLogged(const QString &path)
+quint32 littleEndian32(const uchar *p) { return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24; }
+
+// The entropy-coded data of a scan runs to the next marker: an 0xFF that is neither a stuffed
+// zero nor a restart marker. Returns its position, or size when the data ends first.
+qint64 endOfScan(const uchar *data, qint64 size, qint64 i)
 {
-    if (IPictureFile::isRegularFile(path))
-        return true;
-    if (QFileInfo::exists(path))
-        qWarning() << "not a regular file, not read:" << path;
-    return false;
+    while (i < size) {
+        const void *ff = std::memchr(data + i, 0xFF, size_t(size - i));
+        if (!ff)
+            return size;
+        i = static_cast<const uchar *>(ff) - data;
+        if (i + 1 >= size)
+            return size;
+        const uchar next = data[i + 1];
+        if (next == 0x00 || (next >= 0xD0 && next <= 0xD7))
+            i += 2;
+        else if (next == 0xFF)
+            ++i; // fill before a marker
+        else
+            return i;
+    }
+    return size;
 }
 
-bool withinLimitOrLogged(const QSize &size, const QString &path)
+// Walks the segments from the start-of-image marker to the end-of-image marker. A structure it
+// cannot follow is left to the decoder; only data that ends before the end marker is cut off.
+bool jpegComplete(const uchar *data, qint64 size)
 {
+    qint64 i = 2;
+    for (;;) {
+        if (i >= size)
+            return false;
+        if (data[i] != 0xFF)
+            return true;
+        while (i < size && data[i] == 0xFF)
+            ++i;
+        if (i >= size)
+            return false;
+        const uchar marker = data[i++];
+        if (marker == 0xD9)
+            return true;
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (i + 2 > size)
+            return false;
+        const qint64 length = qint64(data[i]) << 8 | data[i + 1];
+        if (length < 2)
+            return true;
+        i += length;
+        if (i > size)
+            return false;
+        if (marker == 0xDA)
+            i = endOfScan(data, size, i);
+    }
+}
+
+// The file must hold the size its header states and the rows its pixel format needs.
+bool bmpComplete(const uchar *head, qint64 headSize, qint64 fileSize)
+{
+    if (headSize < 30)
+        return fileSize >= headSize;
+    const quint32 stated = littleEndian32(head + 2);
+    if (stated != 0 && fileSize < qint64(stated))
+        return false;
+    const quint32 offset = littleEndian32(head + 10);
+    const quint32 infoSize = littleEndian32(head + 14);
+    if (infoSize < 40 || headSize < 34)
+        return true;
+    const qint64 width = qint32(littleEndian32(head + 18));
+    const qint64 height = qint32(littleEndian32(head + 22));
+    const int bits = head[28] | head[29] << 8;
+    const quint32 compression = littleEndian32(head + 30);
+    // Compressed rows have no size of their own: the stated file size covers them.
+    if ((compression != 0 && compression != 3) || width <= 0 || bits <= 0)
+        return true;
+    const qint64 stride = (width * bits + 31) / 32 * 4;
+    return fileSize >= qint64(offset) + stride * qAbs(height);
+}
+
+// An open picture file: the reader on the file, or on its bytes where they had to be read
+// whole to be judged.
+struct OpenPicture
+{
+    QFile file;
+    QByteArray bytes;
+    QBuffer buffer;
+    QImageReader reader;
+};
+
+IPictureFile::Problem openPicture(const QString &path, OpenPicture &open)
+{
+    if (!IPictureFile::isRegularFile(path)) {
+        if (!QFileInfo::exists(path))
+            return IPictureFile::Missing;
+        qWarning() << "not a regular file, not read:" << path;
+        return IPictureFile::NotAFile;
+    }
+    open.file.setFileName(path);
+    if (!open.file.open(QIODevice::ReadOnly)) {
+        qWarning() << "picture cannot be opened:" << path << open.file.errorString();
+        return IPictureFile::Damaged;
+    }
+    const QByteArray format = QImageReader::imageFormat(&open.file);
+    QIODevice *device = &open.file;
+    bool complete = true;
+    if (format == "jpeg") {
+        // Cut off anywhere: only the whole data tells.
+        open.bytes = open.file.readAll();
+        complete = IPictureFile::isComplete(reinterpret_cast<const uchar *>(open.bytes.constData()), open.bytes.size());
+        open.buffer.setBuffer(&open.bytes);
+        open.buffer.open(QIODevice::ReadOnly);
+        device = &open.buffer;
+    } else if (format == "bmp") {
+        const QByteArray head = open.file.peek(34);
+        complete = bmpComplete(reinterpret_cast<const uchar *>(head.constData()), head.size(), open.file.size());
+    }
+    if (!complete) {
+        qWarning() << "picture cut off before its end, not read:" << path;
+        return IPictureFile::Incomplete;
+    }
+    open.reader.setDevice(device);
+    open.reader.setFormat(format);
+    open.reader.setAutoTransform(true);
     // A size the reader cannot tell (no reader for the format, a broken header) is no size a
     // decoder may be trusted with.
+    const QSize size = open.reader.size();
     if (!size.isValid() || size.isEmpty()) {
         qWarning() << "picture size unknown, not read:" << path;
-        return false;
+        return IPictureFile::UnknownKind;
     }
-    if (qint64(size.width()) * size.height() <= IPictureFile::kMaxPixels)
-        return true;
-    qWarning() << "picture of" << size.width() << "x" << size.height() << "pixels is past the limit of"
-               << IPictureFile::kMaxPixels << "pixels, not read:" << path;
-    return false;
+    if (qint64(size.width()) * size.height() > IPictureFile::kMaxPixels) {
+        qWarning() << "picture of" << size.width() << "x" << size.height() << "pixels is past the limit of"
+                   << IPictureFile::kMaxPixels << "pixels, not read:" << path;
+        return IPictureFile::TooLarge;
+    }
+    return IPictureFile::Readable;
+}
+
+QImage decode(const QString &path, OpenPicture &open, IPictureFile::Problem *problem)
+{
+    QImage image = open.reader.read();
+    if (image.isNull()) {
+        qWarning() << "picture cannot be decoded:" << path << open.reader.errorString();
+        if (problem)
+            *problem = IPictureFile::Damaged;
+    }
+    return image;
 }
 
 } // namespace
@@ -40,21 +168,35 @@ bool IPictureFile::isRegularFile(const QString &path)
     return info.exists() && info.isFile();
 }
 
-bool IPictureFile::mayOpen(const QString &path)
+bool IPictureFile::isComplete(const uchar *data, qint64 size)
 {
-    return regularOrLogged(path) && withinLimitOrLogged(QImageReader(path).size(), path);
+    if (!data || size < 2)
+        return true;
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        return jpegComplete(data, size);
+    if (data[0] == 'B' && data[1] == 'M')
+        return bmpComplete(data, size, size);
+    return true;
 }
 
-QImage IPictureFile::read(const QString &path)
+IPictureFile::Problem IPictureFile::problem(const QString &path)
 {
-    // The reader opens the file on first use: a pipe is turned away before that.
-    if (!regularOrLogged(path))
-        return QImage();
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    if (!withinLimitOrLogged(reader.size(), path))
-        return QImage();
-    return reader.read();
+    OpenPicture open;
+    return openPicture(path, open);
+}
+
+bool IPictureFile::mayOpen(const QString &path)
+{
+    return problem(path) == Readable;
+}
+
+QImage IPictureFile::read(const QString &path, Problem *problem)
+{
+    OpenPicture open;
+    const Problem found = openPicture(path, open);
+    if (problem)
+        *problem = found;
+    return found == Readable ? decode(path, open, problem) : QImage();
 }
 
 bool IPictureFile::needsTurning(const QString &path)
@@ -62,22 +204,22 @@ bool IPictureFile::needsTurning(const QString &path)
     return isRegularFile(path) && QImageReader(path).transformation() != QImageIOHandler::TransformationNone;
 }
 
-QImage IPictureFile::readThumbnail(const QString &path, const QSize &box, Qt::AspectRatioMode mode)
+QImage IPictureFile::readThumbnail(const QString &path, const QSize &box, Qt::AspectRatioMode mode, Problem *problem)
 {
-    if (!regularOrLogged(path))
+    OpenPicture open;
+    const Problem found = openPicture(path, open);
+    if (problem)
+        *problem = found;
+    if (found != Readable)
         return QImage();
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (!withinLimitOrLogged(full, path))
-        return QImage();
-    if (full.isValid() && !box.isEmpty()) {
+    const QSize full = open.reader.size();
+    if (!box.isEmpty()) {
         // The size and the scaled size are those of the pixels as stored, before the turn.
-        const bool across = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const bool across = open.reader.transformation() & QImageIOHandler::TransformationRotate90;
         const QSize fitted = full.scaled(across ? box.transposed() : box, mode);
         // Only ever smaller: a small picture is read whole and scaled up by the caller.
         if (fitted.width() < full.width() && fitted.height() < full.height())
-            reader.setScaledSize(fitted);
+            open.reader.setScaledSize(fitted);
     }
-    return reader.read();
+    return decode(path, open, problem);
 }

@@ -10,9 +10,11 @@
 // or never end; and a picture whose header states more than kMaxPixels, or whose size Qt's
 // readers cannot tell, is refused before it is decoded. Qt's readers and OpenCV read the same
 // header fields (through libjpeg, libpng and libtiff, or the BMP header itself), so the size
-// judged is the size OpenCV decodes. A refused or unreadable file gives a null picture. Pictures
-// come out as they are meant to be seen: a photo's orientation (EXIF) is applied, as the batch
-// jobs' decoder applies it.
+// judged is the size OpenCV decodes. A file cut off before its end (a JPEG without its end
+// marker, a BMP shorter than its header states) is refused too: both decoders would fill the
+// missing part with grey or black and call it a picture. A refused or unreadable file gives a
+// null picture. Pictures come out as they are meant to be seen: a photo's orientation (EXIF) is
+// applied, as the batch jobs' decoder applies it.
 class IPictureFile
 {
 public:
@@ -20,18 +22,36 @@ public:
     // gigabytes.
     static constexpr qint64 kMaxPixels = 100000000;
 
+    // Why a file gives no picture.
+    enum Problem {
+        Readable = 0,
+        Missing,     // nothing there
+        NotAFile,    // a folder, a pipe, a device
+        UnknownKind, // no picture of a kind the readers know, or a broken header
+        TooLarge,    // past kMaxPixels
+        Incomplete,  // cut off before its end
+        Damaged      // cannot be opened or decoded
+    };
+
     static bool isRegularFile(const QString &path);
     // A regular file whose header states a size within kMaxPixels; a refusal is logged. For
     // decoders other than QImageReader.
     static bool mayOpen(const QString &path);
-    // The whole picture, upright.
-    static QImage read(const QString &path);
+    // Whether the stored picture reaches the end its format gives it: a JPEG's end-of-image
+    // marker, a BMP's stated size. Data of other kinds count as complete (their decoders fail
+    // on a cut file by themselves).
+    static bool isComplete(const uchar *data, qint64 size);
+    // What keeps the file from giving a picture, judged without decoding it: Readable when
+    // nothing does, though its data may still fail to decode.
+    static Problem problem(const QString &path);
+    // The whole picture, upright; why it is null in problem.
+    static QImage read(const QString &path, Problem *problem = nullptr);
     // Whether the file's pixels are stored other than upright (an orientation to apply).
     static bool needsTurning(const QString &path);
     // The picture, upright, decoded at the size it takes in box (its aspect kept, or the box's
     // size exactly with Qt::IgnoreAspectRatio), never larger than the picture itself.
     static QImage readThumbnail(const QString &path, const QSize &box,
-                                Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
+                                Qt::AspectRatioMode mode = Qt::KeepAspectRatio, Problem *problem = nullptr);
 };
 
 #endif // IPICTUREFILE_H

@@ -72,6 +72,7 @@ void MainFrame::CreateUI()
     // The worker emits from its own thread: these arrive queued.
     connect(m_imageThread, &IImageTansformThread::sgError, m_scanner, &IScanner::slScannerError);
     connect(m_imageThread, &IImageTansformThread::sgScannerImage, m_scanner, &IScanner::slScannerImage);
+    connect(m_imageThread, &IImageTansformThread::sgScanNotSaved, m_scanner, &IScanner::slScanNotSaved);
     connect(m_imageThread, &IImageTansformThread::sgFolderList, m_document, &IDocument::slFolderList);
     connect(m_imageThread, &IImageTansformThread::sgDocumentImage, m_document, &IDocument::slDocumentImage);
     connect(m_imageThread, &IImageTansformThread::sgScheduleValue, m_document, &IDocument::slScheduleValue);

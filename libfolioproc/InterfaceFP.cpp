@@ -28,6 +28,25 @@ static std::mutex gRoughDetectMutex;
 
 namespace {
 
+// The channel counts an export takes, one bit each; every export takes 8-bit unsigned channels
+// only. The engines read their pictures at three (or one) bytes a pixel whatever the type says,
+// so a picture of another type must stop at the door, before any pixel is read.
+enum Channels : unsigned {
+    kGrey = 1u << 1,
+    kGreyAlpha = 1u << 2,
+    kBgr = 1u << 3,
+    kBgra = 1u << 4,
+};
+constexpr unsigned kColour = kBgr | kBgra;
+constexpr unsigned kAnyChannels = kGrey | kGreyAlpha | kBgr | kBgra;
+
+// Whether an export taking CHANNELS may read PICTURE; an empty picture is never taken.
+bool takes(const cv::Mat &picture, unsigned channels)
+{
+    return !picture.empty() && picture.dims == 2 && picture.depth() == CV_8U &&
+           (channels & (1u << picture.channels())) != 0;
+}
+
 // The export's own three-channel copy; the caller's pixels are never written.
 cv::Mat toBgr(const cv::Mat &src)
 {
@@ -48,13 +67,6 @@ cv::Mat ownBgr(const cv::Mat &src)
     return bgr;
 }
 
-void clearOutputs(cv::Mat &whole, cv::Mat &left, cv::Mat &right)
-{
-    whole.release();
-    left.release();
-    right.release();
-}
-
 int bookResult(int pageSplit, const cv::Mat &whole, const cv::Mat &left, const cv::Mat &right)
 {
     if (pageSplit == 1)
@@ -69,30 +81,48 @@ int bookResult(int pageSplit, const cv::Mat &whole, const cv::Mat &left, const c
 // scaled back, so that it fares as the same photo from the camera.
 constexpr int kNoLaserMinWidth = 2592;
 constexpr int kNoLaserMaxWidth = 4000;
-// An enlarged photo gets no more pixels than the largest still the export works at its own size
-// (4000 x 3000): a tall page is enlarged less, and a few bytes of file cannot ask for gigabytes.
-constexpr double kNoLaserMaxEnlargedArea = 4000.0 * 3000.0;
+// No picture is worked with more pixels than the largest still the export works at its own size
+// (4000 x 3000): a tall page is enlarged less, a huge picture is reduced, and a few bytes of file
+// cannot ask for gigabytes.
+constexpr double kNoLaserMaxArea = 4000.0 * 3000.0;
 // No open book, single page or strip along a spine comes near 1:16 either way: a picture past it
 // holds no book (nor could it be worked 1000 columns wide within that area).
 constexpr double kNoLaserMaxAspect = 16.0;
-
-bool noLaserAspectFits(cv::Size size)
-{
-    const double longer = std::max(size.width, size.height);
-    const double shorter = std::min(size.width, size.height);
-    return longer <= kNoLaserMaxAspect * shorter;
-}
+// The engine finds a book only in a picture wider than this (its working copy is 1000 columns).
+constexpr int kNoLaserEngineWidth = 1000;
+// The longest side the engine's warps take (cv::remap's coordinates are 16-bit).
+constexpr int kNoLaserMaxSide = 32767;
 
 double noLaserScale(cv::Size size)
 {
-    if (size.width < kNoLaserMinWidth) {
-        const double widthScale = static_cast<double>(kNoLaserMinWidth) / size.width;
-        const double areaScale = std::sqrt(kNoLaserMaxEnlargedArea / (static_cast<double>(size.width) * size.height));
-        return std::max(1.0, std::min(widthScale, areaScale));
-    }
-    if (size.width > kNoLaserMaxWidth)
-        return static_cast<double>(kNoLaserMaxWidth) / size.width;
-    return 1.0;
+    const double area = static_cast<double>(size.width) * size.height;
+    double scale = 1.0;
+    if (size.width < kNoLaserMinWidth)
+        scale = static_cast<double>(kNoLaserMinWidth) / size.width;
+    else if (size.width > kNoLaserMaxWidth)
+        scale = static_cast<double>(kNoLaserMaxWidth) / size.width;
+    const double areaScale = std::sqrt(kNoLaserMaxArea / area);
+    // A picture at the cameras' widths within the area keeps its resolution.
+    return scale > 1.0 ? std::max(1.0, std::min(scale, areaScale)) : std::min(scale, areaScale);
+}
+
+cv::Size noLaserWorkSize(cv::Size size)
+{
+    const double scale = noLaserScale(size);
+    return scale == 1.0 ? size : cv::Size(cvRound(size.width * scale), std::max(1, cvRound(size.height * scale)));
+}
+
+// False for a picture in which no book can be found, refused before any copy is made: one past
+// 1:16, or one that, brought to the size it is worked at, would be too narrow for the engine to
+// look for a book in, or too long for its warps.
+bool noLaserFits(cv::Size size)
+{
+    const double longer = std::max(size.width, size.height);
+    const double shorter = std::min(size.width, size.height);
+    if (longer > kNoLaserMaxAspect * shorter)
+        return false;
+    const cv::Size work = noLaserWorkSize(size);
+    return work.width > kNoLaserEngineWidth && work.width <= kNoLaserMaxSide && work.height <= kNoLaserMaxSide;
 }
 
 void scaleBack(cv::Mat &page, double scale)
@@ -122,10 +152,9 @@ int setMachineType(int type)
 int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::Mat &right, int pageSplit,
                       int *blankFlags, int trim, int removeBlank, int fingerCot)
 {
-    if (src.empty())
+    if (!takes(src, kColour))
         return -1;
-    // Refused before any copy is made: no book is that thin.
-    if (!noLaserAspectFits(src.size()))
+    if (!noLaserFits(src.size()))
         return -1;
     try {
         const std::lock_guard<std::mutex> lock(gRoughDetectMutex);
@@ -139,20 +168,33 @@ int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::Mat &right
         if (scale == 1.0)
             bgr.copyTo(copy);
         else
-            cv::resize(bgr, copy,
-                       cv::Size(cvRound(bgr.cols * scale), std::max(1, cvRound(bgr.rows * scale))), 0, 0,
-                       scale > 1.0 ? cv::INTER_CUBIC : cv::INTER_AREA);
-        // Outputs the engine does not fill must not pass for a result of this run.
-        clearOutputs(whole, left, right);
-        gRoughDetect.detect(copy, whole, left, right, pageSplit, blankFlags, trim, removeBlank, 1,
+            cv::resize(bgr, copy, noLaserWorkSize(src.size()), 0, 0, scale > 1.0 ? cv::INTER_CUBIC : cv::INTER_AREA);
+        // The run fills pictures and flags of its own; the caller's change only when it gave what was
+        // asked for, so a failed run leaves them as they were.
+        cv::Mat runWhole, runLeft, runRight;
+        int runBlank[2] = {0, 0};
+        if (blankFlags) {
+            runBlank[0] = blankFlags[0];
+            runBlank[1] = blankFlags[1];
+        }
+        gRoughDetect.detect(copy, runWhole, runLeft, runRight, pageSplit, runBlank, trim, removeBlank, 1,
                             fingerCot == 1);
-        scaleBack(whole, scale);
-        scaleBack(left, scale);
-        scaleBack(right, scale);
+        scaleBack(runWhole, scale);
+        scaleBack(runLeft, scale);
+        scaleBack(runRight, scale);
         // Every split other than 0 asks for the two pages: a run that gave none has failed.
-        return bookResult(pageSplit == 0 ? 0 : 1, whole, left, right);
+        const int result = bookResult(pageSplit == 0 ? 0 : 1, runWhole, runLeft, runRight);
+        if (result != 0)
+            return result;
+        whole = runWhole;
+        left = runLeft;
+        right = runRight;
+        if (blankFlags) {
+            blankFlags[0] = runBlank[0];
+            blankFlags[1] = runBlank[1];
+        }
+        return 0;
     } catch (...) {
-        clearOutputs(whole, left, right);
         return -1;
     }
 }
@@ -166,7 +208,7 @@ int bookSpreadWithLaser(cv::Mat src, cv::Mat noLaser, cv::Mat laser, cv::Mat &wh
         const int machineType = gMachineType.load(std::memory_order_relaxed);
         if (machineType >= 0 && machineType <= 2)
             redLineDell.setMachineParam(machineType);
-        if (src.empty() || noLaser.empty() || laser.empty())
+        if (!takes(src, kColour) || !takes(noLaser, kColour) || !takes(laser, kColour))
             return -1;
 
         // An own copy of the photo: the engine refills it and holds it until the next run, and
@@ -204,6 +246,8 @@ int bookSpreadWithLaser(cv::Mat src, cv::Mat noLaser, cv::Mat laser, cv::Mat &wh
 
 cv::Mat inpainBorder(cv::Mat src)
 {
+    if (!takes(src, kBgr))
+        return src;
     try {
         return BorderDetectFun().inpainDocument(src);
     } catch (...) {
@@ -213,6 +257,8 @@ cv::Mat inpainBorder(cv::Mat src)
 
 cv::Mat ancientBookinpain(cv::Mat src)
 {
+    if (!takes(src, kBgr))
+        return src;
     try {
         return BorderDetectFun().inpainAncientBook(src);
     } catch (...) {
@@ -222,7 +268,7 @@ cv::Mat ancientBookinpain(cv::Mat src)
 
 cv::Mat imagePattern_BlackWhite(cv::Mat src)
 {
-    if (src.empty())
+    if (!takes(src, kAnyChannels))
         return cv::Mat();
     try {
         SealPattern pattern;
@@ -235,7 +281,7 @@ cv::Mat imagePattern_BlackWhite(cv::Mat src)
 
 cv::Mat imagePattern_Seal(cv::Mat src)
 {
-    if (src.empty())
+    if (!takes(src, kAnyChannels))
         return cv::Mat();
     try {
         SealPattern pattern;
@@ -248,7 +294,7 @@ cv::Mat imagePattern_Seal(cv::Mat src)
 
 cv::Mat imagePattern_IDcardBG(cv::Mat src)
 {
-    if (src.empty())
+    if (!takes(src, kColour))
         return cv::Mat();
     try {
         ImageDellFun treatment;
@@ -261,7 +307,10 @@ cv::Mat imagePattern_IDcardBG(cv::Mat src)
 int findDOCBorder(cv::Mat src, float *angle, float *x1, float *y1, float *x2, float *y2,
                   float *x3, float *y3, float *x4, float *y4)
 {
+    if (!takes(src, kColour))
+        return 0;
     try {
+        // Both finders read the picture once, into grey, which drops a fourth channel.
         BorderDetectFun finder;
         if (gMachineType.load(std::memory_order_relaxed) == 2)
             finder.findboard_T2(src, angle, x1, y1, x2, y2, x3, y3, x4, y4);
@@ -276,7 +325,7 @@ int findDOCBorder(cv::Mat src, float *angle, float *x1, float *y1, float *x2, fl
 int findDOCMultiBorder(cv::Mat src, int *count, float *angles, float *x1, float *y1, float *x2,
                        float *y2, float *x3, float *y3, float *x4, float *y4)
 {
-    if (src.empty())
+    if (!takes(src, kColour))
         return -1;
     try {
         // The finder writes its outputs last, so a failure leaves them as the caller set them.
@@ -289,6 +338,8 @@ int findDOCMultiBorder(cv::Mat src, int *count, float *angles, float *x1, float 
 
 int fp_blackBorderR(cv::Mat &src)
 {
+    if (!takes(src, kBgr))
+        return 0;
     try {
         // The picture is narrowed only once the cut is known: a failure leaves it as it was.
         BorderDetectFun().blackBorderDell(src);
@@ -299,6 +350,8 @@ int fp_blackBorderR(cv::Mat &src)
 
 cv::Mat fp_billHoleFill(cv::Mat src)
 {
+    if (!takes(src, kBgr))
+        return src;
     try {
         return BillDellFun().fillHole(src);
     } catch (...) {

@@ -506,6 +506,10 @@ void RedLineDell::laserDifference(cv::Mat onFrame, cv::Mat offFrame, LaserFrames
 void RedLineDell::laserDifferenceRows(cv::Mat onRows, cv::Mat offRows, int firstRow, int maskEnd,
                                       LaserFrames *frames)
 {
+    // The kernels read both bands at three bytes a pixel: any other band would be read past its end.
+    if (onRows.type() != CV_8UC3 || offRows.type() != CV_8UC3 || onRows.size() != offRows.size() || firstRow < 0 ||
+        firstRow + onRows.rows > frames->redDiff.rows || onRows.cols > frames->redDiff.cols)
+        CV_Error(cv::Error::StsUnmatchedFormats, "laser bands must be 8-bit BGR of one size, within the frames");
     const bool type2 = book.machineType == 2;
     const RedRiseTable &rises = redRiseTable();
     const uchar *strengths = strengthTable().data();

@@ -6,6 +6,7 @@
 
 #include "BookDetectFun.h"
 #include "BorderDetectFun.h"
+#include "RoughDetectPrint.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ int RoughDetect::detect(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &
 
     const cv::Mat bookMask = bookMaskOf(working);
     cv::Mat upright;
+    FingerCut fingers;
     if (fingerCot) {
         cv::Mat fingerMask = cv::Mat::zeros(working.size(), CV_8UC1);
         cv::RotatedRect box;
@@ -143,25 +145,76 @@ int RoughDetect::detect(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &
             return -1;
         upright = imageCutandAdjustDirection(picture, fullBox, fullRect);
     } else {
-        FingerCut fingers;
         if (!cutWithFingerStrips(working, bookMask, &fingers))
             return -1;
-        const cv::RotatedRect &cutBox = fingers.cutBox;
-        const cv::Rect &cutRect = fingers.cutRect;
+        upright = uprightCut(picture, fingers, s);
+    }
 
-        const cv::RotatedRect fullBox(cv::Point2f(static_cast<float>(cutBox.center.x / s),
-                                                  static_cast<float>(cutBox.center.y / s)),
-                                      cutBox.size, cutBox.angle);
-        const cv::Rect fullRect(static_cast<int>(cutRect.x / s), static_cast<int>(cutRect.y / s),
-                                static_cast<int>(cutRect.width / s),
-                                static_cast<int>(cutRect.height / s));
-        upright = imageCutandAdjustDirection(picture, fullBox, fullRect);
-
-        if (fillFingers == 1)
-            paintFingerStrips(upright, fingers, s);
+    // Pages that leave much of the photo's print behind are no result: the book found is not the one
+    // the photo shows (warm paper taken for a hand, a corner taken for the book). The paper the photo
+    // shows is then the book, as for a spread filling the photo; its "fingers" are not painted.
+    const cv::Mat print = printOf(working);
+    const double held = printHeld(print, s, upright.size());
+    if (held < kPrintHeld) {
+        FingerCut paper;
+        if (!cutPaper(working, &paper))
+            return -1;
+        upright = uprightCut(picture, paper, s);
+        const double again = printHeld(print, s, upright.size());
+        if (again < kPrintHeld)
+            return -1;
+    } else if (!fingerCot && fillFingers == 1) {
+        paintFingerStrips(upright, fingers, s);
     }
 
     return bookSpread(upright, full, left, right, pageMode, blankFlags, trim, whiteTest) ? 0 : -1;
+}
+
+cv::Mat RoughDetect::uprightCut(cv::Mat picture, const FingerCut &cut, double s)
+{
+    const cv::RotatedRect fullBox(cv::Point2f(static_cast<float>(cut.cutBox.center.x / s),
+                                              static_cast<float>(cut.cutBox.center.y / s)),
+                                  cut.cutBox.size, cut.cutBox.angle);
+    const cv::Rect fullRect(static_cast<int>(cut.cutRect.x / s), static_cast<int>(cut.cutRect.y / s),
+                            static_cast<int>(cut.cutRect.width / s), static_cast<int>(cut.cutRect.height / s));
+    return imageCutandAdjustDirection(picture, fullBox, fullRect);
+}
+
+cv::Mat RoughDetect::printOf(const cv::Mat &working)
+{
+    cv::Mat grey;
+    cv::cvtColor(working, grey, cv::COLOR_BGR2GRAY);
+    // A disc wider than a letter's strokes at the working scale, narrow against the lines' spacing.
+    const int k = std::max(7, std::min(grey.rows, grey.cols) / 60) | 1;
+    return roughprint::printStrokes(grey, k, roughprint::paperLevel(working));
+}
+
+double RoughDetect::printHeld(const cv::Mat &print, double s, cv::Size cut) const
+{
+    if (m_cutTurn.empty() || cut.area() <= 0)
+        return 0.0;
+    cv::Mat back;
+    cv::invertAffineTransform(m_cutTurn, back);
+    std::vector<cv::Point2f> corners = {{0.0f, 0.0f},
+                                        {static_cast<float>(cut.width), 0.0f},
+                                        {static_cast<float>(cut.width), static_cast<float>(cut.height)},
+                                        {0.0f, static_cast<float>(cut.height)}};
+    cv::transform(corners, corners, back);
+    for (cv::Point2f &p : corners)
+        p *= static_cast<float>(s);
+    return roughprint::shareInside(print, corners);
+}
+
+bool RoughDetect::cutPaper(cv::Mat working, FingerCut *out)
+{
+    cv::Mat mask = bookMaskOf(working);
+    const cv::RotatedRect box = counterDetect(mask);
+    if (box.size.width == 0.0f || box.size.height == 0.0f || !coversABook(box, working.size()))
+        return false;
+    cv::Mat labels = cv::Mat::zeros(working.size(), CV_8UC1);
+    out->cutBox = cv::RotatedRect(cv::Point2f(0.0f, 0.0f), cv::Size2f(0.0f, 0.0f), 0.0f);
+    imageCutandAdjust(working, mask, labels, box, &out->cutBox, &out->cutRect);
+    return true;
 }
 
 bool RoughDetect::coversABook(const cv::RotatedRect &box, cv::Size working)

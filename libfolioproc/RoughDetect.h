@@ -27,8 +27,9 @@ public:
     // Returns 0 when the run reached the page split, and also, doing nothing, for a picture at
     // most 1000 pixels wide; -1, outputs and blankFlags untouched, when the scene is too dark,
     // not 8-bit BGR, no book outline is found, the outline covers under a twentieth of the
-    // picture, or the page split finds no spread (see bookSpread). The export does not pass the
-    // code on: it judges a run by the outputs it asked for (-2, or -3 for the whole spread).
+    // picture, neither the book found nor the photo's paper as a whole holds the photo's print
+    // (kPrintHeld), or the page split finds no spread (see bookSpread). The export does not pass
+    // the code on: it judges a run by the outputs it asked for (-2, or -3 for the whole spread).
     int detect(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
                int *blankFlags, int trim, int whiteTest, int fillFingers, bool fingerCot);
 
@@ -79,14 +80,16 @@ public:
     // in picture and at the same place in the held picture.
     void interpolationY(cv::Mat picture, int n, int x, int y0, int y1);
     // Page split of the upright cut. Where the pages' borders are no paper borders on the
-    // platform (see bookspreadPiexMappedTest1), a cut wider than tall is halved unmapped, as for
-    // paper reaching the cut's edges; a cut taller than wide (a book with its spine across the
-    // picture, a page alone) is no spread: nothing is written and the result is false.
+    // platform (see bookspreadPiexMappedTest1), or the spine found is no gutter, a cut wider than
+    // tall is given unmapped (pageMode 0 whole, else halved), as for paper reaching the cut's edges;
+    // a cut taller than wide (a book with its spine across the picture, a page alone) is no spread.
+    // Pages part only at a gutter (see roughprint::gutterAt), the halves at the one by the cut's
+    // middle. Where no split is taken nothing is written and the result is false.
     bool bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
                     int *blankFlags, int trim, int whiteTest);
     // Turns the held picture by the spine's tilt (or, for a flat book, shears its leaning sides
-    // upright), cuts the book again and splits it there. False, nothing written, when a page's
-    // borders are no paper borders on the platform.
+    // upright), cuts the book again and splits it there. False, nothing written, when the spine is
+    // no gutter or a page's borders are no paper borders on the platform.
     bool imageSplitTwo(int topSpine, int bottomSpine, const int *top, const int *bottom, cv::Mat &full,
                        cv::Mat &left, cv::Mat &right, int pageMode, int *blankFlags, int trim,
                        int whiteTest, bool flatBook = false);
@@ -280,6 +283,18 @@ private:
     // Paints the strips, scaled by 1 / s, over the upright cut's outer columns. Strips of a cut under
     // 8 columns are empty: nothing to paint.
     void paintFingerStrips(cv::Mat upright, const FingerCut &cut, double s);
+    // The cut at full resolution (the picture's scale is 1 / s of the working one).
+    cv::Mat uprightCut(cv::Mat picture, const FingerCut &cut, double s);
+    // Print strokes of the working picture.
+    static cv::Mat printOf(const cv::Mat &working);
+    // Share of the working picture's print that the last upright cut (cut.size() at full
+    // resolution, 1 / s of the working scale) holds.
+    double printHeld(const cv::Mat &print, double s, cv::Size cut) const;
+    // The book cut by the outline of the working picture's paper, no finger taken from it. False
+    // when the paper's outline is too small for a book.
+    bool cutPaper(cv::Mat working, FingerCut *out);
+    // Pages must hold this much of the photo's print.
+    static constexpr double kPrintHeld = 0.85;
 };
 
 #endif // ROUGHDETECT_H

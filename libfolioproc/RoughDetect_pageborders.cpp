@@ -183,7 +183,10 @@ bool onPlatform(const std::vector<float> &top, const std::vector<float> &bottom,
     // into the spine: one valley. Beyond it, a page cannot bend by two hundredths of its height.
     constexpr double kBend = 0.02;
     const int n = static_cast<int>(top.size());
-    auto [first, last] = judgedColumns(n, left);
+    // Plain names: a lambda below reads them, and C++17 lets no lambda capture a structured binding.
+    const std::pair<int, int> judged = judgedColumns(n, left);
+    int first = judged.first;
+    int last = judged.second;
     const auto stepsHold = [&](const Steps &steps) {
         int found = 0, missed = 0;
         for (int x = first; x < last; ++x) {

@@ -10,6 +10,7 @@
 #include "ImageDellFun.h"
 #include "MathFun.h"
 #include "RegionWarp.h"
+#include "RoughDetectPrint.h"
 
 namespace {
 
@@ -116,8 +117,16 @@ bool RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::
     const int inner = std::max(1, w - 2 * e);
     const long meanTop = sumTop / inner;
     const long meanBottom = sumBottom / inner;
-    // The cut as it is, halved: for a spread, its pages unflattened.
+    // The cut as it is, unflattened: the spread whole, or its pages parted at the gutter by its
+    // middle (none there: no pages).
     const auto halves = [&]() {
+        int middle = w / 2;
+        if (pageMode != 0) {
+            const roughprint::Gutter gutter = roughprint::gutterAt(upright, w / 2);
+            if (w < 2 || !gutter.isGutter)
+                return false;
+            middle = std::clamp(gutter.column, 1, w - 1);
+        }
         if (blankFlags) {
             blankFlags[0] = 0;
             blankFlags[1] = 0;
@@ -125,8 +134,8 @@ bool RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::
         if (pageMode == 0) {
             upright.copyTo(full);
         } else {
-            upright.colRange(0, w / 2).copyTo(left);
-            upright.colRange(w / 2, w).copyTo(right);
+            upright.colRange(0, middle).copyTo(left);
+            upright.colRange(middle, w).copyTo(right);
         }
         return true;
     };
@@ -159,10 +168,11 @@ bool RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::
     if (imageSplitTwo(topSpine, bottomSpine, top.data(), bottom.data(), full, left, right, pageMode,
                       blankFlags, trim, whiteTest, flatBook))
         return true;
-    // The pages have no paper borders to be mapped by: the book is not lying open on the platform
-    // as the camera sees it. Two pages side by side make a cut wider than tall, and its halves
-    // are they; halves of a taller cut (a book with its spine across the picture, a page alone)
-    // would cut pages through, so that is no spread.
+    // The pages have no paper borders to be mapped by (the book is not lying open on the platform
+    // as the camera sees it), or the spine found is no gutter. Two pages side by side make a cut
+    // wider than tall, and its halves are they where a gutter parts them; halves of a taller cut
+    // (a book with its spine across the picture, a page alone) would cut pages through, so that
+    // is no spread.
     return w >= h ? halves() : false;
 }
 
@@ -246,6 +256,11 @@ bool RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
         spine = book.cols / 2;
     if (spine <= 0)
         return true;
+    // Pages part at a gutter; a column print crosses on many rows runs through a page.
+    const roughprint::Gutter gutter = roughprint::gutterAt(book, spine);
+    if (!gutter.isGutter)
+        return false;
+    spine = std::clamp(gutter.column, 1, book.cols - 1);
     m_spineColumn = spine;
 
     // The photo's middle, where the camera looks straight down, in the book's columns.

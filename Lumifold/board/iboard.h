@@ -76,6 +76,9 @@ public:
     void setSelected(QGraphicsItem *item, bool selected);
     void setSelected(QList<QGraphicsItem *> items, bool selected);
     static bool isValidElement(QGraphicsItem *item);
+    // The rectangle moved as little as it takes to lie on the area, or, when it is larger, to
+    // cover it, each axis on its own: what keeps a picture, a menu or a toolbar within reach.
+    static QRectF keptOn(const QRectF &rect, const QRectF &area);
     bool isLocked(IElement *element) const;
     bool isBackground(QGraphicsItem *) const { return false; }
     // The topmost item of the current page under a view point.

@@ -42,6 +42,12 @@ double shiftToKeep(double low, double high, double min, double max)
 
 } // namespace
 
+QRectF IBoard::keptOn(const QRectF &rect, const QRectF &area)
+{
+    return rect.translated(shiftToKeep(rect.left(), rect.right(), area.left(), area.right()),
+                           shiftToKeep(rect.top(), rect.bottom(), area.top(), area.bottom()));
+}
+
 bool IBoard::insideVideo(const QPoint &viewPoint) const
 {
     return videoEleBoundingRect().contains(mapToScene(viewPoint));
@@ -70,11 +76,9 @@ void IBoard::keepVideoOnBoard()
     if (!m_videoElement)
         return;
     const QRectF shown = viewportTransform().mapRect(videoEleBoundingRect());
-    const QRectF board(viewport()->rect());
-    const double dx = shiftToKeep(shown.left(), shown.right(), board.left(), board.right());
-    const double dy = shiftToKeep(shown.top(), shown.bottom(), board.top(), board.bottom());
-    if (dx != 0 || dy != 0)
-        setTransform(transform() * QTransform::fromTranslate(dx, dy));
+    const QPointF shift = keptOn(shown, QRectF(viewport()->rect())).topLeft() - shown.topLeft();
+    if (!shift.isNull())
+        setTransform(transform() * QTransform::fromTranslate(shift.x(), shift.y()));
 }
 
 void IBoard::mousePressEvent(QMouseEvent *event)

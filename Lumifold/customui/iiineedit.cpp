@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace {
 const char *const kIdleStyle =
@@ -65,9 +67,42 @@ void IIineEdit::setFileName(const QString &name)
 
 void IIineEdit::setTextx(const QString &text)
 {
-    setText(fontMetrics().elidedText(text, Qt::ElideRight, width()));
-    setCursorPosition(0);
+    m_wholeText = text;
+    showElided();
     setToolTip(text);
+}
+
+QString IIineEdit::elidedName(const QString &text, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const int dot = text.lastIndexOf(QLatin1Char('.'));
+    const int stemEnd = dot > 0 ? dot : text.size();
+    int tailStart = text.lastIndexOf(QLatin1Char('-'), stemEnd - 1);
+    if (tailStart <= 0)
+        tailStart = stemEnd;
+    const QString tail = text.mid(tailStart);
+    const int room = width - metrics.horizontalAdvance(tail);
+    if (tailStart > 0 && tailStart < text.size() && room >= metrics.horizontalAdvance(QChar(0x2026))) {
+        const QString head = text.left(tailStart);
+        // Too narrow for both ends of the head: its start at least.
+        QString shown = metrics.elidedText(head, Qt::ElideMiddle, room);
+        if (!shown.startsWith(head.at(0)))
+            shown = metrics.elidedText(head, Qt::ElideRight, room);
+        return shown + tail;
+    }
+    return metrics.elidedText(text, Qt::ElideMiddle, width);
+}
+
+void IIineEdit::showElided()
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    // QLineEdit keeps two pixels free on each side of its text.
+    const int room = contents.width() - textMargins().left() - textMargins().right() - 4;
+    setText(elidedName(m_wholeText, fontMetrics(), room));
+    setCursorPosition(0);
 }
 
 bool IIineEdit::isSafeName(const QString &name)
@@ -123,4 +158,13 @@ void IIineEdit::focusOutEvent(QFocusEvent *event)
 {
     endRename();
     QLineEdit::focusOutEvent(event);
+}
+
+void IIineEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    // The field gets its width from the item's layout after it was filled; a rename in progress
+    // keeps what is being typed.
+    if (isReadOnly() && !m_wholeText.isEmpty())
+        showElided();
 }

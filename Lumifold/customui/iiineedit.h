@@ -3,8 +3,11 @@
 
 #include <QLineEdit>
 
-// A file name field: read-only, shows "name.suffix" elided to its width, and after a double
-// click renames the file on disk in place, keeping its folder and suffix.
+class QFontMetrics;
+
+// A file name field: read-only, shows "name.suffix" shortened to its width (the whole name in
+// the tooltip), and after a double click renames the file on disk in place, keeping its folder
+// and suffix.
 class IIineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -19,6 +22,10 @@ public:
 
     // A typed name is taken only when it is one plain file-name component.
     static bool isSafeName(const QString &name);
+    // The name shortened to width: the last "-" part with the suffix ("-l.jpg", "-i0.png") stays
+    // whole, so the two pages of a spread can be told apart; the rest gives way in its middle,
+    // keeping its start and the end of its number.
+    static QString elidedName(const QString &text, const QFontMetrics &metrics, int width);
 
 public slots:
     virtual void doRename();
@@ -34,13 +41,18 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QString withSuffix(const QString &name) const;
+    // Shows the whole text shortened to the field's room for text.
+    void showElided();
 
     QString m_name;
     QString m_folder;
     QString m_suffix;
+    // What the field stands for while it is not being edited.
+    QString m_wholeText;
 };
 
 #endif // IIINEEDIT_H

@@ -10,6 +10,7 @@
 #include "customui/iimglistitem.h"
 #include "customui/iwidgetfactory.h"
 #include "iglobals.h"
+#include "ipagenames.h"
 #include "ipicturefile.h"
 #include "service/iconfigureservice.h"
 
@@ -132,7 +133,10 @@ void IImgList::insertAt(int row, const QImage &image, const QString &path, const
 void IImgList::insertItemx(const QImage &image, const QString &path, const QImage &image2, const QString &path2)
 {
     insertAt(count(), image, path, image2, path2);
-    setScrollBarMax();
+    // The scanner's list follows its newest scan. A list with a current page stays where it is:
+    // a page added at the end never moves the page on the board out of view.
+    if (m_mode == IMODE_3)
+        setScrollBarMax();
 }
 
 void IImgList::insertItemx(const QImage &image)
@@ -151,7 +155,20 @@ void IImgList::insertItemx(const QString &path) { insertItemx(IPictureFile::read
 void IImgList::insertCurrentItemx(const QImage &image, const QString &path, const QImage &image2,
                                   const QString &path2)
 {
-    insertAt(currentRow(), image, path, image2, path2);
+    // After the current page and the pages inserted after it earlier that come before this one,
+    // so the list shows the order the folder is listed, exported and printed in.
+    int row = count();
+    if (IImgListItem *current = currentRow() >= 0 ? listItem(currentRow()) : nullptr) {
+        const QString page = current->filePath();
+        row = currentRow() + 1;
+        for (; row < count(); ++row) {
+            IImgListItem *next = listItem(row);
+            const QString between = next ? next->filePath() : QString();
+            if (!IPageNames::lessThan(page, between) || !IPageNames::lessThan(between, path))
+                break;
+        }
+    }
+    insertAt(row, image, path, image2, path2);
 }
 
 void IImgList::replaceCurrentItemx(const QImage &image, const QString &path, const QImage &image2,

@@ -33,6 +33,8 @@ public:
     void insertItemx(const QImage &image);
     // Appends the picture file at path, read at full size.
     void insertItemx(const QString &path);
+    // Inserts a page after the current one, behind the pages inserted there before it (appended
+    // without a current entry).
     void insertCurrentItemx(const QImage &image, const QString &path, const QImage &image2 = QImage(),
                             const QString &path2 = QString());
     void replaceCurrentItemx(const QImage &image, const QString &path, const QImage &image2 = QImage(),

@@ -1,14 +1,49 @@
 #include "imsgbox.h"
 
 #include <QBoxLayout>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QUrl>
 
+#include "customui/iwidgetfactory.h"
 #include "iglobals.h"
 
 namespace {
 const QColor kLight(85, 99, 119);
 const QColor kDark(51, 56, 62);
+
+// A line that is an absolute path may break after each "/" (a path has no blanks to wrap at).
+QString breakablePath(const QString &line)
+{
+    QString shown = line.toHtmlEscaped();
+    shown.replace(QLatin1Char('/'), QStringLiteral("/&#8203;"));
+    return shown;
+}
+
+// The message as rich text: each line naming a file or folder that is there becomes a link that
+// opens it. Empty when no line does, so the message stays plain text.
+QString linkedMessage(const QString &message)
+{
+    bool linked = false;
+    QStringList lines = message.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        const QString path = QDir::fromNativeSeparators(line.trimmed());
+        if (!path.startsWith(QLatin1Char('/'))) {
+            line = line.toHtmlEscaped();
+            continue;
+        }
+        if (!QFileInfo::exists(path)) {
+            line = breakablePath(line);
+            continue;
+        }
+        linked = true;
+        line = QStringLiteral("<a href=\"%1\" style=\"color:rgb(26,95,180);\">%2</a>")
+                   .arg(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded).toHtmlEscaped(), breakablePath(line));
+    }
+    return linked ? lines.join(QStringLiteral("<br>")) : QString();
+}
 } // namespace
 
 IMsgBox::IMsgBox(const QString &message, IMsgBox::_ButtonsType type, const QString &title, QWidget *parent)
@@ -51,6 +86,13 @@ void IMsgBox::CreateUI()
     auto *column = new QVBoxLayout(this);
 
     auto *label = new QLabel(m_message, this);
+    const QString linked = linkedMessage(m_message);
+    if (!linked.isEmpty()) {
+        label->setTextFormat(Qt::RichText);
+        label->setText(linked);
+        label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        connect(label, &QLabel::linkActivated, this, [](const QString &link) { openUrl(QUrl(link).toLocalFile()); });
+    }
     label->setStyleSheet(QStringLiteral("color:black;background-color:transparent;"));
     label->setFont(IIFont(12, QFont::Normal));
     label->setWordWrap(true);

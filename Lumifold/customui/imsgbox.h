@@ -7,7 +7,8 @@ class QLabel;
 
 // The program's modal message box: a title strip with close mark, a word-wrapped message and a
 // right-aligned row of buttons chosen by a button set. showMsg returns the pressed button as a
-// standard message-box button value; closing the box counts as Cancel.
+// standard message-box button value; closing the box counts as Cancel. A line of the message
+// that names a file or folder that is there is a link that opens it.
 class IMsgBox : public ICustomWidget
 {
     Q_OBJECT

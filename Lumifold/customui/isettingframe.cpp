@@ -19,6 +19,7 @@
 
 #include "camera/icamera.h"
 #include "customui/icustomslider.h"
+#include "customui/document/idocument.h"
 #include "customui/itexticonbutton.h"
 #include "iapplication.h"
 #include "iglobals.h"
@@ -43,6 +44,10 @@ ISettingFrameHooks defaultSettingHooks()
     h.reloadFolders = [](IApplication *app, const QString &folder) {
         if (app && app->mainFrame())
             app->mainFrame()->loadFolderList(folder);
+    };
+    h.mayDiscardResults = [](IApplication *app, const QString &question) {
+        IDocument *page = app && app->mainFrame() ? app->mainFrame()->document() : nullptr;
+        return !page || page->mayDiscardResults(question);
     };
     h.startDetached = [](const QString &program, const QStringList &arguments, const QString &workingDir) {
         return QProcess::startDetached(program, arguments, workingDir);

@@ -41,6 +41,9 @@ struct ISettingFrameHooks
     std::function<bool(const QString &folder)> openFolder;
     // Has the document workspace load the sub-folders of the folder.
     std::function<void(IApplication *app, const QString &folder)> reloadFolders;
+    // Whether the document workspace may drop its batch results not saved yet: true at once when
+    // there are none, else the answer to the question (Yes drops them).
+    std::function<bool(IApplication *app, const QString &question)> mayDiscardResults;
     std::function<bool(const QString &program, const QStringList &arguments, const QString &workingDir)>
         startDetached;
 };

@@ -127,12 +127,10 @@ void ISettingFrame::onFirstNumberChanged(const QString &text)
 
 void ISettingFrame::pickPhotoFolder()
 {
-    const int answer =
-        hooks().ask(tr("缓存数据将被清空,确认更换存储路径?"), IMsgBox::YES_NO, parentWidget());
-    if (answer != QMessageBox::Yes)
-        return;
+    // The folder first: a cancelled choice then drops nothing. The question only where there is
+    // something to lose.
     const QString folder = hooks().chooseFolder(parentWidget());
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !hooks().mayDiscardResults(m_application, tr("缓存数据将被清空,确认更换存储路径?")))
         return;
     g_photo_savepath = folder + QLatin1Char('/');
     m_photoPathEdit->setText(g_photo_savepath);

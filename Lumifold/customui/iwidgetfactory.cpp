@@ -1,6 +1,7 @@
 #include "iwidgetfactory.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QLabel>
@@ -51,6 +52,44 @@ bool openUrl(QString path)
     if (!started)
         qWarning().noquote() << "openUrl: cannot start" << cmd.program;
     return started;
+}
+
+bool openUrl(QString path, std::function<void()> failed)
+{
+    if (path.isEmpty()) {
+        qDebug("openUrl is empty.");
+        return false;
+    }
+    const IOpenerCommand cmd = openerCommand(path);
+    // A child of ours rather than a detached one, so its exit tells whether anything opened the
+    // path; it goes when it ends (a handler it started lives on by itself).
+    auto *opener = new QProcess(QCoreApplication::instance());
+    opener->setProgram(cmd.program);
+    opener->setArguments(cmd.arguments);
+    opener->setProcessEnvironment(cmd.environment);
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        qWarning().noquote() << "openUrl: cannot start" << opener->program();
+        opener->deleteLater();
+        if (failed && !QCoreApplication::closingDown())
+            failed();
+    });
+    QObject::connect(opener, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), opener,
+                     [opener, failed](int code, QProcess::ExitStatus status) {
+                         opener->deleteLater();
+                         if (status == QProcess::NormalExit && code == 0)
+                             return;
+                         qWarning().noquote() << "openUrl:" << opener->program() << "ended with" << code;
+                         // At exit Qt ends the opener itself: that is no failure to report.
+                         if (failed && !QCoreApplication::closingDown())
+                             failed();
+                     });
+    opener->start();
+    return true;
 }
 
 QLabel *IILabel(const QString &text, QWidget *parent)

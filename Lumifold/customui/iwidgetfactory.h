@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class IIToolButton;
 class QComboBox;
 class QLabel;
@@ -33,6 +35,9 @@ IOpenerCommand openerCommand(const QString &path);
 // Opens the path with the desktop's default handler; false for an empty path or when the
 // handler cannot be started. The process environment is left untouched.
 bool openUrl(QString path);
+// The same, watched: failed runs later, on this thread, when the handler cannot be started or
+// ends saying it could not open the path (where no program, no file manager, is there for it).
+bool openUrl(QString path, std::function<void()> failed);
 
 QLabel *IILabel(const QString &text, QWidget *parent = nullptr);
 QLabel *IILabel(const QString &text, QColor color, QWidget *parent = nullptr);

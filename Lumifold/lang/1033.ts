@@ -94,8 +94,10 @@
 %1</translation>
     </message>
     <message>
-        <source>文档太大，一个PDF文件容纳不下，未保存。请分几次输出这些页面。</source>
-        <translation>The document is too large for one PDF file and was not saved. Please export the pages in several parts.</translation>
+        <source>以下文件无法读取或处理,已略过:
+%1</source>
+        <translation>These files could not be read or processed and were left out:
+%1</translation>
     </message>
 </context>
 <context>
@@ -204,6 +206,10 @@
     <message>
         <source>应用</source>
         <translation>Apply</translation>
+    </message>
+    <message>
+        <source> 像素</source>
+        <translation> px</translation>
     </message>
 </context>
 <context>
@@ -332,6 +338,10 @@
         <source>确认删除选择文件？</source>
         <translation>Delete the selected files?</translation>
     </message>
+    <message>
+        <source>无法打开文件夹,没有找到可以打开它的程序(文件管理器):</source>
+        <translation>The folder could not be opened: no program to open it (file manager) was found:</translation>
+    </message>
 </context>
 <context>
     <name>IDocumentBoard</name>
@@ -346,6 +356,34 @@
     <message>
         <source>保存成功</source>
         <translation>Saved</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>The file does not exist</translation>
+    </message>
+    <message>
+        <source>不是图片文件</source>
+        <translation>Not a picture file</translation>
+    </message>
+    <message>
+        <source>不是可识别的图片文件,或文件头已损坏</source>
+        <translation>Not a picture of a known kind, or its header is damaged</translation>
+    </message>
+    <message>
+        <source>图片太大,无法打开</source>
+        <translation>The picture is too large to open</translation>
+    </message>
+    <message>
+        <source>文件不完整(可能在复制或保存时被截断)</source>
+        <translation>The file is incomplete (it may have been cut off while being copied or saved)</translation>
+    </message>
+    <message>
+        <source>文件已损坏,无法读取</source>
+        <translation>The file is damaged and cannot be read</translation>
+    </message>
+    <message>
+        <source>无法显示此图片</source>
+        <translation>This picture cannot be shown</translation>
     </message>
 </context>
 <context>
@@ -864,6 +902,26 @@
     <message>
         <source>处理后未生成图片...</source>
         <translation>Processing produced no picture...</translation>
+    </message>
+    <message>
+        <source>页面已替换,继续扫描将添加新页面</source>
+        <translation>The page has been replaced; further scans are added as new pages</translation>
+    </message>
+    <message>
+        <source>扫描无法保存到:
+%1</source>
+        <translation>The scan could not be saved to:
+%1</translation>
+    </message>
+    <message>
+        <source>扫描无法保存到:
+%1
+已暂存到:
+%2</source>
+        <translation>The scan could not be saved to:
+%1
+It has been kept in:
+%2</translation>
     </message>
 </context>
 <context>

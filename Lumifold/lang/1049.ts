@@ -94,8 +94,10 @@
 %1</translation>
     </message>
     <message>
-        <source>文档太大，一个PDF文件容纳不下，未保存。请分几次输出这些页面。</source>
-        <translation>Документ слишком велик для одного файла PDF и не сохранён. Экспортируйте страницы по частям.</translation>
+        <source>以下文件无法读取或处理,已略过:
+%1</source>
+        <translation>Эти файлы не удалось прочитать или обработать, они пропущены:
+%1</translation>
     </message>
 </context>
 <context>
@@ -204,6 +206,10 @@
     <message>
         <source>应用</source>
         <translation>Применить</translation>
+    </message>
+    <message>
+        <source> 像素</source>
+        <translation> пикс.</translation>
     </message>
 </context>
 <context>
@@ -332,6 +338,10 @@
         <source>确认删除选择文件？</source>
         <translation>Удалить выбранные файлы?</translation>
     </message>
+    <message>
+        <source>无法打开文件夹,没有找到可以打开它的程序(文件管理器):</source>
+        <translation>Не удалось открыть папку: не найдена программа для её открытия (файловый менеджер):</translation>
+    </message>
 </context>
 <context>
     <name>IDocumentBoard</name>
@@ -346,6 +356,34 @@
     <message>
         <source>保存成功</source>
         <translation>Сохранено</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>Файл не существует</translation>
+    </message>
+    <message>
+        <source>不是图片文件</source>
+        <translation>Это не файл изображения</translation>
+    </message>
+    <message>
+        <source>不是可识别的图片文件,或文件头已损坏</source>
+        <translation>Изображение неизвестного типа, или его заголовок повреждён</translation>
+    </message>
+    <message>
+        <source>图片太大,无法打开</source>
+        <translation>Изображение слишком велико, чтобы его открыть</translation>
+    </message>
+    <message>
+        <source>文件不完整(可能在复制或保存时被截断)</source>
+        <translation>Файл неполный (возможно, он был обрезан при копировании или сохранении)</translation>
+    </message>
+    <message>
+        <source>文件已损坏,无法读取</source>
+        <translation>Файл повреждён, его не удаётся прочитать</translation>
+    </message>
+    <message>
+        <source>无法显示此图片</source>
+        <translation>Это изображение не удаётся показать</translation>
     </message>
 </context>
 <context>
@@ -864,6 +902,26 @@
     <message>
         <source>处理后未生成图片...</source>
         <translation>После обработки изображение не получено...</translation>
+    </message>
+    <message>
+        <source>页面已替换,继续扫描将添加新页面</source>
+        <translation>Страница заменена; следующие сканы добавляются как новые страницы</translation>
+    </message>
+    <message>
+        <source>扫描无法保存到:
+%1</source>
+        <translation>Скан не удалось сохранить в:
+%1</translation>
+    </message>
+    <message>
+        <source>扫描无法保存到:
+%1
+已暂存到:
+%2</source>
+        <translation>Скан не удалось сохранить в:
+%1
+Он временно сохранён в:
+%2</translation>
     </message>
 </context>
 <context>

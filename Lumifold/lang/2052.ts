@@ -90,7 +90,8 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>文档太大，一个PDF文件容纳不下，未保存。请分几次输出这些页面。</source>
+        <source>以下文件无法读取或处理,已略过:
+%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -199,6 +200,10 @@
     </message>
     <message>
         <source>应用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 像素</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -328,6 +333,10 @@
         <source>确认删除选择文件？</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>无法打开文件夹,没有找到可以打开它的程序(文件管理器):</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>IDocumentBoard</name>
@@ -341,6 +350,34 @@
     </message>
     <message>
         <source>保存成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不是图片文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不是可识别的图片文件,或文件头已损坏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>图片太大,无法打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不完整(可能在复制或保存时被截断)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件已损坏,无法读取</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法显示此图片</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -859,6 +896,22 @@
     </message>
     <message>
         <source>处理后未生成图片...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>页面已替换,继续扫描将添加新页面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扫描无法保存到:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扫描无法保存到:
+%1
+已暂存到:
+%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -93,7 +93,6 @@ int sameForBgra(const cv::Mat &in, cv::Mat (*fn)(cv::Mat))
 
 enum class After {
     Untouched,   // outputs as the caller set them
-    Cleared,     // picture outputs empty
     Pages,       // the spread and its two halves
     Spread,      // the spread alone
     Halves,      // the two pages alone
@@ -135,11 +134,11 @@ const ExportCase kCases[] = {
      -1, After::Untouched},
     {"border_empty", 0, noPicture, border, 0, After::Untouched},
 
-    // Page split: a run that filled nothing fails, whatever the caller left in the outputs.
+    // Page split: a run that filled nothing fails and leaves the outputs as the caller set them.
     {"noLaser_split1_too_dark", 0, darkBookPage,
-     [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 1); }, -2, After::Cleared},
+     [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 1); }, -2, After::Untouched},
     {"noLaser_split0_too_dark", 0, darkBookPage,
-     [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 0); }, -3, After::Cleared},
+     [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 0); }, -3, After::Untouched},
     {"noLaser_split1_pages", 0, bookPage,
      [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 1); }, 0, After::Halves},
     {"noLaser_split0_spread", 0, bookPage,
@@ -147,7 +146,7 @@ const ExportCase kCases[] = {
     {"noLaser_split2", 0, bookPage,
      [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 2); }, 0, After::Halves},
     {"noLaser_split2_too_dark", 0, darkBookPage,
-     [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 2); }, -2, After::Cleared},
+     [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 2); }, -2, After::Untouched},
     {"noLaser_narrow_pages", 0, narrowBookPage,
      [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 1); }, 0, After::Halves},
     // A picture of an aspect no book has is refused before any work.
@@ -237,9 +236,6 @@ TEST_P(InterfaceFPResults, ResultCodeAndOutputs)
         EXPECT_EQ(o.count, fresh.count);
         EXPECT_TRUE(o.blank[0] == fresh.blank[0] && o.blank[1] == fresh.blank[1]);
         EXPECT_EQ(std::memcmp(o.multi, fresh.multi, sizeof o.multi), 0);
-        break;
-    case After::Cleared:
-        EXPECT_TRUE(o.whole.empty() && o.left.empty() && o.right.empty());
         break;
     case After::Pages:
         EXPECT_FALSE(o.whole.empty());

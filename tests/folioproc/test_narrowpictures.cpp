@@ -217,14 +217,17 @@ class NarrowBookPicture : public ::testing::TestWithParam<NarrowBook>
 {
 };
 
-// Pictures a few bytes long as files: past 1:16 refused before any copy, within it enlarged to
-// no more than a camera still's pixels (an unbounded enlargement asked for up to 14 GB).
+// Pictures a few bytes long as files: past 1:16 refused before any copy, within it worked with no
+// more than a camera still's pixels (an unbounded enlargement asked for up to 14 GB, a tall
+// picture at the cameras' widths was worked whole). A picture that would be worked no wider than
+// the engine looks for a book in (200 x 3000 enlarged to 894 x 13416) is refused before the work.
 const NarrowBook kNarrowBooks[] = {
     {"line_1x536", 1, 536, true},
     {"strip_10x2000", 10, 2000, true},
     {"strip_2000x10", 2000, 10, true},
-    {"page_200x3000", 200, 3000, false},
+    {"page_200x3000", 200, 3000, true},
     {"page_30x400", 30, 400, false},
+    {"tall_2600x14000", 2600, 14000, false},
 };
 
 } // namespace

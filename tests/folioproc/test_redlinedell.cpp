@@ -408,6 +408,25 @@ TEST(RedLineDellFrontEnd, OnePassDifferenceEqualsTheStages)
     VectorKernels::allowAvx2(true);
 }
 
+// Frames of fewer bytes a pixel than B, G, R stop the run before they are differenced (the
+// export lets none in; read at three bytes a pixel they would be read past their end).
+TEST(RedLineDellFrontEnd, FramesOfAnotherTypeStopTheRun)
+{
+    const cv::Mat photo = darkGround({2600, 1950});
+    for (const int type : {CV_8UC1, CV_8UC2, CV_16UC1})
+        for (const int machine : {0, 2}) {
+            RedLineDell engine;
+            engine.setMachineParam(machine);
+            const cv::Mat odd(240, 320, type, cv::Scalar::all(100));
+            Outputs out;
+            EXPECT_THROW(engine.imageDell_N(odd, frame(), photo, out.spread, out.left, out.right, 1, out.blank, 2, 0,
+                                            false),
+                         cv::Exception)
+                << type << " " << machine;
+            EXPECT_TRUE(out.untouched());
+        }
+}
+
 // The row smoothing gives cv::GaussianBlur's 3x3 bytes, reflected borders included, with both
 // kernels, on noise frames from one pixel up, widths around the vector steps among them.
 TEST(RedLineDellFrontEnd, RowSmoothingEqualsTheGaussianBlur)

@@ -17,10 +17,10 @@ cv::Mat drawBook(cv::Size size, float angle, cv::Scalar paper = cv::Scalar(215, 
     book.points(corners);
     const std::vector<cv::Point> polygon(corners, corners + 4);
     cv::fillConvexPoly(img, polygon, paper);
-    // Some print so that two books differ.
+    // Some print on the left page, clear of the gutter, so that two books differ.
     for (int i = 0; i < 6; ++i)
         cv::line(img, cv::Point(size.width / 4, size.height / 3 + 20 * i),
-                 cv::Point(size.width / 2 - 20, size.height / 3 + 20 * i), cv::Scalar(60, 60, 60), 3);
+                 cv::Point(size.width / 2 - size.width / 20, size.height / 3 + 20 * i), cv::Scalar(60, 60, 60), 3);
     return img;
 }
 

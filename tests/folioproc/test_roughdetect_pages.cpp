@@ -193,30 +193,45 @@ TEST(RoughDetectPagesSizes, ASmallPhotoFaresAsAtTheCamerasSize)
 {
     // Real photos smaller than the camera's, read as the program reads them (orientation
     // applied): an open paperback of 722 x 482 pixels and an old book lying sideways, 844 x 645.
-    // At their own size and enlarged to the camera's 3264 columns they split the same, into pages
-    // of sizes in the ratio of the two photos.
-    for (const char *name : {"c/leptonica_binding-example.45.jpg", "d/leptonica_pancrazi.15.jpg"}) {
-        const std::string file = std::string(FIXTURES_DIR) + "/real/" + name;
+    // At their own size and enlarged to the camera's 3264 columns they fare the same: the paperback
+    // splits into pages of sizes in the ratio of the two photos; the book lying sideways, its spine
+    // across the picture, is no spread at either size.
+    struct Photo
+    {
+        const char *name;
+        bool spread;
+    };
+    for (const Photo p : {Photo{"c/leptonica_binding-example.45.jpg", true}, Photo{"d/leptonica_pancrazi.15.jpg", false}}) {
+        const std::string file = std::string(FIXTURES_DIR) + "/real/" + p.name;
         if (!std::filesystem::exists(file)) {
             std::printf("fixture absent: %s\n", file.c_str());
             continue;
         }
         const cv::Mat photo = cv::imread(file, cv::IMREAD_COLOR);
-        ASSERT_FALSE(photo.empty()) << name;
+        ASSERT_FALSE(photo.empty()) << p.name;
         cv::Mat large;
         const double scale = 3264.0 / photo.cols;
         cv::resize(photo, large, cv::Size(3264, cvRound(photo.rows * scale)), 0, 0, cv::INTER_CUBIC);
         cv::Mat whole, left, right, largeLeft, largeRight;
-        int blank[2] = {0, 0};
-        ASSERT_EQ(bookSpreadNoLaser(photo, whole, left, right, 1, blank, 2, 1, 0), 0) << name;
-        ASSERT_EQ(bookSpreadNoLaser(large, whole, largeLeft, largeRight, 1, blank, 2, 1, 0), 0) << name;
+        int blank[2] = {-7, -7};
+        const int small = bookSpreadNoLaser(photo, whole, left, right, 1, blank, 2, 1, 0);
+        const int enlarged = bookSpreadNoLaser(large, whole, largeLeft, largeRight, 1, blank, 2, 1, 0);
+        if (!p.spread) {
+            EXPECT_LT(small, 0) << p.name;
+            EXPECT_LT(enlarged, 0) << p.name;
+            EXPECT_TRUE(left.empty() && right.empty() && largeLeft.empty() && largeRight.empty()) << p.name;
+            EXPECT_TRUE(blank[0] == -7 && blank[1] == -7) << p.name;
+            continue;
+        }
+        ASSERT_EQ(small, 0) << p.name;
+        ASSERT_EQ(enlarged, 0) << p.name;
         for (const auto &pair : {std::make_pair(left, largeLeft), std::make_pair(right, largeRight)}) {
-            EXPECT_NEAR(pair.first.cols * scale, pair.second.cols, 0.05 * pair.second.cols) << name;
-            EXPECT_NEAR(pair.first.rows * scale, pair.second.rows, 0.05 * pair.second.rows) << name;
+            EXPECT_NEAR(pair.first.cols * scale, pair.second.cols, 0.05 * pair.second.cols) << p.name;
+            EXPECT_NEAR(pair.first.rows * scale, pair.second.rows, 0.05 * pair.second.rows) << p.name;
         }
         // Each page far from a sliver: the spread is split near its spine.
-        EXPECT_GT(left.cols, photo.cols / 4) << name;
-        EXPECT_GT(right.cols, photo.cols / 4) << name;
+        EXPECT_GT(left.cols, photo.cols / 4) << p.name;
+        EXPECT_GT(right.cols, photo.cols / 4) << p.name;
     }
 }
 

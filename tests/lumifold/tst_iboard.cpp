@@ -613,6 +613,27 @@ private slots:
         QCOMPARE(viewOf(board, QPointF(0, 0)), before);
     }
 
+    // One rule keeps the live picture, the text menu, the text toolbar and its palette in reach.
+    void keptOnTheArea_data()
+    {
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<QRectF>("kept");
+        QTest::newRow("inside_stays") << QRectF(100, 100, 200, 100) << QRectF(100, 100, 200, 100);
+        QTest::newRow("past_right_and_bottom") << QRectF(700, 550, 200, 100) << QRectF(600, 500, 200, 100);
+        QTest::newRow("past_left_and_top") << QRectF(-50, -20, 200, 100) << QRectF(0, 0, 200, 100);
+        QTest::newRow("exactly_the_area") << QRectF(0, 0, 800, 600) << QRectF(0, 0, 800, 600);
+        QTest::newRow("larger_leaving_a_gap_left") << QRectF(100, 0, 1000, 600) << QRectF(0, 0, 1000, 600);
+        QTest::newRow("larger_leaving_a_gap_right") << QRectF(-500, 0, 1000, 600) << QRectF(-200, 0, 1000, 600);
+        QTest::newRow("larger_covering_stays") << QRectF(-100, -50, 1000, 700) << QRectF(-100, -50, 1000, 700);
+    }
+
+    void keptOnTheArea()
+    {
+        QFETCH(QRectF, rect);
+        QFETCH(QRectF, kept);
+        QCOMPARE(IBoard::keptOn(rect, QRectF(0, 0, 800, 600)), kept);
+    }
+
     void annotationRender()
     {
         PageBoard page(IBOARD_ENUM::SCENE_DISPLAY_VISUALIZER);

@@ -22,6 +22,7 @@
 #include "iapplication.h"
 #include "iglobals.h"
 #include "iimagetansformthread.h"
+#include "ipicturefile.h"
 #include "mainframe.h"
 #include "turnedphoto.h"
 
@@ -272,7 +273,7 @@ private slots:
         g_photo_savepath = photoFolder;
         IDocument::resetHooks();
         const QString opened = dialogFolderOf([] { IDocument::hooks().chooseFiles(); });
-        const QString saved = dialogFolderOf([this] { IDocument::hooks().saveFileName("(*.pdf)", page()); });
+        const QString saved = dialogFolderOf([this] { IDocument::hooks().saveFileName("(*.pdf)", QString(), page()); });
         g_photo_savepath = kept;
         IDocument::hooks().ask = [this](const QString &message, QWidget *) {
             m_asked << message;
@@ -342,6 +343,48 @@ private slots:
         QCOMPARE(folders()->listWidget()->count(), 2);
     }
 
+    // A file cut off while it was copied is listed without a picture; clicking it says on the
+    // empty board which file it is and why; a good page clears the note.
+    void clickedDamagedFileSaysWhyTheBoardIsEmpty()
+    {
+        QTemporaryDir elsewhere;
+        const QString good = elsewhere.filePath("good.jpg"), cut = elsewhere.filePath(QStringLiteral("截断.jpg"));
+        writePicture(good, Qt::gray);
+        QByteArray bytes;
+        {
+            QFile f(good);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            bytes = f.readAll();
+        }
+        QFile f(cut);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes.left(bytes.size() * 2 / 3));
+        f.close();
+        const int before = list()->count();
+        IDocument::hooks().chooseFiles = [&] { return QStringList{good, cut}; };
+        clickListButton(0);
+        QTRY_COMPARE(list()->count(), before + 2);
+        QVERIFY(list()->listItem(before + 1)->thumbnail().isNull());
+
+        QLabel *note = page()->documentBoard()->unreadableNote();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->visualItemRect(list()->item(before + 1)).center());
+        QCOMPARE(list()->currentRow(), before + 1);
+        QVERIFY(boardItem()->image().isNull());
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("截断.jpg\n") + IDocumentBoard::problemText(IPictureFile::Incomplete));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(before)).center());
+        QVERIFY(!boardItem()->image().isNull());
+        QVERIFY(!note->isVisible());
+        for (int i = 0; i < list()->count(); ++i)
+            if (list()->listItem(i)->isSelect())
+                checkRow(i);
+        checkRow(before);
+        checkRow(before + 1);
+        list()->deleteSelect(true);
+        QCOMPARE(list()->count(), before);
+    }
+
     // A phone photo stored sideways is listed and previewed as it is meant to be seen.
     void turnedPhotoIsShownUpright()
     {
@@ -371,6 +414,33 @@ private slots:
         clickListButton(1);
         QCOMPARE(opened, QStringList{g_photo_savepath});
         QCOMPARE(g_photo_savepath, m_photo);
+    }
+
+    // Where nothing can open a folder (the opener finds no file manager and ends at once), the
+    // button says so instead of doing nothing.
+    void openFolderWithoutAFileManagerSaysSo()
+    {
+        QTemporaryDir bin;
+        QFile gio(bin.filePath("gio"));
+        QVERIFY(gio.open(QIODevice::WriteOnly));
+        gio.write("#!/bin/sh\nexit 2\n");
+        gio.close();
+        gio.setPermissions(gio.permissions() | QFileDevice::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8());
+        IDocument::resetHooks();
+        QStringList told;
+        IDocument::hooks().tell = [&told](const QString &message, QWidget *) { told << message; };
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^openUrl: "));
+        clickListButton(1);
+        QTRY_COMPARE(told.size(), 1);
+        qputenv("PATH", path);
+        QVERIFY2(told.first().endsWith(QDir::toNativeSeparators(g_photo_savepath)), qPrintable(told.first()));
+        IDocument::resetHooks();
+        IDocument::hooks().ask = [this](const QString &message, QWidget *) {
+            m_asked << message;
+            return m_answer;
+        };
     }
 
     // Outside batch mode there is no unsaved result to lose: a folder loads without a question.
@@ -418,6 +488,35 @@ private slots:
         QTRY_COMPARE(listedNames(), kToday.mid(1));
         QCOMPARE(folders()->listWidget()->count(), 3);
         QCOMPARE(folders()->loadedItem()->text(), today());
+    }
+
+    // Folders made or removed outside the program come and go in the folder list while it runs,
+    // in name order, without touching the pages on view.
+    void folderListFollowsTheDisk()
+    {
+        QListWidget *view = folders()->listWidget();
+        const int folderCount = view->count();
+        const int pageCount = list()->count();
+        writePicture(m_photo + "2030-05-05/IMG-1.jpg", Qt::red);
+        QTRY_VERIFY(folderRow("2030-05-05") >= 0);
+        QCOMPARE(view->count(), folderCount + 1);
+        QVERIFY(folderRow("2030-05-05") > folderRow("2026-01-02"));
+        QVERIFY(folderRow("2030-05-05") < folderRow("2099-01-01"));
+        QVERIFY(!view->item(folderRow("2030-05-05"))->icon().isNull());
+
+        // A folder made empty is listed once a picture arrives in it.
+        QVERIFY(QDir().mkpath(m_photo + "late"));
+        QTest::qWait(700);
+        QCOMPARE(folderRow("late"), -1);
+        writePicture(m_photo + "late/IMG-1.jpg", Qt::blue);
+        QTRY_VERIFY(folderRow("late") >= 0);
+
+        QVERIFY(QDir(m_photo + "2030-05-05").removeRecursively());
+        QTRY_COMPARE(folderRow("2030-05-05"), -1);
+        QCOMPARE(folders()->loadedItem()->text(), today());
+        QCOMPARE(list()->count(), pageCount);
+        QVERIFY(QDir(m_photo + "late").removeRecursively());
+        QTRY_COMPARE(folderRow("late"), -1);
     }
 
     // The window resized while another page is on view: back on this page, the picture shown

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/core.hpp>
@@ -28,6 +29,7 @@
 #include "customui/document/irotatewidget.h"
 #include "customui/document/iundostack.h"
 #include "customui/iedittitle.h"
+#include "customui/isettingframe.h"
 #include "customui/iimglist.h"
 #include "customui/iimglistitem.h"
 #include "iapplication.h"
@@ -252,7 +254,7 @@ private slots:
         QVERIFY(!frame()->filterWidget()->isEnable(5));
         QVERIFY(!top()->isEnabled());
         QVERIFY(bar()->isEnable(IDocumentBottomBar::CancelButton));
-        QCOMPARE(frame()->filterWidget()->filterFlag(), 0); // the panel is reset
+        QCOMPARE(frame()->filterWidget()->filterFlag(), 2); // the panel shows what is applied
         finishJob();
         QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
         QCOMPARE(frame()->progressLabel()->text(), QStringLiteral("进度:  0%"));
@@ -273,6 +275,16 @@ private slots:
         // The pair bar lists the result in the worker's walk order, on the same position.
         QCOMPARE(bar()->imgPaths(), (QList<QStringList>{{result + "/IMG-2.png", ""}, {result + "/IMG-10.png", ""}}));
         QCOMPARE(bar()->counterLabel()->text(), QStringLiteral("1/2"));
+        // Done, the panel still says grey, and the page on view is the grey result.
+        QVERIFY(frame()->filterWidget()->button(2)->isChecked());
+        const QImage shown = shownPage();
+        const QColor s = shown.pixelColor(shown.width() - 2, shown.height() - 2);
+        QCOMPARE(s.red(), s.green());
+        QCOMPARE(s.green(), s.blue());
+        // The result is previewed as it is, not given its mode twice; another mode is previewed.
+        QCOMPARE(frame()->filterWidget()->previewFlag(), 0);
+        frame()->filterWidget()->button(1)->click();
+        QCOMPARE(frame()->filterWidget()->previewFlag(), 1);
     }
 
     void colourModesOneAndThreeReportTheirOutcome()
@@ -295,8 +307,13 @@ private slots:
                 QCOMPARE(undo()->entries().mid(0, kept), before.mid(0, kept));
                 undo()->undo();
             } else {
-                // Files nothing and says so; the worker's folder is the result on view again.
-                QCOMPARE(m_told, QStringList{QStringLiteral("文件处理失败")});
+                // Files nothing and names the pages; the worker's folder is the result on view again.
+                QStringList pages;
+                for (const QStringList &pair : bar()->imgPaths())
+                    for (const QString &path : pair)
+                        if (!path.isEmpty())
+                            pages << path;
+                QCOMPARE(m_told, QStringList{QStringLiteral("以下文件无法读取或处理,已略过:\n") + pages.join('\n')});
                 QCOMPARE(undo()->entries(), before);
                 QCOMPARE(bar()->isEnable(IDocumentBottomBar::SaveButton), saveBefore);
                 QCOMPARE(worker()->cacheDir(), resultOnView());
@@ -382,7 +399,8 @@ private slots:
         const int folders = page()->folderListFrame()->listWidget()->count();
         bar()->button(IDocumentBottomBar::SaveButton)->click();
         const QString first = m_photo + today() + "-batch1";
-        QCOMPARE(m_told, QStringList{QStringLiteral("保存成功")});
+        // Says where the pages went.
+        QCOMPARE(m_told, QStringList{QStringLiteral("保存成功\n") + first});
         QCOMPARE(names(first), saved);
         QVERIFY(!QDir(onView).exists()); // the results were discarded after the whole copy
         QCOMPARE(bar()->imgPaths().at(0).at(0), first + "/IMG-2.png");
@@ -404,7 +422,7 @@ private slots:
         QCOMPARE(flipped.pixelColor(0, 0), before.pixelColor(59, 0));
         m_told.clear();
         bar()->button(IDocumentBottomBar::SaveButton)->click();
-        QCOMPARE(m_told, QStringList{QStringLiteral("保存成功")});
+        QCOMPARE(m_told, QStringList{QStringLiteral("保存成功\n") + m_photo + today() + "-batch2"});
         QCOMPARE(names(m_photo + today() + "-batch2"), names(first));
         QCOMPARE(view->count(), folders + 2);
     }
@@ -654,6 +672,43 @@ private slots:
         leaveWithoutQuestion();
     }
 
+    // A colour job over a photo cut off before its end and a file that is no picture: the good
+    // page is done and filed, the other two are named as left out.
+    void damagedPagesAreLeftOutAndNamed()
+    {
+        QTemporaryDir dir;
+        const QString good = dir.filePath("good.png"), cut = dir.filePath("cut.jpg"), text = dir.filePath("text.png");
+        writePage(good, Qt::blue);
+        cv::Mat photo(300, 400, CV_8UC3);
+        cv::randu(photo, cv::Scalar::all(0), cv::Scalar::all(255));
+        std::vector<uchar> jpeg;
+        QVERIFY(cv::imencode(".jpg", photo, jpeg));
+        QFile cutFile(cut), textFile(text);
+        QVERIFY(cutFile.open(QIODevice::WriteOnly) && textFile.open(QIODevice::WriteOnly));
+        cutFile.write(reinterpret_cast<const char *>(jpeg.data()), qint64(jpeg.size() / 2));
+        textFile.write("not a picture");
+        cutFile.close();
+        textFile.close();
+        const int rows = list()->count();
+        page()->addImages({good, cut, text});
+        QTRY_COMPARE(list()->count(), rows + 3);
+        checkRows({rows, rows + 1, rows + 2});
+        clickTop(1);
+        frame()->filterWidget()->button(2)->click();
+        frame()->filterWidget()->button(5)->click();
+        finishJob();
+        QCOMPARE(m_told, QStringList{QStringLiteral("以下文件无法读取或处理,已略过:\n") + cut + "\n" + text});
+        const QString result = resultOnView();
+        QVERIFY(result != IUndoStack::originalToken());
+        QCOMPARE(names(result), QStringList{"good.png"});
+        QCOMPARE(bar()->imgPaths(), (QList<QStringList>{{result + "/good.png", ""}}));
+        QVERIFY(bar()->isEnable(IDocumentBottomBar::SaveButton));
+        leaveWithoutQuestion();
+        checkRows({rows, rows + 1, rows + 2});
+        list()->deleteSelect(true);
+        QCOMPARE(list()->count(), rows);
+    }
+
     void renaming_data()
     {
         QTest::addColumn<QString>("prefix");
@@ -837,6 +892,42 @@ private slots:
             QVERIFY2(size.height() > photo.rows / 2, qPrintable(name));
         }
         leaveWithoutQuestion();
+    }
+
+    // Choosing the photo folder in the settings asks only while a batch result is not saved.
+    void photoFolderQuestionOnlyWithUnsavedResults()
+    {
+        ISettingFrameHooks &h = ISettingFrame::hooks();
+        int chosen = 0;
+        QStringList reloaded;
+        h.chooseFolder = [&](QWidget *) {
+            ++chosen;
+            return QDir::cleanPath(m_photo);
+        };
+        h.reloadFolders = [&](IApplication *, const QString &folder) { reloaded << folder; };
+        QToolButton *pick = m_app->mainFrame()->settingFrame()->photoPathEdit()->parentWidget()
+                                ->findChildren<QToolButton *>().value(0);
+        QVERIFY(pick);
+
+        leaveWithoutQuestion();
+        m_asked.clear();
+        pick->click();
+        QVERIFY(m_asked.isEmpty());
+        QCOMPARE(chosen, 1);
+        QCOMPARE(reloaded, QStringList{m_photo});
+
+        checkRows({0});
+        clickTop(3);
+        frame()->rotateWidget()->button(6)->click();
+        finishJob();
+        const QString cache = resultOnView();
+        m_answer = QMessageBox::No;
+        pick->click();
+        QCOMPARE(m_asked, QStringList{QStringLiteral("缓存数据将被清空,确认更换存储路径?")});
+        QCOMPARE(reloaded.size(), 1);
+        QVERIFY(QDir(cache).exists());
+        QVERIFY(bar()->isEnable(IDocumentBottomBar::SaveButton));
+        ISettingFrame::resetHooks();
     }
 
     // As leaving batch mode does, closing asks first; No keeps the window and the result.

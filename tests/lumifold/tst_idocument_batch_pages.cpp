@@ -171,6 +171,25 @@ private slots:
         QVERIFY(same(outRight, m_right(cv::Rect(r.x(), r.y(), 260 - r.x() - r.width(), 300 - r.y() - r.height()))));
     }
 
+    // The numbers typed are the pixel rows and columns cut (the board shows the page smaller),
+    // and the boxes say so.
+    void typedMarginsCutExactlyThatMany()
+    {
+        enter(2);
+        ICaptureWidget *panel = frame()->captureWidget();
+        for (QSpinBox *box : {panel->topBox(), panel->bottomBox(), panel->leftBox(), panel->rightBox()})
+            QCOMPARE(box->suffix(), QStringLiteral(" 像素"));
+        panel->topBox()->setValue(5);
+        panel->bottomBox()->setValue(6);
+        panel->leftBox()->setValue(3);
+        QCOMPARE(board()->captureRects().at(0), QRect(3, 5, 0, 6));
+        QString result;
+        runJob([&] { panel->button(0)->click(); }, result);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(same(cv::imread((result + "/IMG-1.png").toStdString()), m_single(cv::Rect(3, 5, 297, 189))));
+    }
+
     void cropOfASpreadKeepsEachPagesMargins()
     {
         enter(2);

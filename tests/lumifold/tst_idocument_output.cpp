@@ -20,6 +20,7 @@
 #include "iglobals.h"
 #include "iimagetansformthread.h"
 #include "mainframe.h"
+#include "pdfreadback.h"
 
 namespace {
 
@@ -44,38 +45,16 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Each page's size in whole points, as pdfinfo lists it.
+// Each page's size in whole points.
 QList<QSize> pdfPageSizes(const QString &pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                        QStringLiteral("1000"), pdf});
-    p.waitForFinished(20000);
     QList<QSize> sizes;
-    auto m = QRegularExpression(QStringLiteral("Page +\\d+ size: +([0-9.]+) x ([0-9.]+) pts"))
-                 .globalMatch(QString::fromUtf8(p.readAllStandardOutput()));
-    while (m.hasNext()) {
-        const QRegularExpressionMatch one = m.next();
-        sizes << QSize(qRound(one.captured(1).toDouble()), qRound(one.captured(2).toDouble()));
-    }
+    for (const QSizeF &size : PdfReadBack::pageSizes(pdf))
+        sizes << QSize(qRound(size.width()), qRound(size.height()));
     return sizes;
 }
 
 const QSize a4Points(595, 842);
-
-// Page n of the PDF at 30 dpi.
-QImage pdfPage(const QString &pdf, int n)
-{
-    const QString prefix = QFileInfo(pdf).absolutePath() + QStringLiteral("/shot");
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-f"),
-                                         QString::number(n), QStringLiteral("-l"), QString::number(n),
-                                         QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
-    p.waitForFinished(20000);
-    QImage image(prefix + QStringLiteral(".png"));
-    QFile::remove(prefix + QStringLiteral(".png"));
-    return image;
-}
 
 bool near(QColor a, QColor b) { return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 40; }
 
@@ -124,7 +103,7 @@ private slots:
             return m_answer;
         };
         IDocument::hooks().tell = [this](const QString &message, QWidget *) { m_told << message; };
-        IDocument::hooks().saveFileName = [this](const QString &filter, QWidget *) {
+        IDocument::hooks().saveFileName = [this](const QString &filter, const QString &, QWidget *) {
             return filter == QStringLiteral("(*.pdf)") ? m_saveName : QString();
         };
         QTRY_VERIFY(m_app->mainFrame());
@@ -176,7 +155,8 @@ private slots:
         QVERIFY(!panel()->isEnable(7));
         QVERIFY(!page()->topBar()->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!frame()->jobRunning(), 20000);
-        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
+        // Says where the document is.
+        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成\n") + m_out.filePath(written)});
         QVERIFY(m_asked.isEmpty());
         QVERIFY(panel()->isEnable(7));
         QVERIFY(page()->topBar()->isEnabled());
@@ -187,7 +167,7 @@ private slots:
         QCOMPARE(pdfPageSizes(pdf), (QList<QSize>{photo, a4Points, a4Points}));
         const QList<QColor> colours{Qt::blue, Qt::green, Qt::yellow};
         for (int n = 1; n <= 3; ++n) {
-            const QImage image = pdfPage(pdf, n);
+            const QImage image = PdfReadBack::page(pdf, n, 30);
             QVERIFY(!image.isNull());
             const QPoint topLeft(1, 1), centre(image.width() / 2, image.height() / 2);
             if (kind == 4 && n == 1) {
@@ -224,24 +204,19 @@ private slots:
         QCOMPARE(pdfPageSizes(held).size(), 3);
     }
 
-    // A document past what the PDF writer can address is refused before it is saved, the file
-    // that was there untouched, and the user hears why.
-    void documentTooLargeIsRefused()
+    // A document that cannot be written is reported as a failure, never as done, and the
+    // controls come back.
+    void documentNotWrittenIsReported()
     {
-        const QString held = m_out.filePath(QStringLiteral("large.pdf"));
-        writeFile(held, "mine");
-        IImageTansformThread *worker = m_app->mainFrame()->imageThread();
-        worker->m_pdfSizeLimit = 1000;
+        const QString target = m_out.filePath(QStringLiteral("gone/doc.pdf"));
         panel()->button(4)->click();
-        start(held);
+        start(target);
         QTRY_VERIFY_WITH_TIMEOUT(!frame()->jobRunning(), 20000);
-        worker->m_pdfSizeLimit = IImageTansformThread::PdfSizeLimit;
-        QCOMPARE(m_told, QStringList{QStringLiteral("文档太大，一个PDF文件容纳不下，未保存。请分几次输出这些页面。")});
+        QCOMPARE(m_told.size(), 1);
+        QVERIFY(m_told.first() != QStringLiteral("文件处理完成"));
         QVERIFY(panel()->isEnable(7));
         QVERIFY(page()->topBar()->isEnabled());
-        QCOMPARE(fileBytes(held), QByteArray("mine"));
-        QCOMPARE(QDir(m_out.path()).entryList({QStringLiteral("large*")}, QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("large.pdf")});
+        QVERIFY(!QFileInfo::exists(m_out.filePath(QStringLiteral("gone"))));
     }
 
     void cancelledDialogChangesNothing()

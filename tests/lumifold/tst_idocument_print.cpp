@@ -19,6 +19,7 @@
 #include "iapplication.h"
 #include "iglobals.h"
 #include "mainframe.h"
+#include "pdfreadback.h"
 #include "turnedphoto.h"
 
 namespace {
@@ -29,29 +30,6 @@ void writePage(const QString &path, QColor colour)
     image.fill(colour);
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QVERIFY(image.save(path, "PNG"));
-}
-
-int pdfPages(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished(20000);
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                                          .match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-QImage pdfPage(const QString &pdf, int n, int dpi = 20)
-{
-    const QString prefix = QFileInfo(pdf).absolutePath() + QStringLiteral("/sheet");
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
-                                         QString::number(n), QStringLiteral("-l"), QString::number(n),
-                                         QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
-    p.waitForFinished(20000);
-    QImage image(prefix + QStringLiteral(".png"));
-    QFile::remove(prefix + QStringLiteral(".png"));
-    return image;
 }
 
 bool near(QColor a, QColor b)
@@ -126,10 +104,10 @@ private slots:
     {
         checkOnly({0, 1});
         const QString pdf = printToFile(QStringLiteral("three.pdf"));
-        QCOMPARE(pdfPages(pdf), 3);
+        QCOMPARE(PdfReadBack::pageCount(pdf), 3);
         const QList<QColor> colours{Qt::blue, Qt::green, Qt::yellow};
         for (int n = 1; n <= 3; ++n) {
-            const QImage sheet = pdfPage(pdf, n);
+            const QImage sheet = PdfReadBack::page(pdf, n, 20);
             QVERIFY(!sheet.isNull());
             QVERIFY(sheet.height() > sheet.width());
             QVERIFY2(near(sheet.pixelColor(sheet.width() / 2, sheet.height() / 2), colours.at(n - 1)),
@@ -157,7 +135,7 @@ private slots:
         page()->addImages({path});
         QTRY_COMPARE(list()->count(), row + 1);
         checkOnly({row});
-        const QImage sheet = pdfPage(printToFile(QStringLiteral("aspect.pdf")), 1, 40);
+        const QImage sheet = PdfReadBack::page(printToFile(QStringLiteral("aspect.pdf")), 1, 40);
         QVERIFY(!sheet.isNull());
         QRect printed;
         for (int y = 0; y < sheet.height(); ++y)
@@ -212,7 +190,7 @@ private slots:
         QStringList unreadable;
         const QString pdf = printToFile(QStringLiteral("two.pdf"), &unreadable);
         QCOMPARE(unreadable, QStringList{m_day + "IMG-4.png"});
-        QCOMPARE(pdfPages(pdf), 1);
+        QCOMPARE(PdfReadBack::pageCount(pdf), 1);
 
         m_told.clear();
         IDocument::hooks().runPrintFrame = [&](QDialog *frame) {
@@ -239,8 +217,8 @@ private slots:
         QTRY_COMPARE(list()->count(), row + 1);
         checkOnly({row});
         const QString pdf = printToFile(QStringLiteral("phone.pdf"));
-        QCOMPARE(pdfPages(pdf), 1);
-        QVERIFY(TurnedPhoto::looksUpright(pdfPage(pdf, 1)));
+        QCOMPARE(PdfReadBack::pageCount(pdf), 1);
+        QVERIFY(TurnedPhoto::looksUpright(PdfReadBack::page(pdf, 1, 20)));
     }
 };
 

@@ -299,15 +299,13 @@ private slots:
         QCOMPARE(item.firstPictureRect(), QRect(20, 80, 760, 380));
         QCOMPARE(item.boundingRect(), QRectF(0, 0, 800, 600));
         QCOMPARE(item.adjustRectImage1(), QRect(0, 0, 0, 0));
-        // Margins read back within the two truncations.
+        // Typed margins are the pixels cut, whatever the board's scale (0.76 here).
+        for (const QRect &typed : {QRect(10, 20, 30, 40), QRect(3, 5, 0, 6), QRect(1, 1, 1, 1)}) {
+            item.syncCaptureValue({typed, QRect()});
+            QCOMPARE(item.adjustRectImage1(), typed);
+        }
         item.syncCaptureValue({QRect(10, 20, 30, 40), QRect()});
         const QRect back = item.adjustRectImage1();
-        const QRect want(10, 20, 30, 40);
-        for (int k : {0, 1, 2, 3}) {
-            const int got = k == 0 ? back.x() : k == 1 ? back.y() : k == 2 ? back.width() : back.height();
-            const int exp = k == 0 ? want.x() : k == 1 ? want.y() : k == 2 ? want.width() : want.height();
-            QVERIFY2(std::abs(got - exp) <= 3, qPrintable(QStringLiteral("%1: %2").arg(k).arg(got)));
-        }
         QCOMPARE(item.adjustRectImage2(), back);
         // Margins that add up to more than the page leave at least one pixel each way.
         item.syncCaptureValue({QRect(900, 400, 900, 400), QRect()});
@@ -351,6 +349,16 @@ private slots:
         QCOMPARE(board.viewport()->cursor().shape(), Qt::ArrowCursor);
         // The right page keeps its own margins; the board did not pan.
         QCOMPARE(item->adjustRectImage2(), QRect(0, 0, 0, 0));
+        // A dragged line changes its own margin only: the typed ones stay as typed.
+        item->syncCaptureValue({QRect(3, 5, 7, 6), QRect()});
+        const QPoint onLeft = QPoint(item->cropLine(0, 2), pic.center().y()) + toView;
+        mouse(board, QEvent::MouseMove, onLeft, Qt::NoButton, Qt::NoButton);
+        mouse(board, QEvent::MouseButtonPress, onLeft, Qt::LeftButton, Qt::LeftButton);
+        mouse(board, QEvent::MouseMove, onLeft + QPoint(20, 0), Qt::NoButton, Qt::LeftButton);
+        mouse(board, QEvent::MouseButtonRelease, onLeft + QPoint(20, 0), Qt::LeftButton, Qt::NoButton);
+        const QRect dragged = item->adjustRectImage1();
+        QVERIFY(dragged.x() > 3);
+        QCOMPARE(QRect(3, dragged.y(), dragged.width(), dragged.height()), QRect(3, 5, 7, 6));
         QCOMPARE(board.mapFromScene(QPointF(0, 0)), toView);
         // Resizing lays the crop out again at 0.
         board.resize(900, 600);

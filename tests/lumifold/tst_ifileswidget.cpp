@@ -337,10 +337,11 @@ private slots:
             m_chosen << m_root.filePath("in/" + name);
         click(3);
         QCOMPARE(list()->count(), 3);
-        IImgListItem *item = list()->listItem(1);
+        // After the page it was inserted at, where the folder lists it.
+        QCOMPARE(QFileInfo(list()->listItem(1)->filePath()).fileName(), QString("IMG-2604.jpeg"));
+        IImgListItem *item = list()->listItem(2);
         QCOMPARE(QFileInfo(item->filePath()).fileName(), inserted.at(0));
         QCOMPARE(item->filePath2().isEmpty() ? QString() : QFileInfo(item->filePath2()).fileName(), inserted.at(1));
-        QCOMPARE(QFileInfo(list()->listItem(2)->filePath()).fileName(), QString("IMG-2604.jpeg"));
         QVERIFY(near(colourOf(m_folder + inserted.at(0)), colourOf(m_chosen.at(m_chosen.size() - (inserted.at(1).isEmpty() ? 1 : 2)))));
         if (!inserted.at(1).isEmpty())
             QVERIFY(near(colourOf(m_folder + inserted.at(1)), Qt::green));

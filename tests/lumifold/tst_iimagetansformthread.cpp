@@ -351,9 +351,29 @@ private slots:
                                WatermarkData(), replace));
         QVERIFY(fileBytes(replace.takePhoto.path) != kept);
 
-        // Failures: no thumbnail, error 1, no file.
+        // A folder that cannot be written: the scan is kept in the data folder, announced from
+        // there, and both places named.
         announced.clear();
-        QVERIFY(!worker.SaveMat(picture, dir.filePath("no such folder/a.jpeg"), WatermarkData(), s));
+        QSignalSpy notSaved(&worker, &IImageTansformThread::sgScanNotSaved);
+        QVERIFY(worker.SaveMat(picture, dir.filePath("no such folder/a.jpeg"), WatermarkData(), s));
+        QCOMPARE(notSaved.count(), 1);
+        QCOMPARE(notSaved.at(0).at(0).toString(), dir.filePath("no such folder/a.jpeg"));
+        const QString keptPath = notSaved.at(0).at(1).toString();
+        QCOMPARE(QFileInfo(keptPath).absolutePath(), IDataPath(QStringLiteral("unsaved")));
+        QCOMPARE(QFileInfo(keptPath).suffix(), QStringLiteral("jpeg"));
+        QCOMPARE(announced, QStringList{keptPath});
+        QCOMPARE(errors.count(), 0);
+
+        // Nowhere to keep it either: error 1, no thumbnail, the target named alone.
+        announced.clear();
+        const QByteArray home = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", keptPath.toUtf8()); // a file: no folder can be made under it
+        QVERIFY(!worker.SaveMat(picture, dir.filePath("no such folder/b.jpeg"), WatermarkData(), s));
+        qputenv("XDG_DATA_HOME", home);
+        QCOMPARE(notSaved.count(), 2);
+        QCOMPARE(notSaved.at(1).at(1).toString(), QString());
+
+        // An empty picture: no thumbnail, error 1, no file.
         QVERIFY(!worker.SaveMat(cv::Mat(), dir.filePath("empty.jpeg"), WatermarkData(), s));
         QVERIFY(announced.isEmpty());
         QCOMPARE(errors.count(), 2);
@@ -532,12 +552,26 @@ private slots:
         QCOMPARE(pair.at(0).value<QImage>().size(), QSize(45, 90)); // half the 139 x 90 box
         QCOMPARE(pair.at(2).value<QImage>().height(), 90);
 
-        // The right page fails: the saved left page is still announced, then the error.
+        // The right page cannot be written where it belongs: it is kept in the data folder and
+        // the pair still goes out together.
         setPair(worker, true, true);
         QVERIFY(worker.SaveMat(page, dir.filePath("B-2-l.png"), WatermarkData(), s));
-        QVERIFY(!worker.SaveMat(page, dir.filePath("gone/B-2-r.png"), WatermarkData(), s));
+        QVERIFY(worker.SaveMat(page, dir.filePath("gone/B-2-r.png"), WatermarkData(), s));
         QCOMPARE(scans.count(), 1);
-        QCOMPARE(scans.takeFirst().at(1).toString(), dir.filePath("B-2-l.png"));
+        const QList<QVariant> kept = scans.takeFirst();
+        QCOMPARE(kept.at(1).toString(), dir.filePath("B-2-l.png"));
+        QCOMPARE(QFileInfo(kept.at(3).toString()).absolutePath(), IDataPath(QStringLiteral("unsaved")));
+        QCOMPARE(errors.count(), 0);
+
+        // Nowhere to keep it either: the saved left page is still announced, then the error.
+        setPair(worker, true, true);
+        QVERIFY(worker.SaveMat(page, dir.filePath("B-3-l.png"), WatermarkData(), s));
+        const QByteArray home = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", dir.filePath("B-3-l.png").toUtf8());
+        QVERIFY(!worker.SaveMat(page, dir.filePath("gone/B-3-r.png"), WatermarkData(), s));
+        qputenv("XDG_DATA_HOME", home);
+        QCOMPARE(scans.count(), 1);
+        QCOMPARE(scans.takeFirst().at(1).toString(), dir.filePath("B-3-l.png"));
         QCOMPARE(errors.count(), 1);
 
         // The pair state does not leak into the next single scan.

@@ -247,8 +247,8 @@ private slots:
             QCOMPARE(png.pixelColor(5, 5), QColor(Qt::white));
     }
 
-    // A page that cannot be read gives no file and an error; the job never claims 100, so the
-    // workspace does not take an incomplete folder as the pages' new state.
+    // A page that cannot be read gives no file and is named; the others are kept and the job
+    // ends with 100, so the workspace files them and names the page left out.
     void failedPagesAreReported()
     {
         QTemporaryDir pages;
@@ -264,7 +264,7 @@ private slots:
         b.worker.m_rotationFiles = {{pages.filePath("IMG-1.png")}, {pages.filePath("IMG-2.png")},
                                     {pages.filePath("IMG-3.png")}};
         b.run();
-        QCOMPARE(b.progress, (QList<int>{1, 33, 66, 99, 0}));
+        QCOMPARE(b.progress, (QList<int>{1, 33, 66, 100}));
         QCOMPARE(b.errors, (QList<IImageTansformThread::ErrorCode>{IImageTansformThread::NoPicture}));
         QCOMPARE(b.batchErrors, (QList<QPair<IImageTansformThread::ErrorCode, QString>>{
                                     {IImageTansformThread::NoPicture, pages.filePath("IMG-2.png")}}));
@@ -321,7 +321,7 @@ private slots:
         bad.worker.m_cropRects = {QRect(600, 0, 400, 0)};
         bad.worker.m_cropFiles = {{pages.filePath("IMG-4-l.png")}};
         bad.run();
-        QCOMPARE(bad.progress, (QList<int>{1, 99, 0}));
+        QCOMPARE(bad.progress, (QList<int>{1, 100}));
         QCOMPARE(bad.errors.size(), 1);
         QVERIFY(fileNames(bad.cache).isEmpty());
     }

@@ -129,49 +129,6 @@ private slots:
         IGWIDTHRATE = IGHEIGHTRATE = IGSQUARERATE = 1.0;
     }
 
-    void walkOrder_data()
-    {
-        QTest::addColumn<QStringList>("files");
-        QTest::addColumn<QStringList>("expected");
-        QTest::newRow("numbers") << QStringList{"IMG-2.jpg", "IMG-10.jpg", "IMG-1.jpg"}
-                                 << QStringList{"IMG-1.jpg", "IMG-2.jpg", "IMG-10.jpg"};
-        QTest::newRow("spread") << QStringList{"IMG-7-r.jpg", "IMG-8.jpg", "IMG-7-l.jpg"}
-                                << QStringList{"IMG-7-l.jpg", "IMG-7-r.jpg", "IMG-8.jpg"};
-        QTest::newRow("prefix then number") << QStringList{"B-1.png", "A-3.png", "A-20.png"}
-                                            << QStringList{"A-3.png", "A-20.png", "B-1.png"};
-        // Equal under the name rule: the full name decides, whatever the listing order.
-        QTest::newRow("ties") << QStringList{"IMG-5.png", "IMG-05.jpg", "IMG-5.jpg"}
-                              << QStringList{"IMG-05.jpg", "IMG-5.jpg", "IMG-5.png"};
-        // Pages saved again under a taken name carry a clash counter: each left page is still
-        // followed by its own right page, and a counted page follows its first save.
-        QTest::newRow("spreads with counters")
-            << QStringList{"IMG-7-r(1).jpg", "IMG-8.jpg", "IMG-7-l(1).jpg", "IMG-7-r.jpg", "IMG-7-l.jpg"}
-            << QStringList{"IMG-7-l.jpg", "IMG-7-r.jpg", "IMG-7-l(1).jpg", "IMG-7-r(1).jpg", "IMG-8.jpg"};
-        QTest::newRow("page with counter")
-            << QStringList{"IMG-8(1).jpg", "IMG-10.jpg", "IMG-8.jpg", "IMG-2.jpg"}
-            << QStringList{"IMG-2.jpg", "IMG-8.jpg", "IMG-8(1).jpg", "IMG-10.jpg"};
-        QTest::newRow("short names") << QStringList{"b.png", "a.png", "a-1.png"}
-                                     << QStringList{"a.png", "a-1.png", "b.png"};
-    }
-
-    void walkOrder()
-    {
-        QFETCH(QStringList, files);
-        QFETCH(QStringList, expected);
-        for (int round = 0; round < 2; ++round) {
-            QFileInfoList infos;
-            for (const QString &f : files)
-                infos << QFileInfo("/x/" + f);
-            if (round == 1)
-                std::reverse(infos.begin(), infos.end());
-            IImageTansformThread::sortPictures(infos);
-            QStringList got;
-            for (const QFileInfo &i : infos)
-                got << i.fileName();
-            QCOMPARE(got, expected);
-        }
-    }
-
     void spreadRule_data()
     {
         QTest::addColumn<QString>("left");
@@ -189,6 +146,9 @@ private slots:
         QTest::newRow("prefix holding -l") << "/p/my-lib-7-l.jpg" << "/p/my-lib-7-r.jpg" << true;
         QTest::newRow("prefix holding -l, older name") << "/p/my-lib-7-l.jpg" << "/p/my-rib-7-r.jpg" << true;
         QTest::newRow("two folders") << "/a/IMG-7-l.jpg" << "/b/IMG-7-r.jpg" << false;
+        // Two files inserted as one spread keep their own formats.
+        QTest::newRow("two formats") << "/p/IMG-7-i0-l.png" << "/p/IMG-7-i0-r.jpg" << true;
+        QTest::newRow("two formats, other page") << "/p/IMG-7-i0-l.png" << "/p/IMG-7-i1-r.jpg" << false;
     }
 
     void spreadRule()
@@ -429,6 +389,70 @@ private slots:
         QCOMPARE(IPictureFile::read(path).isNull(), !read);
         if (read)
             QCOMPARE(IPictureFile::read(path).size(), QSize(60, 40));
+    }
+
+    // A file cut off before its end gives no picture, though both decoders would make one of
+    // it (the rest grey or black): refused before decoding, for the list, the board and the
+    // batch jobs alike, and said why. Whole files, and data after a JPEG's end, are read.
+    void damagedFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cut"); // whole, half, "eoi" (all but the end marker), "tail" (bytes added)
+        QTest::addColumn<int>("problem"); // what problem() says
+        QTest::addColumn<int>("readProblem"); // what read() says
+        QTest::newRow("jpeg_whole") << "a.jpg" << "whole" << int(IPictureFile::Readable) << int(IPictureFile::Readable);
+        QTest::newRow("jpeg_half") << "a.jpg" << "half" << int(IPictureFile::Incomplete) << int(IPictureFile::Incomplete);
+        QTest::newRow("jpeg_without_end_marker") << "a.jpg" << "eoi" << int(IPictureFile::Incomplete)
+                                                 << int(IPictureFile::Incomplete);
+        QTest::newRow("jpeg_data_after_the_end") << "a.jpg" << "tail" << int(IPictureFile::Readable)
+                                                 << int(IPictureFile::Readable);
+        QTest::newRow("progressive_jpeg_whole") << "p.jpeg" << "whole" << int(IPictureFile::Readable)
+                                                << int(IPictureFile::Readable);
+        QTest::newRow("progressive_jpeg_half") << "p.jpeg" << "half" << int(IPictureFile::Incomplete)
+                                               << int(IPictureFile::Incomplete);
+        QTest::newRow("bmp_whole") << "a.bmp" << "whole" << int(IPictureFile::Readable) << int(IPictureFile::Readable);
+        QTest::newRow("bmp_half") << "a.bmp" << "half" << int(IPictureFile::Incomplete) << int(IPictureFile::Incomplete);
+        // The PNG decoder fails on a cut file by itself.
+        QTest::newRow("png_half") << "a.png" << "half" << int(IPictureFile::Readable) << int(IPictureFile::Damaged);
+        QTest::newRow("missing") << "gone.jpg" << "none" << int(IPictureFile::Missing) << int(IPictureFile::Missing);
+    }
+
+    void damagedFilesAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, cut);
+        QFETCH(int, problem);
+        QFETCH(int, readProblem);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (cut != "none") {
+            cv::Mat picture(300, 400, CV_8UC3);
+            cv::randu(picture, cv::Scalar::all(0), cv::Scalar::all(255));
+            std::vector<int> params;
+            if (name.startsWith("p."))
+                params = {cv::IMWRITE_JPEG_PROGRESSIVE, 1};
+            std::vector<uchar> encoded;
+            QVERIFY(cv::imencode(("." + QFileInfo(name).suffix()).toStdString(), picture, encoded, params));
+            QByteArray bytes(reinterpret_cast<const char *>(encoded.data()), int(encoded.size()));
+            if (cut == "half")
+                bytes.truncate(bytes.size() / 2);
+            else if (cut == "eoi")
+                bytes.chop(2);
+            else if (cut == "tail")
+                bytes += QByteArray(100, 'x');
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const bool readable = readProblem == IPictureFile::Readable;
+        QCOMPARE(int(IPictureFile::problem(path)), problem);
+        QCOMPARE(IPictureFile::mayOpen(path), problem == IPictureFile::Readable);
+        IPictureFile::Problem why = IPictureFile::Readable;
+        QCOMPARE(IPictureFile::read(path, &why).isNull(), !readable);
+        QCOMPARE(int(why), readProblem);
+        QCOMPARE(IPictureFile::readThumbnail(path, QSize(40, 30), Qt::KeepAspectRatio, &why).isNull(), !readable);
+        QCOMPARE(int(why), readProblem);
+        QCOMPARE(IImageTansformThread::readPage(path).empty(), !readable);
     }
 
     void addedAndHandedOverPictures()

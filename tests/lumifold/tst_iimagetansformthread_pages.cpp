@@ -109,7 +109,7 @@ private slots:
         b.progress.clear();
         b.worker.m_formatFiles = {{pages.filePath("IMG-2.png")}};
         b.run();
-        QCOMPARE(b.progress, (QList<int>{1, 99, 0}));
+        QCOMPARE(b.progress, (QList<int>{1, 100}));
         QCOMPARE(b.errors.size(), 1);
     }
 
@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(fileNames(same.cache), QStringList{"IMG-7.png"});
         QCOMPARE(QImageReader(same.cache + "/IMG-7.png").format(), QByteArray("png"));
         QCOMPARE(same.errors.size(), 1);
-        QCOMPARE(same.progress, (QList<int>{1, 50, 99, 0}));
+        QCOMPARE(same.progress, (QList<int>{1, 50, 100}));
     }
 
     void bookPaging()
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(failed.progress, (QList<int>{1, 100}));
         QVERIFY(fileNames(failed.cache).isEmpty());
 
-        // An unreadable page is a failed page: the job does not claim 100.
+        // An unreadable page is named and left out like a page that cannot be split.
         QFile broken(pages.filePath("d.png"));
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("not a picture");
@@ -226,7 +226,8 @@ private slots:
         QCOMPARE(unreadable.batchErrors,
                  (QList<QPair<IImageTansformThread::ErrorCode, QString>>{
                      {IImageTansformThread::NoPicture, pages.filePath("d.png")}}));
-        QCOMPARE(unreadable.progress, (QList<int>{1, 50, 99, 0}));
+        QCOMPARE(unreadable.progress, (QList<int>{1, 50, 100}));
+        QCOMPARE(fileNames(unreadable.cache), QStringList{"c-l.png"}); // its right page blank
         IImageTansformThread::s_bookSpreadNoLaser = library;
     }
 };

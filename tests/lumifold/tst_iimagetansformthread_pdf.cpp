@@ -4,18 +4,13 @@
 #include <sys/resource.h>
 
 #include "iimagetansformthread.h"
+#include "pdfreadback.h"
 #include "turnedphoto.h"
 
-// The PDF step is called directly on the test thread. The written file is checked with the
-// poppler tools: the page count and size with pdfinfo, the drawn pictures on pages rendered by
-// pdftoppm at 75 dpi (a quarter of the 300 dpi the pictures are placed at).
+// The PDF step is called directly on the test thread. The written file is read back with the
+// poppler tools: pages rendered at 75 dpi are a quarter of the 300 dpi the pictures are placed at.
 
 namespace {
-
-QString tool(const char *name)
-{
-    return QStandardPaths::findExecutable(QString::fromLatin1(name));
-}
 
 QImage picture(int w, int h, const QColor &colour)
 {
@@ -32,15 +27,9 @@ QImage picture(int w, int h, const QColor &colour)
     return image;
 }
 
-bool isRed(const QColor &c)
-{
-    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
-}
+bool isRed(const QColor &c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
 
-bool isWhite(const QColor &c)
-{
-    return c.red() > 240 && c.green() > 240 && c.blue() > 240;
-}
+bool isWhite(const QColor &c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240; }
 
 QByteArray fileBytes(const QString &path)
 {
@@ -55,26 +44,79 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QCOMPARE(f.write(bytes), qint64(bytes.size()));
 }
 
+QByteArray encoded(const QImage &image, const char *format, int quality = 90)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return data;
+}
+
 // A JPEG of noise, so that its coded data is most of the file.
-QByteArray noiseJpeg(int w = 400, int h = 300)
+QByteArray noiseJpeg(int w = 400, int h = 300, int quality = 90)
 {
     QImage image(w, h, QImage::Format_RGB888);
     QRandomGenerator rng(5);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width() * 3; ++x)
             image.scanLine(y)[x] = uchar(rng.bounded(256));
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return jpeg;
+    return encoded(image, "JPEG", quality);
 }
 
 // The offset of the baseline frame header's marker (FF C0).
-int frameHeader(const QByteArray &jpeg)
+int frameHeader(const QByteArray &jpeg) { return jpeg.indexOf(QByteArray("\xFF\xC0", 2)); }
+
+// A text page: dark bars on light paper.
+QImage textPage(int w, int h)
 {
-    return jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    QImage page(w, h, QImage::Format_RGB888);
+    page.fill(QColor(235, 235, 235));
+    QPainter p(&page);
+    for (int y = h / 12; y < h - h / 12; y += h / 40)
+        p.fillRect(w / 12, y, w - w / 6, h / 90, QColor(40, 40, 40));
+    return page;
 }
+
+// The document's bytes but its identifier, which qpdf makes new for every document: two strings,
+// hexadecimal or literal as their bytes fall, so the length varies by a few bytes.
+QByteArray withoutId(QByteArray pdf)
+{
+    const QRegularExpression id(QStringLiteral("/ID \\[(?:<[0-9a-fA-F]*>|\\((?:\\\\.|[^\\\\)])*\\)){2}\\]"));
+    // Given its length: the QByteArray overload stops at the first zero byte.
+    const QRegularExpressionMatch m = id.match(QString::fromLatin1(pdf.constData(), pdf.size()));
+    return m.hasMatch() ? pdf.remove(m.capturedStart(), m.capturedLength()) : pdf;
+}
+
+// The most memory the process has held since the mark was reset, in bytes; -1 where the kernel
+// gives no such figure.
+qint64 peakSinceReset(bool reset)
+{
+    if (reset) {
+        QFile marks(QStringLiteral("/proc/self/clear_refs"));
+        if (!marks.open(QIODevice::WriteOnly) || marks.write("5") != 1)
+            return -1;
+        return 0;
+    }
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("VmHWM:\\s+(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
+    return m.hasMatch() ? m.captured(1).toLongLong() * 1024 : -1;
+}
+
+qint64 resident()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
+    return m.hasMatch() ? m.captured(1).toLongLong() * 1024 : -1;
+}
+
+using BatchErrors = QList<QPair<IImageTansformThread::ErrorCode, QString>>;
 
 } // namespace
 
@@ -89,7 +131,7 @@ private:
         IImageTansformThread worker{nullptr};
         QList<int> progress;
         QList<IImageTansformThread::ErrorCode> errors;
-        QList<QPair<IImageTansformThread::ErrorCode, QString>> batchErrors;
+        BatchErrors batchErrors;
 
         Export(const QString &target, const QStringList &pictures, bool fit)
         {
@@ -107,56 +149,18 @@ private:
         void run() { worker.DocumentImage(); }
     };
 
-    static QString pdfInfo(const QString &pdf)
-    {
-        QProcess p;
-        p.start(tool("pdfinfo"), {pdf});
-        p.waitForFinished(30000);
-        return QString::fromLatin1(p.readAllStandardOutput());
-    }
-
-    // Each page's size in points, as pdfinfo lists it.
-    static QList<QSizeF> pageSizes(const QString &pdf)
-    {
-        QProcess p;
-        p.start(tool("pdfinfo"), {"-f", "1", "-l", "100000", pdf});
-        p.waitForFinished(30000);
-        QList<QSizeF> sizes;
-        const QRegularExpression line("Page +\\d+ size: +([0-9.]+) x ([0-9.]+) pts");
-        auto m = line.globalMatch(QString::fromLatin1(p.readAllStandardOutput()));
-        while (m.hasNext()) {
-            const QRegularExpressionMatch one = m.next();
-            sizes << QSizeF(one.captured(1).toDouble(), one.captured(2).toDouble());
-        }
-        return sizes;
-    }
-
-    // The rendered pages, in order.
-    QList<QImage> render(const QString &pdf)
-    {
-        const QString stem = m_dir.filePath("page-" + QFileInfo(pdf).baseName());
-        QProcess p;
-        p.start(tool("pdftoppm"), {"-r", "75", "-png", pdf, stem});
-        p.waitForFinished(60000);
-        QList<QImage> pages;
-        for (const QString &f : QDir(m_dir.path()).entryList({"page-" + QFileInfo(pdf).baseName() + "-*.png"},
-                                                             QDir::Files, QDir::Name))
-            pages << QImage(m_dir.filePath(f));
-        return pages;
-    }
-
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
         qputenv("XDG_DATA_HOME", m_dir.filePath("data").toUtf8());
         QCoreApplication::setApplicationName("Lumifold");
-        if (tool("pdfinfo").isEmpty() || tool("pdftoppm").isEmpty())
-            QSKIP("pdfinfo and pdftoppm (poppler-utils) are needed to read the PDF back");
+        if (!PdfReadBack::available())
+            QSKIP("pdfinfo, pdftoppm and pdfimages (poppler-utils) are needed to read the PDF back");
     }
 
     // Without the fit flag each picture sits at the top left of an A4 page in its own pixel size
-    // at 300 dpi.
+    // at 300 dpi. Progress runs to 50 as the pictures are checked, to 100 as they are written.
     void unscaledAtTheTopLeft()
     {
         const QStringList files{m_dir.filePath("p1.png"), m_dir.filePath("p2.jpg"), m_dir.filePath("p3.png")};
@@ -166,14 +170,14 @@ private slots:
         const QString pdf = m_dir.filePath("plain.pdf");
         Export e(pdf, files, false);
         e.run();
-        QCOMPARE(e.progress, (QList<int>{1, 33, 66, 100}));
+        QCOMPARE(e.progress, (QList<int>{1, 16, 33, 50, 66, 83, 100}));
         QVERIFY(e.errors.isEmpty());
         QVERIFY(e.worker.m_pdfPictures.isEmpty());
 
-        const QString info = pdfInfo(pdf);
+        const QString info = PdfReadBack::info(pdf);
         QVERIFY2(info.contains(QRegularExpression("Pages:\\s+3\\n")), qPrintable(info));
         QVERIFY2(info.contains("(A4)"), qPrintable(info));
-        const QList<QImage> pages = render(pdf);
+        const QList<QImage> pages = PdfReadBack::pages(pdf, 75);
         QCOMPARE(pages.size(), 3);
         QVERIFY(isRed(pages.at(0).pixelColor(5, 5)));
         QVERIFY(isRed(pages.at(0).pixelColor(70, 45)));
@@ -211,14 +215,14 @@ private slots:
         Export e(pdf, {file, file}, false);
         e.run();
         QCOMPARE(e.progress.last(), 100);
-        const QList<QSizeF> sizes = pageSizes(pdf);
+        const QList<QSizeF> sizes = PdfReadBack::pageSizes(pdf);
         QCOMPARE(sizes.size(), 2);
         for (const QSizeF &size : sizes)
             QVERIFY2(qAbs(size.width() - page.width()) < 0.01 && qAbs(size.height() - page.height()) < 0.01,
                      qPrintable(QString("%1 x %2").arg(size.width()).arg(size.height())));
         // Rendered at 75 dpi: the picture reaches its far corner, and a page larger than it stays
         // white beyond.
-        const QImage shown = render(pdf).value(1);
+        const QImage shown = PdfReadBack::page(pdf, 2, 75);
         QVERIFY(!shown.isNull());
         const QPoint far(int(drawn.width() * 75 / 72) - 2, std::max(0, int(drawn.height() * 75 / 72) - 2));
         QVERIFY(isRed(shown.pixelColor(0, 0)));
@@ -235,8 +239,8 @@ private slots:
         const QString pdf = m_dir.filePath("fit.pdf");
         Export e(pdf, {file}, true);
         e.run();
-        QCOMPARE(e.progress, (QList<int>{1, 100}));
-        const QList<QImage> pages = render(pdf);
+        QCOMPARE(e.progress, (QList<int>{1, 50, 100}));
+        const QList<QImage> pages = PdfReadBack::pages(pdf, 75);
         QCOMPARE(pages.size(), 1);
         const QImage &page = pages.first();
         QVERIFY(isRed(page.pixelColor(2, 131)));
@@ -253,8 +257,8 @@ private slots:
         const QString pdf = m_dir.filePath("phone.pdf");
         Export e(pdf, {file}, true);
         e.run();
-        QCOMPARE(e.progress, (QList<int>{1, 100}));
-        const QList<QImage> pages = render(pdf);
+        QCOMPARE(e.progress, (QList<int>{1, 50, 100}));
+        const QList<QImage> pages = PdfReadBack::pages(pdf, 75);
         QCOMPARE(pages.size(), 1);
         // Fitted upright it fills the page's height: 2338 x 3508 at x 70, a quarter of that here.
         const QImage &page = pages.first();
@@ -262,101 +266,14 @@ private slots:
         QVERIFY(TurnedPhoto::looksUpright(page.copy(22, 2, 576, page.height() - 4)));
     }
 
-    // Each page goes in the smallest form that keeps it: a JPEG file with its own bytes (fitted
-    // or not: the page scales it, not the pixels), black-and-white at one bit per pixel, grey as
-    // grey, and a colour JPEG of an unusual kind (CMYK) decoded and coded again.
-    void pagesKeepTheirOwnData_data()
+    // A page that cannot be read whole is left out and named; the document is written with the
+    // other pages, replacing the file that was there. A JPEG whose header passes is still decoded
+    // to its end before its own data goes in; a BMP must hold the rows it states.
+    void damagedPageIsLeftOut_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QImage>("image");
-        QTest::addColumn<bool>("fit");
-        QTest::addColumn<QString>("listed"); // pdfimages -list: colour, comp, bpc, enc
-        QTest::addColumn<bool>("sameBytes");
-        QImage text(1000, 1400, QImage::Format_Grayscale8);
-        text.fill(255);
-        for (int y = 100; y < 1300; y += 40)
-            for (int x = 100; x < 900; ++x)
-                text.scanLine(y)[x] = text.scanLine(y + 1)[x] = 0;
-        QImage grey(600, 800, QImage::Format_Grayscale8);
-        for (int y = 0; y < 800; ++y)
-            memset(grey.scanLine(y), y % 256, 600);
-        QImage colour(600, 800, QImage::Format_RGB888);
-        colour.fill(QColor(200, 40, 30));
-        QTest::newRow("colour_jpeg") << "c.jpg" << colour << false << "rgb 3 8 jpeg" << true;
-        QTest::newRow("colour_jpeg_fitted") << "c.jpg" << colour << true << "rgb 3 8 jpeg" << true;
-        QTest::newRow("grey_jpeg") << "g.jpg" << grey << false << "gray 1 8 jpeg" << true;
-        QTest::newRow("black_and_white_png") << "bw.png" << text << false << "gray 1 1 ccitt" << false;
-        QTest::newRow("black_and_white_in_rgb_png")
-            << "bw3.png" << text.convertToFormat(QImage::Format_RGB32) << true << "gray 1 1 ccitt" << false;
-        QTest::newRow("grey_png") << "g.png" << grey << false << "gray 1 8 image" << false;
-        QTest::newRow("colour_png") << "c.png" << colour << false << "rgb 3 8 jpeg" << false;
-        // Qt writes no CMYK: ImageMagick turns this picture's file into one.
-        QTest::newRow("cmyk_jpeg") << "k.jpg" << colour << false << "rgb 3 8 jpeg" << false;
-    }
-
-    void pagesKeepTheirOwnData()
-    {
-        QFETCH(QString, name);
-        QFETCH(QImage, image);
-        QFETCH(bool, fit);
-        QFETCH(QString, listed);
-        QFETCH(bool, sameBytes);
-        if (tool("pdfimages").isEmpty())
-            QSKIP("pdfimages (poppler-utils) is needed to list the images");
-        const QString file = m_dir.filePath(name);
-        QVERIFY(image.save(file, nullptr, 90));
-        if (name == "k.jpg") {
-            if (tool("convert").isEmpty())
-                QSKIP("ImageMagick's convert is needed to write a CMYK JPEG");
-            QCOMPARE(QProcess::execute(tool("convert"), {file, "-colorspace", "CMYK", file}), 0);
-        }
-        const QString pdf = m_dir.filePath("kept.pdf");
-        Export e(pdf, {file}, fit);
-        e.run();
-        QCOMPARE(e.progress, (QList<int>{1, 100}));
-
-        QProcess p;
-        p.start(tool("pdfimages"), {"-list", pdf});
-        p.waitForFinished(30000);
-        const QStringList lines = QString::fromLatin1(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 3);
-        const QStringList f = lines.at(2).simplified().split(' ');
-        QCOMPARE(f.at(3).toInt(), image.width());
-        QCOMPARE(f.at(4).toInt(), image.height());
-        QCOMPARE(QStringList(f.mid(5, 4)).join(' '), listed);
-        if (sameBytes) {
-            QDir(m_dir.filePath("out")).removeRecursively();
-            QVERIFY(QDir().mkpath(m_dir.filePath("out")));
-            p.start(tool("pdfimages"), {"-j", pdf, m_dir.filePath("out/i")});
-            p.waitForFinished(30000);
-            QFile a(file), b(m_dir.filePath("out/i-000.jpg"));
-            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-            QVERIFY(a.readAll() == b.readAll());
-        }
-        // The page shows the picture where the geometry puts it, black-and-white without loss.
-        const QImage page = render(pdf).value(0);
-        QVERIFY(!page.isNull());
-        if (listed.endsWith("ccitt") && !fit) {
-            // Lines of 2 in every 40 rows over x 100..900, y 100..1300 (a quarter at 75 dpi): one
-            // twentieth black there, white around; inverted bits would give the opposite.
-            const QImage g = page.convertToFormat(QImage::Format_Grayscale8);
-            double sum = 0;
-            for (int y = 25; y < 325; ++y)
-                for (int x = 25; x < 225; ++x)
-                    sum += g.constScanLine(y)[x];
-            const double mean = sum / (300 * 200);
-            QVERIFY2(mean > 225 && mean < 250, qPrintable(QString::number(mean)));
-            QCOMPARE(int(g.constScanLine(5)[5]), 255);
-        }
-    }
-
-    // A page that cannot be read whole fails the export, and the file that was at the target stays
-    // as it was: a document with a blank or a grey page is not the one asked for. A JPEG whose
-    // header passes is still decoded to its end before its own data goes in.
-    void damagedPageLeavesTheTarget_data()
-    {
         QTest::addColumn<QByteArray>("page"); // empty: no file
-        QTest::addColumn<bool>("exported");
+        QTest::addColumn<bool>("kept");
         const QByteArray jpeg = noiseJpeg();
         const int sof = frameHeader(jpeg);
         QByteArray twelveBit = jpeg;
@@ -367,45 +284,89 @@ private slots:
         // Bytes between the coded data and the end marker: a warning, not a damaged picture.
         QByteArray padded = jpeg;
         padded.insert(padded.size() - 2, QByteArray("\x00\x01\x02\x03", 4));
-        QTest::newRow("missing_file") << QByteArray() << false;
-        QTest::newRow("twelve_bit_jpeg") << twelveBit << false;
-        QTest::newRow("truncated_jpeg") << jpeg.left(jpeg.size() / 2) << false;
-        QTest::newRow("height_zero_jpeg") << heightZero << false;
-        QTest::newRow("padded_jpeg") << padded << true;
-        QTest::newRow("whole_jpeg") << jpeg << true;
+        const QByteArray png = encoded(textPage(300, 400), "PNG");
+        const QByteArray bmp = encoded(textPage(300, 400), "BMP");
+        QTest::newRow("missing_file") << "page.jpg" << QByteArray() << false;
+        QTest::newRow("twelve_bit_jpeg") << "page.jpg" << twelveBit << false;
+        QTest::newRow("truncated_jpeg") << "page.jpg" << jpeg.left(jpeg.size() / 2) << false;
+        QTest::newRow("height_zero_jpeg") << "page.jpg" << heightZero << false;
+        QTest::newRow("truncated_png") << "page.png" << png.left(png.size() * 9 / 10) << false;
+        QTest::newRow("truncated_bmp") << "page.bmp" << bmp.left(bmp.size() * 9 / 10) << false;
+        QTest::newRow("padded_jpeg") << "page.jpg" << padded << true;
+        QTest::newRow("whole_jpeg") << "page.jpg" << jpeg << true;
+        QTest::newRow("whole_bmp") << "page.bmp" << bmp << true;
     }
 
-    void damagedPageLeavesTheTarget()
+    void damagedPageIsLeftOut()
     {
+        QFETCH(QString, name);
         QFETCH(QByteArray, page);
-        QFETCH(bool, exported);
+        QFETCH(bool, kept);
         QTemporaryDir folder;
         const QString good = folder.filePath("good.png");
         QVERIFY(picture(40, 40, Qt::red).save(good));
-        const QString file = folder.filePath("page.jpg");
+        const QString file = folder.filePath(name);
         if (!page.isEmpty())
             writeBytes(file, page);
         const QString pdf = folder.filePath("doc.pdf");
         writeBytes(pdf, "the user's earlier export");
         Export e(pdf, {good, file, good}, false);
         e.run();
-        if (exported) {
-            QVERIFY(e.errors.isEmpty());
-            QCOMPARE(e.progress.last(), 100);
-            QVERIFY(pdfInfo(pdf).contains(QRegularExpression("Pages:\\s+3\\n")));
-            return;
-        }
-        QCOMPARE(e.errors.size(), 1);
-        QCOMPARE(e.progress, (QList<int>{1, 33, 0}));
+        QCOMPARE(e.progress.last(), 100);
+        QCOMPARE(PdfReadBack::pageCount(pdf), kept ? 3 : 2);
+        QCOMPARE(e.batchErrors, kept ? BatchErrors() : BatchErrors{qMakePair(IImageTansformThread::NoPicture, file)});
+        if (!kept)
+            for (const QImage &shown : PdfReadBack::pages(pdf, 75))
+                QVERIFY(isRed(shown.pixelColor(2, 2)));
+    }
+
+    // With no page readable there is no document: the file that was there stays, and each page
+    // is named.
+    void noReadablePageLeavesTheTarget()
+    {
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath("doc.pdf");
+        writeBytes(pdf, "the user's earlier export");
+        const QString cut = folder.filePath("cut.jpg");
+        writeBytes(cut, noiseJpeg().left(500));
+        const QString gone = folder.filePath("gone.jpg");
+        Export e(pdf, {cut, gone}, false);
+        e.run();
+        QCOMPARE(e.progress, (QList<int>{1, 25, 50, 0}));
+        QCOMPARE(e.batchErrors, (BatchErrors{qMakePair(IImageTansformThread::NoPicture, cut),
+                                             qMakePair(IImageTansformThread::NoPicture, gone)}));
         QCOMPARE(fileBytes(pdf), QByteArray("the user's earlier export"));
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), page.isEmpty() ? 2 : 3);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"cut.jpg", "doc.pdf"}));
+    }
+
+    // A picture that changes between its check and its turn to be written would make a page other
+    // than the one laid out: the export fails, names the picture and the document, and leaves the
+    // file that was there.
+    void pictureChangedWhileWritingFailsTheExport()
+    {
+        QTemporaryDir folder;
+        const QString first = folder.filePath("a.jpg"), second = folder.filePath("b.png");
+        writeBytes(first, noiseJpeg());
+        QVERIFY(picture(40, 40, Qt::red).save(second));
+        const QString pdf = folder.filePath("doc.pdf");
+        writeBytes(pdf, "the user's earlier export");
+        Export e(pdf, {first, second}, false);
+        QObject::connect(&e.worker, &IImageTansformThread::sgScheduleValue, [&](int v) {
+            if (v == 50)
+                QVERIFY(picture(80, 40, Qt::red).save(second));
+        });
+        e.run();
+        QCOMPARE(e.progress.last(), 0);
+        QCOMPARE(e.batchErrors, (BatchErrors{qMakePair(IImageTansformThread::NoPicture, second),
+                                             qMakePair(IImageTansformThread::DocumentNotWritten, pdf)}));
+        QCOMPARE(fileBytes(pdf), QByteArray("the user's earlier export"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.jpg", "b.png", "doc.pdf"}));
     }
 
     // A disk that runs out while the document is written: writes fail at the file size limit as
     // they would on a full disk, the limit stepping through the document's size. Each export is
-    // reported as failed and leaves the file that was there, with no temporary beside it; with
-    // room enough the new document is whole. A small document goes out in one write below Qt's
-    // buffer size, a larger one in several.
+    // reported as a document not written and leaves the file that was there, with no temporary
+    // beside it; with room enough the new document is whole.
     void fullDiskLeavesTheTarget_data()
     {
         QTest::addColumn<QSize>("page");
@@ -429,7 +390,13 @@ private slots:
         QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
         std::signal(SIGXFSZ, SIG_IGN);
         const QString pdf = folder.filePath("doc.pdf");
-        for (qint64 room = 0; room <= size; room += std::max<qint64>(1, std::min<qint64>(size / 8, size - room - 1))) {
+        // The identifier's bytes vary by a few dozen (hexadecimal or literal strings): the room
+        // that fails stops short of them, the room that succeeds has some to spare.
+        QList<qint64> rooms;
+        for (qint64 room = 0; room < size - 128; room += size / 8)
+            rooms << room;
+        rooms << size - 128 << size + 4096;
+        for (const qint64 room : rooms) {
             writeBytes(pdf, "the user's earlier export");
             Export e(pdf, {picture}, false);
             rlimit small = saved;
@@ -438,106 +405,87 @@ private slots:
             e.run();
             setrlimit(RLIMIT_FSIZE, &saved);
             const QByteArray after = fileBytes(pdf);
-            const bool written = room >= size;
-            QVERIFY2(after == (written ? fileBytes(reference) : QByteArray("the user's earlier export")),
+            const bool written = room > size;
+            QVERIFY2(withoutId(after) == (written ? withoutId(fileBytes(reference)) : QByteArray("the user's earlier export")),
                      qPrintable(QString("%1 of %2 bytes free").arg(room).arg(size)));
-            QCOMPARE(e.errors.size(), written ? 0 : 1);
+            QCOMPARE(e.batchErrors,
+                     written ? BatchErrors() : BatchErrors{qMakePair(IImageTansformThread::DocumentNotWritten, pdf)});
             QCOMPARE(e.progress.last(), written ? 100 : 0);
             QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
                      (QStringList{"doc.pdf", "page.jpg", "reference.pdf"}));
         }
     }
 
-    // libharu writes no offset past 2 GiB: a document that would pass the limit is refused at the
-    // page that passes it, before anything is saved, the file that was there untouched and the
-    // user told why. What each page adds is counted as it will be written at most: a JPEG file's
-    // own data, the G4 coding of black-and-white (which grows past the bits on noise), grey as
-    // deflate may leave it. A document within the limit is written as ever.
-    void documentPastTheSizeLimitIsRefused_data()
+    // The document is not held in memory: each page's data is read, coded and written in its
+    // turn, so a document of 200 MB raises the process's peak by a few pages' worth, and what
+    // the export took is given back when it ends.
+    void documentStreamsPageByPage()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QImage>("image");
-        QImage colour(1000, 800, QImage::Format_RGB888), grey(1000, 800, QImage::Format_Grayscale8),
-            bilevel(1000, 800, QImage::Format_Grayscale8);
-        QRandomGenerator rng(11);
-        for (int y = 0; y < 800; ++y) {
-            for (int x = 0; x < 3000; ++x)
-                colour.scanLine(y)[x] = uchar(rng.bounded(256));
-            for (int x = 0; x < 1000; ++x) {
-                grey.scanLine(y)[x] = uchar(rng.bounded(256));
-                bilevel.scanLine(y)[x] = rng.bounded(2) ? 255 : 0;
-            }
-        }
-        QTest::newRow("colour_jpeg") << "noise.jpg" << colour;
-        QTest::newRow("grey_png") << "noise.png" << grey;
-        QTest::newRow("black_and_white_png") << "noise-bw.png" << bilevel;
-    }
-
-    void documentPastTheSizeLimitIsRefused()
-    {
-        QFETCH(QString, name);
-        QFETCH(QImage, image);
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer keeps freed memory in quarantine");
+#endif
         QTemporaryDir folder;
-        const QString file = folder.filePath(name);
-        QVERIFY(image.save(file, nullptr, 90));
-        const QString one = folder.filePath("one.pdf"), two = folder.filePath("two.pdf");
-        Export single(one, {file}, false);
-        single.run();
-        Export pair(two, {file, file}, false);
-        pair.run();
-        QCOMPARE(pair.progress.last(), 100);
-        const qint64 pageSize = QFileInfo(one).size(), pairSize = QFileInfo(two).size();
-
-        const QString pdf = folder.filePath("doc.pdf");
-        writeBytes(pdf, "the user's earlier export");
-        Export refused(pdf, {file, file, file}, false);
-        refused.worker.m_pdfSizeLimit = pairSize - 1;
-        refused.run();
-        QCOMPARE(refused.progress, (QList<int>{1, 33, 0}));
-        QCOMPARE(refused.batchErrors, (QList<QPair<IImageTansformThread::ErrorCode, QString>>{
-                                          qMakePair(IImageTansformThread::DocumentTooLarge, pdf)}));
-        QCOMPARE(fileBytes(pdf), QByteArray("the user's earlier export"));
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{"doc.pdf", name, "one.pdf", "two.pdf"}));
-
-        Export written(pdf, {file, file}, false);
-        written.worker.m_pdfSizeLimit = pairSize + pageSize / 2;
-        written.run();
-        QCOMPARE(written.progress, (QList<int>{1, 50, 100}));
-        QVERIFY(written.batchErrors.isEmpty());
-        QCOMPARE(fileBytes(pdf), fileBytes(two));
+        const QString file = folder.filePath("noise.jpg");
+        writeBytes(file, noiseJpeg(1800, 1200, 100));
+        const qint64 pageBytes = QFileInfo(file).size();
+        const int pages = int((qint64(200) << 20) / pageBytes) + 1;
+        const QStringList pictures(QVector<QString>(pages, file).toList());
+        const QString pdf = folder.filePath("book.pdf");
+        Export e(pdf, pictures, false);
+        const qint64 before = resident();
+        if (peakSinceReset(true) < 0 || before < 0)
+            QSKIP("the kernel gives no peak of the process's memory");
+        e.run();
+        const qint64 peak = peakSinceReset(false);
+        const qint64 after = resident();
+        QCOMPARE(e.progress.last(), 100);
+        QVERIFY(QFileInfo(pdf).size() > qint64(200) << 20);
+        QCOMPARE(PdfReadBack::pageCount(pdf), pages);
+        QVERIFY2(peak - before < 6 * pageBytes + (qint64(16) << 20),
+                 qPrintable(QString("peak %1 MB over %2 MB, pages of %3 MB")
+                                .arg(double(peak - before) / (1 << 20))
+                                .arg(double(before) / (1 << 20))
+                                .arg(double(pageBytes) / (1 << 20))));
+        QVERIFY2(after - before < (qint64(8) << 20), qPrintable(QString("%1 MB kept").arg(double(after - before) / (1 << 20))));
     }
 
-    // A target that cannot be written is reported and leaves nothing behind; a stopped export
-    // leaves the file that was there as it was.
+    // A target that cannot be written is reported as such and leaves nothing behind; an export
+    // stopped while its pages are checked or while they are written leaves the file that was
+    // there as it was.
+    void failedAndStoppedExportsLeaveNoPartialFile_data()
+    {
+        QTest::addColumn<int>("stopAt");
+        QTest::newRow("stopped_while_checking") << 25;
+        QTest::newRow("stopped_while_writing") << 75;
+    }
+
     void failedAndStoppedExportsLeaveNoPartialFile()
     {
+        QFETCH(int, stopAt);
         const QString good = m_dir.filePath("good.png");
         QVERIFY(picture(40, 40, Qt::red).save(good));
 
-        Export nowhere(m_dir.filePath("no/such/folder/out.pdf"), {good}, false);
+        const QString nowhereTarget = m_dir.filePath("no/such/folder/out.pdf");
+        Export nowhere(nowhereTarget, {good}, false);
         nowhere.run();
-        QCOMPARE(nowhere.errors.size(), 1);
+        QCOMPARE(nowhere.batchErrors, (BatchErrors{qMakePair(IImageTansformThread::DocumentNotWritten, nowhereTarget)}));
         QCOMPARE(nowhere.progress, (QList<int>{1, 0}));
         QVERIFY(!QFile::exists(m_dir.filePath("no")));
 
         QTemporaryDir folder;
         const QString pdf = folder.filePath("kept.pdf");
-        QFile old(pdf);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("the user's earlier export");
-        old.close();
+        writeBytes(pdf, "the user's earlier export");
         Export stopped(pdf, {good, good, good, good}, true);
         const QString cache = IImageTansformThread::createCacheDir(QDate(2026, 12, 13));
         stopped.worker.m_cacheDir = cache;
         QObject::connect(&stopped.worker, &IImageTansformThread::sgScheduleValue, [&](int v) {
-            if (v == 25)
+            if (v == stopAt)
                 stopped.worker.stopBatchDocument();
         });
         stopped.run();
-        QCOMPARE(stopped.progress.mid(stopped.progress.size() - 2), (QList<int>{25, 0}));
-        QVERIFY(old.open(QIODevice::ReadOnly));
-        QCOMPARE(old.readAll(), QByteArray("the user's earlier export"));
+        QCOMPARE(stopped.progress.mid(stopped.progress.size() - 2), (QList<int>{stopAt, 0}));
+        QVERIFY(stopped.batchErrors.isEmpty());
+        QCOMPARE(fileBytes(pdf), QByteArray("the user's earlier export"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.pdf"});
         QVERIFY(stopped.worker.m_pdfPictures.isEmpty());
         QVERIFY(stopped.worker.batchAbortRequested());

@@ -96,6 +96,22 @@ int fakeWithLaser(cv::Mat src, cv::Mat, cv::Mat, cv::Mat &w, cv::Mat &l, cv::Mat
     return fakeNoLaser(src, w, l, r, split, blank, t, rb, f);
 }
 
+// The types of the pictures the last stand-in engine call was given.
+QList<int> g_seenTypes;
+
+int typeRecordingNoLaser(cv::Mat src, cv::Mat &w, cv::Mat &l, cv::Mat &r, int split, int *blank, int t, int rb, int f)
+{
+    g_seenTypes = {src.type()};
+    return fakeNoLaser(src, w, l, r, split, blank, t, rb, f);
+}
+
+int typeRecordingWithLaser(cv::Mat src, cv::Mat plain, cv::Mat laser, cv::Mat &w, cv::Mat &l, cv::Mat &r, int split,
+                           int *blank, int t, int rb, int f)
+{
+    g_seenTypes = {src.type(), plain.type(), laser.type()};
+    return fakeNoLaser(src, w, l, r, split, blank, t, rb, f);
+}
+
 } // namespace
 
 class TestScanProcessing : public QObject
@@ -855,6 +871,87 @@ private slots:
             QVERIFY(page.cols > photo.cols / 5 && page.cols < photo.cols / 2 + 100);
             QVERIFY(page.rows > photo.rows / 2);
         }
+    }
+
+    // A grey camera's still and frames reach the book engines as 8-bit B, G, R, the only
+    // pictures they take.
+    void greyBookPicturesReachTheEnginesInColour_data()
+    {
+        QTest::addColumn<bool>("laser");
+        QTest::addColumn<int>("stillType");
+        QTest::addColumn<int>("frameFormat");
+        QTest::newRow("laser_grey_frames") << true << CV_8UC3 << int(QImage::Format_Grayscale8);
+        QTest::newRow("laser_grey_still") << true << CV_8UC1 << int(QImage::Format_RGB32);
+        QTest::newRow("no_laser_grey_still") << false << CV_8UC1 << int(QImage::Format_RGB32);
+    }
+
+    void greyBookPicturesReachTheEnginesInColour()
+    {
+        QFETCH(bool, laser);
+        QFETCH(int, stillType);
+        QFETCH(int, frameFormat);
+        QTemporaryDir dir;
+        ScannerData scan;
+        scan.scannerMode = ISCANNER_MODE_BOOK;
+        scan.splitPages = true;
+        scan.photoFormat = "png";
+        scan.photo = settingsIn(dir.path());
+        scan.photo.hasLaser = laser;
+        const QImage frame = solid(100, 60, Qt::gray).convertToFormat(QImage::Format(frameFormat));
+        scan.laserImage = scan.noLaserImage = frame;
+        g_fakeResult = 0;
+        g_fakeBlank[0] = g_fakeBlank[1] = 0;
+        g_seenTypes.clear();
+        IImageTansformThread::s_bookSpreadNoLaser = &typeRecordingNoLaser;
+        IImageTansformThread::s_bookSpreadWithLaser = &typeRecordingWithLaser;
+        IImageTansformThread worker(nullptr);
+        QSignalSpy saved(&worker, &IImageTansformThread::sgScannerImage);
+        worker.processScan(scan, cv::Mat(60, 100, stillType, cv::Scalar::all(90)));
+        IImageTansformThread::s_bookSpreadNoLaser = &fakeNoLaser;
+        IImageTansformThread::s_bookSpreadWithLaser = &fakeWithLaser;
+        QCOMPARE(g_seenTypes, laser ? QList<int>({CV_8UC3, CV_8UC3, CV_8UC3}) : QList<int>{CV_8UC3});
+        QCOMPARE(saved.count(), 1);
+    }
+
+    // Black-border removal takes 8-bit B, G, R: a grey still is made so and its margin goes,
+    // with the 5-pixel frame the removal cuts, as a colour one's does.
+    void greyDocumentLosesItsBlackBorder_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("grey") << CV_8UC1;
+        QTest::newRow("colour") << CV_8UC3;
+    }
+
+    void greyDocumentLosesItsBlackBorder()
+    {
+        QFETCH(int, type);
+        cv::Mat page(500, 700, CV_8UC3, cv::Scalar::all(30));
+        page(cv::Rect(200, 150, 300, 200)).setTo(cv::Scalar::all(235));
+        if (type == CV_8UC1)
+            cv::cvtColor(page, page, cv::COLOR_BGR2GRAY);
+        // The outline as found a little outside the page: a dark margin all round.
+        AutoEdgeData outline;
+        outline.angle = 0;
+        outline.points = {QPointF(180, 370), QPointF(180, 130), QPointF(520, 370), QPointF(520, 130)};
+        QSize sizes[2];
+        for (const bool remove : {false, true}) {
+            QTemporaryDir dir;
+            ScannerData scan;
+            scan.scannerMode = ISCANNER_MODE_DOCUMENT;
+            scan.captureSize = QSize(700, 500);
+            scan.outlines = {outline};
+            scan.photoFormat = "png";
+            scan.photo = settingsIn(dir.path());
+            scan.photo.removeBlackBorder = remove;
+            IImageTansformThread worker(nullptr);
+            QSignalSpy saved(&worker, &IImageTansformThread::sgScannerImage);
+            worker.processScan(scan, page.clone());
+            QCOMPARE(saved.count(), 1);
+            const cv::Mat out = cv::imread(saved.at(0).at(1).toString().toStdString());
+            sizes[remove] = QSize(out.cols, out.rows);
+        }
+        QVERIFY(!sizes[0].isEmpty());
+        QCOMPARE(sizes[1], sizes[0] - QSize(10, 10));
     }
 
     void bookFailures()

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <QSpacerItem>
 #include <QBoxLayout>
+#include <QScrollBar>
 
 #include "customui/iiineedit.h"
 #include "customui/iimglist.h"
@@ -369,6 +370,80 @@ private slots:
         QVERIFY(t.open(QIODevice::ReadOnly));
         QCOMPARE(t.readAll(), takenBytes);
         QCOMPARE(edit->toolTip(), result);
+    }
+
+    // A name too long for its field gives way in its middle: the part that tells the pages of a
+    // spread apart stays, the whole name is in the tooltip.
+    void longNamesKeepTheirEnd_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("left_page") << "IMG-2605120931-l.jpg" << "-l.jpg";
+        QTest::newRow("right_page") << "IMG-2605120931-r.jpg" << "-r.jpg";
+        QTest::newRow("inserted_first") << "page10000000-i0.png" << "-i0.png";
+        QTest::newRow("inserted_second") << "page10000000-i1.png" << "-i1.png";
+        QTest::newRow("no_hyphen") << "scannedpagenumberten.jpeg" << ".jpeg";
+    }
+    void longNamesKeepTheirEnd()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kept);
+        const QFontMetrics metrics(QFont(QStringLiteral("Arial"), 10));
+        const int width = metrics.horizontalAdvance(QStringLiteral("IMG-2…-l.jpg"));
+        const QString shown = IIineEdit::elidedName(name, metrics, width);
+        QVERIFY2(shown.endsWith(kept) && shown.contains(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(shown.at(0) == name.at(0));
+        QVERIFY(metrics.horizontalAdvance(shown) <= width);
+        QCOMPARE(IIineEdit::elidedName(name, metrics, metrics.horizontalAdvance(name)), name);
+    }
+
+    // In the list, laid out: the two names of a spread differ, each whole in its tooltip.
+    void spreadNamesStayApart()
+    {
+        IImgList list;
+        const QString left = "/x/IMG-2605120931-l.jpg", right = "/x/IMG-2605120931-r.jpg";
+        list.insertItemx(picture(Qt::red), left, picture(Qt::blue), right);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        IImgListItem *item = list.listItem(0);
+        const QString first = item->nameEdit()->text(), second = item->nameEdit2()->text();
+        QVERIFY2(first.endsWith("-l.jpg") && second.endsWith("-r.jpg"), qPrintable(first + " " + second));
+        QVERIFY(first.contains(QChar(0x2026)));
+        QCOMPARE(item->nameEdit()->toolTip(), QString("IMG-2605120931-l.jpg"));
+        QCOMPARE(item->nameEdit2()->toolTip(), QString("IMG-2605120931-r.jpg"));
+        QCOMPARE(item->filePath(), left);
+        QCOMPARE(item->filePath2(), right);
+        // A rename starts from the whole name.
+        item->nameEdit()->doRename();
+        QCOMPARE(item->nameEdit()->text(), QString("IMG-2605120931-l.jpg"));
+    }
+
+    // Filling the document list keeps its current (first) page in view; the scanner's list
+    // follows its newest scan.
+    void appendingKeepsTheCurrentPageInView_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("atEnd");
+        QTest::newRow("document_list") << 0 << false;
+        QTest::newRow("scanner_list") << 3 << true;
+    }
+    void appendingKeepsTheCurrentPageInView()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, atEnd);
+        IImgList list{IImgList::IMODE(mode)};
+        list.resize(list.width(), 400);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        for (int i = 0; i < 12; ++i) {
+            list.insertItemx(picture(Qt::red), QString("/x/p%1.jpg").arg(i));
+            QApplication::processEvents();
+        }
+        QScrollBar *bar = list.verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), atEnd ? bar->maximum() : 0);
+        if (!atEnd)
+            QVERIFY(list.viewport()->rect().contains(list.visualItemRect(list.currentItem())));
     }
 
     void nameKeepsInnerDots()

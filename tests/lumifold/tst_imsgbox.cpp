@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <QLabel>
+#include <QUrl>
 
 #include <functional>
 
@@ -175,6 +177,24 @@ private slots:
         QCOMPARE(buttons[1]->width(), 80);
         QCOMPARE(buttons[2]->width(), buttons[2]->fontMetrics().horizontalAdvance(buttons[2]->text()));
         QVERIFY(buttons[2]->width() > 80);
+    }
+
+    // A line naming a file or folder that is there is a link to it; any other line stays text.
+    void pathsThatAreThereAreLinks()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("saved <1>");
+        QVERIFY(QDir().mkpath(folder));
+        IMsgBox box(QStringLiteral("Saved\n") + folder + "\n" + dir.filePath("gone.pdf"), IMsgBox::OK, "Title");
+        QLabel *label = box.findChild<QLabel *>();
+        QCOMPARE(label->textFormat(), Qt::RichText);
+        QVERIFY(label->text().contains(
+            QStringLiteral("href=\"%1\"").arg(QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toHtmlEscaped())));
+        QVERIFY(label->text().contains(QStringLiteral("saved &lt;1&gt;</a>")));
+        QVERIFY(!label->text().contains(QStringLiteral("gone.pdf</a>")));
+        QVERIFY(label->text().contains(QStringLiteral("gone.pdf")));
+        IMsgBox plain(QStringLiteral("No file here\nrelative/path"), IMsgBox::OK, "Title");
+        QCOMPARE(plain.findChild<QLabel *>()->textFormat(), Qt::AutoText);
     }
 
     void longMessageWraps()

@@ -493,8 +493,9 @@ private slots:
         QTest::newRow("replace_nothing_scanned") << 1 << 0;
     }
 
-    // A scan asked for by the document workspace replaces or inserts its current page; an
-    // earlier scan of the same visit joins the list too.
+    // A scan asked for by the document workspace replaces its current page or is inserted after
+    // it; only the first scan replaces, a later one is a page of its own, and an earlier scan of
+    // the same visit joins the list too.
     void takePhoto()
     {
         QFETCH(int, kind);
@@ -535,12 +536,22 @@ private slots:
             QCOMPARE(documentList->count(), 3);
             return;
         }
-        QTRY_COMPARE(documentList->count(), kind == 1 ? 4 : 5);
+        // The replacing scan takes the page's row; every other scan and the earlier one are added.
+        QTRY_COMPARE(documentList->count(), (kind == 1 ? 3 : 4) + scans);
         QStringList paths;
         for (int i = 0; i < documentList->count(); ++i)
             paths << QFileInfo(documentList->listItem(i)->filePath()).fileName();
         QVERIFY2(paths.contains("earlier.jpg"), qPrintable(paths.join(',')));
-        QVERIFY(QFile::exists(target) || kind == 2);
+        QCOMPARE(paths.mid(0, 2), (QStringList{"page-1.jpg", "page-2.jpg"}));
+        if (kind == 1) {
+            QVERIFY(QFile::exists(target));
+            // The second scan went to a file of its own, at the end of the list.
+            QCOMPARE(paths.size(), 5);
+            QVERIFY(paths.last() != "page-2.jpg" && paths.last() != "earlier.jpg");
+            QVERIFY(QFile::exists(documentList->listItem(4)->filePath()));
+        } else {
+            QCOMPARE(paths.at(2), QStringLiteral("page-2-i0.jpg"));
+        }
         documentList->deleteAll(true);
         openCamera(0);
     }

@@ -38,6 +38,7 @@ private:
     QStringList m_reloaded;
     QStringList m_started;
     int m_execs = 0;
+    bool m_unsaved = false;
     std::function<void(QDialog *)> m_duringExec;
 
     ISettingFrame *make()
@@ -126,6 +127,13 @@ private slots:
             return true;
         };
         h.reloadFolders = [this](IApplication *, const QString &f) { m_reloaded << f; };
+        m_unsaved = false;
+        h.mayDiscardResults = [this](IApplication *, const QString &question) {
+            if (!m_unsaved)
+                return true;
+            m_asked << question;
+            return m_answer == QMessageBox::Yes;
+        };
         h.startDetached = [this](const QString &program, const QStringList &args, const QString &) {
             m_started << program << args;
             return true;
@@ -378,6 +386,8 @@ private slots:
         QCOMPARE(option(f, 13)->isChecked(), !byDate);
     }
 
+    // The question comes only where the document workspace holds results not saved yet, and
+    // after the folder was chosen, so a cancelled chooser drops nothing.
     void photoFolderPicking()
     {
         ISettingFrame *f = make();
@@ -387,27 +397,38 @@ private slots:
         QToolButton *view = buttons.value(1);
         QCOMPARE(pick->text(), QString("···"));
 
-        m_answer = QMessageBox::No;
-        m_folder = "/home/u/scans";
-        pick->click();
-        QCOMPARE(m_asked.size(), 1);
-        QCOMPARE(m_folderAsks, 0);
-        QCOMPARE(g_photo_savepath, before);
-
-        m_answer = QMessageBox::Yes;
         m_folder.clear(); // chooser cancelled
         pick->click();
         QCOMPARE(m_folderAsks, 1);
+        QVERIFY(m_asked.isEmpty());
         QCOMPARE(g_photo_savepath, before);
         QVERIFY(m_reloaded.isEmpty());
 
+        m_unsaved = true;
+        m_answer = QMessageBox::No;
         m_folder = "/home/u/scans";
         pick->click();
+        QCOMPARE(m_asked, QStringList{QStringLiteral("缓存数据将被清空,确认更换存储路径?")});
+        QCOMPARE(g_photo_savepath, before);
+        QVERIFY(m_reloaded.isEmpty());
+
+        m_answer = QMessageBox::Yes;
+        pick->click();
+        QCOMPARE(m_asked.size(), 2);
         QCOMPARE(g_photo_savepath, QString("/home/u/scans/"));
-        QCOMPARE(f->photoPathEdit()->text(), QString("/home/u/scans/"));
-        QCOMPARE(m_reloaded, QStringList{"/home/u/scans/"});
+
+        // Nothing unsaved: no question at all.
+        m_unsaved = false;
+        m_asked.clear();
+        m_reloaded.clear();
+        m_folder = "/home/u/other";
+        pick->click();
+        QVERIFY(m_asked.isEmpty());
+        QCOMPARE(g_photo_savepath, QString("/home/u/other/"));
+        QCOMPARE(f->photoPathEdit()->text(), QString("/home/u/other/"));
+        QCOMPARE(m_reloaded, QStringList{"/home/u/other/"});
         view->click();
-        QCOMPARE(m_opened, QStringList{"/home/u/scans/"});
+        QCOMPARE(m_opened, QStringList{"/home/u/other/"});
     }
 
     void videoFolderPicking()

@@ -204,6 +204,36 @@ private slots:
         QVERIFY(near(shown(at(0.4, 0.3)), kSheet, 20));
     }
 
+    // The figures' inside takes the pen's transparency, their outline not: at transparency 0 a
+    // rectangle or a circle is an outline over the text beneath.
+    void figuresAtNoOpacityAreOutlines()
+    {
+        bar()->button(8)->click();
+        page()->colorFrame()->setColor(QColor(0, 0, 255));
+        page()->thicknessFrame()->setThickness(5);
+        click(bar()->button(4));
+        page()->transparentFrame()->slider()->setValue(0, true, true);
+        page()->hideFrames(0);
+        for (int figure : {4, 1}) {
+            click(bar()->button(6));
+            click(page()->figureFrame()->button(figure));
+            page()->hideFrames(0);
+            drag({at(0.3, 0.3), at(0.6, 0.7)});
+            QVERIFY(near(shown(at(0.45, 0.5)), kSheet, 20));
+            bar()->button(8)->click();
+        }
+        click(bar()->button(6));
+        click(page()->figureFrame()->button(4));
+        page()->hideFrames(0);
+        drag({at(0.3, 0.3), at(0.6, 0.7)});
+        QVERIFY(near(shown(at(0.45, 0.3)), Qt::blue));
+        shoot(QStringLiteral("outline_rectangle"));
+        bar()->button(8)->click();
+        page()->transparentFrame()->setTransparent(100);
+        page()->hideFrames(0);
+        bar()->button(0)->click();
+    }
+
     void flashStrokesVanishOthersStay()
     {
         page()->colorFrame()->setColor(QColor(255, 0, 0));

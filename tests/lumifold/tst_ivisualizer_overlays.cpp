@@ -134,6 +134,14 @@ private slots:
         spot->closeButton()->click();
         QVERIFY(!spot->isVisible());
         QTRY_COMPARE(QApplication::widgetAt(cover), board()->viewport());
+        // Escape closes it too, also with the focus on the board beneath.
+        click(bar()->button(14));
+        QVERIFY(spot->isVisible());
+        board()->viewport()->setFocus();
+        QTest::keyClick(frame()->windowHandle(), Qt::Key_Escape);
+        QVERIFY(!spot->isVisible());
+        QTest::keyClick(frame()->windowHandle(), Qt::Key_Escape);
+        QVERIFY(!spot->isVisible());
         click(bar()->button(14));
         QVERIFY(spot->isVisible());
         QCOMPARE(spot->shape(), MASK_ELLIPSE);
@@ -339,6 +347,33 @@ private slots:
         for (QToolButton *b : bar()->findChildren<QToolButton *>())
             QVERIFY(b->isEnabled());
         QTRY_VERIFY(near(shown(at(0.5, 0.5)), kSheet, 20));
+    }
+
+    // The reading aid's button is off while the area preview shows, so the preview switches the
+    // aid off first: its mask can never be left over the framed picture.
+    void areaPreviewAndReadingAidExcludeEachOther()
+    {
+        click(bar()->button(11));
+        click(bar()->button(11));
+        IReadAssistFrame *assist = page()->readAssist();
+        QCOMPARE(assist->style(), 2);
+        click(bar()->button(15));
+        ISelectPreviewWidget *preview = page()->selectPreview();
+        QVERIFY(preview->isVisible());
+        QVERIFY(!assist->isVisible());
+        QCOMPARE(assist->style(), 0);
+        QVERIFY(!bar()->button(11)->isChecked());
+        QVERIFY(!bar()->button(11)->isEnabled());
+        // The window shows the picture, not the aid's black mask.
+        const QPoint above = board()->viewport()->mapTo(frame(), at(0.5, 0.2));
+        QVERIFY(near(frame()->grab().toImage().pixelColor(above), kSheet, 20));
+        shoot(QStringLiteral("area_preview_after_reading_aid"));
+        click(bar()->button(15));
+        QVERIFY(!preview->isVisible() && !assist->isVisible());
+        QVERIFY(bar()->button(11)->isEnabled());
+        click(bar()->button(11));
+        QCOMPARE(assist->style(), 1);
+        page()->ResetBoard();
     }
 };
 

@@ -414,6 +414,61 @@ private slots:
         QTest::mouseClick(r->quitButton(), Qt::LeftButton);
     }
 
+    // Each size preset is the size of the video written.
+    void presetSizesAreRecordedAsNamed()
+    {
+        const QSize sizes[] = {QSize(), QSize(1024, 768), QSize(1080, 720), QSize(800, 600), QSize(640, 480)};
+        chooseRecording(true);
+        m_boxButton = -1;
+        for (int flag : {1, 2, 3, 4}) {
+            click(bar()->button(12));
+            IVideoRecordFrame *r = recorder();
+            QTest::mouseClick(r->presetButtons().at(flag), Qt::LeftButton);
+            QCOMPARE(r->presetButtons().at(flag)->text(),
+                     QStringLiteral("%1*%2").arg(sizes[flag].width()).arg(sizes[flag].height()));
+            QSignalSpy finished(IFFmpegApi::instance(), &IFFmpegApi::sgRecordVideo);
+            start();
+            QTest::qWait(1200);
+            QTest::mouseClick(r->stopButton(), Qt::LeftButton);
+            const QString path = finishedFile(finished);
+            QVERIFY(!path.isEmpty());
+            const RecorderFixture::Probe file = RecorderFixture::probe(path);
+            QVERIFY(file.ok);
+            const QJsonObject video = file.stream(QStringLiteral("video"));
+            QCOMPARE(QSize(video.value("width").toInt(), video.value("height").toInt()), sizes[flag]);
+        }
+        m_boxPaths.clear();
+    }
+
+    // A preset the page cannot hold would be recorded at another size than it says: on a small
+    // page (the window at its smallest) it is not offered.
+    void presetsThePageCannotHoldAreNotOffered()
+    {
+        chooseRecording(true);
+        const QRect start = frame()->geometry();
+        frame()->resize(frame()->minimumSize());
+        QTRY_COMPARE(frame()->size(), frame()->minimumSize());
+        click(bar()->button(12));
+        IVideoRecordFrame *r = recorder();
+        QVERIFY2(r->height() >= 600 && r->height() < 720, qPrintable(QString::number(r->height())));
+        for (int flag = 0; flag < 5; ++flag)
+            QCOMPARE(r->presetButtons().at(flag)->isEnabled(), flag == 0 || flag >= 3);
+        QVERIFY(r->presetButtons().at(3)->isChecked());
+        QTest::mouseClick(r->presetButtons().at(2), Qt::LeftButton);
+        QCOMPARE(r->getSelectRect().size(), QSize(800, 600));
+        QVERIFY(r->presetButtons().at(3)->isChecked());
+        shoot(QStringLiteral("presets_small_page"));
+        QTest::mouseClick(r->quitButton(), Qt::LeftButton);
+
+        frame()->setGeometry(start);
+        QTRY_COMPARE(frame()->size(), start.size());
+        click(bar()->button(12));
+        for (QToolButton *preset : r->presetButtons())
+            QVERIFY(preset->isEnabled());
+        QVERIFY(r->presetButtons().at(3)->isChecked());
+        QTest::mouseClick(r->quitButton(), Qt::LeftButton);
+    }
+
     void finishBoxOpensOnlyWhatExists()
     {
         IVideoRecordMsgBox *box = recorder()->finishBox();

@@ -103,6 +103,50 @@ private slots:
         QVERIFY(!qEnvironmentVariableIsSet("QT_PLUGIN_PATH"));
     }
 
+    // The watched opener says when nothing could open the path: no opener at all, or one that
+    // found no program for it (gio and xdg-open end non-zero then); a handler that opened it
+    // says nothing.
+    void watchedOpenerReportsFailure_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("no_opener_installed") << QString() << 0 << true;
+        QTest::newRow("no_file_manager") << "gio" << 2 << true;
+        QTest::newRow("no_method_available") << "xdg-open" << 3 << true;
+        QTest::newRow("opened") << "xdg-open" << 0 << false;
+    }
+
+    void watchedOpenerReportsFailure()
+    {
+        QFETCH(QString, opener);
+        QFETCH(int, exitCode);
+        QFETCH(bool, reported);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString ran = dir.filePath("ran");
+        if (!opener.isEmpty()) {
+            QFile script(dir.filePath(opener));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(QString("#!/bin/sh\n: > '%1'\nexit %2\n").arg(ran).arg(exitCode).toUtf8());
+            script.close();
+            script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        }
+        EnvGuard pathVar("PATH");
+        qputenv("PATH", dir.path().toUtf8());
+        int failures = 0;
+        if (reported)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^openUrl: "));
+        QVERIFY(openUrl(dir.filePath("folder"), [&failures] { ++failures; }));
+        if (reported) {
+            QTRY_COMPARE(failures, 1);
+        } else {
+            QTRY_VERIFY(QFile::exists(ran));
+            QTest::qWait(200);
+            QCOMPARE(failures, 0);
+        }
+    }
+
     void labelsAndLineEdit()
     {
         QScopedPointer<QLabel> plain(IILabel("a"));

@@ -3,8 +3,8 @@
 // The document use end to end in the running program, with only libuvc faked: pages scanned
 // and a file imported, listed by their folder, previewed, turned and colour-balanced on the
 // worker, undone and redone, saved into a dated folder, written to a PDF, printed to a PDF file,
-// then one page replaced and one inserted by a new scan. Each step is saved beside the program
-// as "use_<step>.png" for a look.
+// then one page replaced and one inserted after a page by a new scan. Each step is saved beside
+// the program as "use_<step>.png" for a look.
 #include <QtTest>
 #include <QListWidget>
 #include <QMessageBox>
@@ -37,6 +37,7 @@
 #include "iapplication.h"
 #include "iglobals.h"
 #include "mainframe.h"
+#include "pdfreadback.h"
 #include "service/iconfigureservice.h"
 
 using namespace CameraFixture;
@@ -62,16 +63,6 @@ void streamPage(QColor colour)
 QString shotPath(const QString &name) { return QStringLiteral(LUMIFOLD_BIN_DIR "/../use_") + name + ".png"; }
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
-
-int pdfPages(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished(20000);
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
 
 QColor centreColour(const QString &path)
 {
@@ -150,7 +141,7 @@ private slots:
         IDocument::hooks().ask = [](const QString &, QWidget *) { return int(QMessageBox::Yes); };
         IDocument::hooks().tell = [this](const QString &message, QWidget *) { m_told << message; };
         IDocument::hooks().chooseFiles = [this] { return m_chosen; };
-        IDocument::hooks().saveFileName = [this](const QString &, QWidget *) { return m_saveName; };
+        IDocument::hooks().saveFileName = [this](const QString &, const QString &, QWidget *) { return m_saveName; };
         QTRY_VERIFY(frame() && frame()->isVisible());
         g_photo_format = QStringLiteral("jpg");
         g_create_folder_byDate = true;
@@ -233,8 +224,8 @@ private slots:
         // Saved into the day's first batch folder.
         m_told.clear();
         bar()->button(IDocumentBottomBar::SaveButton)->click();
-        QCOMPARE(m_told, QStringList{QStringLiteral("保存成功")});
         const QString saved = day + "-batch1";
+        QCOMPARE(m_told, QStringList{QStringLiteral("保存成功\n") + saved});
         QCOMPARE(QDir(saved).entryList(QDir::Files).size(), 3);
         QCOMPARE(centreColour(saved + "/imported.png"), brighter);
         shoot("09_saved");
@@ -247,8 +238,8 @@ private slots:
         m_saveName = m_out.filePath("use.pdf");
         batch()->ocrWidget()->button(7)->click();
         finishJob();
-        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
-        QCOMPARE(pdfPages(m_saveName), 3);
+        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成\n") + m_saveName});
+        QCOMPARE(PdfReadBack::pageCount(m_saveName), 3);
 
         // Printed to a PDF file through the preview in its frame.
         const QString printed = m_out.filePath("printed.pdf");
@@ -265,7 +256,7 @@ private slots:
             preview->done(QDialog::Accepted);
         };
         clickTop(9);
-        QCOMPARE(pdfPages(printed), 3);
+        QCOMPARE(PdfReadBack::pageCount(printed), 3);
         QVERIFY(page()->topBar()->button(5)->isChecked());
         clickTop(12);
         QCOMPARE(page()->batchPageIndex(), 0);
@@ -287,16 +278,16 @@ private slots:
         QVERIFY(near(centreColour(first), QColor(230, 200, 40)));
         shoot("13_replaced");
 
-        // A new scan inserted at the second row under the first page's "-i0" name.
+        // A new scan inserted after the second row under that page's "-i0" name.
         list()->setCurrentRow(1);
         openScanner([this] { batch()->filesWidget()->button(1)->click(); });
         streamPage(QColor(40, 200, 220));
         scanOnce();
         frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
         QTRY_COMPARE(list()->count(), 4);
-        const QString inserted = list()->listItem(1)->filePath();
+        const QString inserted = list()->listItem(2)->filePath();
         QCOMPARE(QFileInfo(inserted).fileName(),
-                 QFileInfo(list()->listItem(2)->filePath()).completeBaseName() + "-i0.jpg");
+                 QFileInfo(list()->listItem(1)->filePath()).completeBaseName() + "-i0.jpg");
         QVERIFY(near(centreColour(inserted), QColor(40, 200, 220)));
         shoot("14_inserted");
     }

@@ -40,9 +40,7 @@ QPoint keptOnBoard(QPoint below, const QSize &size, int frameTop, const QSize &b
 {
     if (below.y() + size.height() > board.height())
         below.setY(frameTop - 10 - size.height());
-    below.setX(qBound(0, below.x(), qMax(0, board.width() - size.width())));
-    below.setY(qBound(0, below.y(), qMax(0, board.height() - size.height())));
-    return below;
+    return IBoard::keptOn(QRectF(below, size), QRectF(QPointF(0, 0), board)).toRect().topLeft();
 }
 
 } // namespace

@@ -184,8 +184,7 @@ void ITextElementToolBar::onTextColor()
             const QRect bar(m_board->mapFromGlobal(mapToGlobal(QPoint(0, 0))), size());
             at.setY(bar.top() - (below.top() - bar.bottom()) - below.height());
         }
-        at.setX(qBound(0, at.x(), qMax(0, room.width() - below.width())));
-        at.setY(qBound(0, at.y(), qMax(0, room.height() - below.height())));
+        at = IBoard::keptOn(QRectF(at, below.size()), QRectF(QPointF(0, 0), room)).toRect().topLeft();
     }
     m_palette->move(at);
     setColorPaletteVisible(true);

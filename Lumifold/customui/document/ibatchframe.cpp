@@ -1,6 +1,7 @@
 #include "ibatchframe.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "customui/document/iprintwidget.h"
 #include "customui/document/irenamewidget.h"
 #include "customui/document/irotatewidget.h"
+#include "customui/iimglist.h"
 #include "customui/iitoolbutton.h"
 #include "customui/iwidgetfactory.h"
 #include "iapplication.h"
@@ -153,17 +155,21 @@ void IBatchFrame::setScheduleValue(const int &value)
     m_progressBar->setValue(value);
     IDocument *doc = document();
     if (value == 100) {
-        IDocument::hooks().tell(m_leftOut.isEmpty() ? tr("文件处理完成") : leftOutMessage(), this);
+        IDocument::hooks().tell(finishedMessage(), this);
         setScheduleValue(0);
         if (doc && currentPageIndex() != 5)
             doc->documentBoard()->bottomBar()->setButtonEnable(IDocumentBottomBar::SaveButton, true);
+        if (doc && currentPageIndex() == 1) {
+            m_filterWidget->setApplied(m_filterJob);
+            QString path, path2;
+            doc->documentBoard()->bottomBar()->currentPath(path, path2);
+            doc->documentBoard()->slCurrentImgs(path, path2);
+        }
         return;
     }
     if (value == 0) {
         m_jobRunning = false;
-        m_jobFailed = false;
-        m_tooLarge = false;
-        m_leftOut.clear();
+        clearJobReport();
         const int page = currentPageIndex();
         IBaseFrame *p = page == 5 ? m_ocrWidget : panel(page);
         if (p)
@@ -173,35 +179,72 @@ void IBatchFrame::setScheduleValue(const int &value)
     }
 }
 
-void IBatchFrame::noteJobError(const QString &path, bool leftOut)
+void IBatchFrame::clearJobReport()
 {
-    if (!m_jobRunning)
-        return;
-    if (leftOut)
-        m_leftOut << path;
-    else
-        m_jobFailed = true;
+    m_jobFailed = false;
+    m_leftOut.clear();
+    m_unprocessed.clear();
 }
 
-void IBatchFrame::noteDocumentTooLarge()
+void IBatchFrame::noteJobError(int code, const QString &path)
 {
     if (!m_jobRunning)
         return;
-    m_jobFailed = true;
-    m_tooLarge = true;
+    // No path, or the output document's own: the job as a whole.
+    if (path.isEmpty() || path == m_outputTarget) {
+        m_jobFailed = true;
+        return;
+    }
+    QStringList &pages = code == IImageTansformThread::BookCaptureFailed ? m_leftOut : m_unprocessed;
+    if (!pages.contains(path))
+        pages << path;
 }
 
 QString IBatchFrame::leftOutMessage() const
 {
-    return tr("以下文件无法分页:\n%1").arg(m_leftOut.join(QLatin1Char('\n')));
+    const auto list = [](const QStringList &paths) {
+        QStringList shown;
+        for (const QString &p : paths)
+            shown << QDir::toNativeSeparators(p);
+        return shown.join(QLatin1Char('\n'));
+    };
+    QStringList parts;
+    if (!m_unprocessed.isEmpty())
+        parts << tr("以下文件无法读取或处理,已略过:\n%1").arg(list(m_unprocessed));
+    if (!m_leftOut.isEmpty())
+        parts << tr("以下文件无法分页:\n%1").arg(list(m_leftOut));
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString IBatchFrame::finishedMessage() const
+{
+    QStringList parts;
+    // A document written says where it is; pages left out are named, the rest went through.
+    if (currentPageIndex() == 5 && !m_outputTarget.isEmpty())
+        parts << tr("文件处理完成") + QStringLiteral("\n") + QDir::toNativeSeparators(m_outputTarget);
+    else if (m_unprocessed.isEmpty() && m_leftOut.isEmpty())
+        parts << tr("文件处理完成");
+    const QString leftOut = leftOutMessage();
+    if (!leftOut.isEmpty())
+        parts << leftOut;
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 void IBatchFrame::reportFailure()
 {
-    // With no page split at all, the pages that could not be are what the user needs to hear.
-    QString message = !m_jobFailed && !m_leftOut.isEmpty() ? leftOutMessage() : tr("文件处理失败");
-    if (m_tooLarge)
-        message = tr("文档太大，一个PDF文件容纳不下，未保存。请分几次输出这些页面。");
+    QString message;
+    if (!m_jobFailed && !leftOutMessage().isEmpty() && currentPageIndex() != 5) {
+        // With no page done at all, the pages that could not be are what the user needs to hear;
+        // a document not written is said to have failed first.
+        message = leftOutMessage();
+    } else {
+        QStringList parts{tr("文件处理失败")};
+        if (currentPageIndex() == 5 && !m_outputTarget.isEmpty())
+            parts.first() += QStringLiteral("\n") + QDir::toNativeSeparators(m_outputTarget);
+        if (!leftOutMessage().isEmpty())
+            parts << leftOutMessage();
+        message = parts.join(QStringLiteral("\n\n"));
+    }
     IDocument::hooks().tell(message, this);
     setScheduleValue(0);
 }
@@ -223,9 +266,8 @@ bool IBatchFrame::startJob(const std::function<QString(const QList<QStringList> 
     doc->topBar()->setEnabled(false);
     bar->setButtonEnable(IDocumentBottomBar::CancelButton, true);
     m_jobRunning = true;
-    m_jobFailed = false;
-    m_tooLarge = false;
-    m_leftOut.clear();
+    m_outputTarget.clear();
+    clearJobReport();
     // A refused job reports its 0 from the event loop, which gives the controls back.
     start(pages);
     return true;
@@ -238,11 +280,13 @@ void IBatchFrame::slFilterButtonClick(bool, QVariant flag)
     if (!doc)
         return;
     if (id == 5) {
+        // The panel keeps the mode applied checked: "colour" after a grey job would say the pages
+        // are in colour.
         const int code = m_filterWidget->filterFlag();
-        if (startJob([&](const QList<QStringList> &pages) {
-                return m_app->mainFrame()->imageThread()->addFilterImage(code, pages);
-            }))
-            m_filterWidget->initData();
+        m_filterJob = code;
+        startJob([&](const QList<QStringList> &pages) {
+            return m_app->mainFrame()->imageThread()->addFilterImage(code, pages);
+        });
         return;
     }
     QString path, path2;
@@ -290,11 +334,18 @@ void IBatchFrame::slOcrButtonClick(bool, QVariant flag)
     if (!doc || !frame || !frame->imageThread())
         return;
     const QString filter = IOcrWidget::saveFilter(kind);
-    QString name = IDocument::hooks().saveFileName(filter, parentWidget());
-    if (name.isEmpty())
-        return;
     const int dot = filter.lastIndexOf(QLatin1Char('.'));
     const QString extension = filter.mid(dot + 1, filter.indexOf(QLatin1Char(')'), dot) - dot - 1);
+    // Named after the folder of the pages as listed, not of the batch results in the cache.
+    QString firstPage;
+    for (const QStringList &pair : doc->listWidget()->getAllPath(true))
+        for (const QString &path : pair)
+            if (firstPage.isEmpty())
+                firstPage = path;
+    const QString proposed = proposedDocumentPath(firstPage, extension);
+    QString name = IDocument::hooks().saveFileName(filter, proposed, parentWidget());
+    if (name.isEmpty())
+        return;
     if (!name.endsWith(extension)) {
         name += QLatin1Char('.') + extension;
         // The dialog confirmed another name: a file under this one is not replaced unasked.
@@ -314,10 +365,22 @@ void IBatchFrame::slOcrButtonClick(bool, QVariant flag)
     m_ocrWidget->setButtonEnable(7, false);
     doc->topBar()->setEnabled(false);
     m_jobRunning = true;
-    m_jobFailed = false;
-    m_tooLarge = false;
-    m_leftOut.clear();
+    m_outputTarget = name;
+    clearJobReport();
     frame->imageThread()->saveImageToPdf(name, pictures, kind == 5);
+}
+
+QString IBatchFrame::proposedDocumentPath(const QString &page, const QString &extension)
+{
+    // The pages' folder names the document and holds it.
+    const QFileInfo folder(QFileInfo(page).absolutePath());
+    if (page.isEmpty() || !folder.isDir() || folder.fileName().isEmpty())
+        return QString();
+    const QString stem = folder.absoluteFilePath() + QLatin1Char('/') + folder.fileName();
+    QString path = stem + QLatin1Char('.') + extension;
+    for (int n = 1; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = stem + QStringLiteral("(%1).").arg(n) + extension;
+    return path;
 }
 
 void IBatchFrame::slRenameButtonClick(bool, QVariant flag)

@@ -38,13 +38,15 @@ public:
     int currentPageIndex() const;
     // Whether a started job has not reported its end yet.
     bool jobRunning() const { return m_jobRunning; }
-    // The worker reported a failed page or a refused job of the running job; a left-out page (a
-    // book page that could not be split) does not fail it, it is named when the job ends.
-    void noteJobError(const QString &path, bool leftOut);
-    // The running PDF export was refused: the document is too large for one file.
-    void noteDocumentTooLarge();
+    // The worker's error (IImageTansformThread::ErrorCode) for the running job: a page that could
+    // not be read, processed, written or split is left out and named when the job ends; no path,
+    // the output document's path or a document too large fail the job as a whole.
+    void noteJobError(int code, const QString &path);
     bool jobFailed() const { return m_jobFailed; }
-    // The job ended without a result: says so and gives the controls back; "保存" stays.
+    // Whether the running job left out a page.
+    bool leftOutPages() const { return !m_leftOut.isEmpty() || !m_unprocessed.isEmpty(); }
+    // The job ended without a result: says so, naming the pages left out, and gives the controls
+    // back; "保存" stays.
     void reportFailure();
 
     IFilesWidget *filesWidget() const { return m_filesWidget; }
@@ -62,13 +64,9 @@ public:
 
     // The apply identifier of each batch page's panel (-1 for none).
     static int applyIdentifier(int page);
-    // The name an inserted page is derived from: the path without its extension and without a
-    // left-page mark at the end of the file name.
-    static QString insertStem(const QString &path);
-    // The first n from 0 to 99 with no file stem-i<n>.ext nor stem-i<n>-l.ext (nor, with a right
-    // page, stem-i<n>-r.<right extension>); -1 when all are taken.
-    static int freeInsertNumber(const QString &stem, const QString &extension, bool right = false,
-                                const QString &rightExtension = QString());
+    // The document a page's folder proposes for its pages: "<folder>/<folder name>.<extension>",
+    // with a clash counter "(n)" while that name is taken; "" without a folder.
+    static QString proposedDocumentPath(const QString &page, const QString &extension);
 
 public slots:
     void slFilesButtonClick(bool checked, QVariant flag);
@@ -83,8 +81,11 @@ public slots:
 
 private:
     void CreateUI();
-    // Names the pages a book job left out.
+    // Names the pages the job left out ("" for none).
     QString leftOutMessage() const;
+    // The end of a job that gave a result: done (and where its document is), the pages left out.
+    QString finishedMessage() const;
+    void clearJobReport();
     IDocument *document() const;
     IBaseFrame *panel(int page) const;
     // Disables apply and the top bar, enables "取消" and hands the pair list to the job; a job
@@ -112,9 +113,11 @@ private:
     bool m_balancePreviewQueued = false;
     QStackedLayout *m_stack = nullptr;
     bool m_jobRunning = false;
+    int m_filterJob = 0;       // the colour mode a colour-mode job gives
     bool m_jobFailed = false;
-    bool m_tooLarge = false;
-    QStringList m_leftOut;
+    QStringList m_leftOut;     // pages that could not be split
+    QStringList m_unprocessed; // pages that could not be read, processed or written
+    QString m_outputTarget;    // the document a document-output job writes
 };
 
 #endif // IBATCHFRAME_H

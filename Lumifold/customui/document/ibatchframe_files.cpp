@@ -17,6 +17,7 @@
 #include "customui/itimemsgbox.h"
 #include "iapplication.h"
 #include "iglobals.h"
+#include "ipagenames.h"
 #include "ipicturefile.h"
 #include "mainframe.h"
 
@@ -55,12 +56,6 @@ QImage thumbnailOf(const QString &path)
         return image;
     return image.scaled(int(139 * IGSQUARERATE), int(90 * IGSQUARERATE), Qt::IgnoreAspectRatio,
                         Qt::SmoothTransformation);
-}
-
-// The inserted names: stem + "-i<n>" + mark + "." + extension.
-QString insertName(const QString &stem, int n, const char *mark, const QString &extension)
-{
-    return withExtension(stem + QStringLiteral("-i") + QString::number(n) + QLatin1String(mark), extension);
 }
 
 // One page of a file replacement: the chosen file goes under the page's name with the chosen
@@ -113,31 +108,6 @@ bool putBack(const Replacement &p)
 
 } // namespace
 
-QString IBatchFrame::insertStem(const QString &path)
-{
-    // Only a trailing left-page mark of the file's own name goes; folders keep theirs.
-    QString stem = withoutExtension(path);
-    const int slash = stem.lastIndexOf(QLatin1Char('/'));
-    if (stem.endsWith(QLatin1String("-l")) && stem.size() - 2 > slash + 1)
-        stem.chop(2);
-    return stem;
-}
-
-int IBatchFrame::freeInsertNumber(const QString &stem, const QString &extension, bool right,
-                                  const QString &rightExtension)
-{
-    for (int n = 0; n < 100; ++n) {
-        if (QFileInfo::exists(insertName(stem, n, "", extension))
-            || QFileInfo::exists(insertName(stem, n, "-l", extension)))
-            continue;
-        // A right page never lands on a file that is there already.
-        if (right && QFileInfo::exists(insertName(stem, n, "-r", rightExtension)))
-            continue;
-        return n;
-    }
-    return -1;
-}
-
 void IBatchFrame::slFilesButtonClick(bool, QVariant flag)
 {
     IDocument *doc = document();
@@ -156,12 +126,13 @@ void IBatchFrame::slFilesButtonClick(bool, QVariant flag)
         g_take_photo.mode = 1;
         g_take_photo.isPair = pair;
         g_take_photo.path = current.first();
+        g_take_photo.replaced = false;
         frame->switchPage(IBaseFrame::ISCANNER_TOKEN, true);
         return;
     case 1: {
-        const QString stem = insertStem(current.first());
+        const QString stem = IPageNames::insertStem(current.first());
         // The scan may be a spread: its right page's name has to be free as well.
-        const int n = freeInsertNumber(stem, g_photo_format, true, g_photo_format);
+        const int n = IPageNames::freeInsertNumber(stem, g_photo_format, g_photo_format);
         // Every number taken: a scan would only overwrite the bare stem.
         if (n < 0) {
             IDocument::hooks().tell(tr("没有可用的插入文件名\n%1").arg(stem), this);
@@ -169,7 +140,7 @@ void IBatchFrame::slFilesButtonClick(bool, QVariant flag)
         }
         g_take_photo.active = true;
         g_take_photo.mode = 2;
-        g_take_photo.path = insertName(stem, n, "", g_photo_format);
+        g_take_photo.path = IPageNames::insertName(stem, n, QString(), g_photo_format);
         frame->switchPage(IBaseFrame::ISCANNER_TOKEN, true);
         return;
     }
@@ -289,16 +260,16 @@ void IBatchFrame::insertFiles(const QStringList &current)
     const bool right = files.size() >= 2;
     const QString left = right ? files.at(files.size() - 2) : files.first();
     const QString rightFile = right ? files.last() : QString();
-    const QString stem = insertStem(current.first());
+    const QString stem = IPageNames::insertStem(current.first());
     const QString extension = extensionOf(left);
-    const QString rightExtension = right ? extensionOf(rightFile) : QString();
-    const int n = freeInsertNumber(stem, extension, right, rightExtension);
+    const QString rightExtension = right ? extensionOf(rightFile) : extension;
+    const int n = IPageNames::freeInsertNumber(stem, extension, rightExtension);
     if (n < 0) {
         IDocument::hooks().tell(tr("没有可用的插入文件名\n%1").arg(stem), this);
         return;
     }
-    const QString target = insertName(stem, n, right ? "-l" : "", extension);
-    const QString rightTarget = right ? insertName(stem, n, "-r", rightExtension) : QString();
+    const QString target = IPageNames::insertName(stem, n, right ? QStringLiteral("-l") : QString(), extension);
+    const QString rightTarget = right ? IPageNames::insertName(stem, n, QStringLiteral("-r"), rightExtension) : QString();
     if (!QFile::copy(left, target)) {
         IDocument::hooks().tell(tr("文件复制失败:\n%1").arg(left), this);
         return;

@@ -28,6 +28,8 @@ void ICaptureWidget::CreateUI()
     const QString labels[] = {tr("上边"), tr("下边"), tr("左边"), tr("右边")};
     for (int i = 0; i < 4; ++i) {
         *boxes[i] = IISpinBox(0, 5000, this);
+        // Margins are pixels of the picture, not of the board's smaller view of it.
+        (*boxes[i])->setSuffix(tr(" 像素"));
         connect(*boxes[i], QOverload<int>::of(&QSpinBox::valueChanged), this, &ICaptureWidget::slValueChanged);
         form->addRow(IILabel(labels[i], QColor(221, 221, 221), IIFont(12, QFont::Normal), this), *boxes[i]);
     }

@@ -1,5 +1,6 @@
 #include "idocument.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDebug>
 #include <QDir>
@@ -42,14 +43,22 @@ IDocumentHooks defaultHooks()
     h.ask = [](const QString &message, QWidget *parent) {
         return IMsgBox::showMsg(message, IMsgBox::YES_NO, QObject::tr("Lumifold"), parent);
     };
-    h.saveFileName = [](const QString &filter, QWidget *parent) {
-        return QFileDialog::getSaveFileName(parent, IDocument::tr("保存"), IDocument::dialogFolder(), filter);
+    h.saveFileName = [](const QString &filter, const QString &proposed, QWidget *parent) {
+        return QFileDialog::getSaveFileName(parent, IDocument::tr("保存"),
+                                            proposed.isEmpty() ? IDocument::dialogFolder() : proposed, filter);
     };
     h.chooseFiles = [] {
         return QFileDialog::getOpenFileNames(nullptr, IDocument::tr("导入文件"), IDocument::dialogFolder(),
                                              QStringLiteral("*.png *.jpg *.jpeg *.bmp *.tiff"));
     };
-    h.openFolder = [](const QString &folder) { return openUrl(folder); };
+    // Without a file manager the opener starts and ends at once, showing nothing: that is said.
+    h.openFolder = [](const QString &folder) {
+        return openUrl(folder, [folder] {
+            IDocument::hooks().tell(IDocument::tr("无法打开文件夹,没有找到可以打开它的程序(文件管理器):") + QLatin1Char('\n')
+                                        + QDir::toNativeSeparators(folder),
+                                    QApplication::activeWindow());
+        });
+    };
     h.tell = [](const QString &message, QWidget *parent) {
         IMsgBox::showMsg(message, IMsgBox::OK, QObject::tr("Lumifold"), parent);
     };
@@ -255,7 +264,7 @@ void IDocument::slScheduleValue(int value)
             frame->reportFailure();
             return;
         }
-    } else if (value == 0 && frame->jobFailed()) {
+    } else if (value == 0 && frame->jobRunning() && (frame->jobFailed() || frame->leftOutPages())) {
         restoreCacheDir();
         frame->reportFailure();
         return;
@@ -265,11 +274,7 @@ void IDocument::slScheduleValue(int value)
 
 void IDocument::slBatchError(int code, QString path)
 {
-    IBatchFrame *frame = m_rightBar->batchFrame();
-    if (code == IImageTansformThread::DocumentTooLarge)
-        frame->noteDocumentTooLarge();
-    else
-        frame->noteJobError(path, code == IImageTansformThread::BookCaptureFailed);
+    m_rightBar->batchFrame()->noteJobError(code, path);
 }
 
 bool IDocument::fileResult(const QString &folder)

@@ -33,8 +33,9 @@ struct IDocumentHooks
     std::function<void(const QString &message, QWidget *parent)> tell;
     // Runs the print frame holding the preview; returns once it is closed.
     std::function<void(QDialog *frame)> runPrintFrame;
-    // The save-file chooser of the document output; empty when cancelled.
-    std::function<QString(const QString &filter, QWidget *parent)> saveFileName;
+    // The save-file chooser of the document output, opened on the proposed file (its folder
+    // without one); empty when cancelled.
+    std::function<QString(const QString &filter, const QString &proposed, QWidget *parent)> saveFileName;
 };
 
 // The document workspace page (token 0): the thumbnail list with its buttons on the left, the

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -26,9 +27,11 @@
 #include "customui/document/irotatewidget.h"
 #include "customui/document/iundostack.h"
 #include "customui/iimglist.h"
+#include "customui/iitoolbutton.h"
 #include "iapplication.h"
 #include "iglobals.h"
 #include "iimagetansformthread.h"
+#include "ipicturefile.h"
 #include "mainframe.h"
 #include "opencv/iopencvapi.h"
 
@@ -52,6 +55,16 @@ IDocumentBoard::IDocumentBoard(IApplication *app, QWidget *parent)
     m_documentItem = new IDocumentItem(this, size());
     scene->addItem(m_documentItem);
     setScene(scene);
+
+    // Says why the board stays empty for a page that gives no picture.
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("unreadablenote"));
+    m_note->setAlignment(Qt::AlignCenter);
+    m_note->setWordWrap(true);
+    m_note->setFont(IIFont(12, QFont::Normal));
+    m_note->setStyleSheet(QStringLiteral("color:rgb(90,90,90);background-color:transparent;"));
+    m_note->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_note->hide();
 
     m_bottomBar = new IDocumentBottomBar(app, this);
     m_bottomBar->hide();
@@ -195,17 +208,23 @@ void IDocumentBoard::setImage(const QString &path, const QString &path2)
 {
     m_documentItem->setImage(path, path2);
     resetTransformx();
+    explainEmpty(path, path2);
 }
 
 void IDocumentBoard::setImage(const QImage &image)
 {
     m_documentItem->setImage(image, QImage());
     centreOnItem();
+    m_note->hide();
 }
 
 QImage IDocumentBoard::image() const { return m_documentItem->image(); }
 
-void IDocumentBoard::clear() { m_documentItem->setImage(QString(), QString()); }
+void IDocumentBoard::clear()
+{
+    m_documentItem->setImage(QString(), QString());
+    m_note->hide();
+}
 
 void IDocumentBoard::centreOnItem() { centerOn(m_documentItem); }
 
@@ -278,184 +297,12 @@ void IDocumentBoard::resizeEvent(QResizeEvent *event)
     m_bottomBar->setFixedWidth(width());
     m_bottomBar->move(0, height() - m_bottomBar->height());
     QGraphicsView::resizeEvent(event);
+    placeNote();
     // The view keeps its scroll position through a resize, but the page has just been fitted to
     // the new size: it is centred again. The main window resets the view after the resizes it
     // sees with this page on view; a window resized while another page was on view reaches the
     // board only when this page comes back, with a page opened meanwhile for the old size.
     centreOnItem();
-}
-
-void IDocumentBoard::resetImage()
-{
-    QString path, path2;
-    m_bottomBar->currentPath(path, path2);
-    setImage(path, path2);
-}
-
-namespace {
-
-// One page of a preview through the job's own reader and operation, so the preview shows what
-// the job writes.
-template <typename Operation>
-QImage previewPage(const QString &path, Operation operation)
-{
-    if (path.isEmpty())
-        return QImage();
-    const cv::Mat picture = IImageTansformThread::readPage(path);
-    if (picture.empty())
-        return QImage();
-    try {
-        return IOpencvApi::cvMat2Image(operation(picture));
-    } catch (const cv::Exception &e) {
-        qDebug() << "preview failed" << path << e.what();
-        return QImage();
-    }
-}
-
-QImage filteredPage(const QString &path, int code)
-{
-    return previewPage(path,
-                       [code](const cv::Mat &picture) { return IImageTansformThread::filterPage(picture, code); });
-}
-
-// The balanced page made straight into the RGB32 picture the page item scales, with no full-size
-// copy or conversion on the way.
-QImage balancedPage(const QString &path, const QList<int> &values)
-{
-    if (path.isEmpty())
-        return QImage();
-    const cv::Mat picture = IImageTansformThread::readPage(path);
-    if (picture.empty())
-        return QImage();
-    QImage image(picture.cols, picture.rows, QImage::Format_RGB32);
-    cv::Mat view = IOpencvApi::cvImageView(image);
-    if (view.empty())
-        return QImage();
-    try {
-        IImageTansformThread::balancePageInto(picture, view, values);
-    } catch (const cv::Exception &e) {
-        qDebug() << "preview failed" << path << e.what();
-        return QImage();
-    }
-    return image;
-}
-
-} // namespace
-
-void IDocumentBoard::setImageFilter(int code, const QString &path, const QString &path2)
-{
-    QImage image, image2;
-    if (code >= 0 && code <= 4) {
-        image = filteredPage(path, code);
-        image2 = filteredPage(path2, code);
-    }
-    m_documentItem->setImage(image, image2);
-}
-
-void IDocumentBoard::setImageParameter(const QList<int> &values, const QString &path, const QString &path2)
-{
-    // The right page is read and balanced beside the left one: each is mostly decoding, on one core.
-    std::future<QImage> right;
-    if (!path2.isEmpty())
-        right = std::async(std::launch::async, [&values, &path2] { return balancedPage(path2, values); });
-    const QImage left = balancedPage(path, values);
-    m_documentItem->setImage(left, right.valid() ? right.get() : QImage());
-}
-
-void IDocumentBoard::setImageFormat(const QStringList &formatData, const QString &path, const QString &path2)
-{
-    m_documentItem->setImageFormat(formatData, path, path2);
-    centreOnItem();
-}
-
-void IDocumentBoard::setImageCapture(const QList<QRect> &margins, const QString &path, const QString &path2)
-{
-    if (m_documentItem->isCaptureMode()) {
-        m_documentItem->syncCaptureValue(margins);
-        return;
-    }
-    m_documentItem->setImageCapture(path, path2);
-    centreOnItem();
-}
-
-QList<QRect> IDocumentBoard::captureRects() const
-{
-    return {m_documentItem->adjustRectImage1(), m_documentItem->adjustRectImage2()};
-}
-
-void IDocumentBoard::syncCaptureValue(const QRect &margins, bool left)
-{
-    IDocument *doc = m_application && m_application->mainFrame() ? m_application->document() : nullptr;
-    if (doc)
-        doc->rightBar()->batchFrame()->captureWidget()->setCaptureSize(margins, left);
-}
-
-void IDocumentBoard::setImageRotate(int code, const QString &path, const QString &path2)
-{
-    if (!path.isEmpty())
-        m_documentItem->setImage(path, path2);
-    resetTransformx();
-    switch (code) {
-    case 1:
-        setRotatex(90);
-        break;
-    case 2:
-        setRotatex(270);
-        break;
-    case 3:
-        setRotatex(180);
-        break;
-    case 4:
-        verticallyFlip();
-        break;
-    case 5:
-        horizontalFlip();
-        break;
-    default:
-        break;
-    }
-}
-
-void IDocumentBoard::slCurrentImgs(QString path, QString path2)
-{
-    IDocument *doc = m_application && m_application->mainFrame() ? m_application->document() : nullptr;
-    if (!doc)
-        return;
-    IBatchFrame *frame = doc->rightBar()->batchFrame();
-    switch (doc->batchPageIndex()) {
-    case 0:
-        setImageFilter(0, path, path2);
-        resetTransformx();
-        break;
-    case 1:
-        setImageFilter(frame->filterWidget()->filterFlag(), path, path2);
-        resetTransformx();
-        break;
-    case 2:
-        m_documentItem->setImageCapture(path, path2);
-        m_documentItem->syncCaptureValue(frame->captureWidget()->captureSize());
-        centreOnItem();
-        resetTransformx();
-        break;
-    case 3:
-        setImageRotate(frame->rotateWidget()->rotateFlag(), path, path2);
-        break;
-    case 4:
-        setImageParameter(frame->parameterWidget()->parameter(), path, path2);
-        resetTransformx();
-        break;
-    case 6:
-        setImageFormat(frame->formatWidget()->formatData(), path, path2);
-        resetTransformx();
-        break;
-    case 5:
-    case 7:
-    case 8:
-        setImage(path, path2);
-        break;
-    default:
-        break;
-    }
 }
 
 void IDocumentBoard::clearCacheData()
@@ -517,7 +364,8 @@ void IDocumentBoard::slSaveImgs()
     clearCacheData();
     doc->folderListFrame()->insertItemx(target);
     m_bottomBar->updateImgPath(target);
-    IDocument::hooks().tell(tr("保存成功"), this);
+    // Where the pages are now, as a link that opens the folder.
+    IDocument::hooks().tell(tr("保存成功") + QStringLiteral("\n") + QDir::toNativeSeparators(target), this);
 }
 
 bool copyDirectoryFiles(const QString &from, const QString &to, bool overwrite)

@@ -12,6 +12,7 @@
 class IApplication;
 class IDocumentBottomBar;
 class IDocumentItem;
+class QLabel;
 
 // The document workspace's preview board: one page item holding a page or a spread. Zoom, pan,
 // rotation and mirroring live in the view transform only; the item stays at the scene origin.
@@ -50,6 +51,9 @@ public:
     QImage image() const;
     // Empties the preview; the transform stays.
     void clear();
+    // The note on an empty board: each page of the pair that gives no picture, and why.
+    QLabel *unreadableNote() const { return m_note; }
+    static QString problemText(int problem);
 
     // The page-pair bar's pair on view, unprocessed.
     void resetImage();
@@ -101,6 +105,9 @@ protected:
 private:
     void scaleAbout(double factor, const QPoint &globalPos);
     void centreOnItem();
+    // Names the pages of the pair that show no picture, with the reason, over the board.
+    void explainEmpty(const QString &path, const QString &path2);
+    void placeNote();
 
     IDocumentItem *m_documentItem = nullptr;
     bool m_pan = false;
@@ -109,6 +116,7 @@ private:
     double m_rotate = 0;
     IApplication *m_application = nullptr;
     IDocumentBottomBar *m_bottomBar = nullptr;
+    QLabel *m_note = nullptr;
 };
 
 // Copies a folder with its sub-folders; with overwrite a file already at the target is replaced.

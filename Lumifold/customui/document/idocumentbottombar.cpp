@@ -1,19 +1,16 @@
 #include "idocumentbottombar.h"
 
 #include <QButtonGroup>
-#include <QCollator>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRegularExpression>
 
 #include <algorithm>
-#include <numeric>
-#include <vector>
 
 #include "customui/iwidgetfactory.h"
 #include "iglobals.h"
 #include "iimagetansformthread.h"
+#include "ipagenames.h"
 
 namespace {
 
@@ -31,64 +28,6 @@ const BarButton kButtons[] = {
     {IDocumentBottomBar::NextButton, QT_TRANSLATE_NOOP("IDocumentBottomBar", "下一张"), ":/document/document/next"},
     {IDocumentBottomBar::CancelButton, QT_TRANSLATE_NOOP("IDocumentBottomBar", "取消"), ":/document/document/cancel"},
 };
-
-// Where a page stands on the bar: its name without the suffix, the clash counter "(n)" and the
-// page mark "-l"/"-r", then the counter, the suffix and the mark.
-struct BarPageKey
-{
-    QString stem;
-    qlonglong counter = 0;
-    QString suffix;
-    int mark = 0; // 0 none, 1 left, 2 right
-    QString name;
-};
-
-BarPageKey barPageKey(const QFileInfo &file)
-{
-    static const QRegularExpression parts(QStringLiteral("^(.*?)(?:-([lr]))?(?:\\((\\d+)\\))?$"),
-                                          QRegularExpression::DotMatchesEverythingOption);
-    BarPageKey key;
-    key.name = file.fileName();
-    key.suffix = file.suffix();
-    const QRegularExpressionMatch m = parts.match(file.completeBaseName());
-    key.stem = m.captured(1);
-    key.mark = m.captured(2).isEmpty() ? 0 : m.captured(2) == QLatin1String("l") ? 1 : 2;
-    key.counter = m.captured(3).toLongLong();
-    return key;
-}
-
-// Names in natural order, numbers as numbers and case ignored (page 2 before page 10), and the
-// two pages of a spread side by side whatever the rest of their name holds.
-void sortBarPages(QFileInfoList &files)
-{
-    // A named language: the C locale's collator compares code units and has no numeric mode.
-    QCollator collator(QLocale(QLocale::English));
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<BarPageKey> keys;
-    keys.reserve(size_t(files.size()));
-    for (const QFileInfo &f : files)
-        keys.push_back(barPageKey(f));
-    std::vector<int> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int i, int j) {
-        const BarPageKey &a = keys[size_t(i)], &b = keys[size_t(j)];
-        if (const int d = collator.compare(a.stem, b.stem))
-            return d < 0;
-        if (a.counter != b.counter)
-            return a.counter < b.counter;
-        if (const int d = collator.compare(a.suffix, b.suffix))
-            return d < 0;
-        if (a.mark != b.mark)
-            return a.mark < b.mark;
-        return a.name < b.name;
-    });
-    QFileInfoList sorted;
-    sorted.reserve(files.size());
-    for (int i : order)
-        sorted.append(files.at(i));
-    files = sorted;
-}
 
 } // namespace
 
@@ -174,7 +113,7 @@ QList<QStringList> IDocumentBottomBar::folderPairs(const QString &folder)
         {QStringLiteral("*.png"), QStringLiteral("*.jpeg"), QStringLiteral("*.jpg"), QStringLiteral("*.tiff"),
          QStringLiteral("*.bmp")},
         QDir::AllEntries | QDir::NoDotAndDotDot);
-    sortBarPages(files);
+    IPageNames::sort(files);
     QList<QStringList> pairs;
     for (int i = 0; i < files.size(); ++i) {
         const QString p = files.at(i).absoluteFilePath();

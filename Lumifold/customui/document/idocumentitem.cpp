@@ -229,6 +229,7 @@ void IDocumentItem::setLines(CropPage &c, const QRect &margins)
     const int right = qBound(0, margins.width(), c.full.width() - 1 - left);
     const int top = qBound(0, margins.y(), c.full.height() - 1);
     const int bottom = qBound(0, margins.height(), c.full.height() - 1 - top);
+    c.margins = QRect(left, top, right, bottom);
     c.lines[0] = int(top / s + r.top());
     c.lines[1] = std::max(c.lines[0], int(r.bottom() - bottom / s));
     c.lines[2] = int(left / s + r.left());
@@ -253,11 +254,14 @@ void IDocumentItem::syncCaptureValue(const QList<QRect> &margins)
     update();
 }
 
-QRect IDocumentItem::adjustRectImage1() const { return marginsOf(m_crop[0]); }
+QRect IDocumentItem::adjustRectImage1() const
+{
+    return m_crop[0].picture.isEmpty() ? QRect(0, 0, 0, 0) : m_crop[0].margins;
+}
 
 QRect IDocumentItem::adjustRectImage2() const
 {
-    return m_image2.isNull() ? adjustRectImage1() : marginsOf(m_crop[1]);
+    return m_image2.isNull() || m_crop[1].picture.isEmpty() ? adjustRectImage1() : m_crop[1].margins;
 }
 
 int IDocumentItem::grabbedLine(const QPoint &p) const
@@ -324,6 +328,11 @@ void IDocumentItem::addMouseMoveEvent(QPoint point)
         c.lines[3] = hold(c.lines[3] + p.x() - m_lastPoint.x(), c.lines[2] + 60, r.right());
         break;
     }
+    // Only the dragged margin is read back: the others keep the pixels they were given.
+    const QRect read = marginsOf(c);
+    const QRect m = c.margins;
+    c.margins = QRect(line == 2 ? read.x() : m.x(), line == 0 ? read.y() : m.y(), line == 3 ? read.width() : m.width(),
+                      line == 1 ? read.height() : m.height());
     if (m_board) {
         if (m_grabbed <= 4)
             m_board->syncCaptureValue(adjustRectImage1(), true);

@@ -43,6 +43,8 @@ public:
     QRect firstPictureRect() const { return m_crop[0].picture; }
     QRect secondPictureRect() const { return m_crop[1].picture; }
     QRect firstSlot() const { return m_crop[0].slot; }
+    // Where crop line 0 to 3 (top, bottom, left, right) of page 0 or 1 is drawn.
+    int cropLine(int page, int line) const { return m_crop[page & 1].lines[line & 3]; }
     QRect secondSlot() const { return m_crop[1].slot; }
 
     // The board's new size: crop and format mode lay their pair out again; normal mode fits the
@@ -78,6 +80,9 @@ private:
         QRect picture;
         int lines[4] = {0, 0, 0, 0};
         QSize full;
+        // The margins in picture pixels, as typed or as read from a dragged line: what the
+        // panel shows and the job cuts. The lines only show them at the board's scale.
+        QRect margins;
     };
     QRect marginsOf(const CropPage &page) const;
     void setLines(CropPage &page, const QRect &margins);

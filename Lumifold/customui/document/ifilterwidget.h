@@ -11,6 +11,17 @@ class IFilterWidget : public IChoiceWidget
 public:
     IFilterWidget(IApplication *app, QWidget *parent = nullptr);
     int filterFlag() const { return checkedId(); }
+    // The mode the pages on view were last given by a job: the panel keeps it checked, and the
+    // preview then shows the pages as they are instead of giving them the mode twice.
+    void setApplied(int flag) { m_applied = flag; }
+    // The mode the board previews: the checked one, none where it is already applied.
+    int previewFlag() const { return checkedId() == m_applied ? 0 : checkedId(); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    int m_applied = 0;
 };
 
 #endif // IFILTERWIDGET_H

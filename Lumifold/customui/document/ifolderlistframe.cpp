@@ -3,9 +3,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "customui/document/idocument.h"
@@ -42,6 +45,25 @@ QSize iconSize() { return QSize(int(43 * IGSQUARERATE), int(60 * IGSQUARERATE));
 
 // The column's room for one entry: its 196 pixels less the spacing round the entry.
 int widestEntry() { return int(176 * IGSQUARERATE); }
+
+// The folder's pictures as the worker lists them, by name ignoring case.
+QStringList picturesIn(const QString &folder)
+{
+    QDir dir(folder);
+    dir.setNameFilters({QStringLiteral("*.png"), QStringLiteral("*.jpeg"), QStringLiteral("*.jpg"),
+                        QStringLiteral("*.tiff"), QStringLiteral("*.bmp")});
+    dir.setFilter(QDir::Files | QDir::Dirs | QDir::Drives | QDir::NoDotAndDotDot);
+    dir.setSorting(QDir::Name | QDir::IgnoreCase);
+    return dir.entryList();
+}
+
+QImage folderIcon(const QString &folder, const QString &picture)
+{
+    QImage first = IPictureFile::readThumbnail(QDir(folder).filePath(picture), iconSize(), Qt::IgnoreAspectRatio);
+    if (!first.isNull())
+        first = first.scaled(iconSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return first;
+}
 
 } // namespace
 
@@ -86,6 +108,13 @@ void IFolderListFrame::CreateUI()
     layout->addWidget(m_listWidget);
 
     connect(m_listWidget, &QListWidget::itemClicked, this, &IFolderListFrame::slItemClicked);
+
+    m_watcher = new QFileSystemWatcher(this);
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setSingleShot(true);
+    m_refreshTimer->setInterval(300);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_refreshTimer, QOverload<>::of(&QTimer::start));
+    connect(m_refreshTimer, &QTimer::timeout, this, &IFolderListFrame::refresh);
 }
 
 QString IFolderListFrame::breadcrumb(const QString &root)
@@ -108,9 +137,91 @@ void IFolderListFrame::loadFiles(const QString &root)
     const int room = m_pathLabel->width() - 2 * m_pathLabel->margin();
     m_pathLabel->setText(m_pathLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
     m_pathLabel->setToolTip(richTooltip(text));
+    watchRoot();
     MainFrame *frame = m_app ? m_app->mainFrame() : nullptr;
     if (frame && frame->imageThread())
         frame->imageThread()->loadFolderList(root);
+}
+
+void IFolderListFrame::watchRoot()
+{
+    // The root for folders made or removed, its folders for the first picture of an empty one.
+    QStringList wanted;
+    if (!m_root.isEmpty() && QFileInfo(m_root).isDir()) {
+        const QDir root(m_root);
+        wanted << root.absolutePath();
+        for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            wanted << root.absoluteFilePath(name);
+    }
+    const QStringList watched = m_watcher->directories();
+    QStringList gone;
+    for (const QString &path : watched)
+        if (!wanted.contains(path))
+            gone << path;
+    if (!gone.isEmpty())
+        m_watcher->removePaths(gone);
+    QStringList added;
+    for (const QString &path : qAsConst(wanted))
+        if (!watched.contains(path))
+            added << path;
+    if (!added.isEmpty())
+        m_watcher->addPaths(added);
+}
+
+void IFolderListFrame::refresh()
+{
+    watchRoot();
+    if (m_root.isEmpty())
+        return;
+    // Runs at every file a scan adds: one look at each entry, no path compared twice.
+    QSet<QString> listed;
+    for (int i = m_listWidget->count() - 1; i >= 0; --i) {
+        QListWidgetItem *entry = m_listWidget->item(i);
+        const QString folder = QDir::cleanPath(entry->data(Qt::WhatsThisRole).toString());
+        if (QFileInfo(folder).isDir()) {
+            listed.insert(folder);
+            continue;
+        }
+        if (entry == m_loadedItem)
+            m_loadedItem = nullptr;
+        delete m_listWidget->takeItem(i);
+    }
+    const QDir root(m_root);
+    if (!root.exists())
+        return;
+    for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString folder = QDir::cleanPath(root.filePath(name));
+        if (listed.contains(folder))
+            continue;
+        const QStringList pictures = picturesIn(folder);
+        if (pictures.isEmpty())
+            continue;
+        int row = 0;
+        while (row < m_listWidget->count() && m_listWidget->item(row)->text() < name)
+            ++row;
+        m_listWidget->insertItem(row, makeEntry(folderIcon(folder, pictures.first()), folder));
+    }
+}
+
+void IFolderListFrame::showEvent(QShowEvent *event)
+{
+    IBaseFrame::showEvent(event);
+    refresh();
+}
+
+QListWidgetItem *IFolderListFrame::makeEntry(const QImage &image, const QString &folder)
+{
+    const QString name = folder.split(QLatin1Char('/')).last();
+    auto *entry = new QListWidgetItem;
+    entry->setFont(IIFont(10, QFont::Normal));
+    entry->setText(name);
+    entry->setIcon(QIcon(QPixmap::fromImage(image)));
+    // As wide as its name (a dated folder's is far wider than its icon), within the column.
+    const int named = QFontMetrics(entry->font()).horizontalAdvance(name) + int(10 * IGSQUARERATE);
+    entry->setSizeHint(QSize(qBound(int(45 * IGSQUARERATE), named, widestEntry()), int(75 * IGSQUARERATE)));
+    entry->setToolTip(richTooltip(name));
+    entry->setData(Qt::WhatsThisRole, folder);
+    return entry;
 }
 
 void IFolderListFrame::insertItemx(const QImage &image, const QString &path, const bool &isSelect)
@@ -125,16 +236,7 @@ void IFolderListFrame::insertItemx(const QImage &image, const QString &path, con
         }
         return;
     }
-    const QString name = folder.split(QLatin1Char('/')).last();
-    auto *entry = new QListWidgetItem;
-    entry->setFont(IIFont(10, QFont::Normal));
-    entry->setText(name);
-    entry->setIcon(QIcon(QPixmap::fromImage(image)));
-    // As wide as its name (a dated folder's is far wider than its icon), within the column.
-    const int named = QFontMetrics(entry->font()).horizontalAdvance(name) + int(10 * IGSQUARERATE);
-    entry->setSizeHint(QSize(qBound(int(45 * IGSQUARERATE), named, widestEntry()), int(75 * IGSQUARERATE)));
-    entry->setToolTip(richTooltip(name));
-    entry->setData(Qt::WhatsThisRole, folder);
+    QListWidgetItem *entry = makeEntry(image, folder);
     m_listWidget->addItem(entry);
     if (isSelect) {
         m_listWidget->setCurrentItem(entry);
@@ -146,18 +248,10 @@ void IFolderListFrame::insertItemx(const QImage &image, const QString &path, con
 
 void IFolderListFrame::insertItemx(const QString &path)
 {
-    QDir dir(path);
-    dir.setNameFilters({QStringLiteral("*.png"), QStringLiteral("*.jpeg"), QStringLiteral("*.jpg"),
-                        QStringLiteral("*.tiff"), QStringLiteral("*.bmp")});
-    dir.setFilter(QDir::Files | QDir::Dirs | QDir::Drives | QDir::NoDotAndDotDot);
-    dir.setSorting(QDir::Name | QDir::IgnoreCase);
-    const QStringList pictures = dir.entryList();
+    const QStringList pictures = picturesIn(path);
     if (pictures.isEmpty())
         return;
-    QImage first = IPictureFile::readThumbnail(dir.filePath(pictures.first()), iconSize(), Qt::IgnoreAspectRatio);
-    if (!first.isNull())
-        first = first.scaled(iconSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    insertItemx(first, path, false);
+    insertItemx(folderIcon(path, pictures.first()), path, false);
 }
 
 QListWidgetItem *IFolderListFrame::listedEntry(const QString &folder) const

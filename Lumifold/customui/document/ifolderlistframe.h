@@ -5,13 +5,16 @@
 
 #include "customui/ibaseframe.h"
 
+class QFileSystemWatcher;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QTimer;
 
 // The folders of the photo folder under the document page's right column, each shown with its
 // first picture. A confirmed click loads that folder's pictures into the thumbnail list. It only
-// lists and loads: no folder is ever removed or moved from here.
+// lists and loads: no folder is ever removed or moved from here. The list follows the disk:
+// folders made or removed outside the program come and go while it runs.
 class IFolderListFrame : public IBaseFrame
 {
     Q_OBJECT
@@ -27,6 +30,9 @@ public:
     // Lists the folder of a page that has just appeared in the thumbnail list when it is a
     // folder of the shown root and not listed yet (a scan that made today's folder).
     void addFolderOf(const QString &picturePath);
+    // Brings the list in line with the disk: folders of the root holding pictures and not listed
+    // yet are added in name order, entries whose folder is gone are dropped.
+    void refresh();
 
     // "home > user > photo" for "/home/user/photo/".
     static QString breadcrumb(const QString &root);
@@ -38,8 +44,13 @@ public:
     QListWidgetItem *loadedItem() const { return m_loadedItem; }
     QString root() const { return m_root; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void CreateUI();
+    QListWidgetItem *makeEntry(const QImage &image, const QString &folder);
+    void watchRoot();
     void slItemClicked(QListWidgetItem *item);
     QListWidgetItem *listedEntry(const QString &folder) const;
 
@@ -47,6 +58,9 @@ private:
     QListWidget *m_listWidget = nullptr;
     QListWidgetItem *m_loadedItem = nullptr;
     QString m_root;
+    QFileSystemWatcher *m_watcher = nullptr;
+    // Changes come in bursts (a copied folder, then its files): one look after they settle.
+    QTimer *m_refreshTimer = nullptr;
 };
 
 #endif // IFOLDERLISTFRAME_H

@@ -86,6 +86,8 @@ public slots:
     void slPreviewImage(QImage const &image);
     void slScannerImage(const QImage &image, const QString &path, const QImage &image2, const QString &path2);
     void slScannerError(const IImageTansformThread::ErrorCode &code);
+    // A scan could not be written to its target; kept names where it was kept instead ("": lost).
+    void slScanNotSaved(const QString &target, const QString &kept);
     void slRightBarButtonClick(bool checked, QVariant flag);
 
 protected:
@@ -108,6 +110,9 @@ private:
     void startAutoScanner();
     void startTimerScanner();
     bool showAutoPreview(const QImage &image, const QString &path);
+    // The replacing scan of a "replace by scan" visit was saved, or gave no picture.
+    void replacementDone();
+    void replacementFailed();
 
     QImage m_laserImage;
     QImage m_noLaserImage;
@@ -124,6 +129,8 @@ private:
     QTimer *m_captureWatchdog = nullptr;
     bool m_stillPending = false; // a still was asked for and not given up
     bool m_laserPending = false; // the frame with laser lines was asked for
+    bool m_replacementPending = false; // the replacing scan is with the worker
+    bool m_scannedAfterReplacement = false; // another scan followed it before its answer
 };
 
 #endif // ISCANNER_H

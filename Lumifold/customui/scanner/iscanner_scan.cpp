@@ -3,17 +3,21 @@
 #include "iscanner.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 #include "board/iboard.h"
 #include "camera/icamera.h"
 #include "customui/document/idocument.h"
 #include "customui/iimglist.h"
+#include "customui/iimglistitem.h"
 #include "customui/scanner/iautopreviewframe.h"
 #include "customui/scanner/iautoscannerframe.h"
 #include "customui/scanner/iscannerrightbar.h"
 #include "customui/scanner/itimerscannerframe.h"
 #include "iapplication.h"
+#include "ipagenames.h"
 #include "mainframe.h"
 #include "service/iconfigureservice.h"
 
@@ -150,7 +154,16 @@ void IScanner::slStillImage(QImage const &image)
         m_board->setCertificateType(m_certificateType);
     }
     if (IImageTansformThread *thread = worker()) {
+        // Only one scan of a visit replaces the page; the scans after it are new pages.
+        const bool replacing = g_take_photo.replaces();
+        if (!replacing && m_replacementPending)
+            m_scannedAfterReplacement = true;
         thread->pushScannerData(data);
+        if (replacing) {
+            g_take_photo.replaced = true;
+            m_replacementPending = true;
+            m_scannedAfterReplacement = false;
+        }
         return;
     }
     qDebug() << "scan dropped: no image worker";
@@ -202,6 +215,9 @@ void IScanner::slScannerImage(const QImage &image, const QString &path, const QI
 {
     if (!onView())
         return;
+    if (m_replacementPending && g_take_photo.active && g_take_photo.mode == 1
+        && (path == g_take_photo.path || path == IImageTansformThread::rightPagePath(g_take_photo.path)))
+        replacementDone();
     if (!image.isNull() && g_scanner_auto_preview && g_scanner_mode == ISCANNER_MODE_DOCUMENT
         && showAutoPreview(image, path))
         return;
@@ -222,6 +238,7 @@ void IScanner::slScannerError(const IImageTansformThread::ErrorCode &code)
     switch (code) {
     case IImageTansformThread::NoPicture:
     case IImageTansformThread::BookCaptureFailed:
+        replacementFailed();
         showMessage(code == IImageTansformThread::NoPicture ? tr("处理后未生成图片...") : tr("本次拍书失败..."));
         // The worker holds no first side: the next card starts again with the first.
         if (g_scanner_mode == ISCANNER_MODE_CERTIFICATE && g_scanner_certificates_merge != 0
@@ -235,11 +252,59 @@ void IScanner::slScannerError(const IImageTansformThread::ErrorCode &code)
         if (m_certificateType == 1)
             reportScannerFinished(true);
         break;
-    case IImageTansformThread::DocumentTooLarge: // a PDF export's, never sent on this signal
+    case IImageTansformThread::DocumentNotWritten: // a PDF export's, never sent on this signal
         break;
     }
     m_rightBar->setButtonEnable(10, true);
 }
+
+void IScanner::replacementDone()
+{
+    m_replacementPending = false;
+    // The page is replaced: scanning goes on as on any visit, each scan a new page.
+    for (int id : {4, 5, 6, 7, 8, 11})
+        m_rightBar->setButtonEnable(id, true);
+    showMessage(tr("页面已替换,继续扫描将添加新页面"));
+}
+
+void IScanner::replacementFailed()
+{
+    // Only an answer that can be the replacing scan's own gives the replacement back: with a
+    // later scan under way the answer may be that one's.
+    if (!m_replacementPending || m_scannedAfterReplacement)
+        return;
+    m_replacementPending = false;
+    g_take_photo.replaced = false;
+}
+
+void IScanner::slScanNotSaved(const QString &target, const QString &kept)
+{
+    replacementFailed();
+    // Said until dismissed: the scan is not where the user looks for it.
+    const QString message = kept.isEmpty()
+                                ? tr("扫描无法保存到:\n%1").arg(QDir::toNativeSeparators(target))
+                                : tr("扫描无法保存到:\n%1\n已暂存到:\n%2")
+                                      .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(kept));
+    IDocument::hooks().tell(message, this);
+}
+
+namespace {
+
+// Whether a scan of a visit that inserts after the page was named as an inserted page.
+bool insertedAfter(const QString &target, const QString &path)
+{
+    QString stem, extension;
+    int n = 0;
+    // The worker numbers from the target's own number, or from 0 after any other name.
+    if (!IPageNames::parseInsertName(target, stem, n, extension))
+        stem = QFileInfo(target).dir().filePath(QFileInfo(target).completeBaseName());
+    const QFileInfo page(path);
+    const QFileInfo stemInfo(stem);
+    return page.absolutePath() == stemInfo.absolutePath()
+           && page.fileName().startsWith(stemInfo.fileName() + QStringLiteral("-i"));
+}
+
+} // namespace
 
 void IScanner::closeScanner()
 {
@@ -253,47 +318,48 @@ void IScanner::closeScanner()
     m_laserPending = false;
 
     IImageTansformThread *thread = worker();
-    const bool takePhoto = g_take_photo.active;
+    const TakePhoto take = g_take_photo;
+    IImgList *documentList = (m_app && m_app->document()) ? m_app->document()->listWidget() : nullptr;
     QStringList paths;
     QList<QImage> images;
-    m_imgList->getAllThumbnail(paths, images);
-    if (takePhoto) {
-        QStringList lastPaths;
-        QList<QImage> lastImages;
-        m_imgList->getLastThumbnail(lastPaths, lastImages);
-        IImgList *documentList = (m_app && m_app->document()) ? m_app->document()->listWidget() : nullptr;
-        if (documentList && !lastPaths.isEmpty() && (g_take_photo.mode == 1 || g_take_photo.mode == 2)) {
-            const QImage image2 = lastImages.size() > 1 ? lastImages.at(1) : QImage();
-            const QString path2 = lastPaths.size() > 1 ? lastPaths.at(1) : QString();
-            if (g_take_photo.mode == 1)
-                documentList->replaceCurrentItemx(lastImages.first(), lastPaths.first(), image2, path2);
-            else
-                documentList->insertCurrentItemx(lastImages.first(), lastPaths.first(), image2, path2);
-            // The earlier scans of this visit go to the list like any others.
-            for (int i = 0; i < lastPaths.size(); ++i) {
-                paths.removeLast();
-                images.removeLast();
-            }
+    for (int i = 0; i < m_imgList->count(); ++i) {
+        IImgListItem *item = m_imgList->listItem(i);
+        if (!item)
+            continue;
+        const QString path = item->filePath();
+        // The scan that replaced the page takes its place; the scans inserted after the page go
+        // there in their order; every other scan joins the list at its end.
+        const bool replacing = take.active && take.mode == 1
+                               && (path == take.path || path == IImageTansformThread::rightPagePath(take.path));
+        const bool inserted = take.active && take.mode == 2 && insertedAfter(take.path, path);
+        if (documentList && replacing) {
+            documentList->replaceCurrentItemx(item->thumbnail(), path, item->thumbnail2(), item->filePath2());
+            continue;
         }
-        for (int i = paths.size() - 1; i >= 0; --i) {
-            if (lastPaths.contains(paths.at(i)) || paths.indexOf(paths.at(i)) != i) {
-                paths.removeAt(i);
-                images.removeAt(i);
-            }
+        if (documentList && inserted) {
+            documentList->insertCurrentItemx(item->thumbnail(), path, item->thumbnail2(), item->filePath2());
+            continue;
         }
-        if (thread && !paths.isEmpty())
-            thread->addDocumentImages(paths, images);
-    } else if (thread) {
-        thread->addDocumentImages(paths, images);
+        for (const QString &p : {path, item->filePath2()}) {
+            if (p.isEmpty() || paths.contains(p))
+                continue;
+            paths << p;
+            images << (p == path ? item->thumbnail() : item->thumbnail2());
+        }
     }
+    if (thread && !paths.isEmpty())
+        thread->addDocumentImages(paths, images);
     m_imgList->deleteAll(true);
 
     if (thread)
         thread->stopThread();
     ICamera::instance()->closeCamera();
     m_rightBar->setButtonEnable(10, true);
-    if (takePhoto) {
+    m_replacementPending = false;
+    m_scannedAfterReplacement = false;
+    if (take.active) {
         g_take_photo.active = false;
+        g_take_photo.replaced = false;
         for (int id : {4, 5, 6, 7, 8, 11})
             m_rightBar->setButtonEnable(id, true);
     }

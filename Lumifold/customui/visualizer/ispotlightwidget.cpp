@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 #include <QtMath>
 
@@ -56,6 +57,11 @@ ISpotlightWidget::ISpotlightWidget(QWidget *parent)
     m_closeButton = makeButton(m_toolBar, QStringLiteral(":/visualizer/visaulizer/spotlightClose.svg"));
     connect(m_shapeButton, &QToolButton::clicked, this, &ISpotlightWidget::onChangeShape);
     connect(m_closeButton, &QToolButton::clicked, this, &ISpotlightWidget::onClose);
+    // Escape closes it as well, wherever the focus is in the window: the pointer may be busy on
+    // the board through the hole. A hidden spotlight's shortcut does nothing.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &ISpotlightWidget::onClose);
     rebuildToolBarLayout();
     m_toolBar->show();
 

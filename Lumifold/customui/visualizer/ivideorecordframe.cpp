@@ -28,6 +28,13 @@ namespace {
 
 enum Flag { FullPage = 0, Quit = 5, Start = 6, Resume = 7, Pause = 8, Stop = 9 };
 
+// The sizes of the presets 1 to 4, as their labels say.
+QSize presetSize(int flag)
+{
+    static const QSize sizes[] = {QSize(), QSize(1024, 768), QSize(1080, 720), QSize(800, 600), QSize(640, 480)};
+    return flag > 0 && flag < 5 ? sizes[flag] : QSize();
+}
+
 IVideoRecordHooks defaultRecordHooks()
 {
     IVideoRecordHooks h;
@@ -213,7 +220,9 @@ QToolButton *IVideoRecordFrame::CreateButton(QVariant flag, const QString &text,
         QStringLiteral("QToolButton{border:none;border:1px solid black;color:white;background-color:%1;}"
                        "QToolButton:hover{color:rgb(235,120,7);background-color:%2;}"
                        "QToolButton:pressed{color:rgb(235,120,7);background-color:%2;}"
-                       "QToolButton:checked{color:rgb(235,120,7);background-color:%2;}")
+                       "QToolButton:checked{color:rgb(235,120,7);background-color:%2;}"
+                       // A size the page cannot hold is greyed out.
+                       "QToolButton:disabled{color:rgb(110,110,110);}")
             .arg(qss1, qss2));
     const int id = flag.toInt();
     connect(button, &QToolButton::clicked, this, [this, id] { onPreset(id); });
@@ -247,11 +256,10 @@ QToolButton *IVideoRecordFrame::CreateButton(QVariant flag, const QString &text,
 
 void IVideoRecordFrame::onPreset(int flag)
 {
-    static const QSize sizes[] = {QSize(), QSize(1024, 768), QSize(1080, 720), QSize(800, 600), QSize(640, 480)};
     if (flag == FullPage)
         setSelectMaxSize();
     else if (flag > 0 && flag < 5)
-        setSelectSize(sizes[flag]);
+        setSelectSize(presetSize(flag));
     setButtonsVisible(true);
     setButtonsSelect(flag);
 }
@@ -352,12 +360,27 @@ void IVideoRecordFrame::setFrameVisible(const bool &visible)
     }
     // Held inside a page smaller than 800 x 600.
     setSelectSize(QSize(800, 600));
+    if (visible)
+        fitPresets();
     setButtonsVisible(visible);
     if (!visible) {
         setButtonsSelect(3);
         m_clockLabel->setText(QStringLiteral("00 : 00 : 00"));
     }
     enablePage(!visible);
+}
+
+void IVideoRecordFrame::fitPresets()
+{
+    // A size the page cannot hold would give a recording of another size than its label says:
+    // it is not offered, and not shown as the one chosen.
+    for (QToolButton *preset : qAsConst(m_presets)) {
+        const QSize size = presetSize(preset->property("flag").toInt());
+        const bool fits = size.isEmpty() || (size.width() <= width() && size.height() <= height());
+        preset->setEnabled(fits);
+        if (!fits)
+            preset->setChecked(false);
+    }
 }
 
 void IVideoRecordFrame::enablePage(bool enable)

@@ -107,6 +107,8 @@ private:
     void beginRecording();
     // The title bar and the page's buttons 12 and 13, off while the frame is placed.
     void enablePage(bool enable);
+    // Only the size presets the frame can hold are offered.
+    void fitPresets();
     // Whether a modal box may run now: not while the main window is off or closing.
     bool mayShowBox() const;
 

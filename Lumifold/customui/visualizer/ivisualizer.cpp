@@ -310,10 +310,7 @@ void IVisualizer::slBoardToolBarClick(bool checked, QVariant flag)
             break;
         case 1:
             // The recording frame takes the picture area: the reading aid steps aside.
-            if (m_readAssist && m_readAssist->isVisible()) {
-                m_readAssist->setFrameVisible(false);
-                m_toolBar->setButtonChecked(11, false);
-            }
+            stopReadAssist();
             if (!m_videoRecordFrame)
                 m_videoRecordFrame = new IVideoRecordFrame(m_app, this);
             // The photo hot key reaches here while a recording runs: that one stays as it is.
@@ -359,12 +356,23 @@ void IVisualizer::slBoardToolBarClick(bool checked, QVariant flag)
             m_selectPreview->setFrameVisible(false);
             break;
         }
+        // The preview disables button 11: a reading aid left on would hold its mask over the
+        // framed picture with no way to switch it off.
+        stopReadAssist();
         m_selectPreview->setGeometry(videoRectInPage());
         m_selectPreview->setFrameVisible(true);
         m_selectPreview->raise();
         break;
     default:
         break;
+    }
+}
+
+void IVisualizer::stopReadAssist()
+{
+    if (m_readAssist && m_readAssist->isVisible()) {
+        m_readAssist->setFrameVisible(false);
+        m_toolBar->setButtonChecked(11, false);
     }
 }
 

@@ -93,6 +93,8 @@ private:
     void stopRecording();
     // Lays the reading assist over the board area left of the tool bar.
     void adjustReadAssistSize();
+    // Switches the reading assist off, with its button, where it is on.
+    void stopReadAssist();
     // The board's video picture in page coordinates, at zoom 1.
     QRect videoRectInPage();
     // The six panels in hiding order, and the one beside a tool-bar button (or null).

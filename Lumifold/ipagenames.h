@@ -1,0 +1,41 @@
+#ifndef IPAGENAMES_H
+#define IPAGENAMES_H
+
+#include <QFileInfo>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The names of a document's page files: the one order in which a folder's pages are listed,
+// paired, exported and printed, and the names of pages inserted after a page.
+//
+// Order: file names in natural order (numbers read as numbers, case ignored: page2 before
+// page10), a name's clash counter "(n)" after the name without it, then the extension, then the
+// left page "-l" before the right page "-r", so a spread's two pages stand together (a spread
+// inserted from two files of two formats too); pages inserted after a page ("IMG-7-i0-l")
+// follow that page and its partner.
+class IPageNames
+{
+public:
+    // Whether the page file a comes before b, as the two would be listed alone (their file names
+    // decide; folders are ignored).
+    static bool lessThan(const QString &a, const QString &b);
+    static void sort(QFileInfoList &files);
+    static void sort(QStringList &paths);
+
+    // The name an inserted page is derived from: the page's path without its extension and
+    // without a left-page mark at the end of the file name (folders keep theirs).
+    static QString insertStem(const QString &pagePath);
+    // stem + "-i" + n + mark + "." + extension (no dot without an extension).
+    static QString insertName(const QString &stem, int n, const QString &mark, const QString &extension);
+    // The first n from `from` to 99 for which the single page stem-i<n>.ext and both pages of a
+    // spread (stem-i<n>-l.ext, stem-i<n>-r.rightExtension) are free: nothing there, not even a
+    // dangling link. -1 when all are taken.
+    static int freeInsertNumber(const QString &stem, const QString &extension, const QString &rightExtension,
+                                int from = 0);
+    // The stem, number and extension of a single inserted page's path (stem-i<n>.ext); false
+    // for any other name.
+    static bool parseInsertName(const QString &path, QString &stem, int &n, QString &extension);
+};
+
+#endif // IPAGENAMES_H

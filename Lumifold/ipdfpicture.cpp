@@ -1,0 +1,159 @@
+#include "ipdfpicture.h"
+#include "ipdfpicture_coding.h"
+#include "ipicturefile.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+
+#include <zlib.h>
+
+namespace {
+
+quint32 checksum(quint32 crc, const char *data, qint64 size)
+{
+    return quint32(crc32(uLong(crc), reinterpret_cast<const Bytef *>(data), uInt(size)));
+}
+
+bool readFile(const QString &path, QByteArray &data)
+{
+    // A pipe or a device would block the worker or never end.
+    if (!IPictureFile::isRegularFile(path))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    data = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+bool withinLimit(const QSize &size)
+{
+    return size.isValid() && !size.isEmpty() && qint64(size.width()) * size.height() <= IPictureFile::kMaxPixels;
+}
+
+// The picture as the page shows it: upright, transparency over the white sheet.
+QImage decoded(const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    if (!withinLimit(reader.size()))
+        return QImage();
+    const QImage picture = reader.read();
+    if (picture.isNull() || !picture.hasAlphaChannel())
+        return picture;
+    QImage sheet(picture.size(), QImage::Format_RGB888);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    painter.drawImage(0, 0, picture);
+    return sheet;
+}
+
+IPdfPicture::Coding codingOf(const QImage &picture)
+{
+    if (!picture.isGrayscale())
+        return IPdfPicture::Jpeg;
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            if (line[x] != 0 && line[x] != 255)
+                return IPdfPicture::Grey;
+    }
+    return IPdfPicture::BlackWhite;
+}
+
+} // namespace
+
+bool IPdfPicture::inspect(const QString &path, IPdfPicture &picture)
+{
+    QByteArray data;
+    if (!readFile(path, data)) {
+        qDebug() << "pdf picture cannot be read:" << path;
+        return false;
+    }
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (!withinLimit(reader.size())) {
+        qDebug() << "pdf picture of unknown size or past the limit:" << path << reader.size();
+        return false;
+    }
+    picture.m_path = path;
+    picture.m_fileSize = data.size();
+    picture.m_checksum = checksum(0, data.constData(), data.size());
+    if (format == "jpeg") {
+        const pdfcoding::JpegHeader header = pdfcoding::readJpeg(data);
+        if (!header.whole) {
+            qDebug() << "pdf picture is a damaged JPEG:" << path;
+            return false;
+        }
+        // A photo to be turned goes in decoded, upright: its own data would stand as stored.
+        if (reader.transformation() == QImageIOHandler::TransformationNone && header.embeddable()) {
+            picture.m_coding = StoredJpeg;
+            picture.m_size = QSize(header.width, header.height);
+            picture.m_components = header.components;
+            return true;
+        }
+    } else if (format == "bmp" && !pdfcoding::bmpIsWhole(data)) {
+        qDebug() << "pdf picture is a cut BMP file:" << path;
+        return false;
+    }
+    const QImage image = decoded(data);
+    if (image.isNull()) {
+        qDebug() << "pdf picture cannot be decoded:" << path;
+        return false;
+    }
+    picture.m_coding = codingOf(image);
+    picture.m_size = image.size();
+    picture.m_components = picture.m_coding == Jpeg ? 3 : 1;
+    return true;
+}
+
+bool IPdfPicture::code(const std::function<void(const char *, size_t)> &sink) const
+{
+    if (m_coding == StoredJpeg) {
+        // Handed on as it is read: the document holds this page's data once, in the writer.
+        if (!IPictureFile::isRegularFile(m_path))
+            return false;
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray piece;
+        quint32 crc = 0;
+        qint64 total = 0;
+        while (!(piece = file.read(1 << 20)).isEmpty()) {
+            crc = checksum(crc, piece.constData(), piece.size());
+            total += piece.size();
+            sink(piece.constData(), size_t(piece.size()));
+        }
+        const bool same = file.error() == QFileDevice::NoError && total == m_fileSize && crc == m_checksum;
+        if (!same)
+            qDebug() << "pdf picture changed while the document was written:" << m_path;
+        return same;
+    }
+    QByteArray data;
+    if (!readFile(m_path, data) || data.size() != m_fileSize
+        || checksum(0, data.constData(), data.size()) != m_checksum) {
+        qDebug() << "pdf picture changed or gone while the document was written:" << m_path;
+        return false;
+    }
+    const QImage image = decoded(data);
+    data.clear();
+    if (image.size() != m_size || codingOf(image) != m_coding)
+        return false;
+    switch (m_coding) {
+    case Grey:
+        return pdfcoding::deflateGrey(image.convertToFormat(QImage::Format_Grayscale8), sink);
+    case BlackWhite:
+        return pdfcoding::codeG4(image.convertToFormat(QImage::Format_Grayscale8), sink);
+    default:
+        return pdfcoding::codeJpeg(image, sink);
+    }
+}

@@ -1,0 +1,53 @@
+#ifndef ROUGHDETECTPRINT_H
+#define ROUGHDETECTPRINT_H
+
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+// The print on a book's paper, as the engine without laser lines checks its own results by it:
+// how much of the photo's print the book it cut out holds, and whether the column where it parts
+// two pages is a gutter or runs through lines of print.
+namespace roughprint {
+
+// Grey level of the bright paper of an 8-bit BGR picture: the level a twentieth of it lies above.
+double paperLevel(const cv::Mat &bgr);
+
+// Strokes of print (255) in a grey picture: clearly darker than the paper round them (a closing by a
+// disc `k` pixels wide gives the paper), on paper at least half as bright as `paper`, away from the
+// paper's edge.
+// The paper's level (the closing) goes to `paperLevels` when given.
+cv::Mat printStrokes(const cv::Mat &grey, int k, double paper, cv::Mat *paperLevels = nullptr);
+
+// What a band of columns round a split shows of the print across it.
+struct Gutter
+{
+    // Rows of the band with print anywhere in it.
+    int printRows = 0;
+    // Rows of the band's paper.
+    int paperRows = 0;
+    // Columns round the split that print crosses on few of the print rows, as a share of the book's
+    // width.
+    double clearWidth = 0.0;
+    // The same in units of the print's line height.
+    double clearLines = 0.0;
+    // Whether the spine shows in those columns (its fold, or the paper darkening into it), and by
+    // how many grey levels the paper darkens there.
+    bool spine = false;
+    double valley = 0.0;
+    bool isGutter = true;
+    // Where to part the pages: the column asked about where it lies in a gutter, else the nearest
+    // column just inside the nearest gutter the spine shows in, within 1.5 % of the book's width.
+    int column = 0;
+};
+
+// Reads the band round `column` of an 8-bit BGR book picture (both pages, upright, the spine
+// running down the picture). The figures are those of the gutter taken, or of none.
+Gutter gutterAt(const cv::Mat &book, int column);
+
+// Share of the print (non-zero pixels) lying inside a convex polygon; 1 where there is no print.
+double shareInside(const cv::Mat &print, const std::vector<cv::Point2f> &polygon);
+
+} // namespace roughprint
+
+#endif // ROUGHDETECTPRINT_H

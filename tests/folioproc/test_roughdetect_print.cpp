@@ -1,0 +1,204 @@
+// The book export without laser lines on real photos, checked as a user checks pages: each page
+// found again in the photo, the photo's print counted inside them, and the seam where two pages
+// meet looked at for print running across it. And the gutter test the engine parts pages by.
+#include "InterfaceFP.h"
+#include "RoughDetectPrint.h"
+
+#include "printshare.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+const std::string kReal = std::string(FIXTURES_DIR) + "/real/";
+
+struct RealCase
+{
+    const char *name;
+    const char *file;
+    std::function<cv::Mat(const cv::Mat &)> make;
+    bool spread; // a spread that must split
+};
+
+void PrintTo(const RealCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+cv::Mat asStored(const cv::Mat &photo)
+{
+    return photo;
+}
+
+// The paperback's right page enlarged 4 x and turned a quarter, as a page photographed sideways.
+cv::Mat pageTurnedAQuarter(const cv::Mat &photo)
+{
+    cv::Mat page, turned;
+    cv::resize(photo(cv::Range(40, 440), cv::Range(380, 700)), page, cv::Size(), 4.0, 4.0, cv::INTER_CUBIC);
+    cv::rotate(page, turned, cv::ROTATE_90_CLOCKWISE);
+    return turned;
+}
+
+class RoughDetectRealPrint : public ::testing::TestWithParam<RealCase>
+{
+};
+
+} // namespace
+
+TEST_P(RoughDetectRealPrint, PagesHoldThePrintAndPartAtTheGutter)
+{
+    const RealCase &c = GetParam();
+    const std::string file = kReal + c.file;
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "fixture absent: " << file;
+    const cv::Mat photo = c.make(cv::imread(file, cv::IMREAD_COLOR));
+    ASSERT_FALSE(photo.empty());
+    cv::Mat whole, pages[2];
+    int blank[2] = {-7, -7};
+    const int result = bookSpreadNoLaser(photo, whole, pages[0], pages[1], 1, blank, 2, 1, 0);
+    if (result != 0) {
+        EXPECT_FALSE(c.spread) << "the spread no longer splits";
+        EXPECT_TRUE(whole.empty() && pages[0].empty() && pages[1].empty());
+        EXPECT_TRUE(blank[0] == -7 && blank[1] == -7);
+        return;
+    }
+    const printshare::Photo measured = printshare::measurePhoto(photo);
+    const cv::Mat left = printshare::pageInPhoto(measured, pages[0]);
+    const cv::Mat right = printshare::pageInPhoto(measured, pages[1]);
+    const double share = printshare::printShare(measured, {left, right});
+    const double seam = printshare::seamThroughPrint(measured, left, right);
+    std::printf("[ %s ] pages %dx%d, %dx%d: %.3f of the print held, seam through print %.3f\n", c.name,
+                pages[0].cols, pages[0].rows, pages[1].cols, pages[1].rows, share, seam);
+    EXPECT_GE(share, 0.8) << "the pages leave the photo's print behind";
+    EXPECT_LE(seam, 0.25) << "the pages part through lines of print";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Photos, RoughDetectRealPrint,
+    ::testing::Values(
+        // A breviary page filling the frame, its warm paper read as a hand: the book found was its
+        // lower part.
+        RealCase{"breviary_page", "c/leptonica_breviar.38.150.jpg", asStored, false},
+        // A single page lying sideways was halved, each half a part of the page.
+        RealCase{"page_turned_a_quarter", "c/leptonica_binding-example.45.jpg", pageTurnedAQuarter, false},
+        // A blackletter page filling the frame was halved through every line.
+        RealCase{"blackletter_page", "c/leptonica_1555.007.jpg", asStored, false},
+        // The open paperback on its dark ground splits at its gutter.
+        RealCase{"open_paperback", "c/leptonica_binding-example.45.jpg", asStored, true}),
+    [](const ::testing::TestParamInfo<RealCase> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// Lines of drawn letters (dark strokes of a letter's height `h`, in words) filling `area` of a
+// grey or BGR picture; `down` runs the lines down the picture, as on a page lying sideways.
+void drawText(cv::Mat picture, const cv::Rect &area, int h, bool down, cv::RNG &rng)
+{
+    const int pitch = 2 * h;
+    const cv::Scalar ink = cv::Scalar::all(40);
+    const int across = down ? area.width : area.height, along = down ? area.height : area.width;
+    for (int line = 0; line + h <= across; line += pitch) {
+        int at = 0;
+        while (at + h < along) {
+            const int letters = rng.uniform(2, 9);
+            for (int k = 0; k < letters && at + h < along; ++k) {
+                const int w = rng.uniform(h / 2, h);
+                const int tall = rng.uniform(h * 2 / 3, h + 1);
+                const cv::Rect letter = down ? cv::Rect(area.x + line + h - tall, area.y + at, tall, w)
+                                             : cv::Rect(area.x + at, area.y + line + h - tall, w, tall);
+                // An open letter: two stems and a bar, as strokes are.
+                cv::rectangle(picture, letter, ink, std::max(1, h / 6));
+                at += w + h / 4;
+            }
+            at += h; // the space between words
+        }
+    }
+}
+
+} // namespace
+
+TEST(RoughDetectGutter, ASplitIsAGutterOnlyWherePrintDoesNotCrossIt)
+{
+    // Pages of drawn print, 1200 rows high: letters 14 pixels, lines 28 apart.
+    struct Case
+    {
+        const char *name;
+        bool gutter;
+    };
+    for (const Case c : {Case{"two pages and their margins", true}, Case{"the fold as a dark line", true},
+                         Case{"split beside a gutter the fold shows in", true},
+                         Case{"split beside a gap that shows no spine", false},
+                         Case{"the spine's shade in pieces", true}, Case{"a picture's hatching across the split", false},
+                         Case{"one page across the split", false},
+                         Case{"lines running down, split between two", false}, Case{"no print near the split", true}}) {
+        cv::Mat book(1200, 1800, CV_8UC3, cv::Scalar::all(215));
+        cv::RNG rng(89);
+        const std::string name = c.name;
+        const bool beside = name.rfind("split beside", 0) == 0;
+        if (name == "the spine's shade in pieces") {
+            drawText(book, cv::Rect(100, 100, 740, 1000), 14, false, rng);
+            drawText(book, cv::Rect(960, 100, 740, 1000), 14, false, rng);
+            // Paper darkening gently into the fold, 24 columns wide, deepest where it breaks off.
+            for (const auto &[y0, y1] : {std::pair<int, int>{80, 400}, {430, 700}, {760, 1120}})
+                for (int x = 888; x < 912; ++x) {
+                    const double dark = 110.0 * std::cos((x - 900) / 24.0 * CV_PI);
+                    book(cv::Range(y0, y1), cv::Range(x, x + 1)) -= cv::Scalar::all(dark);
+                }
+        } else if (name == "a picture's hatching across the split") {
+            // A page lying on its side: lines running down beside a plate, the split in its hatching.
+            drawText(book, cv::Rect(100, 100, 640, 1000), 14, true, rng);
+            for (int x = 800; x < 1300; x += 6)
+                cv::line(book, cv::Point(x, 150), cv::Point(x, 1050), cv::Scalar::all(50), 2);
+        } else if (name == "two pages and their margins" || name == "the fold as a dark line" || beside) {
+            drawText(book, cv::Rect(100, 100, 740, 1000), 14, false, rng);
+            drawText(book, cv::Rect(960, 100, 740, 1000), 14, false, rng);
+            if (name == "the fold as a dark line" || name == "split beside a gutter the fold shows in")
+                cv::line(book, cv::Point(900, 0), cv::Point(902, 1199), cv::Scalar::all(60), 2);
+        } else if (name == "one page across the split") {
+            drawText(book, cv::Rect(100, 100, 1600, 1000), 14, false, rng);
+        } else if (name == "lines running down, split between two") {
+            // Lines at columns 100 + 28 k, 14 wide: the gap between two lies at 870 .. 883.
+            drawText(book, cv::Rect(100, 100, 1600, 1000), 14, true, rng);
+        } else {
+            drawText(book, cv::Rect(100, 100, 300, 1000), 14, false, rng);
+        }
+        const int split = name == "lines running down, split between two" ? 877 : beside ? 960 : 900;
+        const roughprint::Gutter g = roughprint::gutterAt(book, split);
+        std::printf("[ %s ] clear %.3f of the width, %.1f lines; print on %d rows; part at %d\n", c.name,
+                    g.clearWidth, g.clearLines, g.printRows, g.column);
+        EXPECT_EQ(g.isGutter, c.gutter) << c.name;
+        // Pages part in the gutter (columns 840 .. 959): a split on the print at its edge moves just
+        // inside where the spine shows there; one within it stays.
+        if (beside && c.gutter) {
+            EXPECT_GT(g.column, 840) << c.name;
+            EXPECT_LT(g.column, 958) << c.name;
+        } else if (c.gutter) {
+            EXPECT_EQ(g.column, split) << c.name;
+        }
+    }
+}
+
+TEST(RoughDetectPaperAsTheBook, AWarmSpreadFillingThePhotoIsHalvedWhole)
+{
+    // A spread filling the photo whose upper part is warm paper, red enough to pass for a hand:
+    // the book outline left without it held the lower pages only, which came back as the result.
+    // The photo's paper is the book then, and its halves, parted at the gutter, hold all its print.
+    cv::Mat photo(2448, 3264, CV_8UC3, cv::Scalar(215, 222, 228));
+    photo.rowRange(0, 980).setTo(cv::Scalar(110, 150, 215));
+    cv::RNG rng(8911);
+    drawText(photo, cv::Rect(160, 150, 1340, 2150), 30, false, rng);
+    drawText(photo, cv::Rect(1760, 150, 1340, 2150), 30, false, rng);
+    cv::Mat whole, left, right;
+    int blank[2] = {-7, -7};
+    ASSERT_EQ(bookSpreadNoLaser(photo, whole, left, right, 1, blank, 2, 1, 0), 0);
+    for (const cv::Mat &page : {left, right}) {
+        EXPECT_GE(page.rows, 0.95 * photo.rows) << "the page lost its upper part";
+        EXPECT_NEAR(page.cols, photo.cols / 2, photo.cols / 20);
+    }
+}
