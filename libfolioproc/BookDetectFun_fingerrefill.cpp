@@ -356,16 +356,17 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
         finderBoderSmooth(image, rightBox.corners(), false);
         return;
     }
-    // Print the finger cut: on the user's page at most a letter at the machine's resolution
-    // (the mask's rows per millimetre where the flat page is laid out); otherwise, and without
-    // a parameter set, 12 mask pixels.
-    const double maskRowsPerMm = referenceDepth > 0.0 ? focalY / referenceDepth : 0.0;
-    const double letter = keeping.userPage && maskRowsPerMm > 0.0 ? kLetterHeightMm * maskRowsPerMm : 12.0;
-    const int largest = static_cast<int>(letter / s);
+    // Print the finger cut: on the user's page at most a letter at the machine's resolution (the
+    // mask's columns and rows per millimetre where the flat page is laid out; the pixels are not
+    // square); otherwise, and without a parameter set, 12 mask pixels each way.
+    const bool resolved = keeping.userPage && referenceDepth > 0.0 && focalX > 0.0 && focalY > 0.0;
+    const double letterCols = resolved ? kLetterHeightMm * focalX / referenceDepth : 12.0;
+    const double letterRows = resolved ? kLetterHeightMm * focalY / referenceDepth : 12.0;
+    const cv::Size largest(static_cast<int>(letterCols / s), static_cast<int>(letterRows / s));
     for (PaintedBox *box : {&leftBox, &rightBox})
         if (box->any) {
-            const cv::Rect area = cv::Rect(box->lo - cv::Point(largest, largest),
-                                           box->hi + cv::Point(largest + 1, largest + 1)) &
+            const cv::Point reach(largest.width, largest.height);
+            const cv::Rect area = cv::Rect(box->lo - reach, box->hi + reach + cv::Point(1, 1)) &
                                   cv::Rect(0, 0, image.cols, image.rows);
             if (!area.empty())
                 bookfinger::clearCutPrint(image(area), painted(area), largest, keeping.userPage);
@@ -481,7 +482,7 @@ void BookDetectFun::finderBoderSmooth(cv::Mat image, std::vector<cv::Point> poin
     }
 }
 
-void bookfinger::clearCutPrint(cv::Mat view, cv::Mat done, int largest, bool shadeIsNoPrint)
+void bookfinger::clearCutPrint(cv::Mat view, cv::Mat done, cv::Size largest, bool shadeIsNoPrint)
 {
     cv::Mat grey;
     cv::cvtColor(view, grey, cv::COLOR_BGR2GRAY);
@@ -524,7 +525,7 @@ void bookfinger::clearCutPrint(cv::Mat view, cv::Mat done, int largest, bool sha
     for (int i = 1; i < n; ++i) {
         const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
                            stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
-        cut[static_cast<size_t>(i)] &= box.width <= largest && box.height <= largest;
+        cut[static_cast<size_t>(i)] &= box.width <= largest.width && box.height <= largest.height;
     }
     // One pass over the labels, not one per mark.
     cv::Mat gone(view.size(), CV_8UC1);

@@ -276,22 +276,24 @@ TEST(BookFingerTest, thePhotoKeepsThePrintBesideAFinger)
     EXPECT_EQ(fingerShare(d.source(cv::Rect(200, 100, 500, 400))), 0.0) << "skin left on the page";
 }
 
-// How much print beside a finger goes with it follows the machine's resolution: a mark of a
-// letter's height (3.5 mm where the page is laid out) that the paint touches is taken as cut, one
-// a half larger stays; without a parameter set, 12 mask pixels.
+// How much print beside a finger goes with it follows the machine's resolution: a mark within a
+// letter's height (3.5 mm where the page is laid out) each way, in the columns and rows it covers
+// there (pixels not square: on type 2 wider than tall), that the paint touches is taken as cut,
+// one a half larger stays; without a parameter set, 12 mask pixels.
 TEST(BookFingerTest, cutPrintIsALetterAtTheMachinesResolution)
 {
     for (int machine : {-1, 0, 1, 2}) {
         BookDetectFun model;
         model.setMachineParam(std::max(machine, 0));
-        const double letter = machine < 0 ? 12.0 : BookDetectFun::kLetterHeightMm * model.focalY / model.referenceDepth;
+        const double mm = BookDetectFun::kLetterHeightMm / model.referenceDepth;
+        const cv::Size2d letter = machine < 0 ? cv::Size2d(12, 12) : cv::Size2d(mm * model.focalX, mm * model.focalY);
         for (double factor : {0.9, 1.5}) {
             SCOPED_TRACE(testing::Message() << "machine " << machine << " mark " << factor << " letters");
             // Photo and mask of one size; the finger across columns 0..39 of a paper strip.
             cv::Mat picture(300, 300, CV_8UC3, cv::Scalar(205, 225, 240));
             picture(cv::Rect(0, 140, 40, 20)).setTo(kSkin);
-            const int side = static_cast<int>(factor * letter);
-            const cv::Rect mark(43, 140, side, side);
+            const cv::Rect mark(43, 140, static_cast<int>(factor * letter.width),
+                                static_cast<int>(factor * letter.height));
             picture(mark).setTo(cv::Scalar::all(30));
             cv::Mat region = cv::Mat::zeros(300, 300, CV_8UC1);
             region(cv::Rect(0, 140, 40, 20)).setTo(255);
