@@ -69,7 +69,7 @@ TEST(PageTilt, TurnedTextBlocksMeasureTheirTurn)
         book.calExactDegreeForPage(drawnSpread(c.left, c.right, 30), &info, kBox);
         EXPECT_NEAR(info.leftDeg, -c.left, 0.101);
         EXPECT_NEAR(info.rightDeg, -c.right, 0.101);
-        // The paper stands upright: the print's lean is the page's own, the outer edge's to take back.
+        // Paper upright: the print's lean is the page's own, for the outer edge to take back.
         EXPECT_NEAR(info.leftEdgeDeg, -info.leftDeg, 0.02);
         EXPECT_NEAR(info.rightEdgeDeg, -info.rightDeg, 0.02);
         // Whole tenths inside the searched range.
