@@ -233,8 +233,8 @@ TEST(BookFingerTest, oneHandIsFoundOnItsSideOnly)
 }
 
 // A finger on a cream page (the paper round it coloured enough to take the refill's rim), the
-// photo twice the finger mask's size, machine type 0 (a letter of 3.5 mm is 20 mask pixels, 40
-// photo pixels). Beside the finger a word below it and a heading letter beyond its tip, both
+// photo twice the finger mask's size, machine type 0 (a letter of 3.5 mm is 18 mask columns and
+// 20 rows, 36 and 40 photo pixels). Beside the finger a word below it and a heading letter beyond its tip, both
 // larger than a letter, touch the paint; a letter lies half under the finger's edge. In the photo
 // the user gets the print beside the finger keeps every pixel and gains no grey halo from the
 // softening, the cut letter goes with the finger and no skin is left on the page.
