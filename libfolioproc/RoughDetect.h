@@ -15,6 +15,29 @@
 // Not re-entrant: the library holds one global instance whose held picture every run rewrites.
 // Boxes are cv::RotatedRect in OpenCV 4.1's form (angle in [-90, 0), see
 // BorderDetectFun::toLegacyRect): the "below -45" rules rest on it.
+//
+// How a run goes: stage; file, function; what it takes -> what it returns; test suites.
+// 1. Front end; RoughDetect.cpp, flatten (detect gives its result alone); the photo -> Flattening;
+//    RoughDetect, RoughDetectScenes, RoughDetectPages.
+// 2. Fingers; RoughDetect_finger.cpp, fingerErase_TotalRigion, fingerErase_RigionDetect; the working
+//    picture -> finger labels, then the cut's two finger strips; RoughDetectFinger.
+// 3. Book cut; RoughDetect_cut.cpp, counterDetect, imageCutandAdjust; the book mask -> the book box ->
+//    the cut at working scale (FingerCut: box, rectangle, unturned angle, strips); then
+//    imageCutandAdjustDirection; the photo, the box at full scale -> UprightCut; RoughDetect.
+// 4. Print check; RoughDetect.cpp, printHeld; UprightCut -> the share of the photo's print it holds
+//    (too little: the photo's paper is cut instead, cutPaper); RoughDetectUnlikeTheCamera,
+//    RoughDetectRealPrint.
+// 5. Finger fill; RoughDetect_fingerfill.cpp, fingerErase_RigionFill; UprightCut, a strip -> the cut
+//    and the held picture painted in place; RoughDetectFinger, RoughDetectScenesFill.
+// 6. Page split; RoughDetect_split.cpp, bookSpread, imageSplitTwo (RoughDetect_lean.cpp,
+//    leaningSidesShear); UprightCut -> the outputs written, SpreadSplit; RoughDetectSplit,
+//    RoughDetectGutter.
+// 7. Page mapping; RoughDetect_map.cpp, bookspreadPiexMappedTest1; a page, its PageView -> the flat
+//    page, or the page as given where its borders are no paper; RoughDetectMap. It smooths the border
+//    lines (RoughDetect_smooth.cpp; RoughDetectSmooth) and cuts the page to its content
+//    (RoughDetect_adjust.cpp, bookFinalAdjust; RoughDetectAdjust).
+// Reached by no run: RoughDetect_erasefinger.cpp, RoughDetect_borders.cpp, RoughDetect_statistics.cpp
+// (RoughDetectDormant).
 class RoughDetect
 {
 public:
@@ -42,7 +65,7 @@ public:
     // What the page split did.
     struct SpreadSplit
     {
-        // Something was written: pages, halves or the whole cut. False: no spread, nothing written.
+        // False: no spread; nothing was written and the run fails.
         bool taken = false;
         // Degrees it turned the held picture by beyond the book box (0: no spine tilt).
         double spineTurn = 0.0;
