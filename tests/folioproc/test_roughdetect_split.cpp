@@ -428,3 +428,38 @@ TEST(RoughDetectSplit, APageBorderOnThePhotosEdgeIsNoCurl)
     ASSERT_GE(rows.size(), 8u);
     EXPECT_LT(spread(rows), 1.0);
 }
+
+TEST(RoughDetectSplit, PagesWhoseBordersAreNoPaperAreRefusedAndTheCutIsHalved)
+{
+    // A wide spread on the platform, ruled on each page, its spine dipping into the top border.
+    // Level borders map the pages; borders swinging up and down are no page's edges: the split
+    // says so, and hands out the cut's halves as they lie.
+    for (const int swing : {0, 20}) {
+        cv::Mat photo(1000, 2000, CV_8UC3, cv::Scalar::all(12));
+        for (int x = 200; x < 1800; ++x) {
+            const int top = cvRound(140 + swing * std::sin(6.0 * CV_PI * ((x - 200) % 800) / 800)) +
+                            std::max(0, 30 - std::abs(x - 1000));
+            photo.col(x).rowRange(top, 870).setTo(cv::Scalar::all(215));
+        }
+        for (int y = 200; y < 820; y += 24) {
+            cv::line(photo, {230, y}, {970, y}, cv::Scalar::all(50), 3);
+            cv::line(photo, {1030, y}, {1770, y}, cv::Scalar::all(50), 3);
+        }
+        const cv::Rect book(200, 90, 1600, 820);
+        RoughDetect engine;
+        const RoughDetect::UprightCut cut =
+            holdBook(engine, photo, photo(book).clone(), 1000.0f, 500.0f, 1600.0f, 820.0f);
+        cv::Mat full, left, right;
+        int blank[2] = {0, 0};
+        const RoughDetect::SpreadSplit split = engine.bookSpread(cut, full, left, right, 1, blank, 0, 0);
+        EXPECT_TRUE(split.taken) << swing;
+        EXPECT_EQ(split.pagesRefused, swing != 0) << swing;
+        EXPECT_NEAR(split.spineColumn, 800, 3) << swing;
+        if (swing != 0) {
+            EXPECT_EQ(left.size(), cv::Size(800, 820));
+            EXPECT_EQ(cv::norm(left, cut.picture.colRange(0, 800), cv::NORM_INF), 0.0);
+        } else {
+            EXPECT_LT(left.rows, 820);
+        }
+    }
+}
