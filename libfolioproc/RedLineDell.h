@@ -74,6 +74,28 @@ public:
     // Frames resized, brightness-matched (types 0 and 1) and smoothed, then differenced.
     LaserFrames laserFrames(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn);
 
+    // What the front half of a laser run hands the curve mapping.
+    struct LaserTrace
+    {
+        // workPhoto refilled under the fingers; lineIntensity and redMask erased there, and
+        // redMask then the tracing's working mask (peak lines, eroded, gaps bridged).
+        LaserFrames frames;
+        cv::RotatedRect bookBox;    // the finger detector's box, narrowed by the edge cut (trim 2)
+        cv::Mat fingerMask;         // fingers as marked, in the book's upright frame
+        cv::Mat fingers;            // the same turned back into the working frame
+        int edgeCut[2] = {-1, -1};  // as useBookBoderCutEdge sets it
+        BookHorizionLineInfo lineInfo[4];
+        LaserCurves curves;         // empty when the detection fails
+    };
+    // The front half of a laser run: photo and scale set, frames, book box and fingers, the mask
+    // turned back and the laser light erased under it, the edge cut (trim 2) and the curves; it
+    // stops after stage `last` (RedMask, Fingers, EdgeCut or Curves). Frames that do not fit the
+    // photo give an empty record and reach no stage. The photo's pixels may be written (the refill).
+    LaserTrace trace(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn, int trim, bool isCot,
+                     Stage last = Stage::Curves);
+    // The trace's last stage: curves and lineInfo from the erased pictures and the book box.
+    void traceCurves(LaserTrace *t);
+
     // Scales V of offFrame (both BGR, one size) so that, over the pixels the lasers darken, its
     // brightness matches onFrame's; nothing changes when no pixel is darker with the lasers on.
     void matchBrightness(cv::Mat offFrame, cv::Mat onFrame);
