@@ -59,9 +59,8 @@ public:
         std::vector<float> rowFractions;
     };
     using LaserCurves = std::vector<LaserCurve>;
-    // The points of each curve, or curves of points without fractions.
+    // The points of each curve.
     static std::vector<std::vector<cv::Point>> curvePoints(const LaserCurves &curves);
-    static LaserCurves withoutFractions(const std::vector<std::vector<cv::Point>> &curves);
 
     // The working-size pictures of a laser run (workHeight rows, the off frame's aspect).
     struct LaserFrames
