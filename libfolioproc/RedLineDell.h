@@ -12,6 +12,31 @@
 #include "PointFUN.h"
 #include "UprightPhoto.h"
 
+// The laser road in the order imageDell_N runs it: stage, file, function, what it takes and
+// gives, the tests that cover it. trace runs stages 1 to 4 into one LaserTrace (tests
+// TracedScene, MappedScene, BookFingerScene, BookEdgeCut), curveMapped runs 5 to 7.
+//
+//  0 narrow photo  RedLineDell.cpp, deskewNarrowPhoto: photo -> spread and pages, deskewed and cropped
+//                  (RedLineDellNarrow); a wider photo, or one without a page, goes on to 1
+//  1 frames        RedLineDell.cpp, laserFrames: off and on frames, photo -> LaserFrames
+//                  (RedLineDellFrames, RedLineDellFrontEnd)
+//  2 fingers       BookDetectFun_finger*.cpp, detectFinger or detectFingerCot: photo, workPhoto -> bookBox,
+//                  fingerMask, both pictures refilled under the fingers (BookFinger*);
+//                  RedLineDell.cpp, fingerMaskToWorking, and BookDetectFun.cpp, eraseBookFingerRegion:
+//                  fingerMask -> fingers, lineIntensity and redMask erased under them (BookDetectFunFingers)
+//  3 edge cut      RedLineDell_edgecut.cpp, useBookBoderCutEdge (trim 2): workPhoto, bookBox -> bookBox,
+//                  edgeCut (BookEdgeCut)
+//  4 curves        RedLineDell_trace.cpp, curveDetect (traceCurves): LaserTrace -> lineInfo, LaserCurves
+//                  (LaserCurveDetect, LaserCurveTrace)
+//  5 mapping       RedLineDell_curves.cpp (its steps in RedLineDell_align.cpp), curveMapped: mapPrepare,
+//                  mapAlign, mapCut, mapPages: the LaserTrace's workPhoto, lineIntensity, curves, bookBox,
+//                  lineInfo, edgeCut -> MappedCurves (CurveMappingSteps, CurveAlignment, SpineRefinement,
+//                  BevelDetection)
+//  6 spread        RedLineDell_spread.cpp, mapSpread and calSpaceCurveSpread: MappedCurves -> flat curves
+//                  per page (PageSpread, SpreadScene)
+//  7 pages         RedLineDell_render.cpp, bookSpread and finishSpread: flat curves, upright photo ->
+//                  spread, pages, blankFlags (FlatPageRendering, PageFinishing, FlattenedScene)
+//
 // Book flattening with projected laser lines: from a frame without and a frame with the four
 // red laser lines and the photo of an open book, the laser curves are found and the pages laid
 // flat through the scanner model of `book`.
