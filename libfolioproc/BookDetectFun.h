@@ -126,13 +126,16 @@ public:
     // --- finger and book outline (pictures BGR, masks one channel) ---
 
     // How a refill treats the page beside a finger: kept (only the finger and `rim` mask pixels
-    // round it painted, over coloured pixels, and the print it cut cleared; with `wholeDots` a
-    // round dot the paint touches stays) or painted over in whole columns.
+    // round it painted, over coloured pixels, and the print it cut cleared) or painted over in
+    // whole columns. `userPage`: the picture the user gets. Its print beside the paint keeps its
+    // own pixels (the finger's shaded edge is no print, the softening neither reads print nor
+    // spreads over it), and the print the finger cut is at most a letter at the machine's
+    // resolution (the parameter set loaded).
     struct PageKeeping
     {
         bool on;
         int rim;
-        bool wholeDots;
+        bool userPage;
     };
     // What the finger stages do to the page beside a finger: the refill of the picture at the
     // finger mask's size, that of the full-size source, and whether a cot's tip keeps to its own
@@ -146,11 +149,14 @@ public:
     static constexpr PageKeeping kWholeColumns{false, 0, false};
     static constexpr PageKeeping kPhotoRim{true, 8, true};
     static constexpr PageKeeping kNarrowRim{true, 3, false};
+    // The tallest letter of body text, ascender to descender (12-point type), in millimetres: the
+    // largest print a finger can cut that the user's page loses with it.
+    static constexpr double kLetterHeightMm = 3.5;
     // Each road's policy, and why:
     // - Laser: the lines are traced in the working picture, where a finger's light or shadow left
     //   beside the refill would bend a line, so whole columns round each finger are painted there.
     //   The full-size photo is the page the user gets: only what the finger hid is painted, the
-    //   rim reaching over the finger's soft, shaded edge, and a whole dot beside it stays.
+    //   rim reaching over the finger's soft, shaded edge, and the print beside it stays.
     // - Without laser lines the book is cut and mapped from its outline, which no wide refill
     //   serves: both pictures keep the page beside a finger behind a narrow rim, and a cot's tip
     //   keeps to its rows, so the text between two fingers stays.
@@ -292,12 +298,26 @@ public:
     // the text edges beside the spine of the BGR working image; writes the four page-tilt fields.
     void calExactDegreeForPage(cv::Mat image, CenterLineInfo *record, cv::RotatedRect box);
     // pair[0] (left page) and pair[1] (right page) for the sides whose text edge passes its tests;
-    // corners: the box's four corners in the upright frame.
+    // corners: the box's four corners in the upright frame. measured (two entries, when given):
+    // whether the side's turn was searched, not merely left at 0.
     void calExactDegreeForPage_Center(cv::Mat marks, cv::Mat dark, cv::Point2f spine, cv::Point2f *corners,
-                                      float *pair);
+                                      float *pair, bool *measured = nullptr);
+    // The lean of a page's outline in the upright frame, in the page tilt's terms (the turn in
+    // degrees, as on the pixels, that would stand its sides upright): from the outer part of its
+    // top and bottom edges in `bright` (255 on the book; the picture turned upright by bookDeg
+    // about the spine, pixels `aspect` as in CenterLineInfo) between the spine and the box
+    // corners' far side, the mean of the two edges' leans. False when either edge is not found
+    // along most of that part (where the picture ends is no edge) or is not straight.
+    static bool pageOutlineLean(cv::Mat bright, cv::Point2f spine, const cv::Point2f *corners, bool leftPage,
+                                float bookDeg, float aspect, float *lean);
     // The turn that makes the text edge at column `edge` most nearly upright over rows
-    // [firstRow, endRow); 0 when its first mark lies in the middle 80 % or the window leaves the image.
-    float calLRPageDegree_Center(cv::Mat marks, int edge, int firstRow, int endRow, bool leftPage);
+    // [firstRow, endRow); 0, and *searched false (when given), when its first mark lies in the
+    // middle 80 % or the window leaves the image.
+    float calLRPageDegree_Center(cv::Mat marks, int edge, int firstRow, int endRow, bool leftPage,
+                                 bool *searched = nullptr);
+    // The turns calLRPageDegree_Center tries: tenths of a degree from kTiltFirst to kTiltLast.
+    static constexpr int kTiltFirst = -15;
+    static constexpr int kTiltLast = 14;
     // Unreached: pair (left, right; 10000 = none) from the outer ends of the text blocks, near
     // the pages' borders; a window off the image or under 50 columns ends the estimate.
     void calExactDegreeForPage_Border(cv::Mat marks, cv::Mat dark, cv::Point2f spine, cv::Point2f *corners,

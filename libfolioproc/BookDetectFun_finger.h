@@ -155,11 +155,11 @@ struct CotZone
 CotZone cotZone(const CotSides &sides, bool leftSide, cv::Size work, int bandTop, int bandRows);
 
 // Print a finger hid in part (a dot or a letter under its edge): the part left beside the refill
-// would be a stain with its centre moved, so it goes with the finger. Dark marks of `view` no larger
-// than `largest` that touch a pixel of `done` take the median colour of those pixels and join them.
-// With `keepWholeDots` a mark that is a whole round dot stays (it only lay beside the finger), and
-// strongly coloured dark pixels (the finger's shaded edge) are no print.
-void clearCutPrint(cv::Mat view, cv::Mat done, int largest, bool keepWholeDots = false);
+// would be a stain with its centre moved, so it goes with the finger. Dark marks of `view` no wider
+// and no taller than `largest` (columns, rows) that touch a pixel of `done` take the median colour
+// of those pixels and join them. With `shadeIsNoPrint` strongly coloured dark pixels (the finger's
+// shaded edge) are no print.
+void clearCutPrint(cv::Mat view, cv::Mat done, cv::Size largest, bool shadeIsNoPrint = false);
 
 } // namespace bookfinger
 

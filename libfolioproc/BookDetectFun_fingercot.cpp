@@ -42,9 +42,9 @@ bool columnHasEdge(const cv::Mat &edges, int x)
 // a tilted book it also takes a wedge of the page along its side edge, which would tilt the box and
 // be refilled as finger. Outside the finger's rows, the parts of the book that still touch the
 // book's side of that column are page, not hand (the gap lies between the hand and the page):
-// they go back into the cut mask. (This goes beyond the detection as first laid down; without it
-// the rendered tilted cot scene m2-curl-cot loses a wedge of its page: its book box, finger and
-// refill test and its traced curves' test fail.)
+// they go back into the cut mask. Without this a book lying aslant and held by a cot loses that
+// wedge: its box turns away from the book's sides, the wedge's print is refilled as finger, and
+// the laser lines are traced short of the page's edge.
 void restorePageEdge(cv::Mat cut, const cv::Mat &bookMask, cv::Range outside, bool leftSide, cv::Range fingerRows)
 {
     if (outside.size() <= 0)

@@ -356,17 +356,20 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
         finderBoderSmooth(image, rightBox.corners(), false);
         return;
     }
-    // Print the finger cut, in mask pixels: a letter (2 to 3 mm tall, 12 pixels of the working
-    // picture on the finest machine type); where whole dots are kept, a cut dot (2.6 mm, 16
-    // pixels) with the finger's shaded edge joined to it, up to 24.
-    const int largest = static_cast<int>((keeping.wholeDots ? 24.0f : 12.0f) / s);
+    // Print the finger cut: on the user's page at most a letter at the machine's resolution (the
+    // mask's columns and rows per millimetre where the flat page is laid out; the pixels are not
+    // square); otherwise, and without a parameter set, 12 mask pixels each way.
+    const bool resolved = keeping.userPage && referenceDepth > 0.0 && focalX > 0.0 && focalY > 0.0;
+    const double letterCols = resolved ? kLetterHeightMm * focalX / referenceDepth : 12.0;
+    const double letterRows = resolved ? kLetterHeightMm * focalY / referenceDepth : 12.0;
+    const cv::Size largest(static_cast<int>(letterCols / s), static_cast<int>(letterRows / s));
     for (PaintedBox *box : {&leftBox, &rightBox})
         if (box->any) {
-            const cv::Rect area = cv::Rect(box->lo - cv::Point(largest, largest),
-                                           box->hi + cv::Point(largest + 1, largest + 1)) &
+            const cv::Point reach(largest.width, largest.height);
+            const cv::Rect area = cv::Rect(box->lo - reach, box->hi + reach + cv::Point(1, 1)) &
                                   cv::Rect(0, 0, image.cols, image.rows);
             if (!area.empty())
-                bookfinger::clearCutPrint(image(area), painted(area), largest, keeping.wholeDots);
+                bookfinger::clearCutPrint(image(area), painted(area), largest, keeping.userPage);
             box->add(area.tl());
             box->add(area.br() - cv::Point(1, 1));
         }
@@ -380,16 +383,16 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
         cv::Mat untouched;
         cv::morphologyEx(painted(area), untouched, cv::MORPH_CLOSE, cv::Mat());
         cv::compare(untouched, 0, untouched, cv::CMP_EQ);
-        if (keeping.wholeDots) {
+        if (keeping.userPage) {
             // Of the gaps the closing fills only coloured pixels are finger: print the paint runs
-            // round (a dot's ragged edge) keeps its pixels.
+            // round (a letter's ragged edge) keeps its pixels.
             const cv::Mat mark = painted(area);
             for (int y = 0; y < area.height; ++y)
                 for (int x = 0; x < area.width; ++x)
                     if (!untouched.at<uchar>(y, x) && !mark.at<uchar>(y, x) && !isColoured(before.at<cv::Vec3b>(y, x)))
                         untouched.at<uchar>(y, x) = 255;
-            // The pixels kept lend the blur nothing: a dot beside the paint would leave a grey
-            // halo on one side (its centre moved) and skin beyond the page would bleed in.
+            // The pixels kept lend the blur nothing: print beside the paint would leave a grey
+            // halo on one side and skin beyond the page would bleed in.
             bookfinger::ChannelMedian paper;
             for (int y = 0; y < area.height; ++y)
                 for (int x = 0; x < area.width; ++x)
@@ -479,27 +482,7 @@ void BookDetectFun::finderBoderSmooth(cv::Mat image, std::vector<cv::Point> poin
     }
 }
 
-namespace {
-
-// Whether component `label` (its box in `box`) fills the circle round it as a whole printed dot does;
-// a dot the finger cut, or one joined to a sliver of the finger's edge, does not.
-bool wholeDot(const cv::Mat &labels, int label, const cv::Rect &box, int area)
-{
-    cv::Mat mark = labels(box) == label;
-    std::vector<cv::Point> points;
-    cv::findNonZero(mark, points);
-    if (points.empty())
-        return false;
-    cv::Point2f centre;
-    float radius = 0.0f;
-    cv::minEnclosingCircle(points, centre, radius);
-    const double circle = CV_PI * (radius + 0.5) * (radius + 0.5);
-    return area >= 0.8 * circle;
-}
-
-} // namespace
-
-void bookfinger::clearCutPrint(cv::Mat view, cv::Mat done, int largest, bool keepWholeDots)
+void bookfinger::clearCutPrint(cv::Mat view, cv::Mat done, cv::Size largest, bool shadeIsNoPrint)
 {
     cv::Mat grey;
     cv::cvtColor(view, grey, cv::COLOR_BGR2GRAY);
@@ -515,7 +498,7 @@ void bookfinger::clearCutPrint(cv::Mat view, cv::Mat done, int largest, bool kee
     const int paperGrey = (paper[0] * 114 + paper[1] * 587 + paper[2] * 299) / 1000;
     cv::Mat dark = grey < static_cast<int>(0.7 * paperGrey);
     dark.setTo(0, done);
-    if (keepWholeDots) {
+    if (shadeIsNoPrint) {
         // Print is grey or black; the finger's shaded edge the paint did not reach is coloured.
         for (int y = 0; y < view.rows; ++y) {
             const cv::Vec3b *p = view.ptr<cv::Vec3b>(y);
@@ -542,10 +525,7 @@ void bookfinger::clearCutPrint(cv::Mat view, cv::Mat done, int largest, bool kee
     for (int i = 1; i < n; ++i) {
         const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
                            stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
-        cut[static_cast<size_t>(i)] &= box.width <= largest && box.height <= largest;
-        if (keepWholeDots && cut[static_cast<size_t>(i)] &&
-            wholeDot(labels, i, box, stats.at<int>(i, cv::CC_STAT_AREA)))
-            cut[static_cast<size_t>(i)] = 0;
+        cut[static_cast<size_t>(i)] &= box.width <= largest.width && box.height <= largest.height;
     }
     // One pass over the labels, not one per mark.
     cv::Mat gone(view.size(), CV_8UC1);

@@ -14,23 +14,25 @@ namespace {
 constexpr int kProfileColumns = 240;
 const cv::Point kNoNotch(-1000, -1000);
 
-// The point of a contour furthest along a direction, among rows strictly between the bounds,
-// taken as the middle of the points within half a pixel of that depth and near the furthest one.
-cv::Point spineNotchTip(const std::vector<cv::Point> &contour, cv::Point2f along, int above, int below)
+// The point of a contour furthest along a direction, taken as the middle of the points within
+// half a pixel of that depth and near the furthest one. Points on the first or last of the
+// strip's `rows` are where the picture ends, not the outline: they are never the tip.
+cv::Point spineNotchTip(const std::vector<cv::Point> &contour, cv::Point2f along, int rows)
 {
     const auto depth = [&along](const cv::Point &q) {
         return along.x * static_cast<float>(q.x) + along.y * static_cast<float>(q.y);
     };
+    const auto inside = [rows](const cv::Point &q) { return q.y > 0 && q.y < rows - 1; };
     const cv::Point *tip = nullptr;
     for (const cv::Point &q : contour)
-        if (q.y > above && q.y < below && (tip == nullptr || depth(q) > depth(*tip)))
+        if (inside(q) && (tip == nullptr || depth(q) > depth(*tip)))
             tip = &q;
     if (tip == nullptr)
         return kNoNotch;
     cv::Point2f sum(0.0f, 0.0f);
     int count = 0;
     for (const cv::Point &q : contour)
-        if (q.y > above && q.y < below && depth(q) > depth(*tip) - 0.5f && cv::norm(q - *tip) < 40.0) {
+        if (inside(q) && depth(q) > depth(*tip) - 0.5f && cv::norm(q - *tip) < 40.0) {
             sum += cv::Point2f(static_cast<float>(q.x), static_cast<float>(q.y));
             ++count;
         }
@@ -227,8 +229,8 @@ void BookDetectFun::spineContourNotches(cv::Mat bookMask, cv::Point p0, cv::Poin
     const cv::Point2f bends(static_cast<float>(p0.x - p3.x), static_cast<float>(p0.y - p3.y));
     if (bends.y > 0.0f && std::fabs(bends.x) < bends.y)
         along = bends / static_cast<float>(cv::norm(bends));
-    *topNotch = spineNotchTip(upper, along, 0, rows);
-    *bottomNotch = spineNotchTip(lower, -along, 0, rows);
+    *topNotch = spineNotchTip(upper, along, rows);
+    *bottomNotch = spineNotchTip(lower, -along, rows);
     if (topNotch->x != kNoNotch.x)
         topNotch->x += c0 - (p3.x - 120);
     if (bottomNotch->x != kNoNotch.x)

@@ -55,7 +55,112 @@ int darkPixels(const cv::Mat &dark, int c0, int c1, int r0, int r1)
     return n;
 }
 
+// Least-squares line row = a + b x through the points, refitted twice without those off it by
+// more than max(2, 3 x rms); false when under `least` points stay or they wander by more than
+// 1.5 rows (rms).
+bool straightEdge(std::vector<cv::Point2f> points, size_t least, double *slope)
+{
+    double a = 0.0, b = 0.0, rms = 0.0;
+    for (int pass = 0; pass < 3; ++pass) {
+        if (points.size() < std::max<size_t>(least, 2))
+            return false;
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (const cv::Point2f &p : points) {
+            sx += p.x;
+            sy += p.y;
+            sxx += static_cast<double>(p.x) * p.x;
+            sxy += static_cast<double>(p.x) * p.y;
+        }
+        const double n = static_cast<double>(points.size());
+        const double d = n * sxx - sx * sx;
+        if (!(d > 0.0))
+            return false;
+        b = (n * sxy - sx * sy) / d;
+        a = (sy - b * sx) / n;
+        double ss = 0.0;
+        for (const cv::Point2f &p : points)
+            ss += (p.y - a - b * p.x) * (p.y - a - b * p.x);
+        rms = std::sqrt(ss / n);
+        const double reach = std::max(2.0, 3.0 * rms);
+        points.erase(std::remove_if(points.begin(), points.end(),
+                                    [&](const cv::Point2f &p) { return std::fabs(p.y - a - b * p.x) > reach; }),
+                     points.end());
+    }
+    if (points.size() < least || rms > 1.5)
+        return false;
+    *slope = b;
+    return true;
+}
+
 } // namespace
+
+bool BookDetectFun::pageOutlineLean(cv::Mat bright, cv::Point2f spine, const cv::Point2f *corners, bool leftPage,
+                                    float bookDeg, float aspect, float *lean)
+{
+    CV_Assert(bright.type() == CV_8UC1);
+    float xMin = corners[0].x, xMax = xMin, yMin = corners[0].y, yMax = yMin;
+    for (int i = 1; i < 4; ++i) {
+        xMin = std::min(xMin, corners[i].x);
+        xMax = std::max(xMax, corners[i].x);
+        yMin = std::min(yMin, corners[i].y);
+        yMax = std::max(yMax, corners[i].y);
+    }
+    // The outer part of the page: the gutter bends its edges near the spine, the droop near its
+    // own edge, and fingers and hands hold its side, not its top or bottom.
+    const float width = leftPage ? spine.x - xMin : xMax - spine.x;
+    const float direction = leftPage ? -1.0f : 1.0f;
+    const int a = static_cast<int>(spine.x + direction * 0.3f * width);
+    const int b = static_cast<int>(spine.x + direction * 0.85f * width);
+    const int c0 = std::max(std::min(a, b), 0);
+    const int c1 = std::min(std::max(a, b), bright.cols);
+    if (c1 - c0 < 20)
+        return false;
+    const float middle = 0.5f * (yMin + yMax);
+    // Where the picture itself ends, the dark beyond an edge is no ground round the book.
+    const float back = static_cast<float>(bookDeg * 3.141593 / 180);
+    const auto seen = [&](int x, int y) {
+        const cv::Point2f p = MathFun1::pointTurn(cv::Point2f(static_cast<float>(x), static_cast<float>(y)), spine,
+                                                  back, aspect);
+        return p.x >= 2.0f && p.y >= 2.0f && p.x <= bright.cols - 3.0f && p.y <= bright.rows - 3.0f;
+    };
+    // Each column's first run of three bright rows from the top (from the bottom), found row by
+    // row across the columns still looking.
+    const auto edge = [&](int from, int to, int step, std::vector<cv::Point2f> *points) {
+        std::vector<uchar> found(static_cast<size_t>(c1 - c0), 0);
+        int left = c1 - c0;
+        for (int y = from; left > 0 && (step > 0 ? y < to : y > to); y += step) {
+            const uchar *r0 = bright.ptr<uchar>(y);
+            const uchar *r1 = bright.ptr<uchar>(y + step);
+            const uchar *r2 = bright.ptr<uchar>(y + 2 * step);
+            for (int x = c0; x < c1; ++x) {
+                uchar &done = found[static_cast<size_t>(x - c0)];
+                if (done || r0[x] != 255 || r1[x] != 255 || r2[x] != 255)
+                    continue;
+                done = 1;
+                --left;
+                if (seen(x, y - 2 * step))
+                    points->emplace_back(static_cast<float>(x), static_cast<float>(y));
+            }
+        }
+    };
+    std::vector<cv::Point2f> top, bottom;
+    const int half = static_cast<int>(middle);
+    edge(2, std::min(half, bright.rows - 2), 1, &top);
+    edge(bright.rows - 3, std::max(half, 1), -1, &bottom);
+    const size_t least = static_cast<size_t>(0.6 * (c1 - c0));
+    double topSlope = 0.0, bottomSlope = 0.0;
+    if (!straightEdge(top, least, &topSlope) || !straightEdge(bottom, least, &bottomSlope))
+        return false;
+    // A turn of the platform by t leans its rows by aspect x tan(t) rows per column and its sides
+    // by tan(t) / aspect columns per row: the tilt on the pixels, atan(tan(t) / aspect), is
+    // atan(slope / aspect^2). The top and bottom edges bend apart where the page's depth varies
+    // (nearer the camera, the edges move away from the picture's middle): their mean does not.
+    const auto degrees = [aspect](double slope) {
+        return std::atan(slope / (static_cast<double>(aspect) * aspect)) * 180.0 / 3.141592653589793;
+    };
+    *lean = static_cast<float>(0.5 * (degrees(topSlope) + degrees(bottomSlope)));
+    return true;
+}
 
 void BookDetectFun::calExactDegreeForPage(cv::Mat image, CenterLineInfo *record, cv::RotatedRect box)
 {
@@ -96,16 +201,38 @@ void BookDetectFun::calExactDegreeForPage(cv::Mat image, CenterLineInfo *record,
         c = MathFun1::pointTurn(c, spine, angle, record->aspect);
 
     float pair[2] = {0.0f, 0.0f};
-    calExactDegreeForPage_Center(marks, dark, spine, corners, pair);
+    bool measured[2] = {false, false};
+    calExactDegreeForPage_Center(marks, dark, spine, corners, pair, measured);
+    // The page tilt turns the print beside the spine upright, whatever leaned it: the page's own
+    // lean, or an error of the spine's direction, which turns the page's outline with its print.
+    // Only the print's lean against the outline is the page's own, and only that is the outer
+    // edge's to take back. The edge stays as it is where that cannot be told: a print whose turn
+    // was not searched, or was found at an end of the search (it may lean further), an outline
+    // that cannot be read, or one leaning beyond the search, which the print cannot have followed.
+    const float lowest = kTiltFirst * 0.1f;
+    const float highest = kTiltLast * 0.1f;
+    float lean[2] = {0.0f, 0.0f};
+    for (int side = 0; side < 2; ++side) {
+        float outline = 0.0f;
+        if (!measured[side] || !(pair[side] > lowest + 0.05f && pair[side] < highest - 0.05f) ||
+            !pageOutlineLean(dark, spine, corners, side == 0, record->bookDeg, record->aspect, &outline) ||
+            !(outline > lowest - 0.05f && outline < highest + 0.05f))
+            continue;
+        lean[side] = pair[side] - outline;
+    }
     record->leftDeg = pair[0];
     record->rightDeg = pair[1];
-    record->leftEdgeDeg = static_cast<float>(0.0 - pair[0]);
-    record->rightEdgeDeg = static_cast<float>(0.0 - pair[1]);
+    record->leftEdgeDeg = static_cast<float>(0.0 - lean[0]);
+    record->rightEdgeDeg = static_cast<float>(0.0 - lean[1]);
 }
 
 void BookDetectFun::calExactDegreeForPage_Center(cv::Mat marks, cv::Mat dark, cv::Point2f spine, cv::Point2f *corners,
-                                                 float *pair)
+                                                 float *pair, bool *measured)
 {
+    bool searched[2] = {false, false};
+    if (!measured)
+        measured = searched;
+    measured[0] = measured[1] = false;
     const float cx = spine.x;
     const int first = static_cast<int>(cx - 90);
     const int end = static_cast<int>(cx + 90);
@@ -152,18 +279,21 @@ void BookDetectFun::calExactDegreeForPage_Center(cv::Mat marks, cv::Mat dark, cv
         const int g1 = static_cast<int>(cx - 7);
         if (darkPixels(dark, left + 1, g1, r0, r1) <= 20 && gutterMarks(left + 1, g1) <= 20 &&
             n(left - 1) + n(left - 2) + n(left - 3) + n(left - 4) + n(left - 5) >= 60)
-            pair[0] = calLRPageDegree_Center(marks, left, r0, r1, true);
+            pair[0] = calLRPageDegree_Center(marks, left, r0, r1, true, &measured[0]);
     }
     if (right >= 1 && right - cx >= 14) {
         const int g0 = static_cast<int>(cx + 7);
         if (darkPixels(dark, g0, right, r0, r1) <= 20 && gutterMarks(g0, right) <= 20 &&
             n(right + 1) + n(right + 2) + n(right + 3) + n(right + 4) + n(right + 5) >= 60)
-            pair[1] = calLRPageDegree_Center(marks, right, r0, r1, false);
+            pair[1] = calLRPageDegree_Center(marks, right, r0, r1, false, &measured[1]);
     }
 }
 
-float BookDetectFun::calLRPageDegree_Center(cv::Mat marks, int edge, int firstRow, int endRow, bool leftPage)
+float BookDetectFun::calLRPageDegree_Center(cv::Mat marks, int edge, int firstRow, int endRow, bool leftPage,
+                                            bool *searched)
 {
+    if (searched)
+        *searched = false;
     int f = 0;
     if (edge >= 0 && edge < marks.cols)
         for (int r = std::max(firstRow, 0); r < std::min(endRow, marks.rows); ++r)
@@ -191,7 +321,7 @@ float BookDetectFun::calLRPageDegree_Center(cv::Mat marks, int edge, int firstRo
     int best = 10000;
     int bestK = 0;
     cv::Mat turned;
-    for (int k = -15; k <= 14; ++k) {
+    for (int k = kTiltFirst; k <= kTiltLast; ++k) {
         const cv::Mat m = cv::getRotationMatrix2D(pivot, static_cast<float>(k) * 0.1f, 1.0);
         // Only where the marks land can the turn be other than 0, and columns of 0 add nothing to
         // the score: just that part is turned and projected.
@@ -210,6 +340,8 @@ float BookDetectFun::calLRPageDegree_Center(cv::Mat marks, int edge, int firstRo
             bestK = k;
         }
     }
+    if (searched)
+        *searched = true;
     return static_cast<float>(bestK) * 0.1f;
 }
 

@@ -58,8 +58,9 @@ public:
     // Forwards to the book model.
     void setMachineParam(int type);
 
-    // offFrame, onFrame, photoIn: 8-bit BGR, not empty. A photo at most 2499 columns wide with a
-    // bright region is only deskewed and cropped into spreadOut (halves into leftOut, rightOut,
+    // offFrame, onFrame, photoIn: 8-bit BGR, not empty. A photo at most 2499 columns wide whose
+    // largest bright outline holds at least a third of its bright pixels (a page, not one cell of
+    // print or grid) is only deskewed and cropped into spreadOut (halves into leftOut, rightOut,
     // views of it). Otherwise the laser road: pageMode 0 fills spreadOut, another value leftOut
     // and rightOut; blankFlags[2] is written by the blank-page test (whiteTest); trim 2 also
     // narrows the book box to its flat part. Outputs it does not reach stay untouched.
@@ -270,8 +271,10 @@ public:
     void calBorderCurve(CurveLinePostion *curves, cv::Rect bookRect, bool side);
     // The image curves' rows smoothed (sigma 6).
     static void smoothScreenOriginCurve(CurveLinePostion *curves, bool side);
-    // The page's edge shifts above -1000 taken off its first and last curves.
-    static void spreadLinePositonAdjust_Horizion(CurveLinePostion *curves, bool side);
+    // The page's edge shifts above -1000 (picture rows) taken off its first and last image
+    // curves, and off its flat edge curves as flat rows at the page's smallest depth (where the
+    // edge curves were laid out).
+    void spreadLinePositonAdjust_Horizion(CurveLinePostion *curves, bool side);
     // The right page's flat columns moved to start where the left page's bottom edge ends.
     static void spreadLinePositonAdjust_RightToLeft(CurveLinePostion *curves);
     // Renders both flat pages into one canvas and finishes them into the outputs (pageMode 0: full,
@@ -285,17 +288,24 @@ public:
     // The page's photo grid (image curves / scale) and canvas grid (flat curves / scale), both
     // sized curves x points of the first image curve.
     void calEnlargeCurvePts(CurveLinePostion curves, SPACEPoint **photoGrid, SPACEPoint **canvasGrid, bool side);
+    // The page's own lean, in degrees, that its measuring can give by error alone. The lean is the
+    // print's tilt less the lean of the page's outline (BookDetectFun::calExactDegreeForPage).
+    // The print's tilt is searched in tenths of a degree from -1.5 to 1.4: a tenth adds up to
+    // half a step of rounding, turns that score alike are taken nearest 0, and a reading at
+    // either end of the search (the page may turn further), like an outline leaning beyond it,
+    // is not taken, so the cap never passes for a lean. Rendered books never lean on their own:
+    // on 260 pages of them read after the last change to these measures (flat and curled,
+    // tilted -7 to 7 degrees, all three machine types, no fingers, bare fingers and cots; 170
+    // with both leans read) it came to at most 0.262, the print reading a turn of about a degree
+    // that much short. The band is that and one tenth more, a reading one step further off than
+    // any seen, rounded up to the hundredth.
+    static constexpr float kPageAngleNoise = 0.37f;
     // One page drawn into canvas (shares its pixels) by a perspective map per grid cell, its outer
     // edge leaned back by the page's edge angle in info (leftEdgeDeg for side true, else
-    // rightEdgeDeg) where that angle lies beyond the measuring's own error. Fewer than two curves
-    // or points end the run.
+    // rightEdgeDeg) where that angle lies beyond kPageAngleNoise. Fewer than two curves or points
+    // end the run.
     void bookSpread_InterPlote(cv::Mat photo, cv::Mat canvas, int curves, int points, SPACEPoint **photoGrid,
                                SPACEPoint **canvasGrid, CenterLineInfo info, bool side);
-    // The page angle's own error, in degrees: on test books known not to lean (160 pages of 80
-    // books of every machine type, tilted, curled and flat, fingers and blank pages among them)
-    // the measuring found 0 on 132 pages, 0.1 on 23, 0.3 on 3 and 0.4 and 0.6 on one each. The band is the largest and half a step of the measuring (0.1 degree) more, so that
-    // no angle the error alone gives leans a page's outer edge.
-    static constexpr float kPageAngleNoise = 0.65f;
     // The same turning first what the cells read of the upright photo (all of it when a cell's
     // reads cannot be bounded).
     void bookSpread_InterPlote(UprightPhoto &photo, cv::Mat canvas, int curves, int points, SPACEPoint **photoGrid,

@@ -51,22 +51,12 @@ void repairEnd(std::vector<int> &profile, int k, bool leftEnd)
     }
 }
 
-// Each column's value replaced by the median of the 9 around it: the outline of a tilted page is
-// a staircase with blips of a row over a few columns, and the rake scores a blip of one row as a
-// kink. A kink's corner and ramp keep their values.
+// A running median over 9 columns (MathFun1's, the first and last 4 kept): the outline of a
+// tilted page is a staircase with blips of a row over a few columns, and the rake scores a blip
+// of one row as a kink. A kink's corner and ramp keep their values.
 void medianProfile(std::vector<int> &profile)
 {
-    constexpr int r = 4;
-    const int cols = static_cast<int>(profile.size());
-    if (cols < 2 * r + 1)
-        return;
-    const std::vector<int> in = profile;
-    int window[2 * r + 1];
-    for (int x = r; x < cols - r; ++x) {
-        std::copy(in.begin() + (x - r), in.begin() + (x + r + 1), window);
-        std::nth_element(window, window + r, window + 2 * r + 1);
-        profile[x] = window[r];
-    }
+    MathFun1::smoothArray_Median(profile.data(), static_cast<int>(profile.size()), 9);
 }
 
 // The rake's two arms reach 20 columns either side of a column and are both measured from that

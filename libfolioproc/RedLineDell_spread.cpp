@@ -1,5 +1,6 @@
 #include "RedLineDell.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Page spread: where every curve sample lies once its page is laid flat.
@@ -224,22 +225,29 @@ void RedLineDell::spreadLinePositonAdjust_Horizion(CurveLinePostion *curves, boo
     const float topShift = side ? curves->leftTopShift : curves->rightTopShift;
     SpaceCurves image = imageCurvesOf(curves, side);
     SpaceCurves flat = flatCurvesOf(curves, side);
-    if (image.empty())
+    if (image.empty() || (bottomShift <= -1000.0f && topShift <= -1000.0f))
         return;
     if (flat.size() < image.size())
         throw BookRunAbort("fewer flat curves than image curves");
-    const auto shift = [](SpaceCurve *c, float by) {
-        for (SPACEPoint &p : *c)
+    // The shifts are rows of the picture, measured against the book's outline. The edge curves
+    // were laid out at the page's smallest depth, where a row of the picture is dmin /
+    // referenceDepth rows of the flat page; taken off the flat rows one for one, the shifts
+    // stretched or squeezed the band between the edge and the nearest laser line.
+    const std::vector<float> &depths = depthsOf(curves, side);
+    checkDepths(depths, depths.size());
+    if (depths.empty())
+        throw BookRunAbort("edge shifts without the page's depths");
+    const double flatRows = *std::min_element(depths.begin(), depths.end()) / book.referenceDepth;
+    const auto shift = [flatRows](SpaceCurve *picture, SpaceCurve *page, float by) {
+        for (SPACEPoint &p : *picture)
             p.y -= by;
+        for (SPACEPoint &p : *page)
+            p.y -= static_cast<float>(by * flatRows);
     };
-    if (bottomShift > -1000.0f) {
-        shift(&image.front(), bottomShift);
-        shift(&flat.front(), bottomShift);
-    }
-    if (topShift > -1000.0f) {
-        shift(&image.back(), topShift);
-        shift(&flat[image.size() - 1], topShift);
-    }
+    if (bottomShift > -1000.0f)
+        shift(&image.front(), &flat.front(), bottomShift);
+    if (topShift > -1000.0f)
+        shift(&image.back(), &flat[image.size() - 1], topShift);
     imageCurvesOf(curves, side) = std::move(image);
     flatCurvesOf(curves, side) = std::move(flat);
 }

@@ -94,7 +94,8 @@ public:
     // most 1000 pixels wide; -1, outputs and blankFlags untouched, when the scene is too dark,
     // not 8-bit BGR, no book outline is found, the outline covers under a twentieth of the
     // picture, neither the book found nor the photo's paper as a whole holds the photo's print
-    // (kPrintHeld), or the page split finds no spread (see bookSpread).
+    // (kPrintHeld), or the page split finds no spread (see bookSpread). The export does not pass
+    // the code on: it judges a run by the outputs it asked for (-2, or -3 for the whole spread).
     int detect(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
                int *blankFlags, int trim, int whiteTest, int fillFingers, bool fingerCot);
     // detect, with the records of the cut and the split it made (empty where the run ended before).

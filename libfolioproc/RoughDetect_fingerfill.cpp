@@ -126,7 +126,7 @@ void RoughDetect::fingerErase_RigionFill(const UprightCut &cut, cv::Mat stripMas
                            cv::Point(largest + 1, largest + 1)) &
                           cv::Rect(0, 0, area.width, area.height);
     if (!near.empty())
-        bookfinger::clearCutPrint(view(near), painted(near), largest);
+        bookfinger::clearCutPrint(view(near), painted(near), cv::Size(largest, largest));
     paintHeld(cut, painted, area);
 }
 

@@ -18,7 +18,8 @@ struct Detected
     cv::Mat source, sourceBefore, maskImage, maskImageBefore, fingerMask;
 };
 
-Detected detect(const cv::Mat &picture, cv::Size maskSize, bool cot = false)
+// machine: the parameter set loaded first (-1: none).
+Detected detect(const cv::Mat &picture, cv::Size maskSize, bool cot = false, int machine = -1)
 {
     Detected d;
     d.sourceBefore = picture.clone();
@@ -28,6 +29,8 @@ Detected detect(const cv::Mat &picture, cv::Size maskSize, bool cot = false)
     d.fingerMask = cv::Mat::zeros(maskSize, CV_8UC1);
     const float scale = static_cast<float>(maskSize.height / static_cast<double>(picture.rows));
     BookDetectFun book;
+    if (machine >= 0)
+        book.setMachineParam(machine);
     const BookDetectFun::FingerPolicy &policy = BookDetectFun::kLaserFingers;
     d.box = cot ? book.detectFingerCot(d.source, d.maskImage, d.fingerMask, scale, policy)
                 : book.detectFinger(d.source, d.maskImage, d.fingerMask, scale, policy);
@@ -229,45 +232,90 @@ TEST(BookFingerTest, oneHandIsFoundOnItsSideOnly)
     }
 }
 
-// A finger on a cream page (the paper round it coloured enough to take the refill's rim) with
-// print dots a few pixels beside it: one below the finger, one beyond its tip, and one the
-// finger's edge hides half of. In the photo the user gets, the dots beside the finger keep every
-// pixel and gain no grey halo from the softening, the half dot goes with the finger and no skin is
-// left on the page.
-TEST(BookFingerTest, thePhotoKeepsTheDotsBesideAFinger)
+// A finger on a cream page (the paper round it coloured enough to take the refill's rim), the
+// photo twice the finger mask's size, machine type 0 (a letter of 3.5 mm is 18 mask columns and
+// 20 rows, 36 and 40 photo pixels). Beside the finger a word below it and a heading letter beyond its tip, both
+// larger than a letter, touch the paint; a letter lies half under the finger's edge. In the photo
+// the user gets the print beside the finger keeps every pixel and gains no grey halo from the
+// softening, the cut letter goes with the finger and no skin is left on the page.
+TEST(BookFingerTest, thePhotoKeepsThePrintBesideAFinger)
 {
     const cv::Scalar cream(205, 225, 240);
     cv::Mat picture = cv::Mat::zeros(600, 900, CV_8UC3);
     cv::rectangle(picture, cv::Rect(200, 100, 500, 400), cream, cv::FILLED);
-    // Dots 25 pixels across, as the photo shows them at twice the finger mask's size.
-    const int radius = 12;
     const int fingerTop = 282;
-    const cv::Point below(230, 330), beyond(285, 295), cut(245, fingerTop - 3);
-    for (const cv::Point &dot : {below, beyond, cut})
-        cv::circle(picture, dot, radius, cv::Scalar::all(30), cv::FILLED, cv::LINE_8);
+    const cv::Rect word(215, 322, 90, 30), heading(266, 268, 46, 46), cut(225, fingerTop - 16, 30, 32);
+    for (const cv::Rect &mark : {word, heading, cut})
+        picture(mark).setTo(cv::Scalar::all(30));
     cv::rectangle(picture, cv::Rect(0, 260, 200, 70), kSkin, cv::FILLED);
     cv::rectangle(picture, cv::Rect(200, fingerTop, 60, 30), kSkin, cv::FILLED);
-    const Detected d = detect(picture, cv::Size(450, 300));
+    const Detected d = detect(picture, cv::Size(450, 300), false, 0);
     ASSERT_GT(cv::countNonZero(d.fingerMask), 0);
 
     cv::Mat grey;
     cv::cvtColor(d.source, grey, cv::COLOR_BGR2GRAY);
     const int paperGrey = static_cast<int>(grey.at<uchar>(150, 450));
-    for (const cv::Point &dot : {below, beyond}) {
-        cv::Mat disc = cv::Mat::zeros(picture.size(), CV_8UC1);
-        cv::circle(disc, dot, radius, cv::Scalar(255), cv::FILLED, cv::LINE_8);
+    cv::Mat changed;
+    cv::absdiff(d.source, d.sourceBefore, changed);
+    cv::cvtColor(changed, changed, cv::COLOR_BGR2GRAY);
+    for (const cv::Rect &mark : {word, heading}) {
+        cv::Mat inside = cv::Mat::zeros(picture.size(), CV_8UC1);
+        inside(mark & cv::Rect(0, fingerTop + 30, 900, 600)).setTo(255);
+        if (mark == heading)
+            inside(mark).setTo(255);
+        inside(cv::Rect(200, fingerTop, 60, 30)).setTo(0);
         cv::Mat ring = cv::Mat::zeros(picture.size(), CV_8UC1);
-        cv::circle(ring, dot, radius + 4, cv::Scalar(255), cv::FILLED, cv::LINE_8);
-        ring.setTo(0, disc);
-        cv::Mat changed;
-        cv::absdiff(d.source, d.sourceBefore, changed);
-        cv::cvtColor(changed, changed, cv::COLOR_BGR2GRAY);
-        EXPECT_EQ(cv::countNonZero(changed & disc), 0) << "dot at " << dot;
-        EXPECT_EQ(cv::countNonZero((grey < paperGrey - 15) & ring), 0) << "halo round the dot at " << dot;
+        ring(cv::Rect(mark.x - 4, mark.y - 4, mark.width + 8, mark.height + 8)).setTo(255);
+        ring(mark).setTo(0);
+        ring(cv::Rect(190, fingerTop - 10, 80, 50)).setTo(0);
+        EXPECT_EQ(cv::countNonZero(changed & inside), 0) << "mark at " << mark;
+        EXPECT_EQ(cv::countNonZero((grey < paperGrey - 15) & ring), 0) << "halo round the mark at " << mark;
     }
-    const cv::Rect halfDot(cut.x - radius - 1, cut.y - radius - 1, 2 * radius + 3, fingerTop - (cut.y - radius - 1));
-    EXPECT_EQ(cv::countNonZero(grey(halfDot) < 120), 0) << "half dot left";
+    const cv::Rect cutPart(cut.x, cut.y, cut.width, fingerTop - cut.y);
+    EXPECT_EQ(cv::countNonZero(grey(cutPart) < 120), 0) << "cut letter left";
     EXPECT_EQ(fingerShare(d.source(cv::Rect(200, 100, 500, 400))), 0.0) << "skin left on the page";
+}
+
+// How much print beside a finger goes with it follows the machine's resolution: a mark within a
+// letter's height (3.5 mm where the page is laid out) each way, in the columns and rows it covers
+// there (pixels not square: on type 2 wider than tall), that the paint touches is taken as cut,
+// one a half larger stays; without a parameter set, 12 mask pixels.
+TEST(BookFingerTest, cutPrintIsALetterAtTheMachinesResolution)
+{
+    for (int machine : {-1, 0, 1, 2}) {
+        BookDetectFun model;
+        model.setMachineParam(std::max(machine, 0));
+        const double mm = BookDetectFun::kLetterHeightMm / model.referenceDepth;
+        const cv::Size2d letter = machine < 0 ? cv::Size2d(12, 12) : cv::Size2d(mm * model.focalX, mm * model.focalY);
+        for (double factor : {0.9, 1.5}) {
+            SCOPED_TRACE(testing::Message() << "machine " << machine << " mark " << factor << " letters");
+            // Photo and mask of one size; the finger across columns 0..39 of a paper strip.
+            cv::Mat picture(300, 300, CV_8UC3, cv::Scalar(205, 225, 240));
+            picture(cv::Rect(0, 140, 40, 20)).setTo(kSkin);
+            const cv::Rect mark(43, 140, static_cast<int>(factor * letter.width),
+                                static_cast<int>(factor * letter.height));
+            picture(mark).setTo(cv::Scalar::all(30));
+            cv::Mat region = cv::Mat::zeros(300, 300, CV_8UC1);
+            region(cv::Rect(0, 140, 40, 20)).setTo(255);
+            BookRectInfo record;
+            record.spanX = 300;
+            record.spanY = 300;
+            record.right = 300;
+            record.leftInner = 60;
+            record.rightInner = 240;
+            record.bottom = 299;
+            record.centreX = record.centreY = 150;
+            bool flags[2] = {true, false};
+            BookDetectFun book;
+            if (machine >= 0)
+                book.setMachineParam(machine);
+            const cv::Mat before = picture.clone();
+            book.fingerErase_RigionFill(picture, region, record, 1.0f, flags, BookDetectFun::kPhotoRim);
+            cv::Mat grey;
+            cv::cvtColor(picture(mark), grey, cv::COLOR_BGR2GRAY);
+            EXPECT_EQ(cv::countNonZero(grey < 120) == 0, factor < 1.0);
+        }
+    }
 }
 
 // Fingers whose hands lie beyond the picture: only a finger 20 rows thick runs from each side of

@@ -200,8 +200,9 @@ TEST(CurveTurning, RowFractionsOnlyWhereTheLineLiesLevel)
 TEST(CurveTurning, PixelsNotSquareTurnThePageWithoutShear)
 {
     // A page 200 x 280 mm turned by 6 degrees on the platform, seen with 0.839 times as many
-    // rows per millimetre as columns (pixels 1 / 0.839 times as tall as wide). The turn measured on its spine in pixels must leave it a rectangle: rows
-    // level and the spine upright. A plain turn of the pixels by that angle shears it.
+    // rows per millimetre as columns (pixels 1 / 0.839 times as tall as wide). The turn measured
+    // on its spine in pixels must leave it a rectangle: rows level and the spine upright. A plain
+    // turn of the pixels by that angle shears it.
     const float aspect = 0.839f;
     const float tilt = static_cast<float>(6.0 * CV_PI / 180.0);
     const cv::Point2f centre(300.0f, 400.0f);

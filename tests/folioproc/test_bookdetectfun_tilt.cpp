@@ -69,8 +69,9 @@ TEST(PageTilt, TurnedTextBlocksMeasureTheirTurn)
         book.calExactDegreeForPage(drawnSpread(c.left, c.right, 30), &info, kBox);
         EXPECT_NEAR(info.leftDeg, -c.left, 0.101);
         EXPECT_NEAR(info.rightDeg, -c.right, 0.101);
-        EXPECT_FLOAT_EQ(info.leftEdgeDeg, -info.leftDeg);
-        EXPECT_FLOAT_EQ(info.rightEdgeDeg, -info.rightDeg);
+        // Paper upright: the print's lean is the page's own, for the outer edge to take back.
+        EXPECT_NEAR(info.leftEdgeDeg, -info.leftDeg, 0.02);
+        EXPECT_NEAR(info.rightEdgeDeg, -info.rightDeg, 0.02);
         // Whole tenths inside the searched range.
         for (float v : {info.leftDeg, info.rightDeg}) {
             EXPECT_NEAR(v * 10, std::round(v * 10), 1e-3);
@@ -94,6 +95,82 @@ TEST(PageTilt, BookTurnIsTakenOutFirst)
     book.calExactDegreeForPage(turned, &info, cv::RotatedRect(cv::Point2f(1000, 700), cv::Size2f(1400, 1000), -2));
     EXPECT_NEAR(info.leftDeg, 0.0, 0.101);
     EXPECT_NEAR(info.rightDeg, -0.8, 0.101);
+}
+
+// The spine's direction read wrong by `error` degrees: the whole spread, paper and print, leans
+// by it against the turn. The tilt turns the print upright; the outline leans with it, so the
+// page has no lean of its own and its outer edge is left alone.
+TEST(PageTilt, ASpineReadAslantLeansNoOuterEdge)
+{
+    for (float error : {1.2f, -0.9f, 0.5f}) {
+        SCOPED_TRACE(error);
+        const cv::Mat photo = drawnSpread(0.0f, 0.0f, 30);
+        const cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(1000, 700), error, 1.0);
+        // Nearest pixels: the drawn strokes, two columns wide, stay print when turned.
+        cv::Mat turned;
+        cv::warpAffine(photo, turned, m, photo.size(), cv::INTER_NEAREST);
+        BookDetectFun book;
+        CenterLineInfo info;
+        info.centre = cv::Point(1000, 700);
+        info.bookDeg = 0.0f;
+        book.calExactDegreeForPage(turned, &info, kBox);
+        EXPECT_NEAR(info.leftDeg, -error, 0.101);
+        EXPECT_NEAR(info.rightDeg, -error, 0.101);
+        EXPECT_NEAR(info.leftEdgeDeg, 0.0, 0.1);
+        EXPECT_NEAR(info.rightEdgeDeg, 0.0, 0.1);
+    }
+}
+
+// Where the lean against the outline cannot be told, the outer edges stay as they are: paper
+// running past the picture's top and bottom has no edge to read; a print measured at an end of
+// the search may lean further; and an outline leaning beyond the search (the spine's direction
+// read 2.5 degrees wrong) leans a print the search cannot have followed.
+TEST(PageTilt, NoOuterEdgeLeanWithoutItsMeasure)
+{
+    cv::Mat tall = drawnSpread(0.8f, -0.8f, 30);
+    tall(cv::Rect(300, 0, 1400, 1400)).setTo(cv::Scalar(230, 232, 235), tall(cv::Rect(300, 0, 1400, 1400)) == 15);
+    const cv::Mat atTheEnds = drawnSpread(1.5f, -1.5f, 30);
+    cv::Mat turned;
+    cv::warpAffine(drawnSpread(0.0f, 0.0f, 30), turned, cv::getRotationMatrix2D(cv::Point2f(1000, 700), 2.5, 1.0),
+                   tall.size(), cv::INTER_NEAREST);
+    for (const cv::Mat &photo : {tall, atTheEnds, turned}) {
+        BookDetectFun book;
+        CenterLineInfo info;
+        info.centre = cv::Point(1000, 700);
+        book.calExactDegreeForPage(photo, &info, kBox);
+        EXPECT_TRUE(info.leftDeg != 0.0f || info.rightDeg != 0.0f);
+        EXPECT_EQ(info.leftEdgeDeg, 0.0f);
+        EXPECT_EQ(info.rightEdgeDeg, 0.0f);
+    }
+}
+
+// A page turned by `turn` as the pixels measure it (the spine's tilt), on pixels `aspect` times
+// as many rows per millimetre as columns: the platform turns by atan(aspect tan(turn)), its rows
+// lean by aspect times that tangent, and its outline reads `turn` back.
+TEST(PageTilt, OutlineLeanOnPixelsNotSquare)
+{
+    for (float aspect : {1.0f, 0.839f, 1.11f})
+        for (float turn : {-1.2f, 0.7f, 0.0f}) {
+            SCOPED_TRACE(testing::Message() << "aspect " << aspect << " turn " << turn);
+            const cv::Point2f spine(1000, 700);
+            const float radians = static_cast<float>(turn * CV_PI / 180);
+            // Corners to a sixteenth of a pixel.
+            std::vector<cv::Point> page;
+            for (const cv::Point2f c : {cv::Point2f(300, 200), cv::Point2f(1700, 200), cv::Point2f(1700, 1200),
+                                        cv::Point2f(300, 1200)}) {
+                const cv::Point2f q = MathFun1::pointTurn(c, spine, radians, aspect);
+                page.emplace_back(static_cast<int>(std::lround(q.x * 16)), static_cast<int>(std::lround(q.y * 16)));
+            }
+            cv::Mat bright = cv::Mat::zeros(1400, 2000, CV_8UC1);
+            cv::fillConvexPoly(bright, page, cv::Scalar(255), cv::LINE_8, 4);
+            cv::Point2f corners[4];
+            kBox.points(corners);
+            for (bool left : {true, false}) {
+                float lean = 99.0f;
+                ASSERT_TRUE(BookDetectFun::pageOutlineLean(bright, spine, corners, left, 0.0f, aspect, &lean));
+                EXPECT_NEAR(lean, turn, 0.03) << (left ? "left" : "right");
+            }
+        }
 }
 
 // The text-mark and dark-pixel images as calExactDegreeForPage makes them, from a drawn spread.

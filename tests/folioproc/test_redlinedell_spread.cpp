@@ -172,12 +172,15 @@ TEST(PageSpread, EdgeCurvesMeasuredAtTheFirstSmallestDepth)
     }
 }
 
+// A shift is rows of the picture: the image edge curve moves by it, the flat edge curve by as
+// many rows of the flat page as the page's smallest depth (here 0.85 of the reference depth)
+// makes of it.
 TEST(PageSpread, EdgeShiftsAboveMinusThousandOnly)
 {
     struct Case
     {
         float bottom, top;
-        float bottomMove, topMove; // rows added to the first and the last curve
+        float bottomMove, topMove; // picture rows added to the first and the last curve
     };
     const Case cases[] = {
         {-2000.0f, -2000.0f, 0.0f, 0.0f},
@@ -186,20 +189,27 @@ TEST(PageSpread, EdgeShiftsAboveMinusThousandOnly)
         {-2000.0f, 4.0f, 0.0f, -4.0f},
         {3.0f, -999.5f, -3.0f, 999.5f},
     };
+    RedLineDell engine;
+    const float zr = static_cast<float>(engine.book.referenceDepth);
     for (const Case &c : cases) {
         for (bool left : {true, false}) {
             CurveLinePostion curves;
             const SpaceCurves three(3, SpaceCurve(4, SPACEPoint{1, 100, 1}));
             (left ? curves.leftImageCurves : curves.rightImageCurves) = three;
             (left ? curves.leftFlatCurves : curves.rightFlatCurves) = three;
+            (left ? curves.leftDepths : curves.rightDepths) = {0.9f * zr, 0.85f * zr, 0.95f * zr, 0.88f * zr};
             (left ? curves.leftBottomShift : curves.rightBottomShift) = c.bottom;
             (left ? curves.leftTopShift : curves.rightTopShift) = c.top;
-            RedLineDell::spreadLinePositonAdjust_Horizion(&curves, left);
-            for (const SpaceCurves *list : {left ? &curves.leftImageCurves : &curves.rightImageCurves,
-                                            left ? &curves.leftFlatCurves : &curves.rightFlatCurves}) {
-                EXPECT_FLOAT_EQ((*list)[0][2].y, 100.0f + c.bottomMove) << c.bottom;
-                EXPECT_FLOAT_EQ((*list)[1][2].y, 100.0f);
-                EXPECT_FLOAT_EQ((*list)[2][2].y, 100.0f + c.topMove) << c.top;
+            engine.spreadLinePositonAdjust_Horizion(&curves, left);
+            const SpaceCurves &image = left ? curves.leftImageCurves : curves.rightImageCurves;
+            const SpaceCurves &flat = left ? curves.leftFlatCurves : curves.rightFlatCurves;
+            for (int j = 0; j < 4; ++j) {
+                EXPECT_FLOAT_EQ(image[0][j].y, 100.0f + c.bottomMove) << c.bottom;
+                EXPECT_FLOAT_EQ(image[1][j].y, 100.0f);
+                EXPECT_FLOAT_EQ(image[2][j].y, 100.0f + c.topMove) << c.top;
+                EXPECT_NEAR(flat[0][j].y, 100.0f + 0.85f * c.bottomMove, 1e-3) << c.bottom;
+                EXPECT_FLOAT_EQ(flat[1][j].y, 100.0f);
+                EXPECT_NEAR(flat[2][j].y, 100.0f + 0.85f * c.topMove, 1e-3) << c.top;
             }
         }
     }
