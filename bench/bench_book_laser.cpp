@@ -162,8 +162,8 @@ void BM_FingerDetect(benchmark::State &state)
 }
 BENCHMARK(BM_FingerDetect)->Args({2, 0})->Args({2, 1})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
 
-// The tracing as the laser road calls it: the front end's pictures and the finger detector's box
-// (fingers erased) made once; each run gets fresh copies of the mask the tracing writes into.
+// The tracing as the laser road calls it: the trace stopped before the curves once (fingers
+// erased, no edge cut); each run traces a fresh copy of the mask the tracing writes into.
 // Arg: machine type (2 takes the peak-line road first).
 void BM_CurveDetect(benchmark::State &state)
 {
@@ -173,21 +173,16 @@ void BM_CurveDetect(benchmark::State &state)
         return;
     RedLineDell engine;
     engine.setMachineParam(type);
-    cv::Mat photo = s.photo.clone();
-    const RedLineDell::LaserFrames frames = engine.laserFrames(s.off, s.on, photo);
-    cv::Mat fingerMask = cv::Mat::zeros(frames.workPhoto.size(), CV_8UC1);
-    const cv::RotatedRect box = BorderDetectFun::toLegacyRect(
-        engine.book.detectFinger(photo, frames.workPhoto.clone(), fingerMask, engine.book.workHeight / photo.rows,
-                                 BookDetectFun::kLaserFingers));
-    engine.book.eraseBookFingerRegion(RedLineDell::fingerMaskToWorking(fingerMask, box), frames.lineIntensity,
-                                      frames.redMask);
+    const RedLineDell::LaserTrace front =
+        engine.trace(s.off, s.on, s.photo.clone(), 0, false, RedLineDell::Stage::EdgeCut);
     size_t curves = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        cv::Mat mask = frames.redMask.clone();
+        RedLineDell::LaserTrace t = front;
+        t.frames.redMask = front.frames.redMask.clone();
         state.ResumeTiming();
-        BookHorizionLineInfo info[4];
-        curves = engine.curveDetect(frames.lineIntensity, mask, box, info, frames.redDiff).size();
+        engine.traceCurves(&t);
+        curves = t.curves.size();
         benchmark::DoNotOptimize(curves);
     }
     state.SetLabel(std::to_string(curves) + " curves");
@@ -216,33 +211,15 @@ void BM_LineCentring(benchmark::State &state)
 }
 BENCHMARK(BM_LineCentring)->Unit(benchmark::kMillisecond);
 
-// A type-2 scene traced as the laser road traces it: front end, fingers erased, four curves.
-struct Traced
-{
-    RedLineDell::LaserFrames frames;
-    cv::RotatedRect box;
-    BookHorizionLineInfo info[4];
-    RedLineDell::LaserCurves curves;
-};
-
-// Traces the type-2 bench scene; false (the bench skipped with the reason) when it cannot.
-bool trace(benchmark::State &state, RedLineDell &engine, Traced &t)
+// Traces the type-2 bench scene as the laser road does (no edge cut); false (the bench skipped
+// with the reason) when it gives no four curves.
+bool trace(benchmark::State &state, RedLineDell &engine, RedLineDell::LaserTrace &t)
 {
     const Scene &s = scene("m2-curl-bare");
     if (!ready(state, s))
         return false;
     engine.setMachineParam(2);
-    cv::Mat photo = s.photo.clone();
-    t.frames = engine.laserFrames(s.off, s.on, photo);
-    engine.photo = photo;
-    engine.scale = static_cast<float>(engine.book.workHeight / photo.rows);
-    cv::Mat fingerMask = cv::Mat::zeros(t.frames.workPhoto.size(), CV_8UC1);
-    t.box = BorderDetectFun::toLegacyRect(
-        engine.book.detectFinger(photo, t.frames.workPhoto.clone(), fingerMask, engine.scale,
-                                 BookDetectFun::kLaserFingers));
-    engine.book.eraseBookFingerRegion(RedLineDell::fingerMaskToWorking(fingerMask, t.box), t.frames.lineIntensity,
-                                      t.frames.redMask);
-    t.curves = engine.curveDetect(t.frames.lineIntensity, t.frames.redMask.clone(), t.box, t.info, t.frames.redDiff);
+    t = engine.trace(s.off, s.on, s.photo.clone(), 0, false);
     if (t.curves.size() != 4) {
         state.SkipWithError("no four curves");
         return false;
@@ -256,12 +233,12 @@ bool trace(benchmark::State &state, RedLineDell &engine, Traced &t)
 void BM_CurveMapping(benchmark::State &state)
 {
     RedLineDell engine;
-    Traced t;
+    RedLineDell::LaserTrace t;
     if (!trace(state, engine, t))
         return;
     const RedLineDell::LaserFrames &frames = t.frames;
-    const cv::RotatedRect &box = t.box;
-    BookHorizionLineInfo *info = t.info;
+    const cv::RotatedRect &box = t.bookBox;
+    BookHorizionLineInfo *info = t.lineInfo;
     const RedLineDell::LaserCurves &curves = t.curves;
     const int keep[2] = {-1, -1};
     CenterLineInfo spine;
@@ -318,12 +295,12 @@ BENCHMARK(BM_TextLineSlope)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_BookSpread(benchmark::State &state)
 {
     RedLineDell engine;
-    Traced t;
+    RedLineDell::LaserTrace t;
     if (!trace(state, engine, t))
         return;
     const RedLineDell::LaserFrames &frames = t.frames;
-    const cv::RotatedRect &box = t.box;
-    BookHorizionLineInfo *info = t.info;
+    const cv::RotatedRect &box = t.bookBox;
+    BookHorizionLineInfo *info = t.lineInfo;
     const RedLineDell::LaserCurves &curves = t.curves;
     const int keep[2] = {-1, -1};
     RedLineDell::MappedCurves m = engine.mapPrepare(frames.workPhoto, curves, box);

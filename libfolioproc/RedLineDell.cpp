@@ -760,6 +760,48 @@ RedLineDell::LaserFrames RedLineDell::laserFrames(cv::Mat offFrame, cv::Mat onFr
     return frames;
 }
 
+RedLineDell::LaserTrace RedLineDell::trace(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn, int trim,
+                                           bool isCot, Stage last)
+{
+    LaserTrace t;
+    photo = photoIn;
+    scale = static_cast<float>(book.workHeight / photoIn.rows);
+    // Frames of another aspect or too small cannot be laid over the photo, and their working
+    // size could ask for any amount of memory: no run.
+    if (!framesFitPhoto(offFrame.size(), onFrame.size(), photoIn.size()))
+        return t;
+    t.frames = laserFrames(offFrame, onFrame, photoIn);
+    if (last < Stage::Fingers)
+        return t;
+
+    t.fingerMask = cv::Mat::zeros(t.frames.workPhoto.size(), CV_8UC1);
+    const BookDetectFun::FingerPolicy &policy = BookDetectFun::kLaserFingers;
+    t.bookBox = isCot ? book.detectFingerCot(photo, t.frames.workPhoto, t.fingerMask, scale, policy)
+                      : book.detectFinger(photo, t.frames.workPhoto, t.fingerMask, scale, policy);
+    t.bookBox = BorderDetectFun::toLegacyRect(t.bookBox);
+    t.fingers = fingerMaskToWorking(t.fingerMask, t.bookBox);
+    book.eraseBookFingerRegion(t.fingers, t.frames.lineIntensity, t.frames.redMask);
+    reachStage(Stage::Fingers);
+    if (last < Stage::EdgeCut)
+        return t;
+
+    if (trim == 2)
+        useBookBoderCutEdge(t.frames.workPhoto, t.bookBox, t.edgeCut);
+    reachStage(Stage::EdgeCut);
+    if (last < Stage::Curves)
+        return t;
+
+    traceCurves(&t);
+    reachStage(Stage::Curves);
+    return t;
+}
+
+void RedLineDell::traceCurves(LaserTrace *t)
+{
+    t->curves = curveDetect(t->frames.lineIntensity, t->frames.redMask, t->bookBox, t->lineInfo, t->frames.redDiff,
+                            t->fingers);
+}
+
 void RedLineDell::imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn, cv::Mat &spreadOut,
                               cv::Mat &leftOut, cv::Mat &rightOut, int pageMode, int *blankFlags, int trim,
                               int whiteTest, bool isCot)
@@ -779,37 +821,8 @@ void RedLineDell::imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn
         }
     }
 
-    photo = photoIn;
-    scale = static_cast<float>(book.workHeight / photoIn.rows);
-    // Frames of another aspect or too small cannot be laid over the photo, and their working
-    // size could ask for any amount of memory: no run.
-    if (!framesFitPhoto(offFrame.size(), onFrame.size(), photoIn.size()))
-        return;
-    LaserFrames frames = laserFrames(offFrame, onFrame, photoIn);
-    cv::Mat workPhoto = frames.workPhoto;
-    cv::Mat redMask = frames.redMask;
-    cv::Mat lineIntensity = frames.lineIntensity;
-    const cv::Mat redDiff = frames.redDiff;
-    const cv::Size workSize = workPhoto.size();
-
-    cv::Mat fingerMask = cv::Mat::zeros(workSize, CV_8UC1);
-    const BookDetectFun::FingerPolicy &policy = BookDetectFun::kLaserFingers;
-    cv::RotatedRect bookBox = isCot ? book.detectFingerCot(photo, workPhoto, fingerMask, scale, policy)
-                                    : book.detectFinger(photo, workPhoto, fingerMask, scale, policy);
-    bookBox = BorderDetectFun::toLegacyRect(bookBox);
-    const cv::Mat fingers = fingerMaskToWorking(fingerMask, bookBox);
-    book.eraseBookFingerRegion(fingers, lineIntensity, redMask);
-    reachStage(Stage::Fingers);
-
-    int edgeCut[2] = {-1, -1};
-    if (trim == 2)
-        useBookBoderCutEdge(workPhoto, bookBox, edgeCut);
-    reachStage(Stage::EdgeCut);
-
-    BookHorizionLineInfo lineInfo[4];
-    const LaserCurves curves = curveDetect(lineIntensity, redMask, bookBox, lineInfo, redDiff, fingers);
-    reachStage(Stage::Curves);
-    if (curves.empty())
+    LaserTrace t = trace(offFrame, onFrame, photoIn, trim, isCot);
+    if (t.curves.empty())
         return;
 
     // The mapping fills headers of its own (never the caller's buffers); the caller's outputs
@@ -822,8 +835,8 @@ void RedLineDell::imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn
         blank[0] = blankFlags[0];
         blank[1] = blankFlags[1];
     }
-    curveMapped(workPhoto, lineIntensity, curves, bookBox, lineInfo, spread, left, right, trim, whiteTest, blank,
-                pageMode, edgeCut);
+    curveMapped(t.frames.workPhoto, t.frames.lineIntensity, t.curves, t.bookBox, t.lineInfo, spread, left, right, trim,
+                whiteTest, blank, pageMode, t.edgeCut);
     reachStage(Stage::Mapping);
     if (!spread.empty())
         spreadOut = spread;

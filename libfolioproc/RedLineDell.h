@@ -12,6 +12,31 @@
 #include "PointFUN.h"
 #include "UprightPhoto.h"
 
+// The laser road in the order imageDell_N runs it: stage, file, function, what it takes and
+// gives, the tests that cover it. trace runs stages 1 to 4 into one LaserTrace (tests
+// TracedScene, MappedScene, BookFingerScene, BookEdgeCut), curveMapped runs 5 to 7.
+//
+//  0 narrow photo  RedLineDell.cpp, deskewNarrowPhoto: photo -> spread and pages, deskewed and cropped
+//                  (RedLineDellNarrow); a wider photo, or one without a page, goes on to 1
+//  1 frames        RedLineDell.cpp, laserFrames: off and on frames, photo -> LaserFrames
+//                  (RedLineDellFrames, RedLineDellFrontEnd)
+//  2 fingers       BookDetectFun_finger*.cpp, detectFinger or detectFingerCot: photo, workPhoto -> bookBox,
+//                  fingerMask, both pictures refilled under the fingers (BookFinger*);
+//                  RedLineDell.cpp, fingerMaskToWorking, and BookDetectFun.cpp, eraseBookFingerRegion:
+//                  fingerMask -> fingers, lineIntensity and redMask erased under them (BookDetectFunFingers)
+//  3 edge cut      RedLineDell_edgecut.cpp, useBookBoderCutEdge (trim 2): workPhoto, bookBox -> bookBox,
+//                  edgeCut (BookEdgeCut)
+//  4 curves        RedLineDell_trace.cpp, curveDetect (traceCurves): LaserTrace -> lineInfo, LaserCurves
+//                  (LaserCurveDetect, LaserCurveTrace)
+//  5 mapping       RedLineDell_curves.cpp (its steps in RedLineDell_align.cpp), curveMapped: mapPrepare,
+//                  mapAlign, mapCut, mapPages: the LaserTrace's workPhoto, lineIntensity, curves, bookBox,
+//                  lineInfo, edgeCut -> MappedCurves (CurveMappingSteps, CurveAlignment, SpineRefinement,
+//                  BevelDetection)
+//  6 spread        RedLineDell_spread.cpp, mapSpread and calSpaceCurveSpread: MappedCurves -> flat curves
+//                  per page (PageSpread, SpreadScene)
+//  7 pages         RedLineDell_render.cpp, bookSpread and finishSpread: flat curves, upright photo ->
+//                  spread, pages, blankFlags (FlatPageRendering, PageFinishing, FlattenedScene)
+//
 // Book flattening with projected laser lines: from a frame without and a frame with the four
 // red laser lines and the photo of an open book, the laser curves are found and the pages laid
 // flat through the scanner model of `book`.
@@ -60,9 +85,8 @@ public:
         std::vector<float> rowFractions;
     };
     using LaserCurves = std::vector<LaserCurve>;
-    // The points of each curve, or curves of points without fractions.
+    // The points of each curve.
     static std::vector<std::vector<cv::Point>> curvePoints(const LaserCurves &curves);
-    static LaserCurves withoutFractions(const std::vector<std::vector<cv::Point>> &curves);
 
     // The working-size pictures of a laser run (workHeight rows, the off frame's aspect).
     struct LaserFrames
@@ -74,6 +98,28 @@ public:
     };
     // Frames resized, brightness-matched (types 0 and 1) and smoothed, then differenced.
     LaserFrames laserFrames(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn);
+
+    // What the front half of a laser run hands the curve mapping.
+    struct LaserTrace
+    {
+        // workPhoto refilled under the fingers; lineIntensity and redMask erased there, and
+        // redMask then the tracing's working mask (peak lines, eroded, gaps bridged).
+        LaserFrames frames;
+        cv::RotatedRect bookBox;    // the finger detector's box, narrowed by the edge cut (trim 2)
+        cv::Mat fingerMask;         // fingers as marked, in the book's upright frame
+        cv::Mat fingers;            // the same turned back into the working frame
+        int edgeCut[2] = {-1, -1};  // as useBookBoderCutEdge sets it
+        BookHorizionLineInfo lineInfo[4];
+        LaserCurves curves;         // empty when the detection fails
+    };
+    // The front half of a laser run: photo and scale set, frames, book box and fingers, the mask
+    // turned back and the laser light erased under it, the edge cut (trim 2) and the curves; it
+    // stops after stage `last` (RedMask, Fingers, EdgeCut or Curves). Frames that do not fit the
+    // photo give an empty record and reach no stage. The photo's pixels may be written (the refill).
+    LaserTrace trace(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn, int trim, bool isCot,
+                     Stage last = Stage::Curves);
+    // The trace's last stage: curves and lineInfo from the erased pictures and the book box.
+    void traceCurves(LaserTrace *t);
 
     // Scales V of offFrame (both BGR, one size) so that, over the pixels the lasers darken, its
     // brightness matches onFrame's; nothing changes when no pixel is darker with the lasers on.

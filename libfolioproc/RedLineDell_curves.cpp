@@ -102,15 +102,6 @@ std::vector<std::vector<cv::Point>> RedLineDell::curvePoints(const LaserCurves &
     return points;
 }
 
-RedLineDell::LaserCurves RedLineDell::withoutFractions(const std::vector<std::vector<cv::Point>> &curves)
-{
-    LaserCurves out;
-    out.reserve(curves.size());
-    for (const auto &c : curves)
-        out.push_back(LaserCurve{c, {}});
-    return out;
-}
-
 SpaceCurves RedLineDell::imageCurveRotate(const LaserCurves &curves, cv::Point2f centre, int split,
                                           CenterLineInfo info)
 {

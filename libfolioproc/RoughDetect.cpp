@@ -56,19 +56,6 @@ RoughDetect::RoughDetect() = default;
 
 RoughDetect::~RoughDetect() = default;
 
-void RoughDetect::resetFields()
-{
-    m_centreX = m_centreY = m_width = m_height = m_angle = 0.0f;
-    m_offsetX = m_offsetY = m_angleCorrection = 0.0f;
-    m_spineTurn = 0.0;
-    m_shear = 0.0;
-    m_unturnedAngle = 0.0;
-    m_bookRect = cv::Rect();
-    m_cutTurn.release();
-    m_spineColumn = 0;
-    m_reserved[0] = m_reserved[1] = 0.0f;
-}
-
 cv::Size RoughDetect::workingSize(cv::Size picture)
 {
     const double s = 1000.0 / picture.width;
@@ -95,25 +82,35 @@ int RoughDetect::detect(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &
                         int pageMode, int *blankFlags, int trim, int whiteTest, int fillFingers,
                         bool fingerCot)
 {
-    resetFields();
-    m_src = picture;
-    if (picture.cols <= 1000)
-        return 0;
+    return flatten(picture, full, left, right, pageMode, blankFlags, trim, whiteTest, fillFingers, fingerCot).result;
+}
+
+RoughDetect::Flattening RoughDetect::flatten(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &right,
+                                             int pageMode, int *blankFlags, int trim, int whiteTest,
+                                             int fillFingers, bool fingerCot)
+{
+    Flattening run;
+    run.result = -1;
+    hold(picture);
+    if (picture.cols <= 1000) {
+        run.result = 0;
+        return run;
+    }
     if (picture.type() != CV_8UC3)
-        return -1;
+        return run;
 
     // A picture a few rows high has no working copy: there is no book in it.
     const cv::Size size = workingSize(picture.size());
     if (size.height < 1)
-        return -1;
+        return run;
     const double s = 1000.0 / picture.cols;
     cv::Mat working;
     cv::resize(picture, working, size, 0, 0, cv::INTER_LINEAR);
     if (brightRatio(working) < 0.13f)
-        return -1;
+        return run;
 
     const cv::Mat bookMask = bookMaskOf(working);
-    cv::Mat upright;
+    UprightCut &upright = run.cut;
     FingerCut fingers;
     if (fingerCot) {
         cv::Mat fingerMask = cv::Mat::zeros(working.size(), CV_8UC1);
@@ -124,7 +121,7 @@ int RoughDetect::detect(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &
                                        BookDetectFun::kNoLaserFingers);
         }
         if (box.size.width == 0.0f || box.size.height == 0.0f || !coversABook(box, working.size()))
-            return -1;
+            return run;
         box = BorderDetectFun::toLegacyRect(box);
         float width = box.size.width, height = box.size.height, angle = box.angle;
         if (angle < -45.0f) {
@@ -142,11 +139,11 @@ int RoughDetect::detect(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &
                           static_cast<int>((box.center.y - height * 0.5f) / s),
                           static_cast<int>(width / s), static_cast<int>(height / s));
         if (!keepInside(picture.size(), &fullBox, &fullRect))
-            return -1;
+            return run;
         upright = imageCutandAdjustDirection(picture, fullBox, fullRect);
     } else {
         if (!cutWithFingerStrips(working, bookMask, &fingers))
-            return -1;
+            return run;
         upright = uprightCut(picture, fingers, s);
     }
 
@@ -154,30 +151,34 @@ int RoughDetect::detect(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &
     // the photo shows (warm paper taken for a hand, a corner taken for the book). The paper the photo
     // shows is then the book, as for a spread filling the photo; its "fingers" are not painted.
     const cv::Mat print = printOf(working);
-    const double held = printHeld(print, s, upright.size());
+    const double held = printHeld(print, s, upright);
     if (held < kPrintHeld) {
         FingerCut paper;
         if (!cutPaper(working, &paper))
-            return -1;
+            return run;
         upright = uprightCut(picture, paper, s);
-        const double again = printHeld(print, s, upright.size());
+        const double again = printHeld(print, s, upright);
         if (again < kPrintHeld)
-            return -1;
+            return run;
     } else if (!fingerCot && fillFingers == 1) {
         paintFingerStrips(upright, fingers, s);
     }
 
-    return bookSpread(upright, full, left, right, pageMode, blankFlags, trim, whiteTest) ? 0 : -1;
+    run.split = bookSpread(upright, full, left, right, pageMode, blankFlags, trim, whiteTest);
+    run.result = run.split.taken ? 0 : -1;
+    return run;
 }
 
-cv::Mat RoughDetect::uprightCut(cv::Mat picture, const FingerCut &cut, double s)
+RoughDetect::UprightCut RoughDetect::uprightCut(cv::Mat picture, const FingerCut &cut, double s)
 {
     const cv::RotatedRect fullBox(cv::Point2f(static_cast<float>(cut.cutBox.center.x / s),
                                               static_cast<float>(cut.cutBox.center.y / s)),
                                   cut.cutBox.size, cut.cutBox.angle);
     const cv::Rect fullRect(static_cast<int>(cut.cutRect.x / s), static_cast<int>(cut.cutRect.y / s),
                             static_cast<int>(cut.cutRect.width / s), static_cast<int>(cut.cutRect.height / s));
-    return imageCutandAdjustDirection(picture, fullBox, fullRect);
+    UprightCut upright = imageCutandAdjustDirection(picture, fullBox, fullRect);
+    upright.unturnedAngle = cut.unturnedAngle;
+    return upright;
 }
 
 cv::Mat RoughDetect::printOf(const cv::Mat &working)
@@ -189,12 +190,13 @@ cv::Mat RoughDetect::printOf(const cv::Mat &working)
     return roughprint::printStrokes(grey, k, roughprint::paperLevel(working));
 }
 
-double RoughDetect::printHeld(const cv::Mat &print, double s, cv::Size cut) const
+double RoughDetect::printHeld(const cv::Mat &print, double s, const UprightCut &upright)
 {
-    if (m_cutTurn.empty() || cut.area() <= 0)
+    const cv::Size cut = upright.picture.size();
+    if (upright.turn.empty() || cut.area() <= 0)
         return 0.0;
     cv::Mat back;
-    cv::invertAffineTransform(m_cutTurn, back);
+    cv::invertAffineTransform(upright.turn, back);
     std::vector<cv::Point2f> corners = {{0.0f, 0.0f},
                                         {static_cast<float>(cut.width), 0.0f},
                                         {static_cast<float>(cut.width), static_cast<float>(cut.height)},
@@ -213,7 +215,7 @@ bool RoughDetect::cutPaper(cv::Mat working, FingerCut *out)
         return false;
     cv::Mat labels = cv::Mat::zeros(working.size(), CV_8UC1);
     out->cutBox = cv::RotatedRect(cv::Point2f(0.0f, 0.0f), cv::Size2f(0.0f, 0.0f), 0.0f);
-    imageCutandAdjust(working, mask, labels, box, &out->cutBox, &out->cutRect);
+    imageCutandAdjust(working, mask, labels, box, &out->cutBox, &out->cutRect, &out->unturnedAngle);
     return true;
 }
 
@@ -232,16 +234,17 @@ bool RoughDetect::cutWithFingerStrips(cv::Mat working, cv::Mat bookMask, FingerC
     if (bookBox.size.width == 0.0f || bookBox.size.height == 0.0f || !coversABook(bookBox, working.size()))
         return false;
     out->cutBox = cv::RotatedRect(cv::Point2f(0.0f, 0.0f), cv::Size2f(0.0f, 0.0f), 0.0f);
-    const cv::Mat cut = imageCutandAdjust(working, bookMask, labels, bookBox, &out->cutBox, &out->cutRect);
+    const cv::Mat cut =
+        imageCutandAdjust(working, bookMask, labels, bookBox, &out->cutBox, &out->cutRect, &out->unturnedAngle);
     const int c = cut.cols;
     out->leftStrip = fingerErase_RigionDetect(cut, labels, out->cutRect, count, 0, c / 8);
     out->rightStrip = fingerErase_RigionDetect(cut, labels, out->cutRect, count, c - c / 8, c);
     return true;
 }
 
-void RoughDetect::paintFingerStrips(cv::Mat upright, const FingerCut &cut, double s)
+void RoughDetect::paintFingerStrips(const UprightCut &upright, const FingerCut &cut, double s)
 {
-    if (upright.empty() || cut.leftStrip.empty() || cut.rightStrip.empty())
+    if (upright.picture.empty() || cut.leftStrip.empty() || cut.rightStrip.empty())
         return;
     const cv::Size stripSize(static_cast<int>(cut.leftStrip.cols / s), static_cast<int>(cut.leftStrip.rows / s));
     if (stripSize.area() <= 0)
@@ -250,5 +253,6 @@ void RoughDetect::paintFingerStrips(cv::Mat upright, const FingerCut &cut, doubl
     cv::resize(cut.leftStrip, leftFull, stripSize, 0, 0, cv::INTER_LINEAR);
     cv::resize(cut.rightStrip, rightFull, stripSize, 0, 0, cv::INTER_LINEAR);
     fingerErase_RigionFill(upright, leftFull, 0, leftFull.cols);
-    fingerErase_RigionFill(upright, rightFull, upright.cols - rightFull.cols, upright.cols);
+    const int cols = upright.picture.cols;
+    fingerErase_RigionFill(upright, rightFull, cols - rightFull.cols, cols);
 }

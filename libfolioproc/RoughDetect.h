@@ -12,14 +12,80 @@
 // One run: the book and the fingers holding it are found on a working copy about 1000 columns
 // wide, the book is cut out upright at full resolution, the fingers are painted over from the
 // paper above and below them, and the page split hands out the result.
-// Not re-entrant: the library holds one global instance whose fields every run rewrites.
+// Not re-entrant: the library holds one global instance whose held picture every run rewrites.
 // Boxes are cv::RotatedRect in OpenCV 4.1's form (angle in [-90, 0), see
 // BorderDetectFun::toLegacyRect): the "below -45" rules rest on it.
+//
+// How a run goes: stage; file, function; what it takes -> what it returns; test suites.
+// 1. Front end; RoughDetect.cpp, flatten (detect gives its result alone); the photo -> Flattening;
+//    RoughDetect, RoughDetectScenes, RoughDetectPages.
+// 2. Fingers; RoughDetect_finger.cpp, fingerErase_TotalRigion, fingerErase_RigionDetect; the working
+//    picture -> finger labels, then the cut's two finger strips; RoughDetectFinger.
+// 3. Book cut; RoughDetect_cut.cpp, counterDetect, imageCutandAdjust; the book mask -> the book box ->
+//    the cut at working scale (FingerCut: box, rectangle, unturned angle, strips); then
+//    imageCutandAdjustDirection; the photo, the box at full scale -> UprightCut; RoughDetect.
+// 4. Print check; RoughDetect.cpp, printHeld; UprightCut -> the share of the photo's print it holds
+//    (too little: the photo's paper is cut instead, cutPaper); RoughDetectUnlikeTheCamera,
+//    RoughDetectRealPrint.
+// 5. Finger fill; RoughDetect_fingerfill.cpp, fingerErase_RigionFill; UprightCut, a strip -> the cut
+//    and the held picture painted in place; RoughDetectFinger, RoughDetectScenesFill.
+// 6. Page split; RoughDetect_split.cpp, bookSpread, imageSplitTwo (RoughDetect_lean.cpp,
+//    leaningSidesShear); UprightCut -> the outputs written, SpreadSplit; RoughDetectSplit,
+//    RoughDetectGutter.
+// 7. Page mapping; RoughDetect_map.cpp, bookspreadPiexMappedTest1; a page, its PageView -> the flat
+//    page, or the page as given where its borders are no paper; RoughDetectMap. It smooths the border
+//    lines (RoughDetect_smooth.cpp; RoughDetectSmooth) and cuts the page to its content
+//    (RoughDetect_adjust.cpp, bookFinalAdjust; RoughDetectAdjust).
+// Reached by no run: RoughDetect_erasefinger.cpp, RoughDetect_borders.cpp, RoughDetect_statistics.cpp
+// (RoughDetectDormant).
 class RoughDetect
 {
 public:
     RoughDetect();
     ~RoughDetect();
+
+    // The book cut out upright at full resolution, and how it lies in the photo: what the finger
+    // fill paints back through and the page split turns the held picture by.
+    struct UprightCut
+    {
+        // The upright book, 8-bit BGR; empty where the rectangle misses the photo.
+        cv::Mat picture;
+        // Photo to picture (2 x 3, doubles); empty where picture is.
+        cv::Mat turn;
+        // The box turned about, in photo pixels, and the rectangle asked for (before clipping).
+        cv::Point2f centre;
+        cv::Size2f size;
+        // Degrees turned.
+        float angle = 0.0f;
+        // Degrees the front end's whole-degree turn left the book aslant by (its box's angle less
+        // the turn; 0 where the box's own angle is used).
+        double unturnedAngle = 0.0;
+    };
+
+    // What the page split did.
+    struct SpreadSplit
+    {
+        // False: no spread; nothing was written and the run fails.
+        bool taken = false;
+        // Degrees it turned the held picture by beyond the book box (0: no spine tilt).
+        double spineTurn = 0.0;
+        // Columns per row it moved the book's rows by to set its leaning sides upright (0: none).
+        double shear = 0.0;
+        // Where it cut the book out of the turned held picture, and the spine column in that cut
+        // where it parted the pages.
+        cv::Rect bookRect;
+        int spineColumn = 0;
+        // A page's borders were no paper borders on the platform: the pages were not mapped.
+        bool pagesRefused = false;
+    };
+
+    // One run: its result code (as detect's), the upright cut it split and the split's record.
+    struct Flattening
+    {
+        int result = 0;
+        UprightCut cut;
+        SpreadSplit split;
+    };
 
     // picture: 8-bit BGR still of the open book, in-out: finger columns are repainted in it.
     // Fills full (pageMode 0) or left and right (any other pageMode); outputs not written keep
@@ -32,6 +98,13 @@ public:
     // the code on: it judges a run by the outputs it asked for (-2, or -3 for the whole spread).
     int detect(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
                int *blankFlags, int trim, int whiteTest, int fillFingers, bool fingerCot);
+    // detect, with the records of the cut and the split it made (empty where the run ended before).
+    Flattening flatten(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
+                       int *blankFlags, int trim, int whiteTest, int fillFingers, bool fingerCot);
+
+    // The picture a run works on (shared pixels), held until the next run.
+    void hold(cv::Mat picture) { m_src = picture; }
+    const cv::Mat &held() const { return m_src; }
 
     // Size of the working copy: about 1000 columns, the input's aspect.
     static cv::Size workingSize(cv::Size picture);
@@ -53,9 +126,11 @@ public:
     static bool coversABook(const cv::RotatedRect &box, cv::Size working);
     // Turns the working picture upright by the book box's whole-degree angle and cuts the book
     // out, sides trimmed to where paper reaches both the top and the bottom band. bookMask and
-    // labels are turned in place. Writes the cut box's centre and angle and the cut rectangle.
+    // labels are turned in place. Writes the cut box's centre and angle, the cut rectangle and
+    // (where given) the degrees the whole-degree turn leaves the book aslant by.
     cv::Mat imageCutandAdjust(cv::Mat working, cv::Mat bookMask, cv::Mat labels,
-                              const cv::RotatedRect &box, cv::RotatedRect *cutBox, cv::Rect *cutRect);
+                              const cv::RotatedRect &box, cv::RotatedRect *cutBox, cv::Rect *cutRect,
+                              double *unturnedAngle = nullptr);
     // Finger pixels (255) in columns s .. e-1 of the cut; empty when the strip has no columns.
     cv::Mat fingerErase_RigionDetect(cv::Mat cut, cv::Mat labels, cv::Rect cutRect, int count,
                                      int s, int e);
@@ -67,36 +142,37 @@ public:
     // which crops about the box's centre, take the same columns. False when nothing is left.
     static bool keepInside(cv::Size picture, cv::RotatedRect *box, cv::Rect *rect);
     // The book turned by box.angle about its centre, rectangle rect of the turned picture
-    // (clipped to it). Sets the engine's cut fields.
-    cv::Mat imageCutandAdjustDirection(cv::Mat picture, const cv::RotatedRect &box, cv::Rect rect);
-    // Paints the finger that stripMask (columns s .. e-1 of upright) marks, with the skin connected
-    // to it, from the paper above and below it, in upright and in the held picture; the print and
-    // paper beside it keep their pixels.
-    void fingerErase_RigionFill(cv::Mat upright, cv::Mat stripMask, int s, int e);
-    // The painted pixels (mask of the area of upright) given to the held picture, at the places
-    // the last upright cut took them from; nothing before an upright cut.
-    void paintHeld(const cv::Mat &upright, const cv::Mat &painted, cv::Rect area);
+    // (clipped to it); the record's unturned angle is 0.
+    static UprightCut imageCutandAdjustDirection(cv::Mat picture, const cv::RotatedRect &box, cv::Rect rect);
+    // Paints the finger that stripMask (columns s .. e-1 of the upright cut) marks, with the skin
+    // connected to it, from the paper above and below it, in the cut and in the held picture; the
+    // print and paper beside it keep their pixels.
+    void fingerErase_RigionFill(const UprightCut &cut, cv::Mat stripMask, int s, int e);
+    // The painted pixels (mask of the area of the cut's picture) given to the held picture, at the
+    // places the cut took them from; nothing for a cut without its turn.
+    void paintHeld(const UprightCut &cut, const cv::Mat &painted, cv::Rect area);
     // Paints rows y0 .. y0+n-1 of column x with the colours running from row y0 to row y1,
-    // in picture and at the same place in the held picture.
-    void interpolationY(cv::Mat picture, int n, int x, int y0, int y1);
+    // in picture and at the same place in the held picture, which cut's box was turned from.
+    void interpolationY(cv::Mat picture, int n, int x, int y0, int y1, const UprightCut &cut);
     // Page split of the upright cut. Where the pages' borders are no paper borders on the
     // platform (see bookspreadPiexMappedTest1), or the spine found is no gutter, a cut wider than
     // tall is given unmapped (pageMode 0 whole, else halved), as for paper reaching the cut's edges;
     // a cut taller than wide (a book with its spine across the picture, a page alone) is no spread.
     // Pages part only at a gutter (see roughprint::gutterAt), the halves at the one by the cut's
-    // middle. Where no split is taken nothing is written and the result is false.
-    bool bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
-                    int *blankFlags, int trim, int whiteTest);
-    // Turns the held picture by the spine's tilt (or, for a flat book, shears its leaning sides
-    // upright), cuts the book again and splits it there. False, nothing written, when the spine is
-    // no gutter or a page's borders are no paper borders on the platform.
-    bool imageSplitTwo(int topSpine, int bottomSpine, const int *top, const int *bottom, cv::Mat &full,
-                       cv::Mat &left, cv::Mat &right, int pageMode, int *blankFlags, int trim,
-                       int whiteTest, bool flatBook = false);
-    // Columns per row that set the leaning sides of the held book, in the picture turned by
-    // `turn` about (cx, cy), upright; their columns on row cy go to the two edges. 0 where the
-    // sides do not show (a book the photo clips, a hand along a side) or do not lean alike.
-    double leaningSidesShear(const cv::Mat &turn, float cx, float cy, double *leftEdge, double *rightEdge) const;
+    // middle. Where no split is taken nothing is written and the record is not taken.
+    SpreadSplit bookSpread(const UprightCut &cut, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
+                           int *blankFlags, int trim, int whiteTest);
+    // Turns the held picture by the cut's turn and the spine's tilt (or, for a flat book, shears
+    // its leaning sides upright), cuts the book again and splits it there. Not taken, nothing
+    // written, when the spine is no gutter or a page's borders are no paper borders on the platform.
+    SpreadSplit imageSplitTwo(const UprightCut &cut, int topSpine, int bottomSpine, const int *top,
+                              const int *bottom, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
+                              int *blankFlags, int trim, int whiteTest, bool flatBook = false);
+    // Columns per row that set the leaning sides of the held book (cut's size), in the picture
+    // turned by `turn` about (cx, cy), upright; their columns on row cy go to the two edges. 0 where
+    // the sides do not show (a book the photo clips, a hand along a side) or do not lean alike.
+    double leaningSidesShear(const UprightCut &cut, const cv::Mat &turn, float cx, float cy, double *leftEdge,
+                             double *rightEdge) const;
     // For each column of `rect` in the picture turned by `turn`, the first and last rows (counted
     // from the rectangle's top) whose source lies inside a photo of `photo`'s size.
     static void viewRows(const cv::Mat &turn, cv::Size photo, const cv::Rect &rect, std::vector<float> *top,
@@ -118,8 +194,6 @@ public:
     // ground on most columns, each bending into one valley at most; where they are not, nothing is
     // mapped and the page comes back as given.
     cv::Mat bookspreadPiexMappedTest1(cv::Mat part, int side, int trim, const PageView &view, bool *paper);
-    // The same for a page seen whole, the camera's axis not known.
-    cv::Mat bookspreadPiexMappedTest1(cv::Mat part, int side, int trim);
     // The column where the page's outer edge ends from the corners of its border lines; cut is
     // left unchanged when no corner is found. Given the same borders located below a row
     // (`fineTop`, `fineBottom`), a corner counts only where those show it too.
@@ -152,39 +226,6 @@ public:
     static cv::Mat conbineLRImage(cv::Mat leftPage, cv::Mat rightPage);
 
 
-    // The box handed to the upright cut, in full-resolution pixels.
-    float m_centreX = 0.0f;
-    float m_centreY = 0.0f;
-    float m_width = 0.0f;
-    float m_height = 0.0f;
-    float m_angle = 0.0f;
-    float m_offsetX = 0.0f;          // stay 0: read only by the rotation record
-    float m_offsetY = 0.0f;
-    float m_reserved[2] = {0.0f, 0.0f};
-    float m_angleCorrection = 0.0f;
-
-    // What the last run's page split did, for its tests; reset by every run.
-    // Degrees it turned the held picture by beyond the book box (0: no spine tilt).
-    double m_spineTurn = 0.0;
-    // Columns per row it moved the book's rows by to set its leaning sides upright (0: none).
-    double m_shear = 0.0;
-    // Where it cut the book out of the turned held picture, and the spine column in that cut
-    // where it split the pages.
-    cv::Rect m_bookRect;
-    int m_spineColumn = 0;
-
-    // Degrees the front end's whole-degree turn left the book aslant by (its box's angle less
-    // the turn; 0 where the box's own angle is used).
-    double m_unturnedAngle = 0.0;
-    // Picture to upright cut (2 x 3) of the last upright cut, which the finger fill paints back
-    // through; empty before one.
-    cv::Mat m_cutTurn;
-
-    // The last picture given (shared pixels), held until the next run.
-    cv::Mat m_src;
-    // Scratch for the page split's turn of the held picture, reused by the next run.
-    cv::Mat m_turnBuffer;
-
     // --- routines no run reaches (kept with the engine) ---
 
     // Older front end: scales picture (8-bit BGR, painted in place) to 1000 columns whatever its
@@ -213,7 +254,7 @@ public:
         float sinA;
         float cosA;
     };
-    ImageRotateInfo getImageRotateInfo();
+    ImageRotateInfo getImageRotateInfo(const UprightCut &cut);
     cv::Point2f getMappedStartPoint(ImageRotateInfo info, float x, float y);
     // As getMappedStartPoint, the sine and cosine taken afresh from the angle.
     cv::Point2d getMappedOrginPoint(float x, float y, ImageRotateInfo info);
@@ -269,32 +310,35 @@ public:
     void matScaleShow(cv::Mat picture, double factor, const char *windowName);
 
 private:
-    void resetFields();
-
     // The book cut at working scale with the finger strips of its outer eighths.
     struct FingerCut
     {
         cv::RotatedRect cutBox;
         cv::Rect cutRect;
+        double unturnedAngle = 0.0;
         cv::Mat leftStrip, rightStrip;
     };
     // False when no book outline is found, or one too small for a book.
     bool cutWithFingerStrips(cv::Mat working, cv::Mat bookMask, FingerCut *out);
     // Paints the strips, scaled by 1 / s, over the upright cut's outer columns. Strips of a cut under
     // 8 columns are empty: nothing to paint.
-    void paintFingerStrips(cv::Mat upright, const FingerCut &cut, double s);
+    void paintFingerStrips(const UprightCut &upright, const FingerCut &cut, double s);
     // The cut at full resolution (the picture's scale is 1 / s of the working one).
-    cv::Mat uprightCut(cv::Mat picture, const FingerCut &cut, double s);
+    static UprightCut uprightCut(cv::Mat picture, const FingerCut &cut, double s);
     // Print strokes of the working picture.
     static cv::Mat printOf(const cv::Mat &working);
-    // Share of the working picture's print that the last upright cut (cut.size() at full
-    // resolution, 1 / s of the working scale) holds.
-    double printHeld(const cv::Mat &print, double s, cv::Size cut) const;
+    // Share of the working picture's print (1 / s of the full resolution) that the upright cut holds.
+    static double printHeld(const cv::Mat &print, double s, const UprightCut &cut);
     // The book cut by the outline of the working picture's paper, no finger taken from it. False
     // when the paper's outline is too small for a book.
     bool cutPaper(cv::Mat working, FingerCut *out);
     // Pages must hold this much of the photo's print.
     static constexpr double kPrintHeld = 0.85;
+
+    // The last picture given (shared pixels), held until the next run.
+    cv::Mat m_src;
+    // Scratch for the page split's turn of the held picture, reused by the next run.
+    cv::Mat m_turnBuffer;
 };
 
 #endif // ROUGHDETECT_H

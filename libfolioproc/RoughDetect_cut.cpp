@@ -53,7 +53,7 @@ cv::RotatedRect RoughDetect::counterDetect(cv::Mat bookMask)
 
 cv::Mat RoughDetect::imageCutandAdjust(cv::Mat working, cv::Mat bookMask, cv::Mat labels,
                                        const cv::RotatedRect &box, cv::RotatedRect *cutBox,
-                                       cv::Rect *cutRect)
+                                       cv::Rect *cutRect, double *unturnedAngle)
 {
     const int k = 3 * (working.cols / 600) + 3;
     float angle;
@@ -68,7 +68,8 @@ cv::Mat RoughDetect::imageCutandAdjust(cv::Mat working, cv::Mat bookMask, cv::Ma
         H = static_cast<int>(box.size.width);
     }
     const int A = static_cast<int>(angle);
-    m_unturnedAngle = angle - A;
+    if (unturnedAngle)
+        *unturnedAngle = angle - A;
 
     const cv::Mat turn = cv::getRotationMatrix2D(box.center, A, 1.0);
     cv::Mat turned;
@@ -122,25 +123,23 @@ cv::Mat RoughDetect::imageCutandAdjust(cv::Mat working, cv::Mat bookMask, cv::Ma
     return turned(cv::Range(top, bottom), cv::Range(left, right)).clone();
 }
 
-cv::Mat RoughDetect::imageCutandAdjustDirection(cv::Mat picture, const cv::RotatedRect &box,
-                                                cv::Rect rect)
+RoughDetect::UprightCut RoughDetect::imageCutandAdjustDirection(cv::Mat picture, const cv::RotatedRect &box,
+                                                                cv::Rect rect)
 {
-    m_centreX = box.center.x;
-    m_centreY = box.center.y;
-    m_width = static_cast<float>(rect.width);
-    m_height = static_cast<float>(rect.height);
-    m_angle = box.angle;
+    UprightCut upright;
+    upright.centre = box.center;
+    upright.size = cv::Size2f(static_cast<float>(rect.width), static_cast<float>(rect.height));
+    upright.angle = box.angle;
 
     rect &= cv::Rect(0, 0, picture.cols, picture.rows);
     if (rect.empty())
-        return cv::Mat();
+        return upright;
     // Only the rectangle of the turned picture is warped: the same samples, a fraction of the work.
     cv::Mat turn = cv::getRotationMatrix2D(box.center, box.angle, 1.0);
     turn.at<double>(0, 2) -= rect.x;
     turn.at<double>(1, 2) -= rect.y;
-    m_cutTurn = turn.clone();
-    cv::Mat cut;
-    cv::warpAffine(picture, cut, turn, rect.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+    upright.turn = turn;
+    cv::warpAffine(picture, upright.picture, turn, rect.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
                    cv::Scalar::all(0));
-    return cut;
+    return upright;
 }

@@ -13,8 +13,7 @@
 
 int RoughDetect::eraseFinger(cv::Mat picture, const std::string &path)
 {
-    resetFields();
-    m_src = picture;
+    hold(picture);
     if (picture.type() != CV_8UC3 || picture.empty())
         return -1;
 
@@ -39,15 +38,16 @@ int RoughDetect::eraseFinger(cv::Mat picture, const std::string &path)
                                   cutBox.size, cutBox.angle);
     const cv::Rect fullRect(static_cast<int>(cutRect.x / s), static_cast<int>(cutRect.y / s),
                             static_cast<int>(cutRect.width / s), static_cast<int>(cutRect.height / s));
-    cv::Mat upright = imageCutandAdjustDirection(picture, fullBox, fullRect);
-    if (upright.empty())
+    UprightCut upright = imageCutandAdjustDirection(picture, fullBox, fullRect);
+    upright.unturnedAngle = fingers.unturnedAngle;
+    if (upright.picture.empty())
         return -1;
 
     paintFingerStrips(upright, fingers, s);
 
     if (path.empty())
         return 0;
-    return ImageDellFun1::writeWhole(upright, path) ? 0 : -1;
+    return ImageDellFun1::writeWhole(upright.picture, path) ? 0 : -1;
 }
 
 void RoughDetect::fingerErase_TotalRigionIn(cv::Mat colour, cv::Mat bookMask, cv::Mat out, int *top,

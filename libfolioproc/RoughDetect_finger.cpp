@@ -216,7 +216,7 @@ cv::Mat RoughDetect::fingerErase_RigionDetect(cv::Mat cut, cv::Mat labels, cv::R
     return mask;
 }
 
-void RoughDetect::interpolationY(cv::Mat picture, int n, int x, int y0, int y1)
+void RoughDetect::interpolationY(cv::Mat picture, int n, int x, int y0, int y1, const UprightCut &cut)
 {
     if (x < 0 || x >= picture.cols || n == 0 || y0 < 0 || y0 >= picture.rows || n < 1)
         return;
@@ -228,11 +228,11 @@ void RoughDetect::interpolationY(cv::Mat picture, int n, int x, int y0, int y1)
     for (int ch = 0; ch < 3; ++ch)
         step[ch] = static_cast<float>((static_cast<double>(c1[ch]) - c0[ch]) / n);
 
-    const int hw = static_cast<int>(0.5f * m_width);
-    const int hh = static_cast<int>(0.5f * m_height);
-    const int ox = static_cast<int>(m_centreX - hw);
-    const int oy = static_cast<int>(m_centreY - hh);
-    const double theta = m_angle * 3.1416 / 180;
+    const int hw = static_cast<int>(0.5f * cut.size.width);
+    const int hh = static_cast<int>(0.5f * cut.size.height);
+    const int ox = static_cast<int>(cut.centre.x - hw);
+    const int oy = static_cast<int>(cut.centre.y - hh);
+    const double theta = cut.angle * 3.1416 / 180;
     const double cosT = std::cos(theta), sinT = std::sin(theta);
     const bool held = !m_src.empty() && m_src.type() == CV_8UC3;
 

@@ -37,8 +37,9 @@ bool paperColour(const cv::Mat &picture, const cv::Mat &hidden, int x0, int x1, 
 
 } // namespace
 
-void RoughDetect::fingerErase_RigionFill(cv::Mat upright, cv::Mat stripMask, int s, int e)
+void RoughDetect::fingerErase_RigionFill(const UprightCut &cut, cv::Mat stripMask, int s, int e)
 {
+    cv::Mat upright = cut.picture;
     if (upright.empty() || stripMask.empty() || upright.type() != CV_8UC3 || stripMask.type() != CV_8UC1)
         return;
     s = std::max(s, 0);
@@ -126,17 +127,18 @@ void RoughDetect::fingerErase_RigionFill(cv::Mat upright, cv::Mat stripMask, int
                           cv::Rect(0, 0, area.width, area.height);
     if (!near.empty())
         bookfinger::clearCutPrint(view(near), painted(near), cv::Size(largest, largest));
-    paintHeld(upright, painted, area);
+    paintHeld(cut, painted, area);
 }
 
-void RoughDetect::paintHeld(const cv::Mat &upright, const cv::Mat &painted, cv::Rect area)
+void RoughDetect::paintHeld(const UprightCut &cut, const cv::Mat &painted, cv::Rect area)
 {
-    if (m_src.empty() || m_src.type() != CV_8UC3 || m_cutTurn.empty() || cv::countNonZero(painted) == 0)
+    if (m_src.empty() || m_src.type() != CV_8UC3 || cut.turn.empty() || cv::countNonZero(painted) == 0)
         return;
+    const cv::Mat &upright = cut.picture;
     // Every held pixel whose place in the cut was painted takes the painted colour: walking the
     // held picture, a turned cut leaves no holes.
     cv::Mat back;
-    cv::invertAffineTransform(m_cutTurn, back);
+    cv::invertAffineTransform(cut.turn, back);
     const cv::Rect box = cv::boundingRect(painted) + area.tl();
     std::vector<cv::Point2f> corners{cv::Point2f(box.x, box.y), cv::Point2f(box.x + box.width, box.y),
                                      cv::Point2f(box.x, box.y + box.height),
@@ -144,7 +146,7 @@ void RoughDetect::paintHeld(const cv::Mat &upright, const cv::Mat &painted, cv::
     cv::transform(corners, corners, back);
     const cv::Rect held = (cv::boundingRect(corners) + cv::Size(2, 2) - cv::Point(1, 1)) &
                           cv::Rect(0, 0, m_src.cols, m_src.rows);
-    const cv::Matx23d turn = m_cutTurn;
+    const cv::Matx23d turn = cut.turn;
     for (int Y = held.y; Y < held.y + held.height; ++Y) {
         cv::Vec3b *out = m_src.ptr<cv::Vec3b>(Y);
         for (int X = held.x; X < held.x + held.width; ++X) {

@@ -129,20 +129,21 @@ bool sideEdgeSlope(const cv::Mat &picture, const cv::Mat &turn, float cy, float 
 
 } // namespace
 
-double RoughDetect::leaningSidesShear(const cv::Mat &turn, float cx, float cy, double *leftEdge,
-                                      double *rightEdge) const
+double RoughDetect::leaningSidesShear(const UprightCut &cut, const cv::Mat &turn, float cx, float cy,
+                                      double *leftEdge, double *rightEdge) const
 {
-    const cv::Rect2f box(cx - 0.5f * m_width, cy - 0.5f * m_height, m_width, m_height);
+    const float width = cut.size.width, height = cut.size.height;
+    const cv::Rect2f box(cx - 0.5f * width, cy - 0.5f * height, width, height);
     if (!boxClearOfEdges(turn, box, m_src.size()))
         return 0.0;
-    const float edge = 0.5f * m_width;
+    const float edge = 0.5f * width;
     double leftSlope = 0.0, rightSlope = 0.0;
-    if (!sideEdgeSlope(m_src, turn, cy, m_height, cx - 1.1f * edge, cx - 0.5f * edge, &leftSlope, leftEdge) ||
-        !sideEdgeSlope(m_src, turn, cy, m_height, cx + 1.1f * edge, cx + 0.5f * edge, &rightSlope, rightEdge) ||
+    if (!sideEdgeSlope(m_src, turn, cy, height, cx - 1.1f * edge, cx - 0.5f * edge, &leftSlope, leftEdge) ||
+        !sideEdgeSlope(m_src, turn, cy, height, cx + 1.1f * edge, cx + 0.5f * edge, &rightSlope, rightEdge) ||
         std::fabs(leftSlope - rightSlope) > kSidesAlike)
         return 0.0;
     const double shear = 0.5 * (leftSlope + rightSlope);
-    return std::fabs(shear) * m_height >= kLeastShear ? shear : 0.0;
+    return std::fabs(shear) * height >= kLeastShear ? shear : 0.0;
 }
 
 void RoughDetect::viewRows(const cv::Mat &turn, cv::Size photo, const cv::Rect &rect, std::vector<float> *top,

@@ -84,11 +84,6 @@ void rakeSides(const Line &line, int i, float sign, float *a1, float *a2)
 
 } // namespace
 
-cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim)
-{
-    return bookspreadPiexMappedTest1(part, side, trim, PageView(), nullptr);
-}
-
 cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim, const PageView &view, bool *paper)
 {
     using namespace roughborders;

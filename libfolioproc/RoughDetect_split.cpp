@@ -74,11 +74,15 @@ int spineColumn(const std::vector<int> &line, bool top, bool *flat)
 
 } // namespace
 
-bool RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::Mat &right,
-                             int pageMode, int *blankFlags, int trim, int whiteTest)
+RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat &full, cv::Mat &left,
+                                                 cv::Mat &right, int pageMode, int *blankFlags, int trim,
+                                                 int whiteTest)
 {
+    SpreadSplit split;
+    split.taken = true;
+    const cv::Mat &upright = cut.picture;
     if (upright.empty())
-        return true;
+        return split;
     const int w = upright.cols;
     const int h = upright.rows;
     const cv::Mat mask = borderMaskOf(upright);
@@ -140,8 +144,10 @@ bool RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::
         return true;
     };
     // Paper up to the picture's edges: no border to find a spine on.
-    if (meanTop + (h - meanBottom) <= 13)
-        return halves();
+    if (meanTop + (h - meanBottom) <= 13) {
+        split.taken = halves();
+        return split;
+    }
 
     bool topFlat = false, bottomFlat = false;
     int topSpine = spineColumn(top, true, &topFlat);
@@ -154,9 +160,9 @@ bool RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::
     if (flatBook)
         topSpine = bottomSpine = w / 2;
 
-    const float a = m_angle;
+    const float a = cut.angle;
     if (std::fabs(a) < 0.5f || std::fabs(a) > 89.5f) {
-        const float cutLeft = m_centreX - 0.5f * m_width;
+        const float cutLeft = cut.centre.x - 0.5f * cut.size.width;
         const float half = static_cast<float>(m_src.cols / 2);
         if (std::fabs(half - (cutLeft + topSpine)) < 55 && std::fabs(half - (cutLeft + bottomSpine)) < 55) {
             topSpine = static_cast<int>(half - cutLeft);
@@ -165,23 +171,28 @@ bool RoughDetect::bookSpread(cv::Mat upright, cv::Mat &full, cv::Mat &left, cv::
     }
     topSpine = std::clamp(topSpine, 0, w - 1);
     bottomSpine = std::clamp(bottomSpine, 0, w - 1);
-    if (imageSplitTwo(topSpine, bottomSpine, top.data(), bottom.data(), full, left, right, pageMode,
-                      blankFlags, trim, whiteTest, flatBook))
-        return true;
+    split = imageSplitTwo(cut, topSpine, bottomSpine, top.data(), bottom.data(), full, left, right, pageMode,
+                          blankFlags, trim, whiteTest, flatBook);
+    if (split.taken)
+        return split;
     // The pages have no paper borders to be mapped by (the book is not lying open on the platform
     // as the camera sees it), or the spine found is no gutter. Two pages side by side make a cut
     // wider than tall, and its halves are they where a gutter parts them; halves of a taller cut
     // (a book with its spine across the picture, a page alone) would cut pages through, so that
     // is no spread.
-    return w >= h ? halves() : false;
+    split.taken = w >= h ? halves() : false;
+    return split;
 }
 
-bool RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, const int *bottom,
-                                cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
-                                int *blankFlags, int trim, int whiteTest, bool flatBook)
+RoughDetect::SpreadSplit RoughDetect::imageSplitTwo(const UprightCut &cut, int topSpine, int bottomSpine,
+                                                    const int *top, const int *bottom, cv::Mat &full,
+                                                    cv::Mat &left, cv::Mat &right, int pageMode,
+                                                    int *blankFlags, int trim, int whiteTest, bool flatBook)
 {
+    SpreadSplit split;
+    split.taken = true;
     if (m_src.empty())
-        return true;
+        return split;
     const int yTop = top[topSpine];
     const int yBottom = bottom[bottomSpine];
     const double divisor = topSpine == bottomSpine ? 1.0 : static_cast<double>(topSpine - bottomSpine);
@@ -189,11 +200,11 @@ bool RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     const double t = 90.0 - std::fabs(deg);
     const bool turned = t > 0.2 && t <= 8.0;
     const double rot = turned ? (deg > 0 ? 90.0 - deg : 270.0 - deg) : 0.0;
-    const double angle = m_angle + rot;
-    m_spineTurn = rot;
+    const double angle = cut.angle + rot;
+    split.spineTurn = rot;
 
-    const float cx = static_cast<float>(static_cast<int>(m_centreX));
-    const float cy = static_cast<float>(static_cast<int>(m_centreY));
+    const float cx = static_cast<float>(static_cast<int>(cut.centre.x));
+    const float cy = static_cast<float>(static_cast<int>(cut.centre.y));
     cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(cx, cy), angle, 1.0);
 
     // The extra turn swings the book's top and bottom corners out of the front end's rectangle,
@@ -201,29 +212,29 @@ bool RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     // no paper border leaves it. Its columns, and so the spine column, stay as they were. Without
     // it the book still lies aslant by the part of a degree the front end did not turn, and its
     // corners stick out of the rectangle the same way.
-    float cropHeight = m_height;
-    const double aslant = turned ? rot : m_unturnedAngle;
+    const float width = cut.size.width, height = cut.size.height;
+    float cropHeight = height;
+    const double aslant = turned ? rot : cut.unturnedAngle;
     if (aslant != 0.0) {
         const double r = aslant * CV_PI / 180.0;
-        cropHeight = static_cast<float>(m_width * std::fabs(std::sin(r)) + m_height * std::fabs(std::cos(r)));
+        cropHeight = static_cast<float>(width * std::fabs(std::sin(r)) + height * std::fabs(std::cos(r)));
     }
     const int r0 = std::max(0, static_cast<int>(cy - 0.5f * cropHeight));
     const int r1 = static_cast<int>(std::min(cy + 0.5f * cropHeight, static_cast<float>(m_src.rows - 1)));
-    int c0 = std::max(0, static_cast<int>(cx - 0.5f * m_width));
-    int c1 = static_cast<int>(std::min(cx + 0.5f * m_width, static_cast<float>(m_src.cols - 1)));
+    int c0 = std::max(0, static_cast<int>(cx - 0.5f * width));
+    int c1 = static_cast<int>(std::min(cx + 0.5f * width, static_cast<float>(m_src.cols - 1)));
     if (r1 <= r0 || c1 <= c0)
-        return true;
+        return split;
     // A camera whose pixels are not square shows a book lying aslant as a parallelogram: turned so
     // that its rows run level, its sides still lean, and the crop to paper cut the outer print of a
     // flat page on one end. Where both sides of a flat book lean alike, the turn also shears them
     // upright (rows stay where they are, and the same sampling makes both). A curled book's pages
     // are mapped strip by strip after the turn, and cropped after that.
     const int cutLeft = c0;
-    m_shear = 0.0;
     double leftEdge = 0.0, rightEdge = 0.0;
-    const double shear = !turned && flatBook ? leaningSidesShear(turn, cx, cy, &leftEdge, &rightEdge) : 0.0;
+    const double shear = !turned && flatBook ? leaningSidesShear(cut, turn, cx, cy, &leftEdge, &rightEdge) : 0.0;
     if (shear != 0.0) {
-        m_shear = shear;
+        split.shear = shear;
         for (int k = 0; k < 3; ++k)
             turn.at<double>(0, k) -= shear * turn.at<double>(1, k);
         turn.at<double>(0, 2) += shear * cy;
@@ -231,20 +242,21 @@ bool RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
         c0 = std::min(c0, std::max(0, static_cast<int>(std::floor(leftEdge)) - 3));
         c1 = std::max(c1, std::min(m_src.cols - 1, static_cast<int>(std::ceil(rightEdge)) + 3));
     }
-    m_bookRect = cv::Rect(c0, r0, c1 - c0, r1 - r0);
+    split.bookRect = cv::Rect(c0, r0, c1 - c0, r1 - r0);
+    const cv::Rect &bookRect = split.bookRect;
     // Only the book's rectangle of the turned picture is computed (the same bytes as turning it
     // whole) and written back in place; the desk around it is not needed. The buffer is photo-sized
     // and kept from run to run: a fresh picture costs more in first-touch page faults than a copy.
     m_turnBuffer.create(m_src.size(), m_src.type());
-    cv::Mat bookTurned = m_turnBuffer(cv::Rect(cv::Point(0, 0), m_bookRect.size()));
-    RegionWarp::affine(m_src, bookTurned, turn, m_bookRect, cv::INTER_CUBIC, cv::Scalar::all(0));
-    const cv::Mat book = m_src(m_bookRect);
+    cv::Mat bookTurned = m_turnBuffer(cv::Rect(cv::Point(0, 0), bookRect.size()));
+    RegionWarp::affine(m_src, bookTurned, turn, bookRect, cv::INTER_CUBIC, cv::Scalar::all(0));
+    const cv::Mat book = m_src(bookRect);
     bookTurned.copyTo(book);
 
     int spine = topSpine + (cutLeft - c0);
     if (turned) {
         // The spine point in the grown crop: the upright cut lies centred in it.
-        const float grownY = 0.5f * (cropHeight - m_height);
+        const float grownY = 0.5f * (cropHeight - height);
         const cv::Point2f p = MathFun::pointReverseRatito(
             cv::Point2f(static_cast<float>(topSpine), static_cast<float>(yTop) + grownY),
             cv::Point2f(static_cast<float>(book.cols / 2), static_cast<float>(book.rows / 2)),
@@ -255,34 +267,42 @@ bool RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
     if (spine <= 0 || spine >= book.cols)
         spine = book.cols / 2;
     if (spine <= 0)
-        return true;
+        return split;
     // Pages part at a gutter; a column print crosses on many rows runs through a page.
     const roughprint::Gutter gutter = roughprint::gutterAt(book, spine);
-    if (!gutter.isGutter)
-        return false;
+    if (!gutter.isGutter) {
+        split.taken = false;
+        return split;
+    }
     spine = std::clamp(gutter.column, 1, book.cols - 1);
-    m_spineColumn = spine;
+    split.spineColumn = spine;
 
     // The photo's middle, where the camera looks straight down, in the book's columns.
     const double axis = turn.at<double>(0, 0) * (m_src.cols / 2) + turn.at<double>(0, 1) * (m_src.rows / 2) +
-                        turn.at<double>(0, 2) - m_bookRect.x;
+                        turn.at<double>(0, 2) - bookRect.x;
     // Where the photo ends inside the book, a page's border is the photo's edge, not paper.
     std::vector<float> viewTop, viewBottom;
-    viewRows(turn, m_src.size(), m_bookRect, &viewTop, &viewBottom);
+    viewRows(turn, m_src.size(), bookRect, &viewTop, &viewBottom);
     PageView view;
     view.top.assign(viewTop.begin(), viewTop.begin() + spine);
     view.bottom.assign(viewBottom.begin(), viewBottom.begin() + spine);
     view.axisColumn = axis;
     bool paper = true;
     const cv::Mat leftPage = bookspreadPiexMappedTest1(book.colRange(0, spine), 0, trim, view, &paper);
-    if (!paper)
-        return false;
+    if (!paper) {
+        split.taken = false;
+        split.pagesRefused = true;
+        return split;
+    }
     view.top.assign(viewTop.begin() + spine, viewTop.end());
     view.bottom.assign(viewBottom.begin() + spine, viewBottom.end());
     view.axisColumn = axis - spine;
     const cv::Mat rightPage = bookspreadPiexMappedTest1(book.colRange(spine, book.cols), 1, trim, view, &paper);
-    if (!paper)
-        return false;
+    if (!paper) {
+        split.taken = false;
+        split.pagesRefused = true;
+        return split;
+    }
     if (whiteTest == 1 && blankFlags) {
         blankFlags[0] = isWhitePaper(leftPage, static_cast<int>(0.3 * leftPage.cols), leftPage.cols - 200) ? 1 : 0;
         blankFlags[1] = isWhitePaper(rightPage, 200, static_cast<int>(0.7 * rightPage.cols)) ? 1 : 0;
@@ -293,7 +313,7 @@ bool RoughDetect::imageSplitTwo(int topSpine, int bottomSpine, const int *top, c
         leftPage.copyTo(left);
         rightPage.copyTo(right);
     }
-    return true;
+    return split;
 }
 
 void RoughDetect::adjustIllegalPoint(int *a, int n, float ratio)

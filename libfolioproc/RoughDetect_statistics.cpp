@@ -18,14 +18,14 @@ constexpr double kTurn = 6.2832;
 
 } // namespace
 
-RoughDetect::ImageRotateInfo RoughDetect::getImageRotateInfo()
+RoughDetect::ImageRotateInfo RoughDetect::getImageRotateInfo(const UprightCut &cut)
 {
     ImageRotateInfo info;
-    info.halfWidth = static_cast<int>(0.5f * m_width);
-    info.halfHeight = static_cast<int>(0.5f * m_height);
-    info.shiftX = static_cast<int>(m_centreX - static_cast<float>(info.halfWidth) - m_offsetX);
-    info.shiftY = static_cast<int>(m_centreY - static_cast<float>(info.halfHeight) - m_offsetY);
-    const float degrees = m_angle + m_angleCorrection;
+    info.halfWidth = static_cast<int>(0.5f * cut.size.width);
+    info.halfHeight = static_cast<int>(0.5f * cut.size.height);
+    info.shiftX = static_cast<int>(cut.centre.x - static_cast<float>(info.halfWidth));
+    info.shiftY = static_cast<int>(cut.centre.y - static_cast<float>(info.halfHeight));
+    const float degrees = cut.angle;
     double a = static_cast<float>(static_cast<double>(degrees) * 3.1416 / 180.0);
     if (a > 0)
         a = a - std::trunc(a / kTurn) * kTurn;

@@ -14,6 +14,15 @@ namespace {
 
 using Curves2f = std::vector<std::vector<cv::Point2f>>;
 
+// Laser curves on whole rows, without the light's fractions.
+RedLineDell::LaserCurves wholeRowCurves(const std::vector<std::vector<cv::Point>> &curves)
+{
+    RedLineDell::LaserCurves out;
+    for (const auto &c : curves)
+        out.push_back(RedLineDell::LaserCurve{c, {}});
+    return out;
+}
+
 TEST(CurveConversion, ImagePointsIntoSpace)
 {
     BookDetectFun book;
@@ -67,7 +76,7 @@ TEST(CurveConversion, EmptyCurvesStayInPlace)
     CenterLineInfo info;
     info.bookRad = 0.1f;
     EXPECT_TRUE(
-        RedLineDell::imageCurveRotate(RedLineDell::withoutFractions(curves), cv::Point2f(0, 0), 0, info)[1].empty());
+        RedLineDell::imageCurveRotate(wholeRowCurves(curves), cv::Point2f(0, 0), 0, info)[1].empty());
 }
 
 TEST(CurveConversion, BadPlanesEndTheRun)
@@ -131,7 +140,7 @@ TEST(CurveTurning, PagesTurnByTheirOwnAngle)
         BookDetectFun::spaceCurveRotate(&space, centre, c.split, info);
         std::vector<std::vector<cv::Point>> image{{{50, 210}, {100, 205}, {150, 190}}};
         const SpaceCurves img =
-            RedLineDell::imageCurveRotate(RedLineDell::withoutFractions(image), centre, c.split, info);
+            RedLineDell::imageCurveRotate(wholeRowCurves(image), centre, c.split, info);
         ASSERT_EQ(space.size(), 2u);
         ASSERT_EQ(space[1].size(), 3u);
         for (int i = 0; i < 3; ++i) {
@@ -152,7 +161,7 @@ TEST(CurveTurning, PagesTurnByTheirOwnAngle)
     EXPECT_TRUE(space[0].empty());
     SpaceCurves shortOne{curve, {}};
     EXPECT_THROW(BookDetectFun::spaceCurveRotate(&shortOne, centre, 1, info), BookRunAbort);
-    EXPECT_THROW(RedLineDell::imageCurveRotate(RedLineDell::withoutFractions({{{1, 1}, {2, 2}}}), centre, 3, info),
+    EXPECT_THROW(RedLineDell::imageCurveRotate(wholeRowCurves({{{1, 1}, {2, 2}}}), centre, 3, info),
                  BookRunAbort);
 }
 

@@ -189,32 +189,27 @@ TEST_P(BookFingerScene, laserErasedWhereTheFingersAre)
 
     RedLineDell engine;
     engine.setMachineParam(truth["machine"].get<int>());
-    RedLineDell::LaserFrames frames = engine.laserFrames(off, on, photo);
+    // The fingers and the laser light on them, from the frames as they are before the trace.
+    const RedLineDell::LaserFrames frames = engine.laserFrames(off, on, photo);
     const cv::Size workSize = frames.workPhoto.size();
     const double toWork = engine.book.workHeight / photo.rows;
     const cv::Mat fingers = fingerColours(frames.workPhoto) & pageMask(truth, workSize, toWork);
     const cv::Mat laserOnFingers = frames.redMask & fingers;
-    const cv::Mat redBefore = frames.redMask.clone();
 
-    cv::Mat photoCopy = photo.clone();
-    cv::Mat fingerMask = cv::Mat::zeros(workSize, CV_8UC1);
-    const float scale = static_cast<float>(engine.book.workHeight / photo.rows);
-    const BookDetectFun::FingerPolicy &policy = BookDetectFun::kLaserFingers;
-    const cv::RotatedRect box = BorderDetectFun::toLegacyRect(
-        scene.cot ? engine.book.detectFingerCot(photoCopy, frames.workPhoto, fingerMask, scale, policy)
-                  : engine.book.detectFinger(photoCopy, frames.workPhoto, fingerMask, scale, policy));
-    const cv::Mat turnedBack = RedLineDell::fingerMaskToWorking(fingerMask, box);
-    engine.book.eraseBookFingerRegion(turnedBack, frames.lineIntensity, frames.redMask);
+    const RedLineDell::LaserTrace t =
+        engine.trace(off, on, photo.clone(), 0, scene.cot, RedLineDell::Stage::Fingers);
+    const cv::Mat &fingerMask = t.fingerMask;
+    const cv::Mat &turnedBack = t.fingers;
     const double covered = cv::countNonZero((turnedBack > 100) & fingers) / double(cv::countNonZero(fingers));
     EXPECT_GT(covered, 0.95);
-    EXPECT_EQ(cv::countNonZero(frames.lineIntensity & (turnedBack > 100)), 0);
+    EXPECT_EQ(cv::countNonZero(t.frames.lineIntensity & (turnedBack > 100)), 0);
     // Not every scene has a laser line across a finger on the page.
     const int lit = std::max(1, cv::countNonZero(laserOnFingers));
-    const double left = cv::countNonZero(frames.redMask & laserOnFingers) / double(lit);
+    const double left = cv::countNonZero(t.frames.redMask & laserOnFingers) / double(lit);
     EXPECT_LT(left, 0.02);
 
     // For comparison: the mask used as marked, without turning it back.
-    cv::Mat redUnturned = redBefore.clone();
+    cv::Mat redUnturned = frames.redMask.clone();
     cv::Mat intensityUnturned = cv::Mat::zeros(workSize, CV_8UC1);
     engine.book.eraseBookFingerRegion(fingerMask, intensityUnturned, redUnturned);
     const double leftUnturned = cv::countNonZero(redUnturned & laserOnFingers) / double(lit);

@@ -176,20 +176,9 @@ TEST(BookEdgeCut, FingersDoNotLetShadingCutThePage)
     const auto curveLengths = [&](const cv::Mat &picture) {
         RedLineDell engine;
         engine.setMachineParam(truth["machine"].get<int>());
-        cv::Mat photoCopy = picture.clone();
-        RedLineDell::LaserFrames frames = engine.laserFrames(off.clone(), on.clone(), photoCopy);
-        const float scale = static_cast<float>(engine.book.workHeight / photoCopy.rows);
-        cv::Mat fingerMask = cv::Mat::zeros(frames.workPhoto.size(), CV_8UC1);
-        cv::RotatedRect box = BorderDetectFun::toLegacyRect(engine.book.detectFingerCot(
-            photoCopy, frames.workPhoto, fingerMask, scale, BookDetectFun::kLaserFingers));
-        const cv::Mat fingers = RedLineDell::fingerMaskToWorking(fingerMask, box);
-        engine.book.eraseBookFingerRegion(fingers, frames.lineIntensity, frames.redMask);
-        int edgeCut[2] = {-1, -1};
-        engine.useBookBoderCutEdge(frames.workPhoto, box, edgeCut);
-        BookHorizionLineInfo info[4];
+        const RedLineDell::LaserTrace t = engine.trace(off.clone(), on.clone(), picture.clone(), 2, true);
         std::vector<size_t> lengths;
-        for (const RedLineDell::LaserCurve &c :
-             engine.curveDetect(frames.lineIntensity, frames.redMask, box, info, frames.redDiff, fingers))
+        for (const RedLineDell::LaserCurve &c : t.curves)
             lengths.push_back(c.points.size());
         return lengths;
     };

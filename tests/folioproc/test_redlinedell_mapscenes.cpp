@@ -7,13 +7,13 @@
 #include <iomanip>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "BorderDetectFun.h"
 #include "RedLineDell.h"
 
 // The curve conversion and the spine detection on the rendered scenes: depths along the true
@@ -48,25 +48,16 @@ struct Traced
     cv::Mat fingers; // in the working frame
 };
 
-// The laser road up to the tracing, as the pipeline runs it without the edge cut.
+// The laser road's trace without the edge cut; the engine's photo is the refilled copy.
 Traced trace(RedLineDell &engine, const Scene &s)
 {
     const bool cot = s.truth["options"]["fingers"].get<std::string>() == "cot";
-    cv::Mat photo = s.photo.clone();
-    RedLineDell::LaserFrames frames = engine.laserFrames(s.off.clone(), s.on.clone(), photo);
-    const float scale = static_cast<float>(engine.book.workHeight / photo.rows);
-    cv::Mat fingerMask = cv::Mat::zeros(frames.workPhoto.size(), CV_8UC1);
-    const BookDetectFun::FingerPolicy &policy = BookDetectFun::kLaserFingers;
-    cv::RotatedRect box = cot ? engine.book.detectFingerCot(photo, frames.workPhoto, fingerMask, scale, policy)
-                              : engine.book.detectFinger(photo, frames.workPhoto, fingerMask, scale, policy);
-    box = BorderDetectFun::toLegacyRect(box);
+    RedLineDell::LaserTrace r = engine.trace(s.off.clone(), s.on.clone(), s.photo.clone(), 0, cot);
     Traced t;
-    t.fingers = RedLineDell::fingerMaskToWorking(fingerMask, box);
-    engine.book.eraseBookFingerRegion(t.fingers, frames.lineIntensity, frames.redMask);
-    BookHorizionLineInfo info[4];
-    t.traced = engine.curveDetect(frames.lineIntensity, frames.redMask, box, info, frames.redDiff, t.fingers);
+    t.traced = std::move(r.curves);
     t.curves = RedLineDell::curvePoints(t.traced);
-    t.workPhoto = frames.workPhoto;
+    t.workPhoto = r.frames.workPhoto;
+    t.fingers = r.fingers;
     return t;
 }
 
@@ -176,8 +167,6 @@ TEST_P(MappedScene, MappingStepsOnTheTracedCurves)
     RedLineDell engine;
     const int machine = s.truth["machine"].get<int>();
     engine.setMachineParam(machine);
-    engine.photo = s.photo;
-    engine.scale = static_cast<float>(engine.book.workHeight / s.photo.rows);
     const Traced t = trace(engine, s);
     ASSERT_EQ(t.curves.size(), 4u);
     BookHorizionLineInfo lines[4];
@@ -277,8 +266,6 @@ TEST(SpreadScene, FlatPagesSpreadToTheirWidthAtTheReferenceDepth)
         ASSERT_FALSE(s.photo.empty() || s.off.empty() || s.on.empty()) << name;
         RedLineDell engine;
         engine.setMachineParam(s.truth["machine"].get<int>());
-        engine.photo = s.photo;
-        engine.scale = static_cast<float>(engine.book.workHeight / s.photo.rows);
         const Traced t = trace(engine, s);
         ASSERT_EQ(t.curves.size(), 4u) << name;
         BookHorizionLineInfo lines[4];

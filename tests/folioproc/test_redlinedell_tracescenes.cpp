@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <iomanip>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,6 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "BorderDetectFun.h"
 #include "InterfaceFP.h"
 #include "RedLineDell.h"
 
@@ -64,31 +64,27 @@ struct Traced
     cv::Mat fingers; // the finger mask in the working frame
 };
 
-// The laser road up to the tracing, with the search rows worked out beside it on a copy.
+// The laser road's trace without the edge cut, the search rows worked out beside it on a copy
+// of the erased mask before the curves are traced.
 Traced trace(int machine, bool cot, const cv::Mat &off, const cv::Mat &on, const cv::Mat &photoIn)
 {
     RedLineDell engine;
     engine.setMachineParam(machine);
-    cv::Mat photo = photoIn.clone();
-    RedLineDell::LaserFrames frames = engine.laserFrames(off.clone(), on.clone(), photo);
-    const float scale = static_cast<float>(engine.book.workHeight / photo.rows);
-    cv::Mat fingerMask = cv::Mat::zeros(frames.workPhoto.size(), CV_8UC1);
+    RedLineDell::LaserTrace r =
+        engine.trace(off.clone(), on.clone(), photoIn.clone(), 0, cot, RedLineDell::Stage::EdgeCut);
     Traced t;
-    const BookDetectFun::FingerPolicy &policy = BookDetectFun::kLaserFingers;
-    t.box = cot ? engine.book.detectFingerCot(photo, frames.workPhoto, fingerMask, scale, policy)
-                : engine.book.detectFinger(photo, frames.workPhoto, fingerMask, scale, policy);
-    t.box = BorderDetectFun::toLegacyRect(t.box);
-    t.fingers = RedLineDell::fingerMaskToWorking(fingerMask, t.box);
-    engine.book.eraseBookFingerRegion(t.fingers, frames.lineIntensity, frames.redMask);
+    t.box = r.bookBox;
+    t.fingers = r.fingers;
 
-    cv::Mat searchMask = frames.redMask.clone();
+    cv::Mat searchMask = r.frames.redMask.clone();
     if (machine == 2)
-        engine.redMaskPeakLines(frames.redDiff, searchMask);
+        engine.redMaskPeakLines(r.frames.redDiff, searchMask);
     engine.imageHelper.erodeOperal(searchMask, 10, 5);
     t.bands = engine.book.calRedLineVerticalSearchPs(searchMask, t.box, t.searchRows);
 
-    t.curves = RedLineDell::curvePoints(
-        engine.curveDetect(frames.lineIntensity, frames.redMask, t.box, t.info, frames.redDiff, t.fingers));
+    engine.traceCurves(&r);
+    t.curves = RedLineDell::curvePoints(r.curves);
+    std::copy(std::begin(r.lineInfo), std::end(r.lineInfo), t.info);
     return t;
 }
 

@@ -109,16 +109,20 @@ TEST(RoughDetect, CutTurnsByWholeDegreesOfTheLegacyAngle)
     {
         float angle;
         float turn;
+        double unturned;
     };
-    for (const Case c : {Case{-50.0f, 40.0f}, Case{-44.9f, -44.0f}, Case{-3.7f, -3.0f}}) {
+    for (const Case c : {Case{-50.0f, 40.0f, 0.0}, Case{-44.9f, -44.0f, -0.9}, Case{-3.7f, -3.0f, -0.7}}) {
         RoughDetect engine;
         const cv::Mat working(600, 1000, CV_8UC3, cv::Scalar::all(200));
         cv::Mat mask(600, 1000, CV_8UC1, cv::Scalar(255)), labels = cv::Mat::zeros(600, 1000, CV_8UC1);
         const cv::RotatedRect box(cv::Point2f(500.0f, 300.0f), cv::Size2f(300.0f, 150.0f), c.angle);
         cv::RotatedRect cutBox(cv::Point2f(0.0f, 0.0f), cv::Size2f(0.0f, 0.0f), 0.0f);
         cv::Rect cutRect;
-        const cv::Mat cut = engine.imageCutandAdjust(working, mask, labels, box, &cutBox, &cutRect);
+        double unturned = 99.0;
+        const cv::Mat cut = engine.imageCutandAdjust(working, mask, labels, box, &cutBox, &cutRect, &unturned);
         EXPECT_EQ(cutBox.angle, c.turn) << c.angle;
+        // What the whole-degree turn leaves for the page split's crop to allow for.
+        EXPECT_NEAR(unturned, c.unturned, 1e-5) << c.angle;
         // Below -45 the box's width is the vertical extent; the margin is 6 rows at each end.
         const int vertical = c.angle < -45.0f ? 300 : 150;
         EXPECT_EQ(cutRect.height, vertical + 12) << c.angle;
@@ -157,9 +161,13 @@ TEST(RoughDetect, ACutRectangleOutsideThePictureIsClipped)
     RoughDetect engine;
     const cv::Mat picture(300, 400, CV_8UC3, cv::Scalar::all(100));
     const cv::RotatedRect box(cv::Point2f(380.0f, 150.0f), cv::Size2f(200.0f, 320.0f), 0.0f);
-    const cv::Mat cut = engine.imageCutandAdjustDirection(picture, box, cv::Rect(280, -10, 200, 320));
-    EXPECT_EQ(cut.size(), cv::Size(120, 300));
-    EXPECT_TRUE(engine.imageCutandAdjustDirection(picture, box, cv::Rect(500, 0, 50, 50)).empty());
+    const RoughDetect::UprightCut cut = engine.imageCutandAdjustDirection(picture, box, cv::Rect(280, -10, 200, 320));
+    EXPECT_EQ(cut.picture.size(), cv::Size(120, 300));
+    // The record keeps the rectangle asked for: the page split crops about the box by it.
+    EXPECT_EQ(cut.size, cv::Size2f(200.0f, 320.0f));
+    const RoughDetect::UprightCut outside = engine.imageCutandAdjustDirection(picture, box, cv::Rect(500, 0, 50, 50));
+    EXPECT_TRUE(outside.picture.empty());
+    EXPECT_TRUE(outside.turn.empty());
 }
 
 TEST(RoughDetect, PicturesAFewRowsHighHaveNoBook)
@@ -193,7 +201,7 @@ TEST(RoughDetect, ACutClippedAtThePicturesEdgeSplitsAtTheSpine)
     EXPECT_EQ(rect, cv::Rect(500, 230, 1500, 1040));
 
     RoughDetect engine;
-    engine.m_src = photo;
+    engine.hold(photo);
     cv::Mat full, left, right;
     int blank[2] = {0, 0};
     engine.bookSpread(engine.imageCutandAdjustDirection(photo, box, rect), full, left, right, 1, blank, 0, 0);

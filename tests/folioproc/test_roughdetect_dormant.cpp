@@ -128,7 +128,8 @@ TEST(RoughDetectDormant, FingerBumpsAreSearchedFrom21ColumnsAndJumpsOver50Rows)
 TEST(RoughDetectDormant, RotationRecordReducesAnglesIntoOneTurn)
 {
     RoughDetect engine;
-    const RoughDetect::ImageRotateInfo zero = engine.getImageRotateInfo();
+    RoughDetect::UprightCut cut;
+    const RoughDetect::ImageRotateInfo zero = engine.getImageRotateInfo(cut);
     EXPECT_EQ(zero.halfWidth, 0);
     EXPECT_EQ(zero.shiftX, 0);
     EXPECT_EQ(zero.angle, 0.0f);
@@ -138,22 +139,17 @@ TEST(RoughDetectDormant, RotationRecordReducesAnglesIntoOneTurn)
     const struct
     {
         float degrees;
-        float correction;
         double radians;
-    } cases[] = {{-30, 0, 5.7596}, {390, 10, 0.6981}, {-400, 0, 5.5851}, {360, 0, 6.2832}, {180, 0, 3.1416}};
+    } cases[] = {{-30, 5.7596}, {400, 0.6981}, {-400, 5.5851}, {360, 6.2832}, {180, 3.1416}};
     for (const auto &c : cases) {
-        engine.m_angle = c.degrees;
-        engine.m_angleCorrection = c.correction;
-        EXPECT_NEAR(engine.getImageRotateInfo().angle, c.radians, 1e-4) << c.degrees;
+        cut.angle = c.degrees;
+        EXPECT_NEAR(engine.getImageRotateInfo(cut).angle, c.radians, 1e-4) << c.degrees;
     }
 
-    engine.m_angle = 90;
-    engine.m_angleCorrection = 0;
-    engine.m_width = 101;
-    engine.m_height = 50;
-    engine.m_centreX = 300;
-    engine.m_centreY = 200;
-    const RoughDetect::ImageRotateInfo info = engine.getImageRotateInfo();
+    cut.angle = 90;
+    cut.size = cv::Size2f(101, 50);
+    cut.centre = cv::Point2f(300, 200);
+    const RoughDetect::ImageRotateInfo info = engine.getImageRotateInfo(cut);
     EXPECT_EQ(info.halfWidth, 50);
     EXPECT_EQ(info.halfHeight, 25);
     EXPECT_EQ(info.shiftX, 250);

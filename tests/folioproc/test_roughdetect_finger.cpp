@@ -20,7 +20,7 @@ TEST(RoughDetectFinger, InterpolationPaintsFromTheFirstRowUpToTheEndRow)
     cv::Mat picture(10, 3, CV_8UC3, cv::Scalar::all(0));
     picture.at<cv::Vec3b>(2, 1) = cv::Vec3b(100, 100, 100);
     picture.at<cv::Vec3b>(6, 1) = cv::Vec3b(200, 0, 100);
-    engine.interpolationY(picture, 4, 1, 2, 6);
+    engine.interpolationY(picture, 4, 1, 2, 6, RoughDetect::UprightCut());
     const int want[][3] = {{100, 100, 100}, {125, 75, 100}, {150, 50, 100}, {175, 25, 100}, {200, 0, 100}};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(picture.at<cv::Vec3b>(2 + i, 1), cv::Vec3b(want[i][0], want[i][1], want[i][2])) << i;
@@ -30,18 +30,17 @@ TEST(RoughDetectFinger, InterpolationPaintsFromTheFirstRowUpToTheEndRow)
 TEST(RoughDetectFinger, HeldPictureGetsThreeRowsInsideItOnly)
 {
     RoughDetect engine;
-    engine.m_src = cv::Mat(10, 10, CV_8UC3, cv::Scalar::all(0));
-    engine.m_centreX = 5.0f;
-    engine.m_centreY = 5.0f;
-    engine.m_width = 10.0f;
-    engine.m_height = 10.0f; // angle 0: cut and held picture share their coordinates
+    engine.hold(cv::Mat(10, 10, CV_8UC3, cv::Scalar::all(0)));
+    RoughDetect::UprightCut box;
+    box.centre = cv::Point2f(5.0f, 5.0f);
+    box.size = cv::Size2f(10.0f, 10.0f); // angle 0: cut and held picture share their coordinates
     cv::Mat cut(12, 10, CV_8UC3, cv::Scalar::all(0));
     cut.at<cv::Vec3b>(8, 3) = cv::Vec3b(10, 10, 10);
     cut.at<cv::Vec3b>(10, 3) = cv::Vec3b(30, 30, 30);
-    engine.interpolationY(cut, 2, 3, 8, 10);
+    engine.interpolationY(cut, 2, 3, 8, 10, box);
     // Row 8 paints rows 7 to 9; row 9 is the held picture's last row and writes nothing.
     for (int y = 7; y <= 9; ++y)
-        EXPECT_EQ(engine.m_src.at<cv::Vec3b>(y, 3), cv::Vec3b(10, 10, 10)) << y;
+        EXPECT_EQ(engine.held().at<cv::Vec3b>(y, 3), cv::Vec3b(10, 10, 10)) << y;
     EXPECT_EQ(cut.at<cv::Vec3b>(9, 3), cv::Vec3b(20, 20, 20));
 }
 
@@ -65,7 +64,9 @@ TEST(RoughDetectFinger, FillTurnsTheWholeFingerToPaperAndLeavesThePageBeside)
         const cv::Mat before = cut.clone();
         cv::Mat mask = cv::Mat::zeros(700, 60, CV_8UC1);
         mask(cv::Rect(leftSide ? 0 : 22, 300, 38, 81)).setTo(255);
-        engine.fingerErase_RigionFill(cut, mask, leftSide ? 0 : 140, leftSide ? 60 : 200);
+        RoughDetect::UprightCut upright;
+        upright.picture = cut;
+        engine.fingerErase_RigionFill(upright, mask, leftSide ? 0 : 140, leftSide ? 60 : 200);
 
         EXPECT_EQ(fingerShare(cut), 0.0) << leftSide;
         cv::Mat changed(cut.size(), CV_8UC1);
@@ -89,15 +90,16 @@ TEST(RoughDetectFinger, FillPaintsTheHeldPictureUnderATurnedCut)
     cv::Mat finger = cv::Mat::zeros(held.size(), CV_8UC1);
     cv::fillConvexPoly(finger, std::vector<cv::Point>{{60, 400}, {300, 380}, {305, 450}, {65, 470}}, 255);
     held.setTo(cv::Scalar(kSkin), finger);
-    engine.m_src = held;
+    engine.hold(held);
     const cv::RotatedRect box(cv::Point2f(600.0f, 450.0f), cv::Size2f(1000.0f, 800.0f), 4.7f);
-    cv::Mat upright = engine.imageCutandAdjustDirection(held, box, cv::Rect(100, 50, 1000, 800));
+    const RoughDetect::UprightCut cut = engine.imageCutandAdjustDirection(held, box, cv::Rect(100, 50, 1000, 800));
+    const cv::Mat upright = cut.picture;
     ASSERT_FALSE(upright.empty());
     cv::Mat mask = cv::Mat::zeros(upright.rows, 125, CV_8UC1);
     for (int y = 0; y < upright.rows; ++y)
         for (int x = 0; x < 125; ++x)
             mask.at<uchar>(y, x) = upright.at<cv::Vec3b>(y, x) == kSkin ? 255 : 0;
-    engine.fingerErase_RigionFill(upright, mask, 0, 125);
+    engine.fingerErase_RigionFill(cut, mask, 0, 125);
     EXPECT_EQ(fingerShare(upright), 0.0);
     // Inside the cut's turned frame the held picture is paper again.
     cv::Mat inside = cv::Mat::zeros(held.size(), CV_8UC1);
@@ -240,7 +242,8 @@ TEST(RoughDetectFinger, NarrowCutHasNoStrips)
     RoughDetect engine;
     const cv::Mat cut(100, 7, CV_8UC3, cv::Scalar::all(200));
     EXPECT_TRUE(engine.fingerErase_RigionDetect(cut, cv::Mat::zeros(100, 7, CV_8UC1), cv::Rect(0, 0, 7, 100), 0, 0, 7 / 8).empty());
-    cv::Mat upright = cut.clone();
+    RoughDetect::UprightCut upright;
+    upright.picture = cut.clone();
     engine.fingerErase_RigionFill(upright, cv::Mat(), 0, 0);
-    EXPECT_EQ(cv::norm(upright, cut, cv::NORM_INF), 0.0);
+    EXPECT_EQ(cv::norm(upright.picture, cut, cv::NORM_INF), 0.0);
 }

@@ -60,6 +60,22 @@ std::vector<double> darkRuns(const cv::Mat &picture, int y)
     return centres;
 }
 
+// One page mapped as the page split maps it, seen whole and the camera's axis not known. Its
+// borders must pass for paper: a refused page comes back as given and would test nothing.
+cv::Mat mappedPage(RoughDetect &engine, const cv::Mat &page, int side, int trim)
+{
+    bool paper = false;
+    const cv::Mat out = engine.bookspreadPiexMappedTest1(page, side, trim, RoughDetect::PageView(), &paper);
+    EXPECT_TRUE(paper) << "the page's borders were refused";
+    return out;
+}
+
+cv::Mat mappedPage(const cv::Mat &page, int side, int trim)
+{
+    RoughDetect engine;
+    return mappedPage(engine, page, side, trim);
+}
+
 } // namespace
 
 TEST(RoughDetectMap, BentBordersAddThreeColumnsAndOnlyTheLeftPageMapsItsRest)
@@ -75,8 +91,8 @@ TEST(RoughDetectMap, BentBordersAddThreeColumnsAndOnlyTheLeftPageMapsItsRest)
         return page;
     };
     RoughDetect engine;
-    const cv::Mat leftPage = engine.bookspreadPiexMappedTest1(bent(true), 0, 0);
-    const cv::Mat rightPage = engine.bookspreadPiexMappedTest1(bent(false), 1, 0);
+    const cv::Mat leftPage = mappedPage(engine, bent(true), 0, 0);
+    const cv::Mat rightPage = mappedPage(engine, bent(false), 1, 0);
     EXPECT_EQ(leftPage.rows, 150);
     EXPECT_GE(leftPage.cols, 552);
     EXPECT_EQ(rightPage.rows, 150);
@@ -104,7 +120,7 @@ TEST(RoughDetectMap, FlatPageKeepsThePhotosPixelsWithAFingerAtItsEdge)
         cv::Mat expected = page.clone();
         RoughDetect::lightEnhance(expected);
 
-        const cv::Mat out = RoughDetect().bookspreadPiexMappedTest1(page, left ? 0 : 1, 0);
+        const cv::Mat out = mappedPage(page, left ? 0 : 1, 0);
         ASSERT_GT(out.rows, 200);
         ASSERT_GT(out.cols, 300);
         const cv::Mat patch = out(cv::Rect(out.cols / 2 - 100, out.rows / 2 - 80, 200, 160));
@@ -135,7 +151,7 @@ TEST(RoughDetectMap, FlatPartOfACurledPageKeepsItsWidth)
     for (int x = 75; x < w - 150; x += 50)
         cv::line(page, {x, 60}, {x, 340}, cv::Scalar::all(60), 1);
 
-    const cv::Mat out = RoughDetect().bookspreadPiexMappedTest1(page, 0, 0);
+    const cv::Mat out = mappedPage(page, 0, 0);
     const std::vector<double> lines = darkRuns(out, out.rows / 2);
     ASSERT_GE(lines.size(), 6u);
     for (size_t i = 1; i < lines.size(); ++i)
@@ -158,11 +174,11 @@ TEST(RoughDetectMap, TallOverStretchedPageComesBackUnmapped)
     };
     RoughDetect engine;
     const cv::Mat tall = page(3500);
-    const cv::Mat same = engine.bookspreadPiexMappedTest1(tall, 0, 0);
+    const cv::Mat same = mappedPage(engine, tall, 0, 0);
     ASSERT_EQ(same.size(), tall.size());
     EXPECT_EQ(cv::norm(same, tall, cv::NORM_INF), 0.0);
     // One row under the height limit the same page is mapped and cut.
-    const cv::Mat mapped = engine.bookspreadPiexMappedTest1(page(3450), 0, 0);
+    const cv::Mat mapped = mappedPage(engine, page(3450), 0, 0);
     EXPECT_NE(mapped.size(), cv::Size(400, 3450));
     EXPECT_EQ(mapped.rows, 3450 - 24);
 }
@@ -170,7 +186,7 @@ TEST(RoughDetectMap, TallOverStretchedPageComesBackUnmapped)
 TEST(RoughDetectMap, NarrowPageComesBackUnmapped)
 {
     const cv::Mat page = borderedPage(49, 300, true, 0);
-    const cv::Mat out = RoughDetect().bookspreadPiexMappedTest1(page, 0, 2);
+    const cv::Mat out = mappedPage(page, 0, 2);
     EXPECT_EQ(out.size(), page.size());
 }
 
@@ -438,8 +454,8 @@ TEST(RoughDetectMap, RakeCutRunsOnlyWithTrimTwoAndDropsTheOuterColumns)
     };
     RoughDetect engine;
     for (const bool left : {true, false}) {
-        const cv::Mat kept = engine.bookspreadPiexMappedTest1(page(left), left ? 0 : 1, 0);
-        const cv::Mat cut = engine.bookspreadPiexMappedTest1(page(left), left ? 0 : 1, 2);
+        const cv::Mat kept = mappedPage(engine, page(left), left ? 0 : 1, 0);
+        const cv::Mat cut = mappedPage(engine, page(left), left ? 0 : 1, 2);
         EXPECT_GT(greenColumns(kept), 50) << left;
         EXPECT_LE(greenColumns(cut), 2) << left;
         EXPECT_LT(cut.cols, kept.cols - 80) << left;
@@ -467,8 +483,8 @@ TEST(RoughDetectMap, AOneRowFlickerOfTheBorderIsNoCorner)
     };
     RoughDetect engine;
     for (const bool left : {true, false}) {
-        const cv::Mat plain = engine.bookspreadPiexMappedTest1(page(left, false), left ? 0 : 1, 2);
-        const cv::Mat flicked = engine.bookspreadPiexMappedTest1(page(left, true), left ? 0 : 1, 2);
+        const cv::Mat plain = mappedPage(engine, page(left, false), left ? 0 : 1, 2);
+        const cv::Mat flicked = mappedPage(engine, page(left, true), left ? 0 : 1, 2);
         EXPECT_GT(plain.cols, w - 40) << left;
         EXPECT_NEAR(flicked.cols, plain.cols, 2) << left;
     }

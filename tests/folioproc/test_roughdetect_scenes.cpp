@@ -48,19 +48,14 @@ std::vector<cv::Point2f> outline(const nlohmann::json &points)
     return polygon;
 }
 
-// The book as the page split cut it from the held picture (turned in place by the book box and
-// the spine tilt), and photo points in that cut's frame.
-cv::Rect splitRect(const RoughDetect &engine)
+// Photo points in the frame of the book as the page split cut it from the held picture (turned in
+// place by the book box and the spine tilt).
+std::vector<cv::Point> toCut(const RoughDetect::Flattening &run, const std::vector<cv::Point2f> &points)
 {
-    return engine.m_bookRect;
-}
-
-std::vector<cv::Point> toCut(const RoughDetect &engine, const std::vector<cv::Point2f> &points)
-{
-    const cv::Point2f centre(static_cast<float>(static_cast<int>(engine.m_centreX)),
-                             static_cast<float>(static_cast<int>(engine.m_centreY)));
-    cv::Mat turn = cv::getRotationMatrix2D(centre, engine.m_angle + engine.m_spineTurn, 1.0);
-    const cv::Rect cut = splitRect(engine);
+    const cv::Point2f centre(static_cast<float>(static_cast<int>(run.cut.centre.x)),
+                             static_cast<float>(static_cast<int>(run.cut.centre.y)));
+    cv::Mat turn = cv::getRotationMatrix2D(centre, run.cut.angle + run.split.spineTurn, 1.0);
+    const cv::Rect cut = run.split.bookRect;
     std::vector<cv::Point2f> turned;
     cv::transform(points, turned, turn);
     std::vector<cv::Point> out;
@@ -118,18 +113,19 @@ TEST_P(RoughDetectScenes, UprightCutHoldsTheBookAndFingersAreGone)
     RoughDetect engine;
     cv::Mat picture = photo.clone(), spread, left, right;
     int blank[2] = {-7, -7};
-    ASSERT_EQ(engine.detect(picture, spread, left, right, 0, blank, 2, 0, 1, scene.cot), 0);
+    const RoughDetect::Flattening run = engine.flatten(picture, spread, left, right, 0, blank, 2, 0, 1, scene.cot);
+    ASSERT_EQ(run.result, 0);
     ASSERT_FALSE(spread.empty());
     EXPECT_TRUE(left.empty() && right.empty());
     EXPECT_EQ(blank[0], -7);
     // The pages are flattened from this cut of the picture the run turned in place.
-    const cv::Mat full = picture(splitRect(engine));
+    const cv::Mat full = picture(run.split.bookRect);
 
     // The rendered page outlines in the cut's frame.
     cv::Mat pageMask = cv::Mat::zeros(full.size(), CV_8UC1);
     std::vector<cv::Point> cutOutlines[2];
     for (int i = 0; i < 2; ++i) {
-        cutOutlines[i] = toCut(engine, pages[i]);
+        cutOutlines[i] = toCut(run, pages[i]);
         cv::fillPoly(pageMask, std::vector<std::vector<cv::Point>>{cutOutlines[i]}, cv::Scalar(255));
     }
 
@@ -164,35 +160,35 @@ TEST_P(RoughDetectScenes, UprightCutHoldsTheBookAndFingersAreGone)
     const nlohmann::json &spine = truth["spine_photo"];
     const std::vector<cv::Point2f> spinePhoto = outline(nlohmann::json::array({spine["head"], spine["middle"], spine["tail"]}));
     double spineX = 0;
-    for (const cv::Point &p : toCut(engine, spinePhoto))
+    for (const cv::Point &p : toCut(run, spinePhoto))
         spineX += p.x / 3.0;
     const auto corner = [&](const char *page, const char *name) {
         const nlohmann::json &c = truth["pages"][page]["corners_photo"][name];
         return cv::Point2f(c[0].get<float>(), c[1].get<float>());
     };
     const double bookWidth = cv::norm(corner("right", "top_right") - corner("left", "top_left"));
-    const int middle = engine.m_src.cols / 2 - splitRect(engine).x;
-    const bool straight = std::fabs(engine.m_angle) < 0.5f && engine.m_spineTurn == 0.0 &&
+    const int middle = picture.cols / 2 - run.split.bookRect.x;
+    const bool straight = std::fabs(run.cut.angle) < 0.5f && run.split.spineTurn == 0.0 &&
                           std::fabs(spineX - middle) < 55.0;
     std::printf("[ scene %s ] split at %d, rendered spine %.1f (%.2f %% of the book width)%s\n", scene.name,
-                engine.m_spineColumn, spineX, 100.0 * std::fabs(engine.m_spineColumn - spineX) / bookWidth,
+                run.split.spineColumn, spineX, 100.0 * std::fabs(run.split.spineColumn - spineX) / bookWidth,
                 straight ? ", straight book near the photo's middle" : "");
     if (straight)
-        EXPECT_NEAR(engine.m_spineColumn, middle, 1);
+        EXPECT_NEAR(run.split.spineColumn, middle, 1);
     else
-        EXPECT_LE(std::fabs(engine.m_spineColumn - spineX), 0.01 * bookWidth);
+        EXPECT_LE(std::fabs(run.split.spineColumn - spineX), 0.01 * bookWidth);
 
     std::printf("[ scene %s ] cut %dx%d turned %.0f deg; top border drop %.1f rows over %.0f columns "
                 "(rendered %.1f, left-over turn %.2f deg); worst border row %d from the rendered\n",
-                scene.name, full.cols, full.rows, engine.m_angle, drop(found), span, drop(rendered), leftTurn, worst);
+                scene.name, full.cols, full.rows, run.cut.angle, drop(found), span, drop(rendered), leftTurn, worst);
     // The frame checks hold for the front end's turn alone: a spine tilt turns the pages again.
-    if (engine.m_spineTurn == 0.0) {
+    if (run.split.spineTurn == 0.0) {
         // Two working rows: the cut rectangle is found at working scale and truncated on the way back.
         EXPECT_LE(worst, 6) << "the cut is not the photo turned about the book";
         // Turned by whole degrees: less than one degree of the book's turn is left.
         EXPECT_LT(std::abs(leftTurn), 1.0);
     } else {
-        std::printf("[ scene %s ] the page split turned by %.2f deg more\n", scene.name, engine.m_spineTurn);
+        std::printf("[ scene %s ] the page split turned by %.2f deg more\n", scene.name, run.split.spineTurn);
     }
 
     // The book inside the cut but for what its unmargined sides and the whole-degree turn leave

@@ -21,14 +21,25 @@ std::vector<int> lineWithJumps(int n, int pairs, int width)
     return line;
 }
 
-// An engine holding the photo with the front end's book rectangle (upright) set by hand.
-void holdBook(RoughDetect &engine, const cv::Mat &photo, float cx, float cy, float width, float height)
+// An engine holding the photo, and the front end's cut of the book with its rectangle (upright)
+// set by hand: `picture`, the cut's pixels, as the front end took them.
+RoughDetect::UprightCut holdBook(RoughDetect &engine, const cv::Mat &photo, const cv::Mat &picture, float cx,
+                                 float cy, float width, float height)
 {
-    engine.m_src = photo;
-    engine.m_centreX = cx;
-    engine.m_centreY = cy;
-    engine.m_width = width;
-    engine.m_height = height;
+    engine.hold(photo);
+    RoughDetect::UprightCut cut;
+    cut.picture = picture;
+    cut.centre = cv::Point2f(cx, cy);
+    cut.size = cv::Size2f(width, height);
+    return cut;
+}
+
+// A cut that is all the engine has: nothing held, no place in a photo.
+RoughDetect::UprightCut cutOnly(const cv::Mat &picture)
+{
+    RoughDetect::UprightCut cut;
+    cut.picture = picture;
+    return cut;
 }
 
 } // namespace
@@ -137,13 +148,13 @@ TEST(RoughDetectSplit, PaperFillingTheCutGivesTheHalvesAndClearsTheFlags)
     RoughDetect engine;
     cv::Mat full, left, right;
     int blank[2] = {5, 5};
-    engine.bookSpread(cut, full, left, right, 1, blank, 0, 0);
+    EXPECT_TRUE(engine.bookSpread(cutOnly(cut), full, left, right, 1, blank, 0, 0).taken);
     EXPECT_EQ(blank[0], 0);
     EXPECT_EQ(blank[1], 0);
     EXPECT_EQ(left.cols, 200);
     EXPECT_EQ(right.cols, 201);
     EXPECT_TRUE(full.empty());
-    engine.bookSpread(cut, full, left, right, 0, blank, 0, 1);
+    engine.bookSpread(cutOnly(cut), full, left, right, 0, blank, 0, 1);
     EXPECT_EQ(full.size(), cut.size());
 }
 
@@ -159,11 +170,10 @@ TEST(RoughDetectSplit, StraightCentredBookSplitsAtThePhotosMiddle)
     cv::rectangle(photo, cv::Rect(620, 130, 20, 15), cv::Scalar::all(5), cv::FILLED);
     cv::rectangle(photo, cv::Rect(620, 655, 20, 15), cv::Scalar::all(5), cv::FILLED);
     RoughDetect engine;
-    holdBook(engine, photo, 600.0f, 400.0f, 800.0f, 600.0f);
-    engine.m_angle = 0.0f;
+    const RoughDetect::UprightCut cut = holdBook(engine, photo, photo(book).clone(), 600.0f, 400.0f, 800.0f, 600.0f);
     cv::Mat full, left, right;
     int blank[2] = {-3, -4};
-    engine.bookSpread(photo(book).clone(), full, left, right, 1, blank, 0, 0);
+    engine.bookSpread(cut, full, left, right, 1, blank, 0, 0);
     EXPECT_EQ(blank[0], -3); // white test off keeps the caller's flags
     EXPECT_EQ(blank[1], -4);
     ASSERT_FALSE(left.empty());
@@ -199,12 +209,13 @@ TEST(RoughDetectSplit, FlatBordersSplitAtTheCutsMiddle)
         paper(200, 600, cv::Scalar::all(200));
         paper(600, 1000, cv::Scalar(90, 200, 230));
         RoughDetect engine;
-        holdBook(engine, photo, 600.0f, 400.0f, 800.0f, 600.0f);
+        const RoughDetect::UprightCut cut =
+            holdBook(engine, photo, photo(book).clone(), 600.0f, 400.0f, 800.0f, 600.0f);
         cv::Mat full, left, right;
         int blank[2] = {0, 0};
-        engine.bookSpread(photo(book).clone(), full, left, right, 1, blank, 0, 0);
-        EXPECT_EQ(engine.m_spineColumn, 400) << drop;
-        EXPECT_EQ(engine.m_spineTurn, 0.0) << drop;
+        const RoughDetect::SpreadSplit split = engine.bookSpread(cut, full, left, right, 1, blank, 0, 0);
+        EXPECT_EQ(split.spineColumn, 400) << drop;
+        EXPECT_EQ(split.spineTurn, 0.0) << drop;
     }
 }
 
@@ -221,22 +232,23 @@ TEST(RoughDetectSplit, SpineTiltTurnsBetweenAFifthAndEightDegreesAndTheCropHolds
         cv::Mat photo(1200, 1600, CV_8UC3, cv::Scalar::all(5));
         cv::rectangle(photo, cv::Rect(330, 130, 940, 940), cv::Scalar::all(200), cv::FILLED);
         RoughDetect engine;
-        holdBook(engine, photo, 800.0f, 600.0f, 1000.0f, 1000.0f);
+        const RoughDetect::UprightCut cut = holdBook(engine, photo, cv::Mat(), 800.0f, 600.0f, 1000.0f, 1000.0f);
         const std::vector<int> top(1000, 100), bottom(1000, 900);
         cv::Mat full, left, right;
         int blank[2] = {0, 0};
-        engine.imageSplitTwo(500 + c.d, 500, top.data(), bottom.data(), full, left, right, 1, blank, 0, 0);
+        const RoughDetect::SpreadSplit split =
+            engine.imageSplitTwo(cut, 500 + c.d, 500, top.data(), bottom.data(), full, left, right, 1, blank, 0, 0);
         const double tilt = std::atan(c.d / 800.0) * 180.0 / CV_PI;
-        EXPECT_EQ(engine.m_spineTurn != 0.0, c.turns) << c.d;
+        EXPECT_EQ(split.spineTurn != 0.0, c.turns) << c.d;
         if (!c.turns) {
-            EXPECT_EQ(engine.m_bookRect, cv::Rect(300, 100, 1000, 1000)) << c.d;
+            EXPECT_EQ(split.bookRect, cv::Rect(300, 100, 1000, 1000)) << c.d;
             continue;
         }
-        EXPECT_NEAR(engine.m_spineTurn, tilt, 1e-3) << c.d;
+        EXPECT_NEAR(split.spineTurn, tilt, 1e-3) << c.d;
         // The rows of the cut rectangle turned by the tilt: no corner of the book leaves them.
         const double r = tilt * CV_PI / 180.0;
-        EXPECT_NEAR(engine.m_bookRect.height, 1000.0 * (std::sin(r) + std::cos(r)), 1.0) << c.d;
-        EXPECT_EQ(engine.m_bookRect.width, 1000) << c.d;
+        EXPECT_NEAR(split.bookRect.height, 1000.0 * (std::sin(r) + std::cos(r)), 1.0) << c.d;
+        EXPECT_EQ(split.bookRect.width, 1000) << c.d;
     }
 }
 
@@ -255,19 +267,21 @@ TEST(RoughDetectSplit, CropKeepsTheCornersOfABookAslantByLessThanTheFrontEndsTur
         RoughDetect engine;
         cv::Mat full, left, right;
         int blank[2] = {0, 0};
-        ASSERT_EQ(engine.detect(photo, full, left, right, 1, blank, 0, 0, 0, false), 0) << angle;
-        ASSERT_EQ(engine.m_spineTurn, 0.0) << angle;
+        const RoughDetect::Flattening run = engine.flatten(photo, full, left, right, 1, blank, 0, 0, 0, false);
+        ASSERT_EQ(run.result, 0) << angle;
+        ASSERT_EQ(run.split.spineTurn, 0.0) << angle;
         // Where the held picture's turn took the drawn corners.
-        const cv::Point2f centre(static_cast<float>(static_cast<int>(engine.m_centreX)),
-                                 static_cast<float>(static_cast<int>(engine.m_centreY)));
-        const cv::Mat turn = cv::getRotationMatrix2D(centre, engine.m_angle, 1.0);
+        const cv::Point2f centre(static_cast<float>(static_cast<int>(run.cut.centre.x)),
+                                 static_cast<float>(static_cast<int>(run.cut.centre.y)));
+        const cv::Mat turn = cv::getRotationMatrix2D(centre, run.cut.angle, 1.0);
+        const cv::Rect &bookRect = run.split.bookRect;
         for (const cv::Point2f &c : corners) {
             const double y = turn.at<double>(1, 0) * c.x + turn.at<double>(1, 1) * c.y + turn.at<double>(1, 2);
-            EXPECT_GE(y, engine.m_bookRect.y) << angle;
-            EXPECT_LT(y, engine.m_bookRect.y + engine.m_bookRect.height) << angle;
+            EXPECT_GE(y, bookRect.y) << angle;
+            EXPECT_LT(y, bookRect.y + bookRect.height) << angle;
         }
         if (angle == 0.0f) {
-            EXPECT_EQ(engine.m_bookRect.height, static_cast<int>(engine.m_height));
+            EXPECT_EQ(bookRect.height, static_cast<int>(run.cut.size.height));
         }
     }
 }
@@ -285,12 +299,12 @@ TEST(RoughDetectSplit, OneFlatBorderSplitsAtTheOtherBordersDip)
     const std::vector<cv::Point> dip{{792, 129}, {812, 150}, {832, 129}};
     cv::fillConvexPoly(photo, dip, cv::Scalar::all(5));
     RoughDetect engine;
-    holdBook(engine, photo, 700.0f, 600.0f, 1000.0f, 1000.0f);
+    const RoughDetect::UprightCut cut = holdBook(engine, photo, photo(book).clone(), 700.0f, 600.0f, 1000.0f, 1000.0f);
     cv::Mat full, left, right;
     int blank[2] = {0, 0};
-    engine.bookSpread(photo(book).clone(), full, left, right, 1, blank, 0, 0);
-    EXPECT_EQ(engine.m_spineTurn, 0.0);
-    EXPECT_NEAR(engine.m_spineColumn, 612, 3);
+    const RoughDetect::SpreadSplit split = engine.bookSpread(cut, full, left, right, 1, blank, 0, 0);
+    EXPECT_EQ(split.spineTurn, 0.0);
+    EXPECT_NEAR(split.spineColumn, 612, 3);
 }
 
 TEST(RoughDetectSplit, LeaningSidesAreShearedUprightSoTheCropKeepsTheOuterPrint)
@@ -312,11 +326,11 @@ TEST(RoughDetectSplit, LeaningSidesAreShearedUprightSoTheCropKeepsTheOuterPrint)
     // The front end's box holds the whole parallelogram.
     const cv::Rect book(200, 170, 1300, 960);
     RoughDetect engine;
-    holdBook(engine, photo, 850.0f, 650.0f, 1300.0f, 960.0f);
+    const RoughDetect::UprightCut cut = holdBook(engine, photo, photo(book).clone(), 850.0f, 650.0f, 1300.0f, 960.0f);
     cv::Mat full, left, right;
     int blank[2] = {0, 0};
-    engine.bookSpread(photo(book).clone(), full, left, right, 1, blank, 2, 0);
-    EXPECT_NEAR(engine.m_shear, lean, 0.003);
+    const RoughDetect::SpreadSplit split = engine.bookSpread(cut, full, left, right, 1, blank, 2, 0);
+    EXPECT_NEAR(split.shear, lean, 0.003);
     ASSERT_FALSE(left.empty());
     ASSERT_FALSE(right.empty());
     // Whole dots: dark blobs of about the drawn area.
@@ -361,12 +375,12 @@ std::vector<double> splitClippedBook(double lean, int bottom, double *shear)
     cv::warpAffine(photo, turned, turn, size, cv::INTER_LINEAR);
     const cv::Rect book(200, y0 - 30, 1300, bottom - y0 + 60);
     RoughDetect engine;
-    holdBook(engine, photo, centre.x, centre.y, static_cast<float>(book.width), static_cast<float>(book.height));
-    engine.m_angle = 6.0f;
+    RoughDetect::UprightCut cut = holdBook(engine, photo, turned(book).clone(), centre.x, centre.y,
+                                           static_cast<float>(book.width), static_cast<float>(book.height));
+    cut.angle = 6.0f;
     cv::Mat full, left, right;
     int blank[2] = {0, 0};
-    engine.bookSpread(turned(book).clone(), full, left, right, 1, blank, 2, 0);
-    *shear = engine.m_shear;
+    *shear = engine.bookSpread(cut, full, left, right, 1, blank, 2, 0).shear;
     std::vector<double> rows;
     if (right.empty())
         return rows;
@@ -413,4 +427,39 @@ TEST(RoughDetectSplit, APageBorderOnThePhotosEdgeIsNoCurl)
     const std::vector<double> rows = splitClippedBook(0.0, 1262, &shear);
     ASSERT_GE(rows.size(), 8u);
     EXPECT_LT(spread(rows), 1.0);
+}
+
+TEST(RoughDetectSplit, PagesWhoseBordersAreNoPaperAreRefusedAndTheCutIsHalved)
+{
+    // A wide spread on the platform, ruled on each page, its spine dipping into the top border.
+    // Level borders map the pages; borders swinging up and down are no page's edges: the split
+    // says so, and hands out the cut's halves as they lie.
+    for (const int swing : {0, 20}) {
+        cv::Mat photo(1000, 2000, CV_8UC3, cv::Scalar::all(12));
+        for (int x = 200; x < 1800; ++x) {
+            const int top = cvRound(140 + swing * std::sin(6.0 * CV_PI * ((x - 200) % 800) / 800)) +
+                            std::max(0, 30 - std::abs(x - 1000));
+            photo.col(x).rowRange(top, 870).setTo(cv::Scalar::all(215));
+        }
+        for (int y = 200; y < 820; y += 24) {
+            cv::line(photo, {230, y}, {970, y}, cv::Scalar::all(50), 3);
+            cv::line(photo, {1030, y}, {1770, y}, cv::Scalar::all(50), 3);
+        }
+        const cv::Rect book(200, 90, 1600, 820);
+        RoughDetect engine;
+        const RoughDetect::UprightCut cut =
+            holdBook(engine, photo, photo(book).clone(), 1000.0f, 500.0f, 1600.0f, 820.0f);
+        cv::Mat full, left, right;
+        int blank[2] = {0, 0};
+        const RoughDetect::SpreadSplit split = engine.bookSpread(cut, full, left, right, 1, blank, 0, 0);
+        EXPECT_TRUE(split.taken) << swing;
+        EXPECT_EQ(split.pagesRefused, swing != 0) << swing;
+        EXPECT_NEAR(split.spineColumn, 800, 3) << swing;
+        if (swing != 0) {
+            EXPECT_EQ(left.size(), cv::Size(800, 820));
+            EXPECT_EQ(cv::norm(left, cut.picture.colRange(0, 800), cv::NORM_INF), 0.0);
+        } else {
+            EXPECT_LT(left.rows, 820);
+        }
+    }
 }
