@@ -1,4 +1,4 @@
-// BookDetectFun: the page painted back over the fingers, column by column across each finger, and
+// bookfinger: the page painted back over the fingers, column by column across each finger, and
 // the painted area softened into the page around it.
 #include "BookDetectFun.h"
 #include "BookDetectFun_finger.h"
@@ -259,10 +259,22 @@ void paintLine(cv::Mat &image, int length, int x, int startRow, int endRow, cons
     }
 }
 
-} // namespace
+using bookfinger::finderBoderSmooth;
 
-void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
-                                           bool *fingerSideFlags, PageKeeping keeping)
+// How a refill treats the page beside a finger: kept (only the finger and `rim` mask pixels round
+// it painted, over coloured pixels, and the print it cut, up to `letter`, cleared) or painted over
+// in whole columns. `userPage`: the picture the user gets (refillPhotoRim).
+struct PageKeeping
+{
+    bool on;
+    int rim;
+    bool userPage;
+    cv::Size2d letter;
+};
+
+// The refill the three named ones share.
+void fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
+                            bool *fingerSideFlags, PageKeeping keeping)
 {
     const float s = scale;
     const float a = 15.0f / s;
@@ -356,13 +368,8 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
         finderBoderSmooth(image, rightBox.corners(), false);
         return;
     }
-    // Print the finger cut: on the user's page at most a letter at the machine's resolution (the
-    // mask's columns and rows per millimetre where the flat page is laid out; the pixels are not
-    // square); otherwise, and without a parameter set, 12 mask pixels each way.
-    const bool resolved = keeping.userPage && referenceDepth > 0.0 && focalX > 0.0 && focalY > 0.0;
-    const double letterCols = resolved ? kLetterHeightMm * focalX / referenceDepth : 12.0;
-    const double letterRows = resolved ? kLetterHeightMm * focalY / referenceDepth : 12.0;
-    const cv::Size largest(static_cast<int>(letterCols / s), static_cast<int>(letterRows / s));
+    // Print the finger cut: at most the keeping's letter, in mask columns and rows.
+    const cv::Size largest(static_cast<int>(keeping.letter.width / s), static_cast<int>(keeping.letter.height / s));
     for (PaintedBox *box : {&leftBox, &rightBox})
         if (box->any) {
             const cv::Point reach(largest.width, largest.height);
@@ -406,14 +413,44 @@ void BookDetectFun::fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, Bo
     }
 }
 
-void BookDetectFun::interpolationY(cv::Mat image, int length, int x, int startRow, int endRow, BookRectInfo record,
-                                   std::vector<cv::Point> *points)
+} // namespace
+
+void bookfinger::refillWholeColumns(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
+                                    bool *fingerSideFlags)
+{
+    fingerErase_RigionFill(image, regionMask, record, scale, fingerSideFlags, PageKeeping{false, 0, false, {}});
+}
+
+void bookfinger::refillPhotoRim(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
+                                bool *fingerSideFlags, cv::Size2d letter)
+{
+    fingerErase_RigionFill(image, regionMask, record, scale, fingerSideFlags, PageKeeping{true, 8, true, letter});
+}
+
+void bookfinger::refillNarrowRim(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
+                                 bool *fingerSideFlags)
+{
+    fingerErase_RigionFill(image, regionMask, record, scale, fingerSideFlags,
+                           PageKeeping{true, 3, false, cv::Size2d(12.0, 12.0)});
+}
+
+bookfinger::FingerPolicy bookfinger::atMachineResolution(FingerPolicy policy, const BookDetectFun &model)
+{
+    if (model.referenceDepth > 0.0 && model.focalX > 0.0 && model.focalY > 0.0) {
+        policy.letterCols = kLetterHeightMm * model.focalX / model.referenceDepth;
+        policy.letterRows = kLetterHeightMm * model.focalY / model.referenceDepth;
+    }
+    return policy;
+}
+
+void bookfinger::interpolationY(cv::Mat image, int length, int x, int startRow, int endRow, BookRectInfo record,
+                                std::vector<cv::Point> *points)
 {
     paintLine(image, length, x, startRow, endRow, record, [](int, const cv::Vec3b &) { return true; },
               [points](const cv::Point &p) { points->push_back(p); });
 }
 
-void BookDetectFun::finderBoderSmooth(cv::Mat image, std::vector<cv::Point> points, bool /*leftSide*/)
+void bookfinger::finderBoderSmooth(cv::Mat image, std::vector<cv::Point> points, bool /*leftSide*/)
 {
     if (points.empty())
         return;

@@ -13,6 +13,7 @@
 #include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "BookDetectFun_finger.h"
 #include "BorderDetectFun.h"
 #include "RegionWarp.h"
 #include "RowResizer.h"
@@ -775,9 +776,9 @@ RedLineDell::LaserTrace RedLineDell::trace(cv::Mat offFrame, cv::Mat onFrame, cv
         return t;
 
     t.fingerMask = cv::Mat::zeros(t.frames.workPhoto.size(), CV_8UC1);
-    const BookDetectFun::FingerPolicy &policy = BookDetectFun::kLaserFingers;
-    t.bookBox = isCot ? book.detectFingerCot(photo, t.frames.workPhoto, t.fingerMask, scale, policy)
-                      : book.detectFinger(photo, t.frames.workPhoto, t.fingerMask, scale, policy);
+    const bookfinger::FingerPolicy policy = bookfinger::atMachineResolution(bookfinger::kLaserFingers, book);
+    t.bookBox = isCot ? bookfinger::detectFingerCot(photo, t.frames.workPhoto, t.fingerMask, scale, policy)
+                      : bookfinger::detectFinger(photo, t.frames.workPhoto, t.fingerMask, scale, policy);
     t.bookBox = BorderDetectFun::toLegacyRect(t.bookBox);
     t.fingers = fingerMaskToWorking(t.fingerMask, t.bookBox);
     book.eraseBookFingerRegion(t.fingers, t.frames.lineIntensity, t.frames.redMask);
