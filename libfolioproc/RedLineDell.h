@@ -20,8 +20,9 @@
 //                  (RedLineDellNarrow); a wider photo, or one without a page, goes on to 1
 //  1 frames        RedLineDell.cpp, laserFrames: off and on frames, photo -> LaserFrames
 //                  (RedLineDellFrames, RedLineDellFrontEnd)
-//  2 fingers       BookDetectFun_finger*.cpp, detectFinger or detectFingerCot: photo, workPhoto -> bookBox,
-//                  fingerMask, both pictures refilled under the fingers (BookFinger*);
+//  2 fingers       BookDetectFun_finger*.cpp, bookfinger::detectFinger or detectFingerCot (its stages mapped
+//                  in BookDetectFun_finger.h), kLaserFingers at the model's resolution: photo, workPhoto ->
+//                  bookBox, fingerMask, both pictures refilled under the fingers (BookFinger*);
 //                  RedLineDell.cpp, fingerMaskToWorking, and BookDetectFun.cpp, eraseBookFingerRegion:
 //                  fingerMask -> fingers, lineIntensity and redMask erased under them (BookDetectFunFingers)
 //  3 edge cut      RedLineDell_edgecut.cpp, useBookBoderCutEdge (trim 2): workPhoto, bookBox -> bookBox,
