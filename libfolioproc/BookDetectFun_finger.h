@@ -16,7 +16,8 @@
 //    finishFingerRegions, the detectors' common end); candidates, book box -> region mask,
 //    BookRectInfo, the sides with fingers; BookFingerRegionTest, BookFingerRegionCase.
 // 3. Refill; BookDetectFun_fingerrefill.cpp, refillWholeColumns, refillPhotoRim or refillNarrowRim
-//    (the FingerPolicy's Refill for each picture; interpolationY, finderBoderSmooth, clearCutPrint);
+//    (the FingerPolicy's Refill for each picture; interpolationY; its finish in
+//    BookDetectFun_fingerfinish.cpp, finderBoderSmooth and clearCutPrint);
 //    picture, region mask, BookRectInfo -> the picture painted in place; BookFingerRefillTest,
 //    BookFingerTest.
 // Edges and warps both detectors share: BookDetectFun_fingeredges.cpp, BookDetectFun_fingerregion.cpp.
