@@ -2,8 +2,9 @@
 #define BOOKDETECTFUN_FINGER_H
 
 // The finger stage of both book engines: the book and the fingers holding it found on a photo,
-// and the page painted back over the fingers. No scanner model is needed, so any caller may run
-// it on its own pictures, at once with others.
+// and the page painted back over the fingers. It needs no scanner model (the letter the user's
+// page may lose comes in the FingerPolicy), so any caller may run it on its own pictures, at once
+// with others.
 //
 // Stage; file, function; what it takes -> what it returns; test suites.
 // 1. Bare fingers; BookDetectFun_finger.cpp, detectFinger (fingerErase_TotalRigion,
@@ -12,9 +13,10 @@
 // 1'. Fingers in cots; BookDetectFun_fingercot.cpp, detectFingerCot (findCotSides, cotZone,
 //    getFingerTBBorder, getInnerFinger); the same; BookFingerCotTest, BookFingerCotSides,
 //    BookFingerScene, RoughDetectScenes (the engine without laser lines calls it alone).
-// 2. Region location; BookDetectFun_fingerregion.cpp, fingerErase_RigionDetect (through
-//    finishFingerRegions, the detectors' common end); candidates, book box -> region mask,
-//    BookRectInfo, the sides with fingers; BookFingerRegionTest, BookFingerRegionCase.
+// 2. Region location; BookDetectFun_fingerregion.cpp, fingerErase_RigionDetect, called by the
+//    detectors' common end finishFingerRegions (BookDetectFun_finger.cpp), which then runs the
+//    refills; candidates, book box -> region mask, BookRectInfo, the sides with fingers;
+//    BookFingerRegionTest, BookFingerRegionCase.
 // 3. Refill; BookDetectFun_fingerrefill.cpp, refillWholeColumns, refillPhotoRim or refillNarrowRim
 //    (the FingerPolicy's Refill for each picture; interpolationY; its finish in
 //    BookDetectFun_fingerfinish.cpp, finderBoderSmooth and clearCutPrint);
