@@ -170,7 +170,7 @@ void refill(bookfinger::Refill how, cv::Mat image, cv::Mat regionMask, BookRectI
 } // namespace
 
 cv::RotatedRect bookfinger::detectFinger(cv::Mat source, cv::Mat maskImage, cv::Mat fingerMask, float scale,
-                                            const FingerPolicy &policy)
+                                         const FingerPolicy &policy)
 {
     const bookfinger::WorkFrame frame = bookfinger::workFrameFor(fingerMask);
     cv::Mat work;
@@ -202,8 +202,8 @@ cv::RotatedRect bookfinger::detectFinger(cv::Mat source, cv::Mat maskImage, cv::
 }
 
 cv::RotatedRect bookfinger::finishFingerRegions(cv::Mat source, cv::Mat maskImage, cv::Mat fingerMask, float scale,
-                                           cv::Mat workColour, cv::Mat candidates, cv::RotatedRect box,
-                                           const FingerPolicy &policy)
+                                                cv::Mat workColour, cv::Mat candidates, cv::RotatedRect box,
+                                                const FingerPolicy &policy)
 {
     const bookfinger::WorkFrame frame = bookfinger::workFrameFor(fingerMask);
     BookRectInfo record{};
@@ -328,8 +328,8 @@ cv::Mat bookfinger::fingerErase_TotalRigion(cv::Mat colour, cv::Mat bookMask)
 }
 
 void bookfinger::fingerErase_TotalRigionIn(cv::Mat colour, cv::Mat outline, cv::Mat fingerMask, int *top,
-                                              int *bottom, int /*columns*/, int outerEdge, int bookEdge, int inset,
-                                              bool leftSide)
+                                           int *bottom, int /*columns*/, int outerEdge, int bookEdge, int inset,
+                                           bool leftSide)
 {
     const int d = leftSide ? -1 : 1;
     const int cols = outline.cols, rows = outline.rows;

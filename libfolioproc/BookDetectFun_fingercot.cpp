@@ -205,7 +205,7 @@ CotZone cotZone(const CotSides &s, bool leftSide, cv::Size work, int bandTop, in
 } // namespace bookfinger
 
 cv::RotatedRect bookfinger::detectFingerCot(cv::Mat source, cv::Mat maskImage, cv::Mat fingerMask, float scale,
-                                               const FingerPolicy &policy)
+                                            const FingerPolicy &policy)
 {
     const bookfinger::WorkFrame frame = bookfinger::workFrameFor(fingerMask);
     const int W = frame.size.width, H = frame.size.height;
@@ -301,7 +301,7 @@ cv::RotatedRect bookfinger::detectFingerCot(cv::Mat source, cv::Mat maskImage, c
 }
 
 void bookfinger::getFingerTBBorder(cv::Mat image, std::vector<cv::Point> contour, cv::Rect box, int /*column*/,
-                                      bool fromTop, bool leftSide, int *row)
+                                   bool fromTop, bool leftSide, int *row)
 {
     cv::Mat filled = cv::Mat::zeros(image.size(), CV_8UC1);
     cv::drawContours(filled, std::vector<std::vector<cv::Point>>{contour}, 0, cv::Scalar(255), cv::FILLED);

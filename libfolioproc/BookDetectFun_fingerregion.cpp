@@ -126,7 +126,7 @@ cv::RotatedRect boxToMaskFrame(cv::RotatedRect box, const WorkFrame &f)
 } // namespace bookfinger
 
 cv::Mat bookfinger::fingerErase_RigionDetect(cv::Mat /*colour*/, cv::Mat candidates, cv::RotatedRect box,
-                                                BookRectInfo *record, bool *fingerSideFlags)
+                                             BookRectInfo *record, bool *fingerSideFlags)
 {
     BookRectInfo &r = *record;
     const bool upright = box.angle >= -45.0f;

@@ -105,8 +105,9 @@ TEST_P(BookFingerScene, bookBoxFingersAndRefill)
     cv::resize(photo, workPhoto, workSize, 0, 0, cv::INTER_LINEAR);
     cv::Mat fingerMask = cv::Mat::zeros(workSize, CV_8UC1);
     const bookfinger::FingerPolicy &policy = bookfinger::kLaserFingers;
-    const cv::RotatedRect found = levelled(scene.cot ? bookfinger::detectFingerCot(source, workPhoto, fingerMask, scale, policy)
-                                                     : bookfinger::detectFinger(source, workPhoto, fingerMask, scale, policy));
+    const cv::RotatedRect found =
+        levelled(scene.cot ? bookfinger::detectFingerCot(source, workPhoto, fingerMask, scale, policy)
+                           : bookfinger::detectFinger(source, workPhoto, fingerMask, scale, policy));
 
     EXPECT_NEAR(found.size.width / trueBox.size.width, 1.0, 0.01);
     EXPECT_NEAR(found.size.height / trueBox.size.height, 1.0, 0.01);
