@@ -19,6 +19,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "BookDetectFun_finger.h"
 #include "BorderDetectFun.h"
 #include "InterfaceFP.h"
 #include "iapplication.h"
@@ -153,9 +154,9 @@ void BM_FingerDetect(benchmark::State &state)
         cv::Mat small = workPhoto.clone();
         cv::Mat fingerMask = cv::Mat::zeros(workSize, CV_8UC1);
         state.ResumeTiming();
-        const BookDetectFun::FingerPolicy &policy = BookDetectFun::kLaserFingers;
-        const cv::RotatedRect box = cot ? engine.book.detectFingerCot(photo, small, fingerMask, scale, policy)
-                                        : engine.book.detectFinger(photo, small, fingerMask, scale, policy);
+        const bookfinger::FingerPolicy policy = bookfinger::atMachineResolution(bookfinger::kLaserFingers, engine.book);
+        const cv::RotatedRect box = cot ? bookfinger::detectFingerCot(photo, small, fingerMask, scale, policy)
+                                        : bookfinger::detectFinger(photo, small, fingerMask, scale, policy);
         benchmark::DoNotOptimize(box);
     }
     state.SetLabel(name);

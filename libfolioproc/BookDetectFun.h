@@ -104,9 +104,9 @@ struct QuadrangleSPoint
     SPACEPoint corners[4];
 };
 
-// The scanner model (a pinhole camera and four laser planes per machine type) and the book,
-// finger and laser-line operations that work on it. Finger operations use only local images,
-// so separate objects may run them at once.
+// The scanner model (a pinhole camera and four laser planes per machine type) and the book and
+// laser-line operations that work on it. The fingers are found and refilled by the bookfinger
+// functions (BookDetectFun_finger.h), which need no model.
 class BookDetectFun
 {
 public:
@@ -123,85 +123,11 @@ public:
     // planesF = planes in single precision.
     void calScreenToSpaceParam();
 
-    // --- finger and book outline (pictures BGR, masks one channel) ---
-
-    // How a refill treats the page beside a finger: kept (only the finger and `rim` mask pixels
-    // round it painted, over coloured pixels, and the print it cut cleared) or painted over in
-    // whole columns. `userPage`: the picture the user gets. Its print beside the paint keeps its
-    // own pixels (the finger's shaded edge is no print, the softening neither reads print nor
-    // spreads over it), and the print the finger cut is at most a letter at the machine's
-    // resolution (the parameter set loaded).
-    struct PageKeeping
-    {
-        bool on;
-        int rim;
-        bool userPage;
-    };
-    // What the finger stages do to the page beside a finger: the refill of the picture at the
-    // finger mask's size, that of the full-size source, and whether a cot's tip keeps to its own
-    // rows (the page between two fingers, and beside the cut columns in their rows, stays page).
-    struct FingerPolicy
-    {
-        PageKeeping work;
-        PageKeeping source;
-        bool cotOwnRows;
-    };
-    static constexpr PageKeeping kWholeColumns{false, 0, false};
-    static constexpr PageKeeping kPhotoRim{true, 8, true};
-    static constexpr PageKeeping kNarrowRim{true, 3, false};
-    // The tallest letter of body text, ascender to descender (12-point type), in millimetres: the
-    // largest print a finger can cut that the user's page loses with it.
-    static constexpr double kLetterHeightMm = 3.5;
-    // Each road's policy, and why:
-    // - Laser: the lines are traced in the working picture, where a finger's light or shadow left
-    //   beside the refill would bend a line, so whole columns round each finger are painted there.
-    //   The full-size photo is the page the user gets: only what the finger hid is painted, the
-    //   rim reaching over the finger's soft, shaded edge, and the print beside it stays.
-    // - Without laser lines the book is cut and mapped from its outline, which no wide refill
-    //   serves: both pictures keep the page beside a finger behind a narrow rim, and a cot's tip
-    //   keeps to its rows, so the text between two fingers stays.
-    static constexpr FingerPolicy kLaserFingers{kWholeColumns, kPhotoRim, false};
-    static constexpr FingerPolicy kNoLaserFingers{kNarrowRim, kNarrowRim, true};
-
-    // Book box in the finger mask's frame; fingers marked (> 100) into fingerMask in the book's
-    // upright frame; finger regions refilled in source and maskSizeImage (shared pixels) as
-    // `policy` says.
-    cv::RotatedRect detectFinger(cv::Mat source, cv::Mat maskSizeImage, cv::Mat fingerMask, float scale,
-                                 const FingerPolicy &policy);
-    cv::RotatedRect detectFingerCot(cv::Mat source, cv::Mat maskSizeImage, cv::Mat fingerMask, float scale,
-                                    const FingerPolicy &policy);
-    // Minimum-area box of the contour with the largest bounding rectangle; works on the mask.
-    cv::RotatedRect counterDetect(cv::Mat mask);
-    cv::Mat fingerErase_TotalRigion(cv::Mat colour, cv::Mat bookMask);
-    void fingerErase_TotalRigionIn(cv::Mat colour, cv::Mat outlineMask, cv::Mat fingerMask, int *topProfile,
-                                   int *bottomProfile, int columns, int outerEdge, int bookEdge, int inset,
-                                   bool leftSide);
-    static float fingerErase_TotalRigionRedRatio(cv::Mat colour, cv::Mat mask);
-    cv::Mat fingerErase_RigionDetect(cv::Mat colour, cv::Mat candidateMask, cv::RotatedRect box,
-                                     BookRectInfo *record, bool *fingerSideFlags);
-    int getFingerContourIndex(cv::Mat labels, std::vector<cv::Point> points, int dx, int dy, int n);
-    void fingerErase_RigionFill(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
-                                bool *fingerSideFlags, PageKeeping keeping);
-    void interpolationY(cv::Mat image, int length, int x, int startRow, int endRow, BookRectInfo record,
-                        std::vector<cv::Point> *points);
-    void finderBoderSmooth(cv::Mat image, std::vector<cv::Point> points, bool leftSide);
-    void getFingerTBBorder(cv::Mat image, std::vector<cv::Point> contour, cv::Rect box, int column,
-                           bool fromTop, bool leftSide, int *row);
-    // With `ownRows` each cot's tip spans its own rows only; else one tip spans all the cots' rows.
-    cv::Mat getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colourCot, bool leftSide, bool ownRows);
+    // --- the finger mask on the laser pictures (the finger stage itself: BookDetectFun_finger.h) ---
 
     // Every pixel where fingerMask is above 100 becomes 0 in lineIntensity and redMask, position
     // by position: the mask must already be in the pictures' frame. All three of one size.
     void eraseBookFingerRegion(cv::Mat fingerMask, cv::Mat lineIntensity, cv::Mat redMask);
-
-private:
-
-    // The detectors' common end: region location, finger mask, both refills, box to the mask's frame.
-    cv::RotatedRect finishFingerRegions(cv::Mat source, cv::Mat maskSizeImage, cv::Mat fingerMask, float scale,
-                                        cv::Mat workColour, cv::Mat candidates, cv::RotatedRect box,
-                                        const FingerPolicy &policy);
-
-public:
 
     // --- laser rows and lines ---
 

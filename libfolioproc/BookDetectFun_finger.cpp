@@ -1,4 +1,4 @@
-// BookDetectFun: the book and the bare fingers holding it, found on the dark platform.
+// bookfinger: the book and the bare fingers holding it, found on the dark platform.
 #include "BookDetectFun.h"
 #include "BookDetectFun_finger.h"
 
@@ -133,13 +133,13 @@ cv::Mat uprightTurn(const cv::Mat &bookMask)
 // fingerErase_TotalRigion on the book turned upright (turn) and its finger mask turned back: its
 // side strips are columns, and on a tilted book the page's own corner would fill them and hide
 // the hand's skin. Fingers found are cleared from bookMask as that call clears them.
-cv::Mat uprightFingers(BookDetectFun &book, const cv::Mat &work, cv::Mat bookMask, const cv::Mat &turn)
+cv::Mat uprightFingers(const cv::Mat &work, cv::Mat bookMask, const cv::Mat &turn)
 {
     cv::Mat workUp, maskUp;
     cv::warpAffine(work, workUp, turn, work.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(0));
     cv::warpAffine(bookMask, maskUp, turn, bookMask.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
     const int before = cv::countNonZero(maskUp);
-    const cv::Mat fingersUp = book.fingerErase_TotalRigion(workUp, maskUp);
+    const cv::Mat fingersUp = bookfinger::fingerErase_TotalRigion(workUp, maskUp);
     const bool cleared = cv::countNonZero(maskUp) != before;
     cv::Mat fingers;
     cv::warpAffine(fingersUp, fingers, turn, bookMask.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP,
@@ -149,10 +149,28 @@ cv::Mat uprightFingers(BookDetectFun &book, const cv::Mat &work, cv::Mat bookMas
     return fingers;
 }
 
+// The refill `how` names, on one picture.
+void refill(bookfinger::Refill how, cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
+            bool *fingerSideFlags, const bookfinger::FingerPolicy &policy)
+{
+    switch (how) {
+    case bookfinger::Refill::WholeColumns:
+        bookfinger::refillWholeColumns(image, regionMask, record, scale, fingerSideFlags);
+        return;
+    case bookfinger::Refill::PhotoRim:
+        bookfinger::refillPhotoRim(image, regionMask, record, scale, fingerSideFlags,
+                                   cv::Size2d(policy.letterCols, policy.letterRows));
+        return;
+    case bookfinger::Refill::NarrowRim:
+        bookfinger::refillNarrowRim(image, regionMask, record, scale, fingerSideFlags);
+        return;
+    }
+}
+
 } // namespace
 
-cv::RotatedRect BookDetectFun::detectFinger(cv::Mat source, cv::Mat maskImage, cv::Mat fingerMask, float scale,
-                                            const FingerPolicy &policy)
+cv::RotatedRect bookfinger::detectFinger(cv::Mat source, cv::Mat maskImage, cv::Mat fingerMask, float scale,
+                                         const FingerPolicy &policy)
 {
     const bookfinger::WorkFrame frame = bookfinger::workFrameFor(fingerMask);
     cv::Mat work;
@@ -178,14 +196,14 @@ cv::RotatedRect BookDetectFun::detectFinger(cv::Mat source, cv::Mat maskImage, c
 
     const cv::Mat turn = uprightTurn(bookMask);
     const cv::Mat candidates =
-        turn.empty() ? fingerErase_TotalRigion(work, bookMask) : uprightFingers(*this, work, bookMask, turn);
+        turn.empty() ? fingerErase_TotalRigion(work, bookMask) : uprightFingers(work, bookMask, turn);
     const cv::RotatedRect box = counterDetect(bookMask);
     return finishFingerRegions(source, maskImage, fingerMask, scale, work, candidates, box, policy);
 }
 
-cv::RotatedRect BookDetectFun::finishFingerRegions(cv::Mat source, cv::Mat maskImage, cv::Mat fingerMask, float scale,
-                                           cv::Mat workColour, cv::Mat candidates, cv::RotatedRect box,
-                                           const FingerPolicy &policy)
+cv::RotatedRect bookfinger::finishFingerRegions(cv::Mat source, cv::Mat maskImage, cv::Mat fingerMask, float scale,
+                                                cv::Mat workColour, cv::Mat candidates, cv::RotatedRect box,
+                                                const FingerPolicy &policy)
 {
     const bookfinger::WorkFrame frame = bookfinger::workFrameFor(fingerMask);
     BookRectInfo record{};
@@ -196,12 +214,12 @@ cv::RotatedRect BookDetectFun::finishFingerRegions(cv::Mat source, cv::Mat maskI
     regionMask = fingerMask;
 
     const BookRectInfo converted = bookfinger::recordToMaskFrame(record, frame);
-    fingerErase_RigionFill(maskImage, regionMask, converted, 1.0f, fingerSideFlags, policy.work);
-    fingerErase_RigionFill(source, regionMask, converted, scale, fingerSideFlags, policy.source);
+    refill(policy.work, maskImage, regionMask, converted, 1.0f, fingerSideFlags, policy);
+    refill(policy.source, source, regionMask, converted, scale, fingerSideFlags, policy);
     return bookfinger::boxToMaskFrame(box, frame);
 }
 
-cv::RotatedRect BookDetectFun::counterDetect(cv::Mat mask)
+cv::RotatedRect bookfinger::counterDetect(cv::Mat mask)
 {
     Contours contours;
     cv::findContours(mask.clone(), contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
@@ -219,7 +237,7 @@ cv::RotatedRect BookDetectFun::counterDetect(cv::Mat mask)
     return bookfinger::legacyMinAreaRect(contours[best]);
 }
 
-cv::Mat BookDetectFun::fingerErase_TotalRigion(cv::Mat colour, cv::Mat bookMask)
+cv::Mat bookfinger::fingerErase_TotalRigion(cv::Mat colour, cv::Mat bookMask)
 {
     cv::Mat fingers = cv::Mat::zeros(colour.size(), CV_8UC1);
     cv::Mat outline = bookMask.clone();
@@ -309,9 +327,9 @@ cv::Mat BookDetectFun::fingerErase_TotalRigion(cv::Mat colour, cv::Mat bookMask)
     return fingers;
 }
 
-void BookDetectFun::fingerErase_TotalRigionIn(cv::Mat colour, cv::Mat outline, cv::Mat fingerMask, int *top,
-                                              int *bottom, int /*columns*/, int outerEdge, int bookEdge, int inset,
-                                              bool leftSide)
+void bookfinger::fingerErase_TotalRigionIn(cv::Mat colour, cv::Mat outline, cv::Mat fingerMask, int *top,
+                                           int *bottom, int /*columns*/, int outerEdge, int bookEdge, int inset,
+                                           bool leftSide)
 {
     const int d = leftSide ? -1 : 1;
     const int cols = outline.cols, rows = outline.rows;
@@ -380,7 +398,7 @@ void BookDetectFun::fingerErase_TotalRigionIn(cv::Mat colour, cv::Mat outline, c
     }
 }
 
-float BookDetectFun::fingerErase_TotalRigionRedRatio(cv::Mat colour, cv::Mat mask)
+float bookfinger::fingerErase_TotalRigionRedRatio(cv::Mat colour, cv::Mat mask)
 {
     if (colour.cols == 0)
         return 1.0f;

@@ -1,9 +1,31 @@
 #ifndef BOOKDETECTFUN_FINGER_H
 #define BOOKDETECTFUN_FINGER_H
 
-// Shared by the two finger detectors: the frame they work in and the way back to the caller's.
+// The finger stage of both book engines: the book and the fingers holding it found on a photo,
+// and the page painted back over the fingers. It needs no scanner model (the letter the user's
+// page may lose comes in the FingerPolicy), so any caller may run it on its own pictures, at once
+// with others.
+//
+// Stage; file, function; what it takes -> what it returns; test suites.
+// 1. Bare fingers; BookDetectFun_finger.cpp, detectFinger (fingerErase_TotalRigion,
+//    fingerErase_TotalRigionIn, counterDetect); source, mask-size picture, FingerPolicy -> book box,
+//    fingerMask, both pictures refilled; BookFingerTest, BookFingerScene.
+// 1'. Fingers in cots; BookDetectFun_fingercot.cpp, detectFingerCot (findCotSides, cotZone,
+//    getFingerTBBorder, getInnerFinger); the same; BookFingerCotTest, BookFingerCotSides,
+//    BookFingerScene, RoughDetectScenes (the engine without laser lines calls it alone).
+// 2. Region location; BookDetectFun_fingerregion.cpp, fingerErase_RigionDetect, called by the
+//    detectors' common end finishFingerRegions (BookDetectFun_finger.cpp), which then runs the
+//    refills; candidates, book box -> region mask, BookRectInfo, the sides with fingers;
+//    BookFingerRegionTest, BookFingerRegionCase.
+// 3. Refill; BookDetectFun_fingerrefill.cpp, refillWholeColumns, refillPhotoRim or refillNarrowRim
+//    (the FingerPolicy's Refill for each picture; interpolationY; its finish in
+//    BookDetectFun_fingerfinish.cpp, finderBoderSmooth and clearCutPrint);
+//    picture, region mask, BookRectInfo -> the picture painted in place; BookFingerRefillTest,
+//    BookFingerTest.
+// Edges and warps both detectors share: BookDetectFun_fingeredges.cpp, BookDetectFun_fingerregion.cpp.
 
 #include <algorithm>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
@@ -140,7 +162,7 @@ struct CotSides
     };
     Corner leftTop, leftBottom, rightTop, rightBottom;
 };
-CotSides findCotSides(BookDetectFun &book, const cv::Mat &band, int W);
+CotSides findCotSides(const cv::Mat &band, int W);
 
 // The zone beside the gaps of one side in which the finger is shaped, the taller zone searched for
 // the finger's tip and the columns beyond it that are cut away, in the working frame. A zone that
@@ -153,6 +175,100 @@ struct CotZone
     cv::Range outside;
 };
 CotZone cotZone(const CotSides &sides, bool leftSide, cv::Size work, int bandTop, int bandRows);
+
+// How a refill treats the page beside a finger; each names the function that does it.
+enum class Refill
+{
+    WholeColumns, // refillWholeColumns
+    PhotoRim,     // refillPhotoRim
+    NarrowRim,    // refillNarrowRim
+};
+
+// What the finger stage does to the page beside a finger: the refill of the picture at the finger
+// mask's size, that of the full-size source, and whether a cot's tip keeps to its own rows (the
+// page between two fingers, and beside the cut columns in their rows, stays page). letterCols and
+// letterRows: the largest print a finger can cut that refillPhotoRim's page loses with it, in
+// finger-mask columns and rows; atMachineResolution sets them.
+struct FingerPolicy
+{
+    Refill work;
+    Refill source;
+    bool cotOwnRows;
+    double letterCols = 12.0;
+    double letterRows = 12.0;
+};
+// The tallest letter of body text, ascender to descender (12-point type), in millimetres: the
+// largest print a finger can cut that the user's page loses with it.
+inline constexpr double kLetterHeightMm = 3.5;
+// Each road's policy, and why:
+// - Laser: the lines are traced in the working picture, where a finger's light or shadow left
+//   beside the refill would bend a line, so whole columns round each finger are painted there.
+//   The full-size photo is the page the user gets: only what the finger hid is painted, the
+//   rim reaching over the finger's soft, shaded edge, and the print beside it stays.
+// - Without laser lines the book is cut and mapped from its outline, which no wide refill
+//   serves: both pictures keep the page beside a finger behind a narrow rim, and a cot's tip
+//   keeps to its rows, so the text between two fingers stays.
+inline constexpr FingerPolicy kLaserFingers{Refill::WholeColumns, Refill::PhotoRim, false};
+inline constexpr FingerPolicy kNoLaserFingers{Refill::NarrowRim, Refill::NarrowRim, true};
+// The policy with its letter at the model's resolution: kLetterHeightMm in the columns and rows per
+// millimetre where the flat page is laid out (the pixels are not square). Without a parameter set
+// loaded the policy stays as it is.
+FingerPolicy atMachineResolution(FingerPolicy policy, const BookDetectFun &model);
+
+// --- detection (pictures BGR, masks one channel) ---
+
+// Book box in the finger mask's frame; fingers marked (> 100) into fingerMask in the book's
+// upright frame; finger regions refilled in source and maskSizeImage (shared pixels) as
+// `policy` says.
+cv::RotatedRect detectFinger(cv::Mat source, cv::Mat maskSizeImage, cv::Mat fingerMask, float scale,
+                             const FingerPolicy &policy);
+cv::RotatedRect detectFingerCot(cv::Mat source, cv::Mat maskSizeImage, cv::Mat fingerMask, float scale,
+                                const FingerPolicy &policy);
+// The detectors' common end: region location, finger mask, both refills, box to the mask's frame.
+cv::RotatedRect finishFingerRegions(cv::Mat source, cv::Mat maskSizeImage, cv::Mat fingerMask, float scale,
+                                    cv::Mat workColour, cv::Mat candidates, cv::RotatedRect box,
+                                    const FingerPolicy &policy);
+// Minimum-area box of the contour with the largest bounding rectangle; works on the mask.
+cv::RotatedRect counterDetect(cv::Mat mask);
+cv::Mat fingerErase_TotalRigion(cv::Mat colour, cv::Mat bookMask);
+void fingerErase_TotalRigionIn(cv::Mat colour, cv::Mat outlineMask, cv::Mat fingerMask, int *topProfile,
+                               int *bottomProfile, int columns, int outerEdge, int bookEdge, int inset,
+                               bool leftSide);
+float fingerErase_TotalRigionRedRatio(cv::Mat colour, cv::Mat mask);
+cv::Mat fingerErase_RigionDetect(cv::Mat colour, cv::Mat candidateMask, cv::RotatedRect box,
+                                 BookRectInfo *record, bool *fingerSideFlags);
+int getFingerContourIndex(cv::Mat labels, std::vector<cv::Point> points, int dx, int dy, int n);
+void getFingerTBBorder(cv::Mat image, std::vector<cv::Point> contour, cv::Rect box, int column,
+                       bool fromTop, bool leftSide, int *row);
+// With `ownRows` each cot's tip spans its own rows only; else one tip spans all the cots' rows.
+cv::Mat getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colourCot, bool leftSide, bool ownRows);
+
+// --- refill ---
+
+// The page painted back over the finger regions (regionMask over 180) of the sides set in
+// fingerSideFlags, column by column in the book's upright frame: each line runs from paper above
+// the finger to paper below it. record is in the region mask's frame; scale is the mask's size
+// over the picture's.
+// Whole columns: each line is written whole and the painted area softened into the page round it.
+void refillWholeColumns(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
+                        bool *fingerSideFlags);
+// The page the user gets: lines are written only over the finger and a rim of 8 mask pixels round
+// it, and there only over coloured pixels; the print the finger cut (no larger than `letter`,
+// finger-mask columns and rows) goes with it, the finger's shaded edge being no print; the print
+// beside the paint keeps its own pixels, and the softening neither reads print nor spreads over it.
+void refillPhotoRim(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale, bool *fingerSideFlags,
+                    cv::Size2d letter);
+// A narrow rim: lines only over the finger and a rim of 3 mask pixels, over coloured pixels; the
+// marks the finger cut, up to 12 mask pixels each way, go with it.
+void refillNarrowRim(cv::Mat image, cv::Mat regionMask, BookRectInfo record, float scale,
+                     bool *fingerSideFlags);
+// One refill line (see refillWholeColumns) across column x, written whole; each pixel painted is
+// appended to points.
+void interpolationY(cv::Mat image, int length, int x, int startRow, int endRow, BookRectInfo record,
+                    std::vector<cv::Point> *points);
+// Softens the bounding box of points into the page: each pixel blended with its 25 x 25 blur, the
+// blur weighing most at the box's middle; a box over 2000 pixels a side or leaving the picture stays.
+void finderBoderSmooth(cv::Mat image, std::vector<cv::Point> points, bool leftSide);
 
 // Print a finger hid in part (a dot or a letter under its edge): the part left beside the refill
 // would be a stain with its centre moved, so it goes with the finger. Dark marks of `view` no wider

@@ -1,4 +1,4 @@
-// BookDetectFun: the book's outline and the fingers in finger cots that hold its side edges.
+// bookfinger: the book's outline and the fingers in finger cots that hold its side edges.
 #include "BookDetectFun.h"
 #include "BookDetectFun_finger.h"
 
@@ -145,10 +145,11 @@ void joinCotTips(const cv::Mat &work, cv::Mat candidates)
 
 namespace bookfinger {
 
-CotSides findCotSides(BookDetectFun &book, const cv::Mat &band, int W)
+CotSides findCotSides(const cv::Mat &band, int W)
 {
     CotSides s{{0, 0}, {0, band.rows}, {W, 0}, {W, band.rows}};
-    for (const auto &contour : book.imageHelper.getCountour(band)) {
+    ImageDellFun1 imageHelper;
+    for (const auto &contour : imageHelper.getCountour(band)) {
         if (contour.size() < 40)
             continue;
         const cv::Rect r = cv::boundingRect(contour);
@@ -164,7 +165,7 @@ CotSides findCotSides(BookDetectFun &book, const cv::Mat &band, int W)
         if (leftSide ? column > c.column : column < c.column) {
             c.column = column;
             c.row = fromTop ? r.y + r.height : r.y;
-            book.getFingerTBBorder(band, contour, r, column, fromTop, leftSide, &c.row);
+            getFingerTBBorder(band, contour, r, column, fromTop, leftSide, &c.row);
         }
     }
     return s;
@@ -203,8 +204,8 @@ CotZone cotZone(const CotSides &s, bool leftSide, cv::Size work, int bandTop, in
 
 } // namespace bookfinger
 
-cv::RotatedRect BookDetectFun::detectFingerCot(cv::Mat source, cv::Mat maskImage, cv::Mat fingerMask, float scale,
-                                               const FingerPolicy &policy)
+cv::RotatedRect bookfinger::detectFingerCot(cv::Mat source, cv::Mat maskImage, cv::Mat fingerMask, float scale,
+                                            const FingerPolicy &policy)
 {
     const bookfinger::WorkFrame frame = bookfinger::workFrameFor(fingerMask);
     const int W = frame.size.width, H = frame.size.height;
@@ -234,6 +235,7 @@ cv::RotatedRect BookDetectFun::detectFingerCot(cv::Mat source, cv::Mat maskImage
     cv::medianBlur(bookMask, bookMask, 3);
     cv::erode(bookMask, bookMask, cv::Mat());
     cv::dilate(bookMask, bookMask, rectElement(6, 4), cv::Point(3, 2));
+    ImageDellFun1 imageHelper;
     const std::vector<cv::Point> book = imageHelper.getMaxCountourByMat(bookMask);
 
     // Top and bottom of the book over its middle tenth.
@@ -270,7 +272,7 @@ cv::RotatedRect BookDetectFun::detectFingerCot(cv::Mat source, cv::Mat maskImage
     band.colRange(0, std::min(R.x + 2, W)).setTo(0);
     band.colRange(std::max(0, R.x + R.width - 2), W).setTo(0);
 
-    const bookfinger::CotSides sides = bookfinger::findCotSides(*this, band, W);
+    const bookfinger::CotSides sides = bookfinger::findCotSides(band, W);
     const cv::Mat hand = policy.cotOwnRows ? handColour(work) : cv::Mat();
     cv::Mat pageBeside = cv::Mat::zeros(frame.size, CV_8UC1);
     for (const bool leftSide : {true, false}) {
@@ -298,8 +300,8 @@ cv::RotatedRect BookDetectFun::detectFingerCot(cv::Mat source, cv::Mat maskImage
     return finishFingerRegions(source, maskImage, fingerMask, scale, work, candidates, box, policy);
 }
 
-void BookDetectFun::getFingerTBBorder(cv::Mat image, std::vector<cv::Point> contour, cv::Rect box, int /*column*/,
-                                      bool fromTop, bool leftSide, int *row)
+void bookfinger::getFingerTBBorder(cv::Mat image, std::vector<cv::Point> contour, cv::Rect box, int /*column*/,
+                                   bool fromTop, bool leftSide, int *row)
 {
     cv::Mat filled = cv::Mat::zeros(image.size(), CV_8UC1);
     cv::drawContours(filled, std::vector<std::vector<cv::Point>>{contour}, 0, cv::Scalar(255), cv::FILLED);
@@ -324,7 +326,7 @@ void BookDetectFun::getFingerTBBorder(cv::Mat image, std::vector<cv::Point> cont
     }
 }
 
-cv::Mat BookDetectFun::getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colourCot, bool leftSide, bool ownRows)
+cv::Mat bookfinger::getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colourCot, bool leftSide, bool ownRows)
 {
     cv::Mat finger = cv::Mat::zeros(zone.size(), CV_8UC1);
     for (int y = 0; y < zone.rows; ++y) {
@@ -348,6 +350,7 @@ cv::Mat BookDetectFun::getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colou
     }
 
     // The edge blob that touches the zone's outer side: the finger's outline.
+    ImageDellFun1 imageHelper;
     const Contours contours = imageHelper.getCountour(zoneEdges);
     int chosen = -1, chosenArea = 0;
     for (int i = 0; i < static_cast<int>(contours.size()); ++i) {

@@ -1,4 +1,4 @@
-// BookDetectFun: which finger candidates are fingers reaching onto the book.
+// bookfinger: which finger candidates are fingers reaching onto the book.
 #include "BookDetectFun.h"
 #include "BookDetectFun_finger.h"
 #include "BorderDetectFun.h"
@@ -125,8 +125,8 @@ cv::RotatedRect boxToMaskFrame(cv::RotatedRect box, const WorkFrame &f)
 
 } // namespace bookfinger
 
-cv::Mat BookDetectFun::fingerErase_RigionDetect(cv::Mat /*colour*/, cv::Mat candidates, cv::RotatedRect box,
-                                                BookRectInfo *record, bool *fingerSideFlags)
+cv::Mat bookfinger::fingerErase_RigionDetect(cv::Mat /*colour*/, cv::Mat candidates, cv::RotatedRect box,
+                                             BookRectInfo *record, bool *fingerSideFlags)
 {
     BookRectInfo &r = *record;
     const bool upright = box.angle >= -45.0f;
@@ -218,7 +218,7 @@ cv::Mat BookDetectFun::fingerErase_RigionDetect(cv::Mat /*colour*/, cv::Mat cand
     return result;
 }
 
-int BookDetectFun::getFingerContourIndex(cv::Mat labels, std::vector<cv::Point> points, int dx, int dy, int n)
+int bookfinger::getFingerContourIndex(cv::Mat labels, std::vector<cv::Point> points, int dx, int dy, int n)
 {
     if (n < 1)
         return 0;

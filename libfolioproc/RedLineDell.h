@@ -13,15 +13,18 @@
 #include "UprightPhoto.h"
 
 // The laser road in the order imageDell_N runs it: stage, file, function, what it takes and
-// gives, the tests that cover it. trace runs stages 1 to 4 into one LaserTrace (tests
-// TracedScene, MappedScene, BookFingerScene, BookEdgeCut), curveMapped runs 5 to 7.
+// gives, the tests that cover it. trace (RedLineDell_road.cpp, with imageDell_N) runs stages 1 to
+// 4 into one LaserTrace (tests TracedScene, MappedScene, BookFingerScene, BookEdgeCut),
+// curveMapped runs 5 to 7.
 //
 //  0 narrow photo  RedLineDell.cpp, deskewNarrowPhoto: photo -> spread and pages, deskewed and cropped
 //                  (RedLineDellNarrow); a wider photo, or one without a page, goes on to 1
-//  1 frames        RedLineDell.cpp, laserFrames: off and on frames, photo -> LaserFrames
+//  1 frames        RedLineDell_road.cpp, laserFrames (the difference and light strength in
+//                  RedLineDell_difference.cpp): off and on frames, photo -> LaserFrames
 //                  (RedLineDellFrames, RedLineDellFrontEnd)
-//  2 fingers       BookDetectFun_finger*.cpp, detectFinger or detectFingerCot: photo, workPhoto -> bookBox,
-//                  fingerMask, both pictures refilled under the fingers (BookFinger*);
+//  2 fingers       BookDetectFun_finger*.cpp, bookfinger::detectFinger or detectFingerCot (its stages mapped
+//                  in BookDetectFun_finger.h), kLaserFingers at the model's resolution: photo, workPhoto ->
+//                  bookBox, fingerMask, both pictures refilled under the fingers (BookFinger*);
 //                  RedLineDell.cpp, fingerMaskToWorking, and BookDetectFun.cpp, eraseBookFingerRegion:
 //                  fingerMask -> fingers, lineIntensity and redMask erased under them (BookDetectFunFingers)
 //  3 edge cut      RedLineDell_edgecut.cpp, useBookBoderCutEdge (trim 2): workPhoto, bookBox -> bookBox,

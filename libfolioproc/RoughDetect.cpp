@@ -4,7 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "BookDetectFun.h"
+#include "BookDetectFun_finger.h"
 #include "BorderDetectFun.h"
 #include "RoughDetectPrint.h"
 
@@ -114,12 +114,8 @@ RoughDetect::Flattening RoughDetect::flatten(cv::Mat picture, cv::Mat &full, cv:
     FingerCut fingers;
     if (fingerCot) {
         cv::Mat fingerMask = cv::Mat::zeros(working.size(), CV_8UC1);
-        cv::RotatedRect box;
-        {
-            BookDetectFun book;
-            box = book.detectFingerCot(picture, working, fingerMask, static_cast<float>(s),
-                                       BookDetectFun::kNoLaserFingers);
-        }
+        cv::RotatedRect box = bookfinger::detectFingerCot(picture, working, fingerMask, static_cast<float>(s),
+                                                          bookfinger::kNoLaserFingers);
         if (box.size.width == 0.0f || box.size.height == 0.0f || !coversABook(box, working.size()))
             return run;
         box = BorderDetectFun::toLegacyRect(box);

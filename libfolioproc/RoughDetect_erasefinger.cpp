@@ -111,5 +111,5 @@ void RoughDetect::fingerErase_TotalRigionIn(cv::Mat colour, cv::Mat bookMask, cv
 
 float RoughDetect::fingerErase_TotalRigionRedRatio(cv::Mat colour, cv::Mat mask)
 {
-    return BookDetectFun::fingerErase_TotalRigionRedRatio(colour, mask);
+    return bookfinger::fingerErase_TotalRigionRedRatio(colour, mask);
 }

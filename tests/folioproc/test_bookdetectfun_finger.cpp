@@ -1,5 +1,5 @@
 // Book and bare-finger detection on drawn pictures and hand-made masks.
-#include "BookDetectFun.h"
+#include "BookDetectFun_finger.h"
 #include "fingershare.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +31,9 @@ Detected detect(const cv::Mat &picture, cv::Size maskSize, bool cot = false, int
     BookDetectFun book;
     if (machine >= 0)
         book.setMachineParam(machine);
-    const BookDetectFun::FingerPolicy &policy = BookDetectFun::kLaserFingers;
-    d.box = cot ? book.detectFingerCot(d.source, d.maskImage, d.fingerMask, scale, policy)
-                : book.detectFinger(d.source, d.maskImage, d.fingerMask, scale, policy);
+    const bookfinger::FingerPolicy policy = bookfinger::atMachineResolution(bookfinger::kLaserFingers, book);
+    d.box = cot ? bookfinger::detectFingerCot(d.source, d.maskImage, d.fingerMask, scale, policy)
+                : bookfinger::detectFinger(d.source, d.maskImage, d.fingerMask, scale, policy);
     return d;
 }
 
@@ -111,8 +111,7 @@ TEST(BookFingerTest, noBookGivesTheZeroBoxAndTouchesNothing)
 
 TEST(BookFingerTest, counterDetectKeepsTheFirstOfEqualOutlines)
 {
-    BookDetectFun book;
-    EXPECT_EQ(book.counterDetect(cv::Mat::zeros(100, 100, CV_8UC1)).size.area(), 0.0f);
+    EXPECT_EQ(bookfinger::counterDetect(cv::Mat::zeros(100, 100, CV_8UC1)).size.area(), 0.0f);
 
     cv::Mat mask = cv::Mat::zeros(200, 200, CV_8UC1);
     mask(cv::Rect(20, 20, 41, 21)).setTo(255);  // 40 x 20 between its outer pixels
@@ -121,7 +120,7 @@ TEST(BookFingerTest, counterDetectKeepsTheFirstOfEqualOutlines)
     cv::findContours(mask.clone(), contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
     ASSERT_EQ(contours.size(), 2u);
     const cv::Point2f first = cv::minAreaRect(contours[0]).center;
-    const cv::RotatedRect box = book.counterDetect(mask);
+    const cv::RotatedRect box = bookfinger::counterDetect(mask);
     EXPECT_EQ(box.center, first);
     EXPECT_GE(box.angle, -90.0f);
     EXPECT_LT(box.angle, 0.0f);
@@ -129,12 +128,11 @@ TEST(BookFingerTest, counterDetectKeepsTheFirstOfEqualOutlines)
 
 TEST(BookFingerTest, outlineSpanOf29ColumnsIsTheCandidateMask)
 {
-    BookDetectFun book;
     for (const int span : {29, 30}) {
         cv::Mat bookMask = cv::Mat::zeros(100, 200, CV_8UC1);
         bookMask(cv::Rect(50, 20, span + 1, 40)).setTo(255);
         const cv::Mat before = bookMask.clone();
-        const cv::Mat candidates = book.fingerErase_TotalRigion(cv::Mat::zeros(100, 200, CV_8UC3), bookMask);
+        const cv::Mat candidates = bookfinger::fingerErase_TotalRigion(cv::Mat::zeros(100, 200, CV_8UC3), bookMask);
         EXPECT_EQ(cv::countNonZero(candidates) > 0, span == 29) << span;
         EXPECT_TRUE(same(bookMask, before)) << span;
     }
@@ -142,18 +140,17 @@ TEST(BookFingerTest, outlineSpanOf29ColumnsIsTheCandidateMask)
 
 TEST(BookFingerTest, skinRatioOfAStrip)
 {
-    BookDetectFun book;
     cv::Mat colour(1, 400, CV_8UC3, kPaper);
     cv::Mat mask = cv::Mat::zeros(1, 400, CV_8UC1);
     mask.colRange(0, 299).setTo(255);
-    EXPECT_EQ(book.fingerErase_TotalRigionRedRatio(colour, mask), 1.0f) << "299 pixels";
+    EXPECT_EQ(bookfinger::fingerErase_TotalRigionRedRatio(colour, mask), 1.0f) << "299 pixels";
 
     mask.colRange(0, 300).setTo(255);
     colour.colRange(0, 195).setTo(kSkin);
-    const float r195 = book.fingerErase_TotalRigionRedRatio(colour, mask);
+    const float r195 = bookfinger::fingerErase_TotalRigionRedRatio(colour, mask);
     EXPECT_LT(static_cast<double>(r195), 0.65) << "195 / 300 kept as a float";
     colour.colRange(0, 196).setTo(kSkin);
-    EXPECT_GE(static_cast<double>(book.fingerErase_TotalRigionRedRatio(colour, mask)), 0.65);
+    EXPECT_GE(static_cast<double>(bookfinger::fingerErase_TotalRigionRedRatio(colour, mask)), 0.65);
 }
 
 // A paper book `width` columns wide with a hand 40 columns wide and 60 rows tall on each side.
@@ -178,11 +175,10 @@ HandsScene handsScene(int width)
 
 TEST(BookFingerTest, bookEdges199ColumnsApartMarkNothing)
 {
-    BookDetectFun book;
     for (const int apart : {199, 200}) {
         HandsScene s = handsScene(apart + 1);
         const cv::Mat before = s.mask.clone();
-        const cv::Mat fingers = book.fingerErase_TotalRigion(s.colour, s.mask);
+        const cv::Mat fingers = bookfinger::fingerErase_TotalRigion(s.colour, s.mask);
         const bool marked = apart == 200;
         EXPECT_EQ(cv::countNonZero(fingers.colRange(0, 50)) > 0, marked) << apart;
         EXPECT_EQ(cv::countNonZero(fingers.colRange(fingers.cols - 60, fingers.cols)) > 0, marked) << apart;
@@ -285,7 +281,7 @@ TEST(BookFingerTest, cutPrintIsALetterAtTheMachinesResolution)
     for (int machine : {-1, 0, 1, 2}) {
         BookDetectFun model;
         model.setMachineParam(std::max(machine, 0));
-        const double mm = BookDetectFun::kLetterHeightMm / model.referenceDepth;
+        const double mm = bookfinger::kLetterHeightMm / model.referenceDepth;
         const cv::Size2d letter = machine < 0 ? cv::Size2d(12, 12) : cv::Size2d(mm * model.focalX, mm * model.focalY);
         for (double factor : {0.9, 1.5}) {
             SCOPED_TRACE(testing::Message() << "machine " << machine << " mark " << factor << " letters");
@@ -310,7 +306,9 @@ TEST(BookFingerTest, cutPrintIsALetterAtTheMachinesResolution)
             if (machine >= 0)
                 book.setMachineParam(machine);
             const cv::Mat before = picture.clone();
-            book.fingerErase_RigionFill(picture, region, record, 1.0f, flags, BookDetectFun::kPhotoRim);
+            const bookfinger::FingerPolicy policy = bookfinger::atMachineResolution(bookfinger::kLaserFingers, book);
+            bookfinger::refillPhotoRim(picture, region, record, 1.0f, flags,
+                                       cv::Size2d(policy.letterCols, policy.letterRows));
             cv::Mat grey;
             cv::cvtColor(picture(mark), grey, cv::COLOR_BGR2GRAY);
             EXPECT_EQ(cv::countNonZero(grey < 120) == 0, factor < 1.0);
@@ -388,7 +386,7 @@ struct StripCall
 
     void run(int outerEdge, int bookEdge, int inset, bool leftSide)
     {
-        BookDetectFun().fingerErase_TotalRigionIn(colour, outline, fingers, top.data(), bottom.data(), 200,
+        bookfinger::fingerErase_TotalRigionIn(colour, outline, fingers, top.data(), bottom.data(), 200,
                                                   outerEdge, bookEdge, inset, leftSide);
     }
 };

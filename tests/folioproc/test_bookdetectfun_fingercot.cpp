@@ -23,7 +23,7 @@ cv::Mat cotMaskAfter(const cv::Mat &picture, cv::RotatedRect *box = nullptr)
     cv::Mat maskImage = picture.clone();
     cv::Mat fingerMask(picture.size(), CV_8UC1, cv::Scalar(7));
     const cv::RotatedRect found =
-        BookDetectFun().detectFingerCot(source, maskImage, fingerMask, 1.0f, BookDetectFun::kLaserFingers);
+        bookfinger::detectFingerCot(source, maskImage, fingerMask, 1.0f, bookfinger::kLaserFingers);
     if (box)
         *box = found;
     return fingerMask;
@@ -87,8 +87,7 @@ TEST_P(BookFingerCotSides, regionTakesItsCorner)
     cv::Mat band = cv::Mat::zeros(200, 400, CV_8UC1);
     for (const cv::Rect &r : GetParam().regions)
         band(r).setTo(255);
-    BookDetectFun book;
-    const bookfinger::CotSides sides = bookfinger::findCotSides(book, band, 400);
+    const bookfinger::CotSides sides = bookfinger::findCotSides(band, 400);
     const bookfinger::CotSides::Corner c = sides.*(GetParam().corner);
     EXPECT_EQ(c.column, GetParam().column);
     EXPECT_EQ(c.row, GetParam().row);
@@ -121,11 +120,10 @@ TEST(BookFingerCotTest, equalEdgesKeepTheFirstRegionFound)
     band(cv::Rect(40, 0, 30, 30)).setTo(255);
     band(cv::Rect(10, 0, 10, 61)).setTo(255);
     band(cv::Rect(10, 50, 60, 11)).setTo(255);
-    BookDetectFun book;
-    const auto regions = book.imageHelper.getCountour(band);
+    const auto regions = ImageDellFun1().getCountour(band);
     ASSERT_EQ(regions.size(), 2u);
     const bool blockFirst = cv::boundingRect(regions[0]).y + cv::boundingRect(regions[0]).height == 30;
-    const bookfinger::CotSides sides = bookfinger::findCotSides(book, band, 400);
+    const bookfinger::CotSides sides = bookfinger::findCotSides(band, 400);
     EXPECT_EQ(sides.leftTop.column, 70);
     EXPECT_EQ(sides.leftTop.row, blockFirst ? 29 : 60);
 }
@@ -159,16 +157,15 @@ TEST(BookFingerCotTest, borderRowSearchLimits)
 {
     cv::Mat band = cv::Mat::zeros(200, 400, CV_8UC1);
     std::vector<cv::Point> block{{50, 0}, {55, 0}, {55, 39}, {50, 39}};
-    BookDetectFun book;
     int row = 123;
-    book.getFingerTBBorder(band, block, cv::Rect(50, 0, 6, 40), 56, true, true, &row);
+    bookfinger::getFingerTBBorder(band, block, cv::Rect(50, 0, 6, 40), 56, true, true, &row);
     EXPECT_EQ(row, 123) << "6 columns wide";
 
     std::vector<cv::Point> elsewhere{{100, 0}, {119, 0}, {119, 39}, {100, 39}};
-    book.getFingerTBBorder(band, elsewhere, cv::Rect(10, 0, 30, 40), 40, true, true, &row);
+    bookfinger::getFingerTBBorder(band, elsewhere, cv::Rect(10, 0, 30, 40), 40, true, true, &row);
     EXPECT_EQ(row, 123) << "no filled pixel in the scanned columns";
 
-    book.getFingerTBBorder(band, elsewhere, cv::Rect(100, 0, 20, 40), 120, true, true, &row);
+    bookfinger::getFingerTBBorder(band, elsewhere, cv::Rect(100, 0, 20, 40), 120, true, true, &row);
     EXPECT_EQ(row, 39);
 }
 
@@ -176,7 +173,7 @@ TEST(BookFingerCotTest, innerFingerWithoutCots)
 {
     cv::Mat zone(40, 30, CV_8UC3, kPaper);
     zone.at<cv::Vec3b>(10, 10) = cv::Vec3b(120, 145, 200);
-    const cv::Mat finger = BookDetectFun().getInnerFinger(zone, zone, false, true, false);
+    const cv::Mat finger = bookfinger::getInnerFinger(zone, zone, false, true, false);
     EXPECT_EQ(cv::countNonZero(finger), 16);
     std::vector<cv::Point> marked;
     cv::findNonZero(finger, marked);
@@ -187,7 +184,7 @@ TEST(BookFingerCotTest, innerFingerAwayFromTheOuterSideIsTheColourMask)
 {
     cv::Mat zone(60, 65, CV_8UC3, kPaper);
     cv::rectangle(zone, cv::Rect(20, 20, 20, 15), kCot, cv::FILLED);
-    const cv::Mat finger = BookDetectFun().getInnerFinger(zone, zone, true, true, false);
+    const cv::Mat finger = bookfinger::getInnerFinger(zone, zone, true, true, false);
     cv::Mat expected = cv::Mat::zeros(zone.size(), CV_8UC1);
     expected(cv::Rect(20, 20, 20, 15)).setTo(255);
     cv::dilate(expected, expected, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(9, 9)), cv::Point(5, 5));
@@ -202,7 +199,7 @@ TEST(BookFingerCotTest, rightFingerWithoutAStrongEdgeStartsAtColumnOne)
         tall.col(x).rowRange(55, 86).setTo(cv::Scalar::all(20));
     cv::rectangle(tall, cv::Rect(36, 62, 29, 16), kCot, cv::FILLED);
     const cv::Mat zone = tall.rowRange(40, 100);
-    const cv::Mat finger = BookDetectFun().getInnerFinger(zone, tall, true, false, false);
+    const cv::Mat finger = bookfinger::getInnerFinger(zone, tall, true, false, false);
     EXPECT_EQ(cv::countNonZero(finger.col(0)), 0);
     EXPECT_GT(cv::countNonZero(finger.col(1)), 0);
     EXPECT_GT(cv::countNonZero(finger.col(64)), 0);
@@ -216,7 +213,7 @@ TEST(BookFingerCotTest, outerOutlineWithoutTheCotKeepsTheColour)
     for (int x = 0; x < 24; x += 3)
         zone.col(x).rowRange(2, 18).setTo(cv::Scalar::all(20));
     cv::rectangle(zone, cv::Rect(30, 35, 20, 12), kCot, cv::FILLED);
-    const cv::Mat finger = BookDetectFun().getInnerFinger(zone, zone, true, true, false);
+    const cv::Mat finger = bookfinger::getInnerFinger(zone, zone, true, true, false);
     EXPECT_EQ(cv::countNonZero(finger(cv::Rect(30, 35, 20, 12))), 20 * 12);
     EXPECT_EQ(cv::countNonZero(finger.rowRange(0, 25)), 0);
 }
@@ -235,7 +232,7 @@ TEST(BookFingerCotTest, twoFingersAreTakenWhole)
             cv::circle(cots, cv::Point(tipX, top + 9), 9, cv::Scalar(255), cv::FILLED);
         }
         tall.setTo(kCot, cots);
-        const cv::Mat finger = BookDetectFun().getInnerFinger(tall.rowRange(40, 122), tall, true, leftSide, false);
+        const cv::Mat finger = bookfinger::getInnerFinger(tall.rowRange(40, 122), tall, true, leftSide, false);
         cv::Mat missed;
         cv::subtract(cots.rowRange(40, 122), finger, missed);
         EXPECT_EQ(cv::countNonZero(missed), 0) << (leftSide ? "left" : "right");
@@ -252,7 +249,7 @@ TEST(BookFingerCotTest, leftEdgeBlobAcrossTheWholeZone)
     cv::cvtColor(grey, tall, cv::COLOR_GRAY2BGR);
     cv::rectangle(tall, cv::Rect(0, 62, 29, 16), kCot, cv::FILLED);
     const cv::Mat zone = tall.rowRange(40, 100);
-    const cv::Mat finger = BookDetectFun().getInnerFinger(zone, tall, true, true, false);
+    const cv::Mat finger = bookfinger::getInnerFinger(zone, tall, true, true, false);
     EXPECT_GT(cv::countNonZero(finger.col(0)), 0);
     EXPECT_GT(cv::countNonZero(finger.col(40)), 0);
     EXPECT_EQ(cv::countNonZero(finger.colRange(56, 65)), 0);

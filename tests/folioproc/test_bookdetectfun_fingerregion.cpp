@@ -24,9 +24,8 @@ struct Located
 
 Located locate(cv::Mat candidates, cv::RotatedRect box = kBook)
 {
-    BookDetectFun book;
     Located l;
-    l.regions = book.fingerErase_RigionDetect(cv::Mat(), candidates, box, &l.record, l.flags);
+    l.regions = bookfinger::fingerErase_RigionDetect(cv::Mat(), candidates, box, &l.record, l.flags);
     return l;
 }
 
@@ -164,12 +163,11 @@ TEST(BookFingerRegionTest, contourIndexNeedsATenthOfThePoints)
     std::vector<cv::Point> points;
     for (int i = 0; i < 100; ++i)
         points.emplace_back(i, i < 10 ? 0 : 5);
-    BookDetectFun book;
-    EXPECT_EQ(book.getFingerContourIndex(labels, points, 0, 0, 5), 3);
+    EXPECT_EQ(bookfinger::getFingerContourIndex(labels, points, 0, 0, 5), 3);
     for (auto &p : points)
         p.y = p.y == 0 ? 1 : p.y;
-    EXPECT_EQ(book.getFingerContourIndex(labels, points, 0, 0, 5), 0) << "9 of 100 on label 2";
-    EXPECT_EQ(book.getFingerContourIndex(labels, points, 0, 0, 0), 0);
+    EXPECT_EQ(bookfinger::getFingerContourIndex(labels, points, 0, 0, 5), 0) << "9 of 100 on label 2";
+    EXPECT_EQ(bookfinger::getFingerContourIndex(labels, points, 0, 0, 0), 0);
 }
 
 // The turn of the candidates against cv::warpAffine: fingers at the sides, blobs in the corners,
@@ -248,8 +246,7 @@ Refill refill(int column, int firstRow, int lastRow)
     cv::Mat region = cv::Mat::zeros(400, 300, CV_8UC1);
     region.col(column).rowRange(firstRow, lastRow + 1).setTo(255);
     bool flags[2] = {true, false};
-    BookDetectFun().fingerErase_RigionFill(r.after, region, refillRecord(), 1.0f, flags,
-                                           BookDetectFun::kWholeColumns);
+    bookfinger::refillWholeColumns(r.after, region, refillRecord(), 1.0f, flags);
     return r;
 }
 
@@ -292,8 +289,7 @@ TEST(BookFingerRefillTest, thePageBesideAFingerKeepsItsPixels)
     cv::Mat region = cv::Mat::zeros(400, 300, CV_8UC1);
     region(finger).setTo(255);
     bool flags[2] = {true, false};
-    BookDetectFun().fingerErase_RigionFill(picture, region, refillRecord(), 1.0f, flags,
-                                           BookDetectFun::kNoLaserFingers.work);
+    bookfinger::refillNarrowRim(picture, region, refillRecord(), 1.0f, flags);
 
     for (const cv::Rect &dot : {dotAbove, dotBeyond})
         EXPECT_EQ(cv::norm(picture(dot), before(dot), cv::NORM_INF), 0) << dot;
@@ -314,8 +310,7 @@ TEST(BookFingerRefillTest, aLineStartingOnPrintIsPaperColoured)
     cv::Mat region = cv::Mat::zeros(400, 300, CV_8UC1);
     region(cv::Rect(57, 200, 1, 3)).setTo(255);
     bool flags[2] = {true, false};
-    BookDetectFun().fingerErase_RigionFill(picture, region, refillRecord(), 1.0f, flags,
-                                           BookDetectFun::kWholeColumns);
+    bookfinger::refillWholeColumns(picture, region, refillRecord(), 1.0f, flags);
     cv::Mat grey;
     cv::cvtColor(picture(cv::Rect(57, 140, 26, 140)), grey, cv::COLOR_BGR2GRAY);
     EXPECT_EQ(cv::countNonZero(grey < 200), 0);
@@ -330,8 +325,7 @@ TEST(BookFingerRefillTest, refillNeedsTheSideFlag)
     cv::Mat region = cv::Mat::zeros(400, 300, CV_8UC1);
     region.col(30).rowRange(180, 220).setTo(255);
     bool flags[2] = {false, true};
-    BookDetectFun().fingerErase_RigionFill(r.after, region, refillRecord(), 1.0f, flags,
-                                           BookDetectFun::kWholeColumns);
+    bookfinger::refillWholeColumns(r.after, region, refillRecord(), 1.0f, flags);
     EXPECT_EQ(changedArea(r), cv::Rect());
 }
 
@@ -368,7 +362,7 @@ TEST(BookFingerRefillTest, aHalfSizeMaskIsReadAsItsEnlargement)
         record.right = 140;
         record.bottom = 200;
         bool flags[2] = {true, false};
-        BookDetectFun().fingerErase_RigionFill(r.after, region, record, 0.5f, flags, BookDetectFun::kWholeColumns);
+        bookfinger::refillWholeColumns(r.after, region, record, 0.5f, flags);
         EXPECT_EQ(changedArea(r), c.changed) << c.name;
     }
 }
@@ -382,14 +376,12 @@ TEST(BookFingerRefillTest, refillLineEdges)
     record.centreX = 25;
     record.centreY = 25;
     std::vector<cv::Point> points;
-    BookDetectFun book;
-
-    book.interpolationY(picture, 0, 20, 10, 10, record, &points);
+    bookfinger::interpolationY(picture, 0, 20, 10, 10, record, &points);
     EXPECT_TRUE(points.empty());
     EXPECT_EQ(cv::norm(picture, before, cv::NORM_INF), 0);
 
     // Column 48 reaches the last two columns: the line is held at column 47.
-    book.interpolationY(picture, 20, 48, 10, 30, record, &points);
+    bookfinger::interpolationY(picture, 20, 48, 10, 30, record, &points);
     ASSERT_EQ(points.size(), 20u);
     for (const cv::Point &p : points)
         EXPECT_EQ(p.x, 47);
@@ -403,7 +395,7 @@ TEST(BookFingerRefillTest, softeningSkipsAreasWiderThan2000Columns)
         cv::Mat picture(20, 2100, CV_8UC3);
         cv::randu(picture, 0, 256);
         const cv::Mat before = picture.clone();
-        BookDetectFun().finderBoderSmooth(picture, {{5, 2}, {5 + width, 12}}, true);
+        bookfinger::finderBoderSmooth(picture, {{5, 2}, {5 + width, 12}}, true);
         EXPECT_EQ(cv::norm(picture, before, cv::NORM_INF) > 0, width == 2000) << width;
     }
 }

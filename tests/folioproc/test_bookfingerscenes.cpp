@@ -2,7 +2,7 @@
 // as the laser road calls them: book box against the rendered one, skin and cot left on the pages
 // after the refill, the refill's grey against the paper round it, and the finger mask against the
 // rendered fingers.
-#include "BookDetectFun.h"
+#include "BookDetectFun_finger.h"
 #include "BorderDetectFun.h"
 #include "RedLineDell.h"
 
@@ -104,10 +104,10 @@ TEST_P(BookFingerScene, bookBoxFingersAndRefill)
     cv::Mat workPhoto;
     cv::resize(photo, workPhoto, workSize, 0, 0, cv::INTER_LINEAR);
     cv::Mat fingerMask = cv::Mat::zeros(workSize, CV_8UC1);
-    BookDetectFun book;
-    const BookDetectFun::FingerPolicy &policy = BookDetectFun::kLaserFingers;
-    const cv::RotatedRect found = levelled(scene.cot ? book.detectFingerCot(source, workPhoto, fingerMask, scale, policy)
-                                                     : book.detectFinger(source, workPhoto, fingerMask, scale, policy));
+    const bookfinger::FingerPolicy &policy = bookfinger::kLaserFingers;
+    const cv::RotatedRect found =
+        levelled(scene.cot ? bookfinger::detectFingerCot(source, workPhoto, fingerMask, scale, policy)
+                           : bookfinger::detectFinger(source, workPhoto, fingerMask, scale, policy));
 
     EXPECT_NEAR(found.size.width / trueBox.size.width, 1.0, 0.01);
     EXPECT_NEAR(found.size.height / trueBox.size.height, 1.0, 0.01);
@@ -245,7 +245,8 @@ TEST(BookFingerSceneTest, fingerCotBoxNeedsNoParameterSet)
         cv::Mat source = photo.clone();
         cv::Mat small = photo.clone();
         cv::Mat mask = cv::Mat::zeros(workSize, CV_8UC1);
-        boxes[loaded] = book.detectFingerCot(source, small, mask, 1.0f, BookDetectFun::kLaserFingers);
+        boxes[loaded] = bookfinger::detectFingerCot(source, small, mask, 1.0f,
+                                                    bookfinger::atMachineResolution(bookfinger::kLaserFingers, book));
     }
     EXPECT_GT(boxes[0].size.area(), 0.0f);
     EXPECT_EQ(boxes[0].center, boxes[1].center);
