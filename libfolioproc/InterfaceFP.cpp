@@ -76,6 +76,38 @@ int bookResult(int pageSplit, const cv::Mat &whole, const cv::Mat &left, const c
     return 0;
 }
 
+// A book run's pictures and flags, its own: the caller's change only when the run gave what was
+// asked for, so a failed run leaves them as they were.
+struct BookRun
+{
+    cv::Mat whole, left, right;
+    int blank[2] = {0, 0};
+
+    explicit BookRun(const int *blankFlags)
+    {
+        if (blankFlags) {
+            blank[0] = blankFlags[0];
+            blank[1] = blankFlags[1];
+        }
+    }
+
+    // Every split other than 0 asks for the two pages: a run that gave none has failed.
+    int handOver(int pageSplit, cv::Mat &toWhole, cv::Mat &toLeft, cv::Mat &toRight, int *blankFlags) const
+    {
+        const int result = bookResult(pageSplit == 0 ? 0 : 1, whole, left, right);
+        if (result != 0)
+            return result;
+        toWhole = whole;
+        toLeft = left;
+        toRight = right;
+        if (blankFlags) {
+            blankFlags[0] = blank[0];
+            blankFlags[1] = blank[1];
+        }
+        return 0;
+    }
+};
+
 // Widths of the scanner cameras' stills, which the engine without laser lines is built for (its
 // thresholds are so many pixels). A photo outside them is flattened at the nearer one and its pages
 // scaled back, so that it fares as the same photo from the camera.
@@ -169,31 +201,13 @@ int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::Mat &right
             bgr.copyTo(copy);
         else
             cv::resize(bgr, copy, noLaserWorkSize(src.size()), 0, 0, scale > 1.0 ? cv::INTER_CUBIC : cv::INTER_AREA);
-        // The run fills pictures and flags of its own; the caller's change only when it gave what was
-        // asked for, so a failed run leaves them as they were.
-        cv::Mat runWhole, runLeft, runRight;
-        int runBlank[2] = {0, 0};
-        if (blankFlags) {
-            runBlank[0] = blankFlags[0];
-            runBlank[1] = blankFlags[1];
-        }
-        gRoughDetect.detect(copy, runWhole, runLeft, runRight, pageSplit, runBlank, trim, removeBlank, 1,
+        BookRun run(blankFlags);
+        gRoughDetect.detect(copy, run.whole, run.left, run.right, pageSplit, run.blank, trim, removeBlank, 1,
                             fingerCot == 1);
-        scaleBack(runWhole, scale);
-        scaleBack(runLeft, scale);
-        scaleBack(runRight, scale);
-        // Every split other than 0 asks for the two pages: a run that gave none has failed.
-        const int result = bookResult(pageSplit == 0 ? 0 : 1, runWhole, runLeft, runRight);
-        if (result != 0)
-            return result;
-        whole = runWhole;
-        left = runLeft;
-        right = runRight;
-        if (blankFlags) {
-            blankFlags[0] = runBlank[0];
-            blankFlags[1] = runBlank[1];
-        }
-        return 0;
+        scaleBack(run.whole, scale);
+        scaleBack(run.left, scale);
+        scaleBack(run.right, scale);
+        return run.handOver(pageSplit, whole, left, right, blankFlags);
     } catch (...) {
         return -1;
     }
@@ -216,29 +230,10 @@ int bookSpreadWithLaser(cv::Mat src, cv::Mat noLaser, cv::Mat laser, cv::Mat &wh
         const cv::Mat bgrSrc = ownBgr(src);
         const cv::Mat bgrNoLaser = toBgr(noLaser);
         const cv::Mat bgrLaser = toBgr(laser);
-        // The run fills pictures and flags of its own; the caller's change only when it gave
-        // what was asked for, so a failed run leaves them as they were.
-        cv::Mat runWhole, runLeft, runRight;
-        int runBlank[2] = {0, 0};
-        if (blankFlags) {
-            runBlank[0] = blankFlags[0];
-            runBlank[1] = blankFlags[1];
-        }
-        redLineDell.imageDell_N(bgrNoLaser, bgrLaser, bgrSrc, runWhole, runLeft, runRight, pageSplit,
-                                runBlank, trim, removeBlank, fingerCot == 1);
-        // The engine lays out the spread for split 0 and the two pages for any other value.
-        const int result = pageSplit == 0 ? (runWhole.empty() ? -3 : 0)
-                                          : (runLeft.empty() || runRight.empty() ? -2 : 0);
-        if (result != 0)
-            return result;
-        whole = runWhole;
-        left = runLeft;
-        right = runRight;
-        if (blankFlags) {
-            blankFlags[0] = runBlank[0];
-            blankFlags[1] = runBlank[1];
-        }
-        return 0;
+        BookRun run(blankFlags);
+        redLineDell.imageDell_N(bgrNoLaser, bgrLaser, bgrSrc, run.whole, run.left, run.right, pageSplit,
+                                run.blank, trim, removeBlank, fingerCot == 1);
+        return run.handOver(pageSplit, whole, left, right, blankFlags);
     } catch (...) {
         return -1;
     }

@@ -6,6 +6,7 @@
 
 #include "BorderDetectFun.h"
 #include "InterfaceFP.h"
+#include "drawndocument.h"
 
 // The exports are called in the shared library itself; BorderDetectFun comes from the static
 // core to say what the library's finders should have written.
@@ -24,20 +25,6 @@ struct Outputs
     int count = -7;
     float multi[9][12] = {};
 };
-
-cv::Mat drawDocument(cv::Size size, int channels)
-{
-    cv::Mat img(size, CV_8UC3, cv::Scalar(40, 45, 50));
-    const cv::RotatedRect doc(cv::Point2f(size.width / 2.0f, size.height / 2.0f),
-                              cv::Size2f(size.width * 0.5f, size.height * 0.6f), 12.0f);
-    cv::Point2f pts[4];
-    doc.points(pts);
-    std::vector<cv::Point> poly(pts, pts + 4);
-    cv::fillConvexPoly(img, poly, cv::Scalar(225, 230, 235));
-    if (channels == 4)
-        cv::cvtColor(img, img, cv::COLOR_BGR2BGRA);
-    return img;
-}
 
 cv::Mat noPicture() { return cv::Mat(); }
 cv::Mat bookPage() { return drawDocument({1200, 900}, 3); }    // wider than 1000

@@ -11,6 +11,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "InterfaceFP.h"
+#include "drawndocument.h"
 
 // Each export that takes a picture, given the picture in each type under each machine type. A
 // type the export takes is read as its three-channel form (the same outcome as that form); any
@@ -65,15 +66,10 @@ int returnedCode(const cv::Mat &result, const cv::Mat &src)
     return result.empty() ? -1 : 0;
 }
 
-cv::Mat drawDocument(cv::Size size)
+// The document with a red word on it: a picture read in the wrong channel order comes out other.
+cv::Mat drawLabelledDocument(cv::Size size)
 {
-    cv::Mat img(size, CV_8UC3, cv::Scalar(40, 45, 50));
-    const cv::RotatedRect doc(cv::Point2f(size.width / 2.0f, size.height / 2.0f),
-                              cv::Size2f(size.width * 0.5f, size.height * 0.6f), 12.0f);
-    cv::Point2f pts[4];
-    doc.points(pts);
-    std::vector<cv::Point> poly(pts, pts + 4);
-    cv::fillConvexPoly(img, poly, cv::Scalar(225, 230, 235));
+    cv::Mat img = drawDocument(size);
     cv::putText(img, "Folio", cv::Point(size.width / 3, size.height / 2), cv::FONT_HERSHEY_SIMPLEX,
                 size.width / 400.0, cv::Scalar(30, 30, 160), 3);
     return img;
@@ -81,23 +77,23 @@ cv::Mat drawDocument(cv::Size size)
 
 const cv::Mat &documentScene()
 {
-    static const cv::Mat scene = drawDocument({800, 600});
+    static const cv::Mat scene = drawLabelledDocument({800, 600});
     return scene;
 }
 const cv::Mat &bookScene()
 {
-    static const cv::Mat scene = drawDocument({1200, 900});
+    static const cv::Mat scene = drawLabelledDocument({1200, 900});
     return scene;
 }
 // Wider than the laser engine's narrow-photo route, so that its frames are differenced.
 const cv::Mat &laserStill()
 {
-    static const cv::Mat scene = drawDocument({2600, 1950});
+    static const cv::Mat scene = drawLabelledDocument({2600, 1950});
     return scene;
 }
 const cv::Mat &laserFrame()
 {
-    static const cv::Mat scene = drawDocument({320, 240});
+    static const cv::Mat scene = drawLabelledDocument({320, 240});
     return scene;
 }
 

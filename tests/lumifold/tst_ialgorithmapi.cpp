@@ -5,21 +5,10 @@
 #include <opencv2/imgproc.hpp>
 
 #include "InterfaceFP.h"
+#include "../folioproc/drawndocument.h"
 #include "opencv/ialgorithmapi.h"
 
 namespace {
-
-cv::Mat document(cv::Size size)
-{
-    cv::Mat img(size, CV_8UC3, cv::Scalar(40, 45, 50));
-    const cv::RotatedRect doc(cv::Point2f(size.width / 2.0f, size.height / 2.0f),
-                              cv::Size2f(size.width * 0.5f, size.height * 0.6f), 12.0f);
-    cv::Point2f pts[4];
-    doc.points(pts);
-    std::vector<cv::Point> poly(pts, pts + 4);
-    cv::fillConvexPoly(img, poly, cv::Scalar(225, 230, 235));
-    return img;
-}
 
 struct Outline
 {
@@ -57,7 +46,7 @@ private slots:
     void deviceTypeReachesTheBorderFinder()
     {
         // On a 16:9 frame the finder of machine type 2 answers differently from the general one.
-        const cv::Mat frame = document({1920, 1080});
+        const cv::Mat frame = drawDocument({1920, 1080});
         IAlgorithmApi::setDeviceType(0);
         const Outline general = viaFacade(frame);
         QVERIFY(general == viaExport(frame));
@@ -71,7 +60,7 @@ private slots:
 
     void bookWrappersForwardResults()
     {
-        const cv::Mat page = document({1200, 900});
+        const cv::Mat page = drawDocument({1200, 900});
         int blank[2] = {0, 0};
         for (int split : {0, 1, 2}) {
             cv::Mat w1, l1, r1, w2, l2, r2;
@@ -90,7 +79,7 @@ private slots:
 
     void pictureWrappersForwardResults()
     {
-        const cv::Mat page = document({640, 480});
+        const cv::Mat page = drawDocument({640, 480});
         using Wrapper = cv::Mat (*)(cv::Mat);
         const std::pair<Wrapper, Wrapper> pairs[] = {
             {IAlgorithmApi::cvImagePattern_BlackWhite, imagePattern_BlackWhite},
@@ -118,7 +107,7 @@ private slots:
 
     void switchedOffWrappersReturnTheirInput()
     {
-        const cv::Mat page = document({320, 240});
+        const cv::Mat page = drawDocument({320, 240});
         const cv::Mat before = page.clone();
         for (auto wrapper : {IAlgorithmApi::cvAncientBookinpain, IAlgorithmApi::cvBillHoleFill}) {
             const cv::Mat out = wrapper(page);

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include "iimagetansformthread.h"
+#include "pdfpages.h"
 #include "pdfreadback.h"
 #include "turnedphoto.h"
 
@@ -11,6 +12,8 @@
 // poppler tools: pages rendered at 75 dpi are a quarter of the 300 dpi the pictures are placed at.
 
 namespace {
+
+using namespace PdfPages;
 
 QImage picture(int w, int h, const QColor &colour)
 {
@@ -31,28 +34,6 @@ bool isRed(const QColor &c) { return c.red() > 200 && c.green() < 60 && c.blue()
 
 bool isWhite(const QColor &c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240; }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
-}
-
-QByteArray encoded(const QImage &image, const char *format, int quality = 90)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, quality);
-    return data;
-}
-
 // A JPEG of noise, so that its coded data is most of the file.
 QByteArray noiseJpeg(int w = 400, int h = 300, int quality = 90)
 {
@@ -66,17 +47,6 @@ QByteArray noiseJpeg(int w = 400, int h = 300, int quality = 90)
 
 // The offset of the baseline frame header's marker (FF C0).
 int frameHeader(const QByteArray &jpeg) { return jpeg.indexOf(QByteArray("\xFF\xC0", 2)); }
-
-// A text page: dark bars on light paper.
-QImage textPage(int w, int h)
-{
-    QImage page(w, h, QImage::Format_RGB888);
-    page.fill(QColor(235, 235, 235));
-    QPainter p(&page);
-    for (int y = h / 12; y < h - h / 12; y += h / 40)
-        p.fillRect(w / 12, y, w - w / 6, h / 90, QColor(40, 40, 40));
-    return page;
-}
 
 // The document's bytes but its identifier, which qpdf makes new for every document: two strings,
 // hexadecimal or literal as their bytes fall, so the length varies by a few bytes.

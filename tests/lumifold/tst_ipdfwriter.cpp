@@ -9,42 +9,12 @@
 
 #include "ipdfpicture.h"
 #include "ipdfwriter.h"
+#include "pdfpages.h"
 #include "pdfreadback.h"
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
-}
-
-QByteArray jpegOf(const QImage &image)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return data;
-}
-
-// A text page: dark bars on light paper.
-QImage textPage(int w, int h)
-{
-    QImage page(w, h, QImage::Format_RGB888);
-    page.fill(QColor(235, 235, 235));
-    QPainter p(&page);
-    for (int y = h / 12; y < h - h / 12; y += h / 40)
-        p.fillRect(w / 12, y, w - w / 6, h / 90, QColor(40, 40, 40));
-    return page;
-}
+using namespace PdfPages;
 
 // A fill byte (FF) after the start marker, then a comment whose content a reader that takes the
 // fill byte for a marker reads, two bytes on, as a frame header of the given size.
@@ -176,7 +146,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("jpeg");
         QTest::addColumn<bool>("ownBytes");
-        const QByteArray plain = jpegOf(textPage(1200, 1600));
+        const QByteArray plain = encoded(textPage(1200, 1600), "JPEG");
         QTest::newRow("no_fill_byte") << plain << true;
         QTest::newRow("fill_byte_after_the_start") << plain.left(2) + QByteArray("\xFF", 1) + plain.mid(2) << false;
         QTest::newRow("comment_pretending_16x16") << withFakeFrame(plain, 16, 16) << false;

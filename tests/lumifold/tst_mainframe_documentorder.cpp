@@ -35,6 +35,7 @@
 #include "iglobals.h"
 #include "iimagetansformthread.h"
 #include "mainframe.h"
+#include "scannerpagetest.h"
 
 using namespace CameraFixture;
 
@@ -127,23 +128,6 @@ private:
     IScanner *scanner() const { return frame()->scanner(); }
     IImageTansformThread *worker() const { return frame()->imageThread(); }
 
-    void openScanner(std::function<void()> open)
-    {
-        QSignalSpy results(ICamera::instance(), &ICamera::sgResult);
-        open();
-        QCOMPARE(g_page_token, int(IBaseFrame::ISCANNER_TOKEN));
-        QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 10000);
-        QCOMPARE(results.at(0).at(0).value<IResult>(), IRESULT_OPENED);
-    }
-
-    void scanOnce()
-    {
-        QAbstractButton *button = scanner()->rightBar()->button(10);
-        const int before = scanner()->imgList()->count();
-        QTRY_VERIFY(button->isEnabled());
-        button->click();
-        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled() && scanner()->imgList()->count() > before, 20000);
-    }
 
     void leaveScanner()
     {
@@ -303,11 +287,11 @@ private slots:
 
         for (int visit = 0; visit < 2; ++visit) {
             list()->setCurrentRow(0);
-            openScanner([this] { batch()->filesWidget()->button(1)->click(); });
+            ScannerPage::openScanner([this] { batch()->filesWidget()->button(1)->click(); });
             scanner()->rightBar()->button(int(ISCANNER_MODE_BOOK))->click();
             streamSpread(colours.at(2 + 2 * visit), colours.at(3 + 2 * visit));
             QTest::qWait(300);
-            scanOnce();
+            ScannerPage::scanOnce(scanner());
             leaveScanner();
             QTRY_COMPARE(list()->count(), 3 + visit);
         }
@@ -360,15 +344,15 @@ private slots:
         const int newPagesBefore = QDir(g_photo_savepath).entryList({"IMG-*.jpg"}, QDir::Files).size();
 
         list()->setCurrentRow(0);
-        openScanner([this] { batch()->filesWidget()->button(0)->click(); });
+        ScannerPage::openScanner([this] { batch()->filesWidget()->button(0)->click(); });
         QCOMPARE(int(g_scanner_mode), int(ISCANNER_MODE_ORIGINAL));
         QVERIFY(!scanner()->rightBar()->isEnable(11));
         streamSpread(colours.at(2), colours.at(2));
         QTest::qWait(300);
-        scanOnce();
+        ScannerPage::scanOnce(scanner());
         streamSpread(colours.at(3), colours.at(3));
         QTest::qWait(300);
-        scanOnce();
+        ScannerPage::scanOnce(scanner());
         QCOMPARE(scanner()->imgList()->count(), 2);
         const QString second = scanner()->imgList()->listItem(1)->filePath();
         QVERIFY(second != folder + "P-1.jpg");
@@ -395,10 +379,10 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         g_photo_savepath = blocker + "/photo/";
-        openScanner([this] { frame()->switchPage(IBaseFrame::ISCANNER_TOKEN, true); });
+        ScannerPage::openScanner([this] { frame()->switchPage(IBaseFrame::ISCANNER_TOKEN, true); });
         scanner()->rightBar()->button(int(ISCANNER_MODE_ORIGINAL))->click();
         m_told.clear();
-        scanOnce();
+        ScannerPage::scanOnce(scanner());
         const QString scan = scanner()->imgList()->listItem(0)->filePath();
         QVERIFY(scan.startsWith(IDataPath(QStringLiteral("unsaved"))));
         QVERIFY(QImage(scan).width() > 0);

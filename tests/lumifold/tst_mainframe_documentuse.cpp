@@ -38,6 +38,7 @@
 #include "iglobals.h"
 #include "mainframe.h"
 #include "pdfreadback.h"
+#include "scannerpagetest.h"
 #include "service/iconfigureservice.h"
 
 using namespace CameraFixture;
@@ -105,24 +106,6 @@ private:
         QVERIFY(frame()->grab().save(shotPath(name)));
     }
 
-    // Opens the scanner page on the faked camera; the camera's answer has come when it returns.
-    void openScanner(std::function<void()> open)
-    {
-        QSignalSpy results(ICamera::instance(), &ICamera::sgResult);
-        open();
-        QCOMPARE(g_page_token, int(IBaseFrame::ISCANNER_TOKEN));
-        QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 10000);
-        QCOMPARE(results.at(0).at(0).value<IResult>(), IRESULT_OPENED);
-    }
-
-    void scanOnce()
-    {
-        QAbstractButton *button = scanner()->rightBar()->button(10);
-        const int before = scanner()->imgList()->count();
-        QTRY_VERIFY(button->isEnabled());
-        button->click();
-        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled() && scanner()->imgList()->count() > before, 20000);
-    }
 
     void clickTop(int id) { page()->topBar()->button(id)->click(); }
 
@@ -158,13 +141,13 @@ private slots:
     void use()
     {
         // Two pages scanned as they are.
-        openScanner([this] { frame()->switchPage(IBaseFrame::ISCANNER_TOKEN, true); });
+        ScannerPage::openScanner([this] { frame()->switchPage(IBaseFrame::ISCANNER_TOKEN, true); });
         scanner()->rightBar()->button(int(ISCANNER_MODE_ORIGINAL))->click();
         QCOMPARE(int(g_scanner_mode), int(ISCANNER_MODE_ORIGINAL));
         streamPage(QColor(200, 60, 60));
-        scanOnce();
+        ScannerPage::scanOnce(scanner());
         streamPage(QColor(60, 160, 60));
-        scanOnce();
+        ScannerPage::scanOnce(scanner());
         shoot("01_scanned");
         frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
         QTRY_COMPARE(list()->count(), 2);
@@ -265,12 +248,12 @@ private slots:
         list()->setCurrentRow(0);
         const QString first = list()->listItem(0)->filePath();
         const QColor before = centreColour(first);
-        openScanner([this] { batch()->filesWidget()->button(0)->click(); });
+        ScannerPage::openScanner([this] { batch()->filesWidget()->button(0)->click(); });
         QCOMPARE(int(g_scanner_mode), int(ISCANNER_MODE_ORIGINAL));
         QVERIFY(!scanner()->rightBar()->isEnable(5));
         QVERIFY(!scanner()->rightBar()->isEnable(11));
         streamPage(QColor(230, 200, 40));
-        scanOnce();
+        ScannerPage::scanOnce(scanner());
         shoot("12_locked_scanner");
         frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
         QCOMPARE(list()->listItem(0)->filePath(), first);
@@ -280,9 +263,9 @@ private slots:
 
         // A new scan inserted after the second row under that page's "-i0" name.
         list()->setCurrentRow(1);
-        openScanner([this] { batch()->filesWidget()->button(1)->click(); });
+        ScannerPage::openScanner([this] { batch()->filesWidget()->button(1)->click(); });
         streamPage(QColor(40, 200, 220));
-        scanOnce();
+        ScannerPage::scanOnce(scanner());
         frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
         QTRY_COMPARE(list()->count(), 4);
         const QString inserted = list()->listItem(2)->filePath();
