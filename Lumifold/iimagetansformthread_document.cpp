@@ -81,11 +81,6 @@ bool IImageTansformThread::isSpread(const QString &left, const QString &right)
     return l != left && r != right && spreadByName(l, r);
 }
 
-bool IImageTansformThread::sortCallback(const QFileInfo &a, const QFileInfo &b)
-{
-    return IPageNames::lessThan(a.fileName(), b.fileName());
-}
-
 void IImageTansformThread::sortPictures(QFileInfoList &files)
 {
     IPageNames::sort(files);
