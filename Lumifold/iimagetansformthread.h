@@ -248,7 +248,6 @@ public:
 
     // The folder walk's order, the one order of a folder's pages (IPageNames): IMG-2 before
     // IMG-10, IMG-7-l before IMG-7-r before IMG-7-i0-l, IMG-7-r before the counted IMG-7-l(1).
-    static bool sortCallback(const QFileInfo &a, const QFileInfo &b);
     static void sortPictures(QList<QFileInfo> &files);
     // Whether the two paths are the left and right page of one spread (their formats may differ).
     static bool isSpread(const QString &left, const QString &right);

@@ -70,13 +70,6 @@ bool spreadByName(const QString &left, const QString &right)
            && rightOf(left.mid(slash + 1)) == right.mid(slash + 1);
 }
 
-QString withoutExtension(const QString &path)
-{
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    return dot > slash ? path.left(dot) : path;
-}
-
 } // namespace
 
 bool IImageTansformThread::isSpread(const QString &left, const QString &right)
@@ -84,13 +77,8 @@ bool IImageTansformThread::isSpread(const QString &left, const QString &right)
     if (spreadByName(left, right))
         return true;
     // Two files inserted as one spread keep their own formats ("-i0-l.png", "-i0-r.jpg").
-    const QString l = withoutExtension(left), r = withoutExtension(right);
+    const QString l = IPageNames::withoutExtension(left), r = IPageNames::withoutExtension(right);
     return l != left && r != right && spreadByName(l, r);
-}
-
-bool IImageTansformThread::sortCallback(const QFileInfo &a, const QFileInfo &b)
-{
-    return IPageNames::lessThan(a.fileName(), b.fileName());
 }
 
 void IImageTansformThread::sortPictures(QFileInfoList &files)

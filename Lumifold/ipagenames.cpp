@@ -137,11 +137,17 @@ void IPageNames::sort(QStringList &paths)
     sortBy(paths, [](const QString &p) { return p; });
 }
 
+QString IPageNames::withoutExtension(const QString &path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot > slash ? path.left(dot) : path;
+}
+
 QString IPageNames::insertStem(const QString &pagePath)
 {
     const int slash = pagePath.lastIndexOf(QLatin1Char('/'));
-    const int dot = pagePath.lastIndexOf(QLatin1Char('.'));
-    QString stem = dot > slash ? pagePath.left(dot) : pagePath;
+    QString stem = withoutExtension(pagePath);
     if (stem.endsWith(QLatin1String("-l")) && stem.size() - 2 > slash + 1)
         stem.chop(2);
     return stem;

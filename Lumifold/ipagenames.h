@@ -23,6 +23,8 @@ public:
     static void sort(QFileInfoList &files);
     static void sort(QStringList &paths);
 
+    // The path without its file name's last extension (a dot in a folder name is no extension).
+    static QString withoutExtension(const QString &path);
     // The name an inserted page is derived from: the page's path without its extension and
     // without a left-page mark at the end of the file name (folders keep theirs).
     static QString insertStem(const QString &pagePath);

@@ -54,14 +54,17 @@ QImage decoded(const QByteArray &data)
     return sheet;
 }
 
-IPdfPicture::Coding codingOf(const QImage &picture)
+// grey, when given, receives the grey picture the test made, for the grey codings.
+IPdfPicture::Coding codingOf(const QImage &picture, QImage *grey = nullptr)
 {
     if (!picture.isGrayscale())
         return IPdfPicture::Jpeg;
-    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar *line = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x)
+    const QImage greyPicture = picture.convertToFormat(QImage::Format_Grayscale8);
+    if (grey)
+        *grey = greyPicture; // shared, not copied
+    for (int y = 0; y < greyPicture.height(); ++y) {
+        const uchar *line = greyPicture.constScanLine(y);
+        for (int x = 0; x < greyPicture.width(); ++x)
             if (line[x] != 0 && line[x] != 255)
                 return IPdfPicture::Grey;
     }
@@ -146,13 +149,14 @@ bool IPdfPicture::code(const std::function<void(const char *, size_t)> &sink) co
     }
     const QImage image = decoded(data);
     data.clear();
-    if (image.size() != m_size || codingOf(image) != m_coding)
+    QImage grey;
+    if (image.size() != m_size || codingOf(image, &grey) != m_coding)
         return false;
     switch (m_coding) {
     case Grey:
-        return pdfcoding::deflateGrey(image.convertToFormat(QImage::Format_Grayscale8), sink);
+        return pdfcoding::deflateGrey(grey, sink);
     case BlackWhite:
-        return pdfcoding::codeG4(image.convertToFormat(QImage::Format_Grayscale8), sink);
+        return pdfcoding::codeG4(grey, sink);
     default:
         return pdfcoding::codeJpeg(image, sink);
     }

@@ -31,13 +31,6 @@ QString extensionOf(const QString &path)
     return dot > slash ? path.mid(dot + 1) : QString();
 }
 
-QString withoutExtension(const QString &path)
-{
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    return dot > slash ? path.left(dot) : path;
-}
-
 QString withExtension(const QString &base, const QString &extension)
 {
     return extension.isEmpty() ? base : base + QLatin1Char('.') + extension;
@@ -173,7 +166,7 @@ void IBatchFrame::replaceCurrentFiles(const QStringList &current, bool pair)
         if (p.unchanged())
             continue;
         any = true;
-        p.target = withExtension(withoutExtension(p.current), extensionOf(p.source));
+        p.target = withExtension(IPageNames::withoutExtension(p.current), extensionOf(p.source));
         // Another file under the new name is never overwritten.
         if (p.target != p.current && QFileInfo::exists(p.target)) {
             IDocument::hooks().tell(tr("文件已存在,未替换:\n%1").arg(p.target), this);

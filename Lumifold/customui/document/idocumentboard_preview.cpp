@@ -51,10 +51,9 @@ void IDocumentBoard::explainEmpty(const QString &path, const QString &path2)
     for (int i = 0; i < 2; ++i) {
         if (paths[i].isEmpty() || !shown[i].isNull())
             continue;
-        IPictureFile::Problem problem = IPictureFile::problem(paths[i]);
-        // Nothing stands in its way but the data itself.
-        if (problem == IPictureFile::Readable && IPictureFile::read(paths[i]).isNull())
-            problem = IPictureFile::Damaged;
+        // What stands in its way, the data itself (Damaged) when nothing else does: one read.
+        IPictureFile::Problem problem = IPictureFile::Readable;
+        IPictureFile::read(paths[i], &problem);
         lines << QFileInfo(paths[i]).fileName() + QStringLiteral("\n") + problemText(problem);
     }
     m_note->setText(lines.join(QStringLiteral("\n\n")));

@@ -57,6 +57,14 @@ QStringList picturesIn(const QString &folder)
     return dir.entryList();
 }
 
+// The root's folders in name order; none without a root folder.
+QStringList foldersOf(const QString &root)
+{
+    if (root.isEmpty() || !QFileInfo(root).isDir())
+        return {};
+    return QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 QImage folderIcon(const QString &folder, const QString &picture)
 {
     QImage first = IPictureFile::readThumbnail(QDir(folder).filePath(picture), iconSize(), Qt::IgnoreAspectRatio);
@@ -137,20 +145,20 @@ void IFolderListFrame::loadFiles(const QString &root)
     const int room = m_pathLabel->width() - 2 * m_pathLabel->margin();
     m_pathLabel->setText(m_pathLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
     m_pathLabel->setToolTip(richTooltip(text));
-    watchRoot();
+    watchRoot(foldersOf(m_root));
     MainFrame *frame = m_app ? m_app->mainFrame() : nullptr;
     if (frame && frame->imageThread())
         frame->imageThread()->loadFolderList(root);
 }
 
-void IFolderListFrame::watchRoot()
+void IFolderListFrame::watchRoot(const QStringList &folders)
 {
     // The root for folders made or removed, its folders for the first picture of an empty one.
     QStringList wanted;
     if (!m_root.isEmpty() && QFileInfo(m_root).isDir()) {
         const QDir root(m_root);
         wanted << root.absolutePath();
-        for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QString &name : folders)
             wanted << root.absoluteFilePath(name);
     }
     const QStringList watched = m_watcher->directories();
@@ -170,10 +178,12 @@ void IFolderListFrame::watchRoot()
 
 void IFolderListFrame::refresh()
 {
-    watchRoot();
+    // Runs at every file a scan adds: the root listed once, one look at each entry, no path
+    // compared twice.
+    const QStringList folders = foldersOf(m_root);
+    watchRoot(folders);
     if (m_root.isEmpty())
         return;
-    // Runs at every file a scan adds: one look at each entry, no path compared twice.
     QSet<QString> listed;
     for (int i = m_listWidget->count() - 1; i >= 0; --i) {
         QListWidgetItem *entry = m_listWidget->item(i);
@@ -189,7 +199,7 @@ void IFolderListFrame::refresh()
     const QDir root(m_root);
     if (!root.exists())
         return;
-    for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString &name : folders) {
         const QString folder = QDir::cleanPath(root.filePath(name));
         if (listed.contains(folder))
             continue;

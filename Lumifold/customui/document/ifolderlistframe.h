@@ -50,7 +50,8 @@ protected:
 private:
     void CreateUI();
     QListWidgetItem *makeEntry(const QImage &image, const QString &folder);
-    void watchRoot();
+    // Watches the root and its folders, named as the root lists them.
+    void watchRoot(const QStringList &folders);
     void slItemClicked(QListWidgetItem *item);
     QListWidgetItem *listedEntry(const QString &folder) const;
 
