@@ -26,8 +26,8 @@ struct Gutter
     int printRows = 0;
     // Rows of the band's paper.
     int paperRows = 0;
-    // Columns round the split that print crosses on few of the print rows, as a share of the book's
-    // width.
+    // Columns round the split that print crosses on few of the print rows, and no more than one
+    // rule across, as a share of the book's width.
     double clearWidth = 0.0;
     // The same in units of the print's line height.
     double clearLines = 0.0;

@@ -180,7 +180,10 @@ Gutter gutterAt(const cv::Mat &book, int column)
         bool any = false;
         for (int i = 1; i < n; ++i) {
             const int h = stats.at<int>(i, cv::CC_STAT_HEIGHT), area = stats.at<int>(i, cv::CC_STAT_AREA);
-            if (h >= tall && area <= meanWidth * h) {
+            // Thin on average is not enough: a ruled grid (a few rules down, more across) is as
+            // thin, but its rules run across the band, and they are print.
+            const int across = stats.at<int>(i, cv::CC_STAT_WIDTH);
+            if (h >= tall && area <= meanWidth * h && across <= 2 * k) {
                 isLine[i] = 1;
                 any = true;
                 lineSpans.push_back({centroids.at<double>(i, 0), h});
@@ -274,7 +277,34 @@ Gutter gutterAt(const cv::Mat &book, int column)
         return out;
 
     const int split = std::clamp(cvRound((column - x0) * g), 0, grey.cols - 1);
-    const auto clear = [&](int x) { return perColumn[x] <= 0.05 * printRows; };
+    // Rules running across a column (print reaching a disc past it on both sides, row after row)
+    // show the paper going on there: a thin rule adds few pixels to a column, but two of them
+    // cross no gutter.
+    std::vector<int> rulesAcross(grey.cols, 0);
+    {
+        std::vector<uchar> crossed(grey.cols, 0), above(grey.cols, 0);
+        for (int y = 0; y < grey.rows; ++y) {
+            const int *l = labels.ptr<int>(y);
+            std::fill(crossed.begin(), crossed.end(), 0);
+            for (int x = 0; x < grey.cols;) {
+                if (!keep[l[x]]) {
+                    ++x;
+                    continue;
+                }
+                int end = x;
+                while (end + 1 < grey.cols && keep[l[end + 1]])
+                    ++end;
+                for (int c = x + k; c <= end - k; ++c)
+                    crossed[c] = 1;
+                x = end + 1;
+            }
+            for (int x = 0; x < grey.cols; ++x) {
+                rulesAcross[x] += crossed[x] && !above[x] ? 1 : 0;
+                above[x] = crossed[x];
+            }
+        }
+    }
+    const auto clear = [&](int x) { return perColumn[x] <= 0.05 * printRows && rulesAcross[x] < 2; };
     // The print's line height: its letters' median size; without letters to tell, the disc.
     double line = k;
     if (sizes.size() >= 10) {

@@ -46,6 +46,22 @@ cv::Mat pageTurnedAQuarter(const cv::Mat &photo)
     return turned;
 }
 
+// The photo as taken sideways, and at twice its size: the grid test must not hang on the band's
+// scale or on the grid's heavy rules lying one way.
+cv::Mat turnedAQuarter(const cv::Mat &photo)
+{
+    cv::Mat turned;
+    cv::rotate(photo, turned, cv::ROTATE_90_CLOCKWISE);
+    return turned;
+}
+
+cv::Mat enlargedTwice(const cv::Mat &photo)
+{
+    cv::Mat large;
+    cv::resize(photo, large, cv::Size(), 2.0, 2.0, cv::INTER_CUBIC);
+    return large;
+}
+
 class RoughDetectRealPrint : public ::testing::TestWithParam<RealCase>
 {
 };
@@ -63,6 +79,9 @@ TEST_P(RoughDetectRealPrint, PagesHoldThePrintAndPartAtTheGutter)
     cv::Mat whole, pages[2];
     int blank[2] = {-7, -7};
     const int result = bookSpreadNoLaser(photo, whole, pages[0], pages[1], 1, blank, 2, 1, 0);
+    if (!c.spread) {
+        EXPECT_NE(result, 0) << "a single page was parted into two";
+    }
     if (result != 0) {
         EXPECT_FALSE(c.spread) << "the spread no longer splits";
         EXPECT_TRUE(whole.empty() && pages[0].empty() && pages[1].empty());
@@ -90,6 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"page_turned_a_quarter", "c/leptonica_binding-example.45.jpg", pageTurnedAQuarter, false},
         // A blackletter page filling the frame was halved through every line.
         RealCase{"blackletter_page", "c/leptonica_1555.007.jpg", asStored, false},
+        // A newspaper sheet with a ruled grid: its rules, thin on average, were taken for a spine's
+        // shade, and the pages parted through the grid and its digits.
+        RealCase{"ruled_grid_page", "c/leptonica_warped_sudoku.jpg", asStored, false},
+        RealCase{"ruled_grid_page_turned", "c/leptonica_warped_sudoku.jpg", turnedAQuarter, false},
+        RealCase{"ruled_grid_page_enlarged", "c/leptonica_warped_sudoku.jpg", enlargedTwice, false},
         // The open paperback on its dark ground splits at its gutter.
         RealCase{"open_paperback", "c/leptonica_binding-example.45.jpg", asStored, true}),
     [](const ::testing::TestParamInfo<RealCase> &info) { return std::string(info.param.name); });
@@ -136,7 +160,8 @@ TEST(RoughDetectGutter, ASplitIsAGutterOnlyWherePrintDoesNotCrossIt)
                          Case{"split beside a gap that shows no spine", false},
                          Case{"the spine's shade in pieces", true}, Case{"a picture's hatching across the split", false},
                          Case{"one page across the split", false},
-                         Case{"lines running down, split between two", false}, Case{"no print near the split", true}}) {
+                         Case{"lines running down, split between two", false}, Case{"a ruled grid across the split", false},
+                         Case{"no print near the split", true}}) {
         cv::Mat book(1200, 1800, CV_8UC3, cv::Scalar::all(215));
         cv::RNG rng(89);
         const std::string name = c.name;
@@ -160,6 +185,14 @@ TEST(RoughDetectGutter, ASplitIsAGutterOnlyWherePrintDoesNotCrossIt)
             drawText(book, cv::Rect(960, 100, 740, 1000), 14, false, rng);
             if (name == "the fold as a dark line" || name == "split beside a gutter the fold shows in")
                 cv::line(book, cv::Point(900, 0), cv::Point(902, 1199), cv::Scalar::all(60), 2);
+        } else if (name == "a ruled grid across the split") {
+            // A puzzle's grid on one page, the split down a cell: its thin rules add few pixels to a
+            // column, and the cells are wider than a gutter's margins.
+            drawText(book, cv::Rect(100, 100, 300, 1000), 14, false, rng);
+            for (int i = 0; i <= 9; ++i) {
+                cv::line(book, cv::Point(500 + 100 * i, 150), cv::Point(500 + 100 * i, 1050), cv::Scalar::all(50), 2);
+                cv::line(book, cv::Point(500, 150 + 100 * i), cv::Point(1400, 150 + 100 * i), cv::Scalar::all(50), 2);
+            }
         } else if (name == "one page across the split") {
             drawText(book, cv::Rect(100, 100, 1600, 1000), 14, false, rng);
         } else if (name == "lines running down, split between two") {
@@ -168,7 +201,11 @@ TEST(RoughDetectGutter, ASplitIsAGutterOnlyWherePrintDoesNotCrossIt)
         } else {
             drawText(book, cv::Rect(100, 100, 300, 1000), 14, false, rng);
         }
-        const int split = name == "lines running down, split between two" ? 877 : beside ? 960 : 900;
+        int split = beside ? 960 : 900;
+        if (name == "lines running down, split between two")
+            split = 877;
+        else if (name == "a ruled grid across the split")
+            split = 950; // between two rules down
         const roughprint::Gutter g = roughprint::gutterAt(book, split);
         std::printf("[ %s ] clear %.3f of the width, %.1f lines; print on %d rows; part at %d\n", c.name,
                     g.clearWidth, g.clearLines, g.printRows, g.column);
