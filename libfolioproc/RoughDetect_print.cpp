@@ -148,6 +148,7 @@ Gutter gutterAt(const cv::Mat &book, int column)
 {
     Gutter out;
     out.column = column;
+    out.printless = true;
     if (book.empty() || book.cols < 8 || book.rows < 8)
         return out;
     // Worked about 1000 pixels across its shorter side: letters keep a few pixels, the band costs
@@ -272,9 +273,10 @@ Gutter gutterAt(const cv::Mat &book, int column)
     cv::Mat paperRow;
     cv::reduce(onPaper, paperRow, 1, cv::REDUCE_MAX);
     out.paperRows = cv::countNonZero(paperRow);
-    // Too little print round the split to cut any.
+    // Too little print round the split to judge it by.
     if (printRows < std::max(kFewRows, out.paperRows / 20))
         return out;
+    out.printless = false;
 
     const int split = std::clamp(cvRound((column - x0) * g), 0, grey.cols - 1);
     // Rules running across a column (print reaching a disc past it on both sides, row after row)
@@ -413,6 +415,57 @@ double shareInside(const cv::Mat &print, const std::vector<cv::Point2f> &polygon
     cv::Mat inside = cv::Mat::zeros(print.size(), CV_8UC1);
     cv::fillConvexPoly(inside, corners, cv::Scalar(255));
     return static_cast<double>(cv::countNonZero(print & inside)) / total;
+}
+
+bool edgeThroughPrint(const cv::Mat &print, const std::vector<cv::Point2f> &corners, int letter)
+{
+    const cv::Rect inPicture(0, 0, print.cols, print.rows);
+    const auto printAt = [&](const cv::Point2f &p) {
+        const cv::Point q(cvRound(p.x), cvRound(p.y));
+        return inPicture.contains(q) && print.at<uchar>(q) != 0;
+    };
+    // A stroke of print lies within a few working pixels of an edge that slices it, on both sides;
+    // the picture's own edge slices nothing that could be kept.
+    constexpr int kReach = 3;
+    // A line of print a tenth of the edge long, sliced, crosses it on a fifth of that length (its
+    // strokes): scattered crossings (a mark, a shadow at the paper's edge) are fewer.
+    constexpr double kSliced = 0.02;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const cv::Point2f a = corners[i], b = corners[(i + 1) % corners.size()];
+        const double length = cv::norm(b - a);
+        if (length < 2 * kReach)
+            continue;
+        const cv::Point2f along = (b - a) * static_cast<float>(1.0 / length);
+        const cv::Point2f out(along.y, -along.x); // clockwise corners: outward is to the left
+        // Crossings come in runs no longer than a letter or two where strokes cross the edge; a
+        // longer run is a line lying along it.
+        int crossed = 0, stretch = 0, run = 0;
+        const auto endRun = [&]() {
+            crossed += run <= 2 * letter ? run : 0;
+            run = 0;
+        };
+        for (int t = kReach; t < length - kReach; ++t) {
+            const cv::Point2f q = a + along * static_cast<float>(t);
+            if (!inPicture.contains(cv::Point(cvRound(q.x + kReach * out.x), cvRound(q.y + kReach * out.y)))) {
+                endRun();
+                continue;
+            }
+            ++stretch;
+            bool inside = false, outside = false;
+            for (int d = 0; d <= kReach && !(inside && outside); ++d) {
+                inside = inside || printAt(q - out * static_cast<float>(d));
+                outside = outside || printAt(q + out * static_cast<float>(d + 1));
+            }
+            if (inside && outside)
+                ++run;
+            else
+                endRun();
+        }
+        endRun();
+        if (crossed > 0 && crossed >= kSliced * stretch)
+            return true;
+    }
+    return false;
 }
 
 } // namespace roughprint

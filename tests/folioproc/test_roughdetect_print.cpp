@@ -114,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"ruled_grid_page", "c/leptonica_warped_sudoku.jpg", asStored, false},
         RealCase{"ruled_grid_page_turned", "c/leptonica_warped_sudoku.jpg", turnedAQuarter, false},
         RealCase{"ruled_grid_page_enlarged", "c/leptonica_warped_sudoku.jpg", enlargedTwice, false},
+        // Too little print to judge a gutter by, and no spread in the outline: a seal was halved
+        // through its ring, plain sheets on a desk came back as two pages of bare paper.
+        RealCase{"seal", "e/oldbook_red_round_seal_crop.jpg", asStored, false},
+        RealCase{"plain_sheets", "b/holodoc_C.jpg", asStored, false},
         // The open paperback on its dark ground splits at its gutter.
         RealCase{"open_paperback", "c/leptonica_binding-example.45.jpg", asStored, true}),
     [](const ::testing::TestParamInfo<RealCase> &info) { return std::string(info.param.name); });
@@ -161,7 +165,7 @@ TEST(RoughDetectGutter, ASplitIsAGutterOnlyWherePrintDoesNotCrossIt)
                          Case{"the spine's shade in pieces", true}, Case{"a picture's hatching across the split", false},
                          Case{"one page across the split", false},
                          Case{"lines running down, split between two", false}, Case{"a ruled grid across the split", false},
-                         Case{"no print near the split", true}}) {
+                         Case{"no print near the split", false}}) {
         cv::Mat book(1200, 1800, CV_8UC3, cv::Scalar::all(215));
         cv::RNG rng(89);
         const std::string name = c.name;
@@ -210,6 +214,8 @@ TEST(RoughDetectGutter, ASplitIsAGutterOnlyWherePrintDoesNotCrossIt)
         std::printf("[ %s ] clear %.3f of the width, %.1f lines; print on %d rows; part at %d\n", c.name,
                     g.clearWidth, g.clearLines, g.printRows, g.column);
         EXPECT_EQ(g.isGutter, c.gutter) << c.name;
+        // Bare paper round the split tells nothing: no gutter, and the record says why.
+        EXPECT_EQ(g.printless, name == "no print near the split") << c.name;
         // Pages part in the gutter (columns 840 .. 959): a split on the print at its edge moves just
         // inside where the spine shows there; one within it stays.
         if (beside && c.gutter) {
