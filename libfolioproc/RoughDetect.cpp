@@ -159,6 +159,8 @@ RoughDetect::Flattening RoughDetect::flatten(cv::Mat picture, cv::Mat &full, cv:
     } else if (!fingerCot && fillFingers == 1) {
         paintFingerStrips(upright, fingers, s);
     }
+    // Only pages mapped to their own borders may come of a cut whose edge slices lines of print.
+    upright.edgeThroughPrint = edgeThroughPrint(print, s, upright);
 
     run.split = bookSpread(upright, full, left, right, pageMode, blankFlags, trim, whiteTest);
     run.result = run.split.taken ? 0 : -1;
@@ -177,20 +179,28 @@ RoughDetect::UprightCut RoughDetect::uprightCut(cv::Mat picture, const FingerCut
     return upright;
 }
 
+int RoughDetect::printDisc(cv::Size working)
+{
+    // Wider than a letter's strokes at the working scale, narrow against the lines' spacing.
+    return std::max(7, std::min(working.width, working.height) / 60) | 1;
+}
+
 cv::Mat RoughDetect::printOf(const cv::Mat &working)
 {
     cv::Mat grey;
     cv::cvtColor(working, grey, cv::COLOR_BGR2GRAY);
-    // A disc wider than a letter's strokes at the working scale, narrow against the lines' spacing.
-    const int k = std::max(7, std::min(grey.rows, grey.cols) / 60) | 1;
-    return roughprint::printStrokes(grey, k, roughprint::paperLevel(working));
+    return roughprint::printStrokes(grey, printDisc(working.size()), roughprint::paperLevel(working));
 }
 
-double RoughDetect::printHeld(const cv::Mat &print, double s, const UprightCut &upright)
+namespace {
+
+// The upright cut's corners in the working picture (clockwise from its top left); none without
+// its turn.
+std::vector<cv::Point2f> cutCorners(double s, const RoughDetect::UprightCut &upright)
 {
     const cv::Size cut = upright.picture.size();
     if (upright.turn.empty() || cut.area() <= 0)
-        return 0.0;
+        return {};
     cv::Mat back;
     cv::invertAffineTransform(upright.turn, back);
     std::vector<cv::Point2f> corners = {{0.0f, 0.0f},
@@ -200,7 +210,21 @@ double RoughDetect::printHeld(const cv::Mat &print, double s, const UprightCut &
     cv::transform(corners, corners, back);
     for (cv::Point2f &p : corners)
         p *= static_cast<float>(s);
-    return roughprint::shareInside(print, corners);
+    return corners;
+}
+
+} // namespace
+
+double RoughDetect::printHeld(const cv::Mat &print, double s, const UprightCut &upright)
+{
+    const std::vector<cv::Point2f> corners = cutCorners(s, upright);
+    return corners.empty() ? 0.0 : roughprint::shareInside(print, corners);
+}
+
+bool RoughDetect::edgeThroughPrint(const cv::Mat &print, double s, const UprightCut &upright)
+{
+    const std::vector<cv::Point2f> corners = cutCorners(s, upright);
+    return !corners.empty() && roughprint::edgeThroughPrint(print, corners, printDisc(print.size()));
 }
 
 bool RoughDetect::cutPaper(cv::Mat working, FingerCut *out)

@@ -26,14 +26,14 @@
 // 3. Book cut; RoughDetect_cut.cpp, counterDetect, imageCutandAdjust; the book mask -> the book box ->
 //    the cut at working scale (FingerCut: box, rectangle, unturned angle, strips); then
 //    imageCutandAdjustDirection; the photo, the box at full scale -> UprightCut; RoughDetect.
-// 4. Print check; RoughDetect.cpp, printHeld; UprightCut -> the share of the photo's print it holds
-//    (too little: the photo's paper is cut instead, cutPaper); RoughDetectUnlikeTheCamera,
-//    RoughDetectRealPrint.
+// 4. Print check; RoughDetect.cpp, printHeld, edgeThroughPrint; UprightCut -> the share of the photo's
+//    print it holds (too little: the photo's paper is cut instead, cutPaper), whether its edges slice
+//    print; RoughDetectUnlikeTheCamera, RoughDetectRealPrint.
 // 5. Finger fill; RoughDetect_fingerfill.cpp, fingerErase_RigionFill; UprightCut, a strip -> the cut
 //    and the held picture painted in place; RoughDetectFinger, RoughDetectScenesFill.
 // 6. Page split; RoughDetect_split.cpp, bookSpread, imageSplitTwo (RoughDetect_lean.cpp,
-//    leaningSidesShear); UprightCut -> the outputs written, SpreadSplit; RoughDetectSplit,
-//    RoughDetectGutter.
+//    leaningSidesShear; the gutter test in RoughDetect_gutter.cpp, roughprint::gutterAt); UprightCut ->
+//    the outputs written, SpreadSplit; RoughDetectSplit, RoughDetectGutter.
 // 7. Page mapping; RoughDetect_map.cpp, bookspreadPiexMappedTest1; a page, its PageView -> the flat
 //    page, or the page as given where its borders are no paper; RoughDetectMap. It smooths the border
 //    lines (RoughDetect_smooth.cpp; RoughDetectSmooth) and cuts the page to its content
@@ -62,6 +62,9 @@ public:
         // Degrees the front end's whole-degree turn left the book aslant by (its box's angle less
         // the turn; 0 where the box's own angle is used).
         double unturnedAngle = 0.0;
+        // An edge of the cut runs through lines of the photo's print: the cut as it is slices
+        // them, and only pages mapped to their own borders may come of it.
+        bool edgeThroughPrint = false;
     };
 
     // What the page split did.
@@ -161,15 +164,19 @@ public:
     // tall is given unmapped (pageMode 0 whole, else halved), as for paper reaching the cut's edges;
     // a cut taller than wide (a book with its spine across the picture, a page alone) is no spread.
     // Pages part only at a gutter (see roughprint::gutterAt), the halves at the one by the cut's
-    // middle. Where no split is taken nothing is written and the record is not taken.
+    // middle; a cut with no print there is halved by nothing, whole or in pages. Where no split is
+    // taken nothing is written and the record is not taken.
     SpreadSplit bookSpread(const UprightCut &cut, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
                            int *blankFlags, int trim, int whiteTest);
     // Turns the held picture by the cut's turn and the spine's tilt (or, for a flat book, shears
     // its leaning sides upright), cuts the book again and splits it there. Not taken, nothing
     // written, when the spine is no gutter or a page's borders are no paper borders on the platform.
+    // Where no print lies round the spine, it splits only when `outlineShowsSpread` (the spine
+    // columns rest on the book's borders and the cut is as wide as two pages).
     SpreadSplit imageSplitTwo(const UprightCut &cut, int topSpine, int bottomSpine, const int *top,
                               const int *bottom, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
-                              int *blankFlags, int trim, int whiteTest, bool flatBook = false);
+                              int *blankFlags, int trim, int whiteTest, bool flatBook = false,
+                              bool outlineShowsSpread = true);
     // Columns per row that set the leaning sides of the held book (cut's size), in the picture
     // turned by `turn` about (cx, cy), upright; their columns on row cy go to the two edges. 0 where
     // the sides do not show (a book the photo clips, a hand along a side) or do not lean alike.
@@ -327,10 +334,14 @@ private:
     void paintFingerStrips(const UprightCut &upright, const FingerCut &cut, double s);
     // The cut at full resolution (the picture's scale is 1 / s of the working one).
     static UprightCut uprightCut(cv::Mat picture, const FingerCut &cut, double s);
-    // Print strokes of the working picture.
+    // Print strokes of the working picture, found with a disc printDisc wide.
+    static int printDisc(cv::Size working);
     static cv::Mat printOf(const cv::Mat &working);
     // Share of the working picture's print (1 / s of the full resolution) that the upright cut holds.
     static double printHeld(const cv::Mat &print, double s, const UprightCut &cut);
+    // Whether an edge of the upright cut runs through the working picture's print: print on both
+    // sides of it, close by, along a stretch of it.
+    static bool edgeThroughPrint(const cv::Mat &print, double s, const UprightCut &cut);
     // The book cut by the outline of the working picture's paper, no finger taken from it. False
     // when the paper's outline is too small for a book.
     bool cutPaper(cv::Mat working, FingerCut *out);

@@ -35,7 +35,10 @@ struct Gutter
     // how many grey levels the paper darkens there.
     bool spine = false;
     double valley = 0.0;
-    bool isGutter = true;
+    bool isGutter = false;
+    // Too little print round the split to tell a gutter from a page (bare paper, an empty
+    // picture): the print says nothing, and only the book's own outline can part pages there.
+    bool printless = false;
     // Where to part the pages: the column asked about where it lies in a gutter, else the nearest
     // column just inside the nearest gutter the spine shows in, within 1.5 % of the book's width.
     int column = 0;
@@ -47,6 +50,12 @@ Gutter gutterAt(const cv::Mat &book, int column);
 
 // Share of the print (non-zero pixels) lying inside a convex polygon; 1 where there is no print.
 double shareInside(const cv::Mat &print, const std::vector<cv::Point2f> &polygon);
+
+// Whether an edge of a polygon (corners clockwise as the picture shows them) runs through lines of
+// the print (found with a disc `letter` wide, no narrower than a letter): letters' strokes close by
+// on both sides of it along a stretch of it. A line running along the edge (a page's edge, a
+// rule) slices nothing; where the edge lies beyond the picture nothing is sliced.
+bool edgeThroughPrint(const cv::Mat &print, const std::vector<cv::Point2f> &corners, int letter);
 
 } // namespace roughprint
 

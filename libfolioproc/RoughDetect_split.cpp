@@ -29,10 +29,12 @@ cv::Mat borderMaskOf(const cv::Mat &upright)
 }
 
 // Spine column on a border line: the deepest dip (top, falling = true) or highest rise. *flat
-// tells that the pick lies no deeper than both window ends by more than one row.
-int spineColumn(const std::vector<int> &line, bool top, bool *flat)
+// tells that the pick lies no deeper than both window ends by more than one row; *dip that the
+// border dips there (a pick inside the window, deeper than its ends).
+int spineColumn(const std::vector<int> &line, bool top, bool *flat, bool *dip)
 {
     *flat = false;
+    *dip = false;
     const int w = static_cast<int>(line.size());
     const int reach = static_cast<int>(0.12 * w);
     const int begin = w / 2 - reach;
@@ -66,6 +68,7 @@ int spineColumn(const std::vector<int> &line, bool top, bool *flat)
     if (best >= 0) {
         const int edge = top ? std::max(line[first], line[end - 1]) : std::min(line[first], line[end - 1]);
         *flat = (top ? line[best] - edge : edge - line[best]) <= 1;
+        *dip = !*flat && best != end - 1;
         if (best == end - 1)
             best = w / 2;
     }
@@ -123,14 +126,15 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
     const long meanBottom = sumBottom / inner;
     // The cut as it is, unflattened: the spread whole, or its pages parted at the gutter by its
     // middle (none there: no pages).
+    // Without paper borders nothing but the print tells a spread: an empty platform or a bare
+    // sheet is no book, whole or halved.
     const auto halves = [&]() {
-        int middle = w / 2;
-        if (pageMode != 0) {
-            const roughprint::Gutter gutter = roughprint::gutterAt(upright, w / 2);
-            if (w < 2 || !gutter.isGutter)
-                return false;
-            middle = std::clamp(gutter.column, 1, w - 1);
-        }
+        if (cut.edgeThroughPrint)
+            return false;
+        const roughprint::Gutter gutter = roughprint::gutterAt(upright, w / 2);
+        if (w < 2 || !gutter.isGutter)
+            return false;
+        const int middle = std::clamp(gutter.column, 1, w - 1);
         if (blankFlags) {
             blankFlags[0] = 0;
             blankFlags[1] = 0;
@@ -149,9 +153,9 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
         return split;
     }
 
-    bool topFlat = false, bottomFlat = false;
-    int topSpine = spineColumn(top, true, &topFlat);
-    int bottomSpine = spineColumn(bottom, false, &bottomFlat);
+    bool topFlat = false, bottomFlat = false, topDip = false, bottomDip = false;
+    int topSpine = spineColumn(top, true, &topFlat, &topDip);
+    int bottomSpine = spineColumn(bottom, false, &bottomFlat, &bottomDip);
     // Borders without a dip (a flat book) make every column a candidate, and the picks (the first
     // column or, on a book slightly aslant, the last one-row step) say nothing about the spine:
     // against each other they made up a turn of several degrees. Such a book splits at the middle.
@@ -171,8 +175,12 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
     }
     topSpine = std::clamp(topSpine, 0, w - 1);
     bottomSpine = std::clamp(bottomSpine, 0, w - 1);
+    // With no print round the spine, the book's outline alone must show a spread: a border dipping
+    // into the spine, or the level borders of a flat book, on a cut at least as wide as tall (two
+    // pages side by side, as the fallback below asks).
+    const bool outlineShowsSpread = (topDip || bottomDip || flatBook) && w >= h;
     split = imageSplitTwo(cut, topSpine, bottomSpine, top.data(), bottom.data(), full, left, right, pageMode,
-                          blankFlags, trim, whiteTest, flatBook);
+                          blankFlags, trim, whiteTest, flatBook, outlineShowsSpread);
     if (split.taken)
         return split;
     // The pages have no paper borders to be mapped by (the book is not lying open on the platform
@@ -187,7 +195,8 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
 RoughDetect::SpreadSplit RoughDetect::imageSplitTwo(const UprightCut &cut, int topSpine, int bottomSpine,
                                                     const int *top, const int *bottom, cv::Mat &full,
                                                     cv::Mat &left, cv::Mat &right, int pageMode,
-                                                    int *blankFlags, int trim, int whiteTest, bool flatBook)
+                                                    int *blankFlags, int trim, int whiteTest, bool flatBook,
+                                                    bool outlineShowsSpread)
 {
     SpreadSplit split;
     split.taken = true;
@@ -270,7 +279,7 @@ RoughDetect::SpreadSplit RoughDetect::imageSplitTwo(const UprightCut &cut, int t
         return split;
     // Pages part at a gutter; a column print crosses on many rows runs through a page.
     const roughprint::Gutter gutter = roughprint::gutterAt(book, spine);
-    if (!gutter.isGutter) {
+    if (!gutter.isGutter && !(gutter.printless && outlineShowsSpread)) {
         split.taken = false;
         return split;
     }

@@ -114,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"ruled_grid_page", "c/leptonica_warped_sudoku.jpg", asStored, false},
         RealCase{"ruled_grid_page_turned", "c/leptonica_warped_sudoku.jpg", turnedAQuarter, false},
         RealCase{"ruled_grid_page_enlarged", "c/leptonica_warped_sudoku.jpg", enlargedTwice, false},
+        // Too little print to judge a gutter by, and no spread in the outline: a seal was halved
+        // through its ring, plain sheets on a desk came back as two pages of bare paper.
+        RealCase{"seal", "e/oldbook_red_round_seal_crop.jpg", asStored, false},
+        RealCase{"plain_sheets", "b/holodoc_C.jpg", asStored, false},
         // The open paperback on its dark ground splits at its gutter.
         RealCase{"open_paperback", "c/leptonica_binding-example.45.jpg", asStored, true}),
     [](const ::testing::TestParamInfo<RealCase> &info) { return std::string(info.param.name); });
@@ -147,76 +151,109 @@ void drawText(cv::Mat picture, const cv::Rect &area, int h, bool down, cv::RNG &
 
 } // namespace
 
+namespace {
+
+// Drawn books for the gutter test: pages of print 1200 rows high, letters 14 pixels, lines 28 apart.
+void twoPages(cv::Mat book, cv::RNG &rng)
+{
+    drawText(book, cv::Rect(100, 100, 740, 1000), 14, false, rng);
+    drawText(book, cv::Rect(960, 100, 740, 1000), 14, false, rng);
+}
+
+void twoPagesAndTheFold(cv::Mat book, cv::RNG &rng)
+{
+    twoPages(book, rng);
+    cv::line(book, cv::Point(900, 0), cv::Point(902, 1199), cv::Scalar::all(60), 2);
+}
+
+void twoPagesAndTheShadeInPieces(cv::Mat book, cv::RNG &rng)
+{
+    twoPages(book, rng);
+    // Paper darkening gently into the fold, 24 columns wide, deepest where it breaks off.
+    for (const auto &[y0, y1] : {std::pair<int, int>{80, 400}, {430, 700}, {760, 1120}})
+        for (int x = 888; x < 912; ++x) {
+            const double dark = 110.0 * std::cos((x - 900) / 24.0 * CV_PI);
+            book(cv::Range(y0, y1), cv::Range(x, x + 1)) -= cv::Scalar::all(dark);
+        }
+}
+
+// A page lying on its side: lines running down beside a plate, its hatching round column 900.
+void hatchingBesideLinesDown(cv::Mat book, cv::RNG &rng)
+{
+    drawText(book, cv::Rect(100, 100, 640, 1000), 14, true, rng);
+    for (int x = 800; x < 1300; x += 6)
+        cv::line(book, cv::Point(x, 150), cv::Point(x, 1050), cv::Scalar::all(50), 2);
+}
+
+void onePage(cv::Mat book, cv::RNG &rng)
+{
+    drawText(book, cv::Rect(100, 100, 1600, 1000), 14, false, rng);
+}
+
+// Lines at columns 100 + 28 k, 14 wide: the gap between two lies at 870 .. 883.
+void linesDown(cv::Mat book, cv::RNG &rng)
+{
+    drawText(book, cv::Rect(100, 100, 1600, 1000), 14, true, rng);
+}
+
+// A puzzle's grid on one page: its thin rules add few pixels to a column, and the cells are wider
+// than a gutter's margins.
+void ruledGrid(cv::Mat book, cv::RNG &rng)
+{
+    drawText(book, cv::Rect(100, 100, 300, 1000), 14, false, rng);
+    for (int i = 0; i <= 9; ++i) {
+        cv::line(book, cv::Point(500 + 100 * i, 150), cv::Point(500 + 100 * i, 1050), cv::Scalar::all(50), 2);
+        cv::line(book, cv::Point(500, 150 + 100 * i), cv::Point(1400, 150 + 100 * i), cv::Scalar::all(50), 2);
+    }
+}
+
+void printFarFromTheSplit(cv::Mat book, cv::RNG &rng)
+{
+    drawText(book, cv::Rect(100, 100, 300, 1000), 14, false, rng);
+}
+
+} // namespace
+
 TEST(RoughDetectGutter, ASplitIsAGutterOnlyWherePrintDoesNotCrossIt)
 {
-    // Pages of drawn print, 1200 rows high: letters 14 pixels, lines 28 apart.
+    enum class Part
+    {
+        AtTheSplit,     // a gutter, parted where asked
+        InTheGutter,    // a gutter beside the split: parted just inside it (columns 840 .. 959)
+        NoGutter,       // print crosses the split
+        NothingToJudge, // too little print round the split: no gutter, and the record says why
+    };
     struct Case
     {
         const char *name;
-        bool gutter;
+        void (*draw)(cv::Mat, cv::RNG &);
+        int split;
+        Part part;
     };
-    for (const Case c : {Case{"two pages and their margins", true}, Case{"the fold as a dark line", true},
-                         Case{"split beside a gutter the fold shows in", true},
-                         Case{"split beside a gap that shows no spine", false},
-                         Case{"the spine's shade in pieces", true}, Case{"a picture's hatching across the split", false},
-                         Case{"one page across the split", false},
-                         Case{"lines running down, split between two", false}, Case{"a ruled grid across the split", false},
-                         Case{"no print near the split", true}}) {
+    for (const Case &c : {Case{"two pages and their margins", twoPages, 900, Part::AtTheSplit},
+                          Case{"the fold as a dark line", twoPagesAndTheFold, 900, Part::AtTheSplit},
+                          Case{"split beside a gutter the fold shows in", twoPagesAndTheFold, 960, Part::InTheGutter},
+                          Case{"split beside a gap that shows no spine", twoPages, 960, Part::NoGutter},
+                          Case{"the spine's shade in pieces", twoPagesAndTheShadeInPieces, 900, Part::AtTheSplit},
+                          Case{"a picture's hatching across the split", hatchingBesideLinesDown, 900, Part::NoGutter},
+                          Case{"one page across the split", onePage, 900, Part::NoGutter},
+                          Case{"lines running down, split between two", linesDown, 877, Part::NoGutter},
+                          Case{"a ruled grid across the split, between two rules", ruledGrid, 950, Part::NoGutter},
+                          Case{"no print near the split", printFarFromTheSplit, 900, Part::NothingToJudge}}) {
         cv::Mat book(1200, 1800, CV_8UC3, cv::Scalar::all(215));
         cv::RNG rng(89);
-        const std::string name = c.name;
-        const bool beside = name.rfind("split beside", 0) == 0;
-        if (name == "the spine's shade in pieces") {
-            drawText(book, cv::Rect(100, 100, 740, 1000), 14, false, rng);
-            drawText(book, cv::Rect(960, 100, 740, 1000), 14, false, rng);
-            // Paper darkening gently into the fold, 24 columns wide, deepest where it breaks off.
-            for (const auto &[y0, y1] : {std::pair<int, int>{80, 400}, {430, 700}, {760, 1120}})
-                for (int x = 888; x < 912; ++x) {
-                    const double dark = 110.0 * std::cos((x - 900) / 24.0 * CV_PI);
-                    book(cv::Range(y0, y1), cv::Range(x, x + 1)) -= cv::Scalar::all(dark);
-                }
-        } else if (name == "a picture's hatching across the split") {
-            // A page lying on its side: lines running down beside a plate, the split in its hatching.
-            drawText(book, cv::Rect(100, 100, 640, 1000), 14, true, rng);
-            for (int x = 800; x < 1300; x += 6)
-                cv::line(book, cv::Point(x, 150), cv::Point(x, 1050), cv::Scalar::all(50), 2);
-        } else if (name == "two pages and their margins" || name == "the fold as a dark line" || beside) {
-            drawText(book, cv::Rect(100, 100, 740, 1000), 14, false, rng);
-            drawText(book, cv::Rect(960, 100, 740, 1000), 14, false, rng);
-            if (name == "the fold as a dark line" || name == "split beside a gutter the fold shows in")
-                cv::line(book, cv::Point(900, 0), cv::Point(902, 1199), cv::Scalar::all(60), 2);
-        } else if (name == "a ruled grid across the split") {
-            // A puzzle's grid on one page, the split down a cell: its thin rules add few pixels to a
-            // column, and the cells are wider than a gutter's margins.
-            drawText(book, cv::Rect(100, 100, 300, 1000), 14, false, rng);
-            for (int i = 0; i <= 9; ++i) {
-                cv::line(book, cv::Point(500 + 100 * i, 150), cv::Point(500 + 100 * i, 1050), cv::Scalar::all(50), 2);
-                cv::line(book, cv::Point(500, 150 + 100 * i), cv::Point(1400, 150 + 100 * i), cv::Scalar::all(50), 2);
-            }
-        } else if (name == "one page across the split") {
-            drawText(book, cv::Rect(100, 100, 1600, 1000), 14, false, rng);
-        } else if (name == "lines running down, split between two") {
-            // Lines at columns 100 + 28 k, 14 wide: the gap between two lies at 870 .. 883.
-            drawText(book, cv::Rect(100, 100, 1600, 1000), 14, true, rng);
-        } else {
-            drawText(book, cv::Rect(100, 100, 300, 1000), 14, false, rng);
-        }
-        int split = beside ? 960 : 900;
-        if (name == "lines running down, split between two")
-            split = 877;
-        else if (name == "a ruled grid across the split")
-            split = 950; // between two rules down
-        const roughprint::Gutter g = roughprint::gutterAt(book, split);
+        c.draw(book, rng);
+        const roughprint::Gutter g = roughprint::gutterAt(book, c.split);
         std::printf("[ %s ] clear %.3f of the width, %.1f lines; print on %d rows; part at %d\n", c.name,
                     g.clearWidth, g.clearLines, g.printRows, g.column);
-        EXPECT_EQ(g.isGutter, c.gutter) << c.name;
-        // Pages part in the gutter (columns 840 .. 959): a split on the print at its edge moves just
-        // inside where the spine shows there; one within it stays.
-        if (beside && c.gutter) {
+        const bool gutter = c.part == Part::AtTheSplit || c.part == Part::InTheGutter;
+        EXPECT_EQ(g.isGutter, gutter) << c.name;
+        EXPECT_EQ(g.printless, c.part == Part::NothingToJudge) << c.name;
+        if (c.part == Part::AtTheSplit) {
+            EXPECT_EQ(g.column, c.split) << c.name;
+        } else if (c.part == Part::InTheGutter) {
             EXPECT_GT(g.column, 840) << c.name;
             EXPECT_LT(g.column, 958) << c.name;
-        } else if (c.gutter) {
-            EXPECT_EQ(g.column, split) << c.name;
         }
     }
 }

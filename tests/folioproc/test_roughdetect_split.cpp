@@ -142,20 +142,37 @@ TEST(RoughDetectSplit, JoiningCentresTheShorterPage)
     EXPECT_EQ(j.at<cv::Vec3b>(0, 0), cv::Vec3b(1, 2, 3));
 }
 
-TEST(RoughDetectSplit, PaperFillingTheCutGivesTheHalvesAndClearsTheFlags)
+TEST(RoughDetectSplit, PaperFillingTheCutIsHalvedAtItsGutterOnlyWherePrintShowsOne)
 {
-    const cv::Mat cut(300, 401, CV_8UC3, cv::Scalar::all(220));
+    // Paper to the cut's edges shows no border to find a spine on: two pages of print parted by
+    // a gutter are halved there, the flags cleared; bare paper (an empty platform, a blank
+    // sheet) is no spread, whole or halved, and nothing is written.
+    cv::Mat printed(600, 801, CV_8UC3, cv::Scalar::all(220));
+    for (int y = 60; y < 540; y += 24) {
+        cv::line(printed, {40, y}, {370, y}, cv::Scalar::all(50), 3);
+        cv::line(printed, {430, y}, {760, y}, cv::Scalar::all(50), 3);
+    }
     RoughDetect engine;
     cv::Mat full, left, right;
     int blank[2] = {5, 5};
-    EXPECT_TRUE(engine.bookSpread(cutOnly(cut), full, left, right, 1, blank, 0, 0).taken);
+    EXPECT_TRUE(engine.bookSpread(cutOnly(printed), full, left, right, 1, blank, 0, 0).taken);
     EXPECT_EQ(blank[0], 0);
     EXPECT_EQ(blank[1], 0);
-    EXPECT_EQ(left.cols, 200);
-    EXPECT_EQ(right.cols, 201);
+    EXPECT_EQ(left.cols, 400);
+    EXPECT_EQ(right.cols, 401);
     EXPECT_TRUE(full.empty());
-    engine.bookSpread(cutOnly(cut), full, left, right, 0, blank, 0, 1);
-    EXPECT_EQ(full.size(), cut.size());
+    engine.bookSpread(cutOnly(printed), full, left, right, 0, blank, 0, 1);
+    EXPECT_EQ(full.size(), printed.size());
+
+    const cv::Mat bare(600, 801, CV_8UC3, cv::Scalar::all(220));
+    for (const int pageMode : {0, 1}) {
+        cv::Mat f, l, r;
+        int flags[2] = {5, 5};
+        EXPECT_FALSE(engine.bookSpread(cutOnly(bare), f, l, r, pageMode, flags, 0, 1).taken) << pageMode;
+        EXPECT_TRUE(f.empty() && l.empty() && r.empty()) << pageMode;
+        EXPECT_EQ(flags[0], 5);
+        EXPECT_EQ(flags[1], 5);
+    }
 }
 
 TEST(RoughDetectSplit, StraightCentredBookSplitsAtThePhotosMiddle)

@@ -1,0 +1,465 @@
+// The gutter test the engine without laser lines parts pages by: the band of columns round a
+// split read in steps (its print strokes, the spine's lines down it, the columns print leaves
+// clear) and judged.
+#include "RoughDetectPrint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+namespace roughprint {
+
+namespace {
+
+// A gutter is two pages' inner margins: several lines of print wide, and three hundredths of the
+// book. The gaps between a page's columns, or between the lines of a page lying on its side, are
+// about one or two lines wide.
+constexpr double kGutterLines = 2.5;
+constexpr double kGutterWidth = 0.03;
+// Where the spine shows in it, a gutter may be narrower: a curled book's pages foreshorten their
+// margins into the spine.
+constexpr double kSpineGutterLines = 1.5;
+constexpr double kSpineGutterWidth = 0.012;
+// Grey levels the paper darkens by into the spine, against both sides of the gutter: well above
+// the few levels a column's median paper differs by from its neighbours' on a flat page.
+constexpr double kValley = 8.0;
+// How far, in the book's width, a split may move to the gutter beside it.
+constexpr double kSpineReach = 0.015;
+// Sobel response (|dx| + |dy| of 3 x 3 kernels) a stroke's edge reaches somewhere: a step of 30 grey
+// levels within a pixel or two, where the shade beside a spine changes a few levels a pixel.
+constexpr int kSharpEdge = 100;
+// Rows of print a band needs before it can be told from a gutter: a line of print or so at the
+// working scale (a letter's height there is 10 to 25 rows), and a twentieth of the band's paper, so
+// that a stray mark or a page number on bare paper does not count as pages of print.
+constexpr int kFewRows = 20;
+constexpr int kFewRowsShare = 20;
+// A gutter column is crossed by print on at most a twentieth of the print rows: a running head, a
+// page number or a plate's caption crosses it on a line or two of the page's thirty or more.
+constexpr double kCrossedShare = 0.05;
+// The band reaches 8 % of the book's width to each side: past both pages' inner margins (a gutter is
+// 3 to 7 % of the spread) into their print.
+constexpr double kBandReach = 0.08;
+// The fold and the shade beside it lie down one or two columns of the band, within two discs'
+// width, however broken; lines down more, or spread wider, are a picture's hatching.
+constexpr int kSpineLines = 2;
+
+// By how many grey levels the paper (`onPaper`) of rows y0 .. y1-1 darkens from both sides of
+// columns a .. b into the columns within k of the split; 0 where it is darker elsewhere.
+double valleyAt(const cv::Mat &grey, const cv::Mat &onPaper, int a, int b, int split, int k, int y0, int y1)
+{
+    const int width = b - a + 1;
+    // The paper's own grey down each column (a closing would fill the narrow shade in).
+    std::vector<double> columnLevel(width, 0.0);
+    std::vector<uchar> values;
+    for (int x = a; x <= b; ++x) {
+        values.clear();
+        for (int y = y0; y < y1; ++y)
+            if (onPaper.at<uchar>(y, x))
+                values.push_back(grey.at<uchar>(y, x));
+        if (values.empty())
+            return 0.0;
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        columnLevel[x - a] = values[values.size() / 2];
+    }
+    const int side = width / 4;
+    double outer = 0.0, inner = 0.0, deepest = 1e9;
+    for (int i = 0; i < side; ++i) {
+        outer += columnLevel[i];
+        inner += columnLevel[width - 1 - i];
+    }
+    for (int i = std::max(side, split - k - a); i < std::min(width - side, split + k + 1 - a); ++i)
+        deepest = std::min(deepest, columnLevel[i]);
+    for (int i = side; i < width - side; ++i)
+        if (columnLevel[i] < deepest)
+            return 0.0;
+    return deepest > 255.0 ? 0.0 : std::min(outer, inner) / side - deepest;
+}
+
+// Columns c0 .. c1-1 of the book (clipped to it) in grey, worked at scale g.
+cv::Mat greyColumns(const cv::Mat &book, int c0, int c1, double g)
+{
+    cv::Mat grey;
+    cv::cvtColor(book.colRange(c0, c1), grey, cv::COLOR_BGR2GRAY);
+    if (g < 1.0)
+        cv::resize(grey, grey, cv::Size(std::max(1, cvRound(grey.cols * g)), std::max(1, cvRound(grey.rows * g))), 0, 0,
+                   cv::INTER_AREA);
+    return grey;
+}
+
+// Paper: at least half as bright as the book's paper, and not the dark ground.
+double paperFloor(double paper)
+{
+    return std::max(50.0, 0.5 * paper);
+}
+
+bool tooFewPrintRows(int printRows, int paperRows)
+{
+    return printRows < std::max(kFewRows, paperRows / kFewRowsShare);
+}
+
+// True when columns c0 .. c1-1 of the book (clipped to it), worked at scale g, hold print on too
+// few rows to be told from bare paper.
+bool bareBeyond(const cv::Mat &book, int c0, int c1, double g, int k, double paper)
+{
+    c0 = std::max(0, c0);
+    c1 = std::min(book.cols, c1);
+    if (c1 - c0 < 8)
+        return true;
+    const cv::Mat grey = greyColumns(book, c0, c1, g);
+    cv::Mat level;
+    const cv::Mat strokes = printStrokes(grey, k, paper, &level);
+    cv::Mat rowsWithPrint, paperRows;
+    cv::reduce(strokes, rowsWithPrint, 1, cv::REDUCE_MAX);
+    cv::reduce(level > paperFloor(paper), paperRows, 1, cv::REDUCE_MAX);
+    return tooFewPrintRows(cv::countNonZero(rowsWithPrint), cv::countNonZero(paperRows));
+}
+
+// The band of columns round the split, worked about 1000 pixels across the book's shorter side:
+// letters keep a few pixels, the band costs little.
+struct Band
+{
+    double g = 1.0;       // working pixels per book pixel
+    int x0 = 0, x1 = 0;   // the book's columns it covers
+    int k = 7;            // a disc wider than a letter's strokes, narrow against the lines' spacing
+    double paper = 0.0;   // the book's paper level
+    cv::Mat grey, level;  // the band, and its paper's level (a closing by the disc)
+    cv::Mat strokes;      // dark strokes on its paper
+    cv::Mat onPaper;      // where its paper is
+    int split = 0;        // the split's column in the band
+};
+
+Band bandAround(const cv::Mat &book, int column)
+{
+    Band band;
+    const int shorter = std::min(book.rows, book.cols);
+    band.g = std::min(1.0, 1000.0 / shorter);
+    const int reach = std::max(4, static_cast<int>(kBandReach * book.cols));
+    band.x0 = std::max(0, column - reach);
+    band.x1 = std::min(book.cols, column + reach);
+    band.grey = greyColumns(book, band.x0, band.x1, band.g);
+    band.paper = paperLevel(book);
+    band.k = std::max(7, static_cast<int>(shorter * band.g / 60)) | 1;
+    band.strokes = printStrokes(band.grey, band.k, band.paper, &band.level);
+    cv::threshold(band.level, band.onPaper, paperFloor(band.paper), 255, cv::THRESH_BINARY);
+    band.split = std::clamp(cvRound((column - band.x0) * band.g), 0, band.grey.cols - 1);
+    return band;
+}
+
+// Lines down the band are no print: the fold (a thin line, often broken, joined here), the shade
+// where a page bends into the spine (no wider than the disc). They are the spine's marks.
+struct SpineLines
+{
+    std::vector<std::pair<double, int>> spans; // column and rows of each line
+    std::vector<std::pair<int, int>> shade;    // first and last column of the spine's shade
+    cv::Mat mask;                              // their strokes
+};
+
+// Marks the components of `mask` that run down the band, no wider on average than `meanWidth`.
+void markLines(const Band &band, const cv::Mat &mask, int meanWidth, SpineLines *lines)
+{
+    const int tall = std::max(8, band.grey.rows / 10);
+    cv::Mat labels, stats, centroids;
+    const int n = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
+    std::vector<uchar> isLine(n, 0);
+    bool any = false;
+    for (int i = 1; i < n; ++i) {
+        const int h = stats.at<int>(i, cv::CC_STAT_HEIGHT), area = stats.at<int>(i, cv::CC_STAT_AREA);
+        // Thin on average is not enough: a ruled grid (a few rules down, more across) is as
+        // thin, but its rules run across the band, and they are print.
+        const int across = stats.at<int>(i, cv::CC_STAT_WIDTH);
+        if (h >= tall && area <= meanWidth * h && across <= 2 * band.k) {
+            isLine[i] = 1;
+            any = true;
+            lines->spans.push_back({centroids.at<double>(i, 0), h});
+            // The shade down a quarter of the band, whole: its broken ends lie in its columns.
+            const int left = stats.at<int>(i, cv::CC_STAT_LEFT);
+            if (meanWidth == band.k && 4 * h >= band.grey.rows)
+                lines->shade.push_back({left, left + across - 1});
+        }
+    }
+    if (!any)
+        return;
+    for (int y = 0; y < band.grey.rows; ++y) {
+        const int *l = labels.ptr<int>(y);
+        uchar *m = lines->mask.ptr<uchar>(y);
+        for (int x = 0; x < band.grey.cols; ++x)
+            m[x] |= isLine[l[x]] ? 255 : 0;
+    }
+}
+
+SpineLines spineLinesOf(const Band &band)
+{
+    SpineLines lines;
+    lines.mask = cv::Mat::zeros(band.grey.size(), CV_8UC1);
+    cv::Mat joined;
+    cv::morphologyEx(band.strokes, joined, cv::MORPH_CLOSE,
+                     cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, band.k)));
+    markLines(band, joined, std::max(3, band.k / 5), &lines);
+    markLines(band, band.strokes, band.k, &lines);
+    std::vector<double> along;
+    for (const auto &span : lines.spans)
+        along.push_back(span.first);
+    std::sort(along.begin(), along.end());
+    int places = along.empty() ? 0 : 1;
+    for (size_t i = 1; i < along.size(); ++i)
+        places += along[i] - along[i - 1] > band.k ? 1 : 0;
+    if (places > kSpineLines || (!along.empty() && along.back() - along.front() > 2 * band.k)) {
+        lines.spans.clear();
+        lines.shade.clear();
+        lines.mask.setTo(0);
+    }
+    lines.mask &= band.strokes;
+    return lines;
+}
+
+// The band's print: strokes with a sharp edge that are none of the spine's lines.
+struct Print
+{
+    cv::Mat labels;
+    std::vector<uchar> keep;    // per component
+    std::vector<int> sizes;     // letters' sizes: their height, or their width where lines run down
+    std::vector<int> perColumn; // rows with print, per column
+    std::vector<int> rulesAcross;
+    int rows = 0;               // rows with print anywhere
+
+    bool at(const int *labelRow, int x) const { return keep[labelRow[x]] != 0; }
+};
+
+Print printOf(const Band &band, const SpineLines &lines)
+{
+    Print print;
+    cv::Mat stats, centroids;
+    const int n = cv::connectedComponentsWithStats(band.strokes & ~lines.mask, print.labels, stats, centroids, 8,
+                                                   CV_32S);
+    // Print has sharp edges; the shade of a page bending into the spine, broken into pieces where
+    // the dark is deepest, has none.
+    std::vector<int> sharpest(n, 0);
+    {
+        cv::Mat gx, gy;
+        cv::Sobel(band.grey, gx, CV_16S, 1, 0);
+        cv::Sobel(band.grey, gy, CV_16S, 0, 1);
+        for (int y = 0; y < band.grey.rows; ++y) {
+            const int *l = print.labels.ptr<int>(y);
+            const short *dx = gx.ptr<short>(y), *dy = gy.ptr<short>(y);
+            for (int x = 0; x < band.grey.cols; ++x)
+                if (l[x])
+                    sharpest[l[x]] = std::max(sharpest[l[x]], std::abs(dx[x]) + std::abs(dy[x]));
+        }
+    }
+    print.keep.assign(n, 1);
+    print.keep[0] = 0;
+    for (int i = 1; i < n; ++i) {
+        const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+        const int area = stats.at<int>(i, cv::CC_STAT_AREA);
+        // Pieces of the shade where it breaks lie within its columns.
+        const int left = stats.at<int>(i, cv::CC_STAT_LEFT), right = left + w - 1;
+        const bool onLine = std::any_of(lines.shade.begin(), lines.shade.end(), [&](const std::pair<int, int> &c) {
+            return left >= c.first - 2 && right <= c.second + 2;
+        });
+        if (area < 3 || sharpest[i] < kSharpEdge || onLine)
+            print.keep[i] = 0;
+        else if (std::max(w, h) <= 5 * std::min(w, h))
+            print.sizes.push_back(std::max(w, h));
+    }
+    print.perColumn.assign(band.grey.cols, 0);
+    for (int y = 0; y < band.grey.rows; ++y) {
+        const int *l = print.labels.ptr<int>(y);
+        bool any = false;
+        for (int x = 0; x < band.grey.cols; ++x)
+            if (print.at(l, x)) {
+                ++print.perColumn[x];
+                any = true;
+            }
+        print.rows += any ? 1 : 0;
+    }
+    return print;
+}
+
+// Rules running across a column (print reaching a disc past it on both sides, row after row) show
+// the paper going on there: a thin rule adds few pixels to a column, but two of them cross no
+// gutter.
+std::vector<int> rulesAcrossOf(const Print &print, int k)
+{
+    const int cols = print.labels.cols;
+    std::vector<int> rules(cols, 0);
+    std::vector<uchar> crossed(cols, 0), above(cols, 0);
+    for (int y = 0; y < print.labels.rows; ++y) {
+        const int *l = print.labels.ptr<int>(y);
+        std::fill(crossed.begin(), crossed.end(), 0);
+        for (int x = 0; x < cols;) {
+            if (!print.at(l, x)) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end + 1 < cols && print.at(l, end + 1))
+                ++end;
+            for (int c = x + k; c <= end - k; ++c)
+                crossed[c] = 1;
+            x = end + 1;
+        }
+        for (int x = 0; x < cols; ++x) {
+            rules[x] += crossed[x] && !above[x] ? 1 : 0;
+            above[x] = crossed[x];
+        }
+    }
+    return rules;
+}
+
+// The print's line height: its letters' median size; without letters to tell, the disc.
+double lineHeightOf(std::vector<int> sizes, int k)
+{
+    if (sizes.size() < 10)
+        return k;
+    std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
+    return sizes[sizes.size() / 2];
+}
+
+// What the band's steps found, and the judgement of a run of clear columns as a gutter.
+struct Reading
+{
+    const cv::Mat &book;
+    const Band &band;
+    const SpineLines &lines;
+    const Print &print;
+    double line = 0.0;
+    Gutter base;
+
+    bool clear(int x) const
+    {
+        return print.perColumn[x] <= kCrossedShare * print.rows && print.rulesAcross[x] < 2;
+    }
+
+    // By how many levels the paper darkens into `middle` from both sides of columns a .. b, on the
+    // rows with print on both sides: a spine runs the page's height, so its shade shows in three
+    // of four stretches of them.
+    double valley(int a, int b, int middle) const
+    {
+        std::vector<int> rows;
+        for (int y = 0; y < band.grey.rows; ++y) {
+            const int *l = print.labels.ptr<int>(y);
+            bool before = false, after = false;
+            for (int x = 0; x < a && !before; ++x)
+                before = print.at(l, x);
+            for (int x = b + 1; x < band.grey.cols && !after; ++x)
+                after = print.at(l, x);
+            if (before && after)
+                rows.push_back(y);
+        }
+        std::vector<double> valleys;
+        for (int q = 0; q < 4 && rows.size() >= 8; ++q)
+            valleys.push_back(valleyAt(band.grey, band.onPaper, a, b, middle, band.k, rows[rows.size() * q / 4],
+                                       rows[(rows.size() * (q + 1) - 1) / 4] + 1));
+        std::sort(valleys.begin(), valleys.end());
+        return valleys.size() == 4 ? valleys[1] : 0.0;
+    }
+
+    // The clear columns a .. b judged as a gutter with its spine at `middle`.
+    Gutter judge(int a, int b, int middle) const
+    {
+        Gutter j = base;
+        j.clearWidth = (b - a + 1) / (band.g * book.cols);
+        j.clearLines = (b - a + 1) / line;
+        j.column = std::clamp(band.x0 + cvRound(middle / band.g), 0, book.cols - 1);
+        // A spine shows there: its fold (a line down half the paper by the middle), or the paper
+        // darkening into it from both sides beside the print it parts.
+        for (const auto &[x, h] : lines.spans)
+            j.spine = j.spine || (std::fabs(x - middle) <= band.k && 2 * h >= band.grey.rows);
+        if (!j.spine && b - a + 1 >= 8) {
+            j.valley = valley(a, b, middle);
+            j.spine = j.valley >= kValley;
+        }
+        const bool wide = j.clearLines >= kGutterLines && j.clearWidth >= kGutterWidth;
+        const bool narrow = j.clearLines >= kSpineGutterLines && j.clearWidth >= kSpineGutterWidth;
+        j.isGutter = wide || (narrow && j.spine);
+        return j;
+    }
+
+    // A spine found beside its gutter (at the edge of a page's print) moves into the nearest gutter
+    // within reach where the spine shows, or beside a bare page; a gap between a page's blocks of
+    // print shows neither. The split's own gutter, which print came within the fold's width of,
+    // needs no more than itself.
+    Gutter nearestGutter(int fold) const
+    {
+        const int split = band.split, cols = band.grey.cols;
+        const int reachBand = static_cast<int>(kSpineReach * band.g * book.cols);
+        const int width = band.x1 - band.x0;
+        Gutter best = base;
+        best.isGutter = false;
+        int bestDistance = reachBand + 1;
+        for (int x = 0; x < cols;) {
+            if (!clear(x)) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end + 1 < cols && clear(end + 1))
+                ++end;
+            const int distance = end < split ? split - end : x > split ? x - split : 0;
+            if (distance < bestDistance) {
+                Gutter there = judge(x, end, (x + end) / 2);
+                // A gutter beside a bare page cuts no print however placed: no print from the
+                // split to the band's edge, nor beyond it over the page.
+                const bool bare =
+                    (x == 0 && bareBeyond(book, band.x0 - width, band.x0, band.g, band.k, band.paper)) ||
+                    (end == cols - 1 && bareBeyond(book, band.x1, band.x1 + width, band.g, band.k, band.paper));
+                if (there.isGutter && (there.spine || bare || distance == 0)) {
+                    // Just inside it, clear of its edge by the fold's width: the pages change least.
+                    const int margin = std::min(fold, (end - x) / 2);
+                    there.column = std::clamp(band.x0 + cvRound(std::clamp(split, x + margin, end - margin) / band.g),
+                                              0, book.cols - 1);
+                    best = there;
+                    bestDistance = distance;
+                }
+            }
+            x = end + 1;
+        }
+        return best;
+    }
+};
+
+} // namespace
+
+Gutter gutterAt(const cv::Mat &book, int column)
+{
+    Gutter out;
+    out.column = column;
+    out.printless = true;
+    if (book.empty() || book.cols < 8 || book.rows < 8)
+        return out;
+    const Band band = bandAround(book, column);
+    const SpineLines lines = spineLinesOf(band);
+    Print print = printOf(band, lines);
+    out.printRows = print.rows;
+    cv::Mat paperRow;
+    cv::reduce(band.onPaper, paperRow, 1, cv::REDUCE_MAX);
+    out.paperRows = cv::countNonZero(paperRow);
+    // Too little print round the split to judge it by.
+    if (tooFewPrintRows(print.rows, out.paperRows))
+        return out;
+    out.printless = false;
+    print.rulesAcross = rulesAcrossOf(print, band.k);
+    const Reading reading{book, band, lines, print, lineHeightOf(print.sizes, band.k), out};
+
+    // The clear columns at the split, the fold itself aside: dark and often broken, it may lie
+    // where the split does.
+    const int fold = std::max(2, band.k / 3);
+    int a = std::max(0, band.split - fold), b = std::min(band.grey.cols - 1, band.split + fold);
+    if (reading.clear(a) && reading.clear(b)) {
+        while (a > 0 && reading.clear(a - 1))
+            --a;
+        while (b + 1 < band.grey.cols && reading.clear(b + 1))
+            ++b;
+        Gutter here = reading.judge(a, b, band.split);
+        if (here.isGutter) {
+            here.column = column;
+            return here;
+        }
+    }
+    return reading.nearestGutter(fold);
+}
+
+} // namespace roughprint
