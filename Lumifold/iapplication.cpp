@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <QDebug>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -9,6 +10,7 @@
 #include <QScreen>
 #include <QTextStream>
 #include <QTranslator>
+#include <QX11Info>
 
 #include "iglobals.h"
 #include "itranslationfile.h"
@@ -190,6 +192,11 @@ void raiseWindow(QWidget *window)
 {
     if (!window)
         return;
+    // The window manager weighs an activation by its time stamp, which Qt takes from the last
+    // event this program saw: hours old for a window left in the background, so the request was
+    // refused and nothing came forward. It is stamped now, the moment the second start asked.
+    if (QX11Info::isPlatformX11())
+        QX11Info::setAppTime(QX11Info::getTimestamp());
     if (window->isMinimized()) {
         window->showNormal();
     } else {

@@ -261,8 +261,11 @@ signals:
     void sgDocumentImage(QImage thumbnail, QString path, QImage thumbnail2 = QImage(), QString path2 = QString());
     void sgScannerImage(QImage thumbnail, QString path, QImage thumbnail2 = QImage(), QString path2 = QString());
     // A scan could not be written to target. kept: where it was written instead (announced as
-    // any scan is), "" when it could not be kept either.
+    // any scan is), "" when it could not be kept either. A spread's pages come in one signal,
+    // one path a line.
     void sgScanNotSaved(QString target, QString kept);
+    // A book photo with no spread to split was saved whole, as one page, at path.
+    void sgScanKeptWhole(QString path);
     void sgFolderList(QImage thumbnail, QString path, bool today = false);
     void sgScheduleValue(int value);
     // A batch job's own failure, apart from the scans' errors: NoPicture for a page that could not
@@ -287,6 +290,11 @@ protected:
     void processScan(const ScannerData &data, cv::Mat picture);
     void scanDocument(const ScannerData &data, cv::Mat picture);
     void scanBook(const ScannerData &data, cv::Mat picture);
+    // A photo the book engine refused, saved whole as one page (sgScanKeptWhole).
+    void keepBookPhotoWhole(const ScannerData &data, cv::Mat picture);
+    // The spread's left page, written to its folder, joins its right page in "unsaved"; gives
+    // where it went ("" when it could not).
+    QString moveKeptLeftAside(bool replaced);
     void scanArea(const ScannerData &data, cv::Mat picture);
     void scanCertificate(const ScannerData &data, cv::Mat picture);
     // Colour mode, then the identity-card side rule, then SaveMat.
@@ -353,6 +361,8 @@ private:
     QImage m_keptLeftImage; // reduced to the largest thumbnail it may give
     QSize m_keptLeftSize; // the full page's size, which sizes its thumbnails
     QString m_keptLeftPath;
+    QString m_keptLeftTarget; // the left page's own target when it went to "unsaved"
+    QString m_savedPath; // where SaveMat last wrote a page
     int m_filterCode = 0;
     QList<QStringList> m_filterFiles;
     QList<QRect> m_cropRects;

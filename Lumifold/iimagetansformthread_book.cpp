@@ -60,7 +60,7 @@ void IImageTansformThread::scanBook(const ScannerData &data, cv::Mat picture)
     }
     if (result < 0) {
         qDebug() << "激光拍书失败--->" << result;
-        emit sgError(BookCaptureFailed);
+        keepBookPhotoWhole(data, std::move(picture));
         return;
     }
 
@@ -104,4 +104,20 @@ void IImageTansformThread::scanBook(const ScannerData &data, cv::Mat picture)
         savePage(std::move(left), leftPath, "-left");
     if (saveRight)
         savePage(std::move(right), rightPath, "-right");
+}
+
+void IImageTansformThread::keepBookPhotoWhole(const ScannerData &data, cv::Mat picture)
+{
+    // A cover, a plate or a single page is part of the book: kept as the photo it is, not lost.
+    IPhotoSettings settings = data.photo;
+    // A page that is not a spread never goes over a spread being replaced: it becomes a page of
+    // its own, and the next scan may still replace.
+    if (settings.takePhoto.replaces() && settings.takePhoto.isPair)
+        settings.takePhoto.active = false;
+    clearPairState();
+    m_savedPath.clear();
+    SaveScannerImage(data.colorMode, data.watermark, savePath(settings, data.photoFormat, QString(), false),
+                     std::move(picture), -1, settings);
+    if (!m_savedPath.isEmpty())
+        emit sgScanKeptWhole(m_savedPath);
 }

@@ -1,5 +1,6 @@
 #include "iimagetansformthread.h"
 #include "ipicturefile.h"
+#include "iuserfile.h"
 
 #include <QDebug>
 #include <QFile>
@@ -75,7 +76,7 @@ bool IImageTansformThread::formatPass()
             const QImage formatted = formatPage(IPictureFile::read(page), parameters);
             QSaveFile file(target);
             if (formatted.isNull() || !file.open(QIODevice::WriteOnly)
-                || !formatted.save(&file, QFileInfo(target).suffix().toLatin1().constData()) || !file.commit()) {
+                || !formatted.save(&file, QFileInfo(target).suffix().toLatin1().constData()) || !IUserFile::commit(file)) {
                 qDebug() << "page format gives no result:" << page;
                 batchError(NoPicture, page);
             }

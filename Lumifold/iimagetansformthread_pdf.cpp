@@ -1,6 +1,7 @@
 #include "iimagetansformthread.h"
 #include "ipdfpicture.h"
 #include "ipdfwriter.h"
+#include "iuserfile.h"
 
 #include <QDebug>
 #include <QSaveFile>
@@ -99,7 +100,7 @@ bool IImageTansformThread::pdfPass()
             if (result == IPdfWriter::PictureFailed)
                 batchError(NoPicture, writer.failedPicture());
             // A delayed write fails in the sync, before the target is replaced.
-            written = result == IPdfWriter::Written && file.flush() && ::fsync(file.handle()) == 0 && file.commit();
+            written = result == IPdfWriter::Written && IUserFile::commit(file);
             if (finished && !written) {
                 qDebug() << "pdf not written:" << target << file.errorString();
                 batchError(DocumentNotWritten, target);

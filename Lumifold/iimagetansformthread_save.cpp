@@ -14,6 +14,7 @@
 #include "ipagenames.h"
 #include "opencv/iopencvapi.h"
 #include "service/iconfigureservice.h"
+#include "iuserfile.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ bool IImageTansformThread::setDpiForJpg(QString path, int const &h, int const &v
     if (!patchJfifDensity(data, h, v))
         return false;
     QSaveFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit();
+    return out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && IUserFile::commit(out);
 }
 
 bool IImageTansformThread::writeImageFile(const cv::Mat &mat, const QString &path, int quality, int dpiH, int dpiV,
@@ -214,7 +215,7 @@ bool IImageTansformThread::writeImageFile(const cv::Mat &mat, const QString &pat
     if (density && isJpegFormat(ext))
         patchJfif(bytes, size, dpiH, dpiV);
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes, size) == size && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes, size) == size && IUserFile::commit(file);
 }
 
 QImage IImageTansformThread::addWatermark(QImage image, WatermarkData watermark, int previewWidth)
@@ -257,6 +258,7 @@ void IImageTansformThread::clearPairState()
     m_leftPending = false;
     m_rightExpected = false;
     m_keptLeftPath.clear();
+    m_keptLeftTarget.clear();
     m_keptLeftImage = QImage();
     m_keptLeftSize = QSize();
 }
@@ -270,6 +272,20 @@ QString IImageTansformThread::unsavedScanPath(const QString &target)
     if (QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".jpg");
     return freePathFor(IDataPath(QStringLiteral("unsaved")) + QStringLiteral("/") + name);
+}
+
+QString IImageTansformThread::moveKeptLeftAside(bool replaced)
+{
+    const QString aside = unsavedScanPath(m_keptLeftPath);
+    // A replaced page's file is the user's page now: copied, so the folder keeps a page there.
+    const bool moved = replaced ? QFile::copy(m_keptLeftPath, aside) : QFile::rename(m_keptLeftPath, aside);
+    qDebug() << "left page kept with its right page--->" << (moved ? "true" : "false") << aside;
+    m_keptLeftTarget = m_keptLeftPath;
+    if (!moved)
+        return QString();
+    if (!replaced)
+        m_keptLeftPath = aside;
+    return aside;
 }
 
 bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, WatermarkData watermark,
@@ -287,15 +303,31 @@ bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, Wa
     // a file the user already has.
     const TakePhoto &take = settings.takePhoto;
     const QString target = take.replaces() ? requestedPath : freePathFor(requestedPath);
+    const bool leftOfSpread = m_leftPending && m_rightExpected;
+    const bool rightOfSpread = !leftOfSpread && !m_keptLeftPath.isEmpty();
     QString path = target;
-    bool written = writeImageFile(mat, path, settings.quality, settings.dpiH, settings.dpiV);
+    // A spread stays in one folder: the right page follows a left page kept aside.
+    bool written = !(rightOfSpread && !m_keptLeftTarget.isEmpty())
+                   && writeImageFile(mat, path, settings.quality, settings.dpiH, settings.dpiV);
     qDebug() << "save mat--->" << (written ? "true" : "false") << path;
     if (!written) {
         // Not dropped: kept where the user can still reach and save it, and the user is told.
         const QString kept = unsavedScanPath(target);
         const bool keptWritten = writeImageFile(mat, kept, settings.quality, settings.dpiH, settings.dpiV);
         qDebug() << "scan kept--->" << (keptWritten ? "true" : "false") << kept;
-        emit sgScanNotSaved(target, keptWritten ? kept : QString());
+        if (leftOfSpread && keptWritten) {
+            // Told once, with its right page.
+            m_keptLeftTarget = target;
+        } else if (rightOfSpread) {
+            const QString leftKept = m_keptLeftTarget.isEmpty() ? moveKeptLeftAside(take.replaces()) : m_keptLeftPath;
+            QStringList keptPaths{leftKept};
+            if (keptWritten)
+                keptPaths << kept;
+            keptPaths.removeAll(QString());
+            emit sgScanNotSaved(m_keptLeftTarget + QLatin1Char('\n') + target, keptPaths.join(QLatin1Char('\n')));
+        } else {
+            emit sgScanNotSaved(target, keptWritten ? kept : QString());
+        }
         if (keptWritten) {
             path = kept;
             written = true;
@@ -322,6 +354,7 @@ bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, Wa
         emit sgError(NoPicture);
         return false;
     }
+    m_savedPath = path;
     if (m_leftPending && m_rightExpected) {
         m_leftPending = false;
         // Reduced to the largest box its thumbnails can need.

@@ -7,7 +7,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools qttranslations5-l10n qtmultimedia5-dev libqt5multimedia5-plugins
   qt5-image-formats-plugins
-  libqt5svg5-dev libqt5opengl5-dev libgl1-mesa-dri
+  libqt5svg5-dev libqt5opengl5-dev libqt5x11extras5-dev libgl1-mesa-dri
   libopencv-dev
   libavformat-dev libavcodec-dev libavdevice-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
   libuvc-dev libusb-1.0-0-dev libturbojpeg0-dev libjpeg-dev libfontconfig-dev libqpdf-dev libtiff-dev zlib1g-dev

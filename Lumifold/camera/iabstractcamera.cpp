@@ -80,9 +80,16 @@ QList<AutoEdgeData> IAbstractCamera::autoEdgeData()
     return m_autoEdgeView;
 }
 
+QSize IAbstractCamera::autoEdgeFrameSize()
+{
+    QMutexLocker locker(&m_mutex);
+    return m_autoEdgeFrame;
+}
+
 void IAbstractCamera::keepAutoEdgeData(QList<AutoEdgeData> const &outlines, QSize const &frame, bool intoA4)
 {
     m_autoEdgeData = outlines;
+    m_autoEdgeFrame = frame;
     m_autoEdgeView = intoA4 ? mapIntoA4(outlines, frame) : outlines;
 }
 

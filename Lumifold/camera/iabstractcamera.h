@@ -83,6 +83,8 @@ public slots:
     // A copy of the outlines last found on the preview, in the field of view of the stills
     // (see keepAutoEdgeData), in pixels of the preview frame.
     virtual QList<AutoEdgeData> autoEdgeData();
+    // The size of the preview frame those outlines were found on (empty before any).
+    QSize autoEdgeFrameSize();
     // Outlines of one frame (3 or 4 channels), drawn into the frame's own pixels. Single
     // mode: always one outline. Several mode: detection on every second frame, the kept
     // outlines redrawn on the others. Camera mutex held.
@@ -131,6 +133,7 @@ protected:
 private:
     // The outlines as autoEdgeData() gives them.
     QList<AutoEdgeData> m_autoEdgeView;
+    QSize m_autoEdgeFrame;
 };
 
 #endif // IABSTRACTCAMERA_H

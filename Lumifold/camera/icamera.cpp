@@ -245,6 +245,11 @@ QList<AutoEdgeData> ICamera::autoEdgeData()
     return m_camera ? m_camera->autoEdgeData() : QList<AutoEdgeData>();
 }
 
+QSize ICamera::autoEdgeFrameSize()
+{
+    return m_camera ? m_camera->autoEdgeFrameSize() : QSize();
+}
+
 bool ICamera::hasSupportStillCapture() const
 {
     return true;

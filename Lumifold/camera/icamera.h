@@ -52,6 +52,8 @@ public:
     void synDeviceA3A4Info(bool const &on);
     QList<CameraResolution> resolutions();
     QList<AutoEdgeData> autoEdgeData();
+    // The preview frame size the outlines are in pixels of (empty before any).
+    QSize autoEdgeFrameSize();
     bool hasSupportStillCapture() const;
     bool hasUseAVFoundation() const;
     bool setCameraFrequency(int const &frequency);

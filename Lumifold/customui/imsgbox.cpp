@@ -1,5 +1,6 @@
 #include "imsgbox.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDir>
 #include <QFileInfo>
@@ -91,7 +92,11 @@ void IMsgBox::CreateUI()
         label->setTextFormat(Qt::RichText);
         label->setText(linked);
         label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-        connect(label, &QLabel::linkActivated, this, [](const QString &link) { openUrl(QUrl(link).toLocalFile()); });
+        connect(label, &QLabel::linkActivated, this, [](const QString &link) {
+            openUrlOrTell(QUrl(link).toLocalFile(), [](const QString &message) {
+                IMsgBox::showMsg(message, IMsgBox::OK, QObject::tr("Lumifold"), QApplication::activeWindow());
+            });
+        });
     }
     label->setStyleSheet(QStringLiteral("color:black;background-color:transparent;"));
     label->setFont(IIFont(12, QFont::Normal));

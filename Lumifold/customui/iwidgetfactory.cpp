@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +91,18 @@ bool openUrl(QString path, std::function<void()> failed)
                      });
     opener->start();
     return true;
+}
+
+bool openUrlOrTell(const QString &path, std::function<void(const QString &message)> tell)
+{
+    return openUrl(path, [path, tell] {
+        const QString what =
+            QFileInfo(path).isDir()
+                ? QCoreApplication::translate("IDocument", "无法打开文件夹,没有找到可以打开它的程序(文件管理器):")
+                : QCoreApplication::translate("IDocument", "无法打开文件,没有找到可以打开它的程序:");
+        if (tell)
+            tell(what + QLatin1Char('\n') + QDir::toNativeSeparators(path));
+    });
 }
 
 QLabel *IILabel(const QString &text, QWidget *parent)

@@ -38,6 +38,9 @@ bool openUrl(QString path);
 // The same, watched: failed runs later, on this thread, when the handler cannot be started or
 // ends saying it could not open the path (where no program, no file manager, is there for it).
 bool openUrl(QString path, std::function<void()> failed);
+// Opens the path, watched; where nothing opens it, tell gets a message that says so and names
+// the path. Every "open" the user clicks goes this way, so none does nothing silently.
+bool openUrlOrTell(const QString &path, std::function<void(const QString &message)> tell);
 
 QLabel *IILabel(const QString &text, QWidget *parent = nullptr);
 QLabel *IILabel(const QString &text, QColor color, QWidget *parent = nullptr);

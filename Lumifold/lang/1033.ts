@@ -342,6 +342,10 @@
         <source>无法打开文件夹,没有找到可以打开它的程序(文件管理器):</source>
         <translation>The folder could not be opened: no program to open it (file manager) was found:</translation>
     </message>
+    <message>
+        <source>无法打开文件,没有找到可以打开它的程序:</source>
+        <translation>The file could not be opened: no program to open it was found:</translation>
+    </message>
 </context>
 <context>
     <name>IDocumentBoard</name>
@@ -824,6 +828,17 @@
     </message>
 </context>
 <context>
+    <name>IReplaceBar</name>
+    <message>
+        <source>取消替换</source>
+        <translation>Cancel replacing</translation>
+    </message>
+    <message>
+        <source>正在替换 %1</source>
+        <translation>Replacing %1</translation>
+    </message>
+</context>
+<context>
     <name>IRotateWidget</name>
     <message>
         <source>无变化</source>
@@ -922,6 +937,10 @@
 %1
 It has been kept in:
 %2</translation>
+    </message>
+    <message>
+        <source>未找到跨页或只有单页:已作为一页保存</source>
+        <translation>A single page or no spread was found: kept as one page</translation>
     </message>
 </context>
 <context>

@@ -342,6 +342,10 @@
         <source>无法打开文件夹,没有找到可以打开它的程序(文件管理器):</source>
         <translation>Не удалось открыть папку: не найдена программа для её открытия (файловый менеджер):</translation>
     </message>
+    <message>
+        <source>无法打开文件,没有找到可以打开它的程序:</source>
+        <translation>Не удалось открыть файл: не найдена программа для его открытия:</translation>
+    </message>
 </context>
 <context>
     <name>IDocumentBoard</name>
@@ -824,6 +828,17 @@
     </message>
 </context>
 <context>
+    <name>IReplaceBar</name>
+    <message>
+        <source>取消替换</source>
+        <translation>Отменить замену</translation>
+    </message>
+    <message>
+        <source>正在替换 %1</source>
+        <translation>Заменяется %1</translation>
+    </message>
+</context>
+<context>
     <name>IRotateWidget</name>
     <message>
         <source>无变化</source>
@@ -922,6 +937,10 @@
 %1
 Он временно сохранён в:
 %2</translation>
+    </message>
+    <message>
+        <source>未找到跨页或只有单页:已作为一页保存</source>
+        <translation>Найдена одна страница или разворот не найден: сохранено как одна страница</translation>
     </message>
 </context>
 <context>

@@ -337,6 +337,10 @@
         <source>无法打开文件夹,没有找到可以打开它的程序(文件管理器):</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>无法打开文件,没有找到可以打开它的程序:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>IDocumentBoard</name>
@@ -819,6 +823,17 @@
     </message>
 </context>
 <context>
+    <name>IReplaceBar</name>
+    <message>
+        <source>取消替换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在替换 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>IRotateWidget</name>
     <message>
         <source>无变化</source>
@@ -912,6 +927,10 @@
 %1
 已暂存到:
 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未找到跨页或只有单页:已作为一页保存</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

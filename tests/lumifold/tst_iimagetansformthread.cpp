@@ -552,15 +552,17 @@ private slots:
         QCOMPARE(pair.at(0).value<QImage>().size(), QSize(45, 90)); // half the 139 x 90 box
         QCOMPARE(pair.at(2).value<QImage>().height(), 90);
 
-        // The right page cannot be written where it belongs: it is kept in the data folder and
-        // the pair still goes out together.
+        // The right page cannot be written where it belongs: it is kept in the data folder, its
+        // left page joins it there, and the pair still goes out together.
         setPair(worker, true, true);
         QVERIFY(worker.SaveMat(page, dir.filePath("B-2-l.png"), WatermarkData(), s));
         QVERIFY(worker.SaveMat(page, dir.filePath("gone/B-2-r.png"), WatermarkData(), s));
         QCOMPARE(scans.count(), 1);
         const QList<QVariant> kept = scans.takeFirst();
-        QCOMPARE(kept.at(1).toString(), dir.filePath("B-2-l.png"));
+        QCOMPARE(QFileInfo(kept.at(1).toString()).absolutePath(), IDataPath(QStringLiteral("unsaved")));
+        QCOMPARE(QFileInfo(kept.at(1).toString()).fileName(), QStringLiteral("B-2-l.png"));
         QCOMPARE(QFileInfo(kept.at(3).toString()).absolutePath(), IDataPath(QStringLiteral("unsaved")));
+        QVERIFY(!QFile::exists(dir.filePath("B-2-l.png")));
         QCOMPARE(errors.count(), 0);
 
         // Nowhere to keep it either: the saved left page is still announced, then the error.

@@ -1,11 +1,15 @@
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
+
+#include <unistd.h>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "iimagetansformthread.h"
+#include "iuserfile.h"
 #include "opencv/ialgorithmapi.h"
 #include "opencv/iopencvapi.h"
 #include "service/iconfigureservice.h"
@@ -70,6 +74,31 @@ AutoEdgeData whole(int w, int h)
     AutoEdgeData o;
     o.points = {QPointF(0, h), QPointF(0, 0), QPointF(w, h), QPointF(w, 0)};
     return o;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A disk whose writes fail under one folder: the syncs of files and of the folder itself under
+// g_failUnder fail with EIO once g_syncsLeft (when not negative) have passed.
+QString g_failUnder;
+int g_syncsLeft = -1;
+
+int failingSync(int fd)
+{
+    const QString path = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
+    if (!g_failUnder.isEmpty() && path.startsWith(g_failUnder)) {
+        if (g_syncsLeft == 0) {
+            errno = EIO;
+            return -1;
+        }
+        if (g_syncsLeft > 0)
+            --g_syncsLeft;
+    }
+    return ::fsync(fd);
 }
 
 // Stand-in flattening engines: the spread and its halves, with blank flags as set here.
@@ -954,6 +983,144 @@ private slots:
         QCOMPARE(sizes[1], sizes[0] - QSize(10, 10));
     }
 
+    // A photo either engine refuses (a cover, a single page) is kept whole under the scan's
+    // name and said so; a spread being replaced is not overwritten by it.
+    void refusedBookPhotoIsKeptWhole_data()
+    {
+        QTest::addColumn<bool>("laser");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("replacingSpread");
+        QTest::newRow("plain_engine") << false << -2 << false;
+        QTest::newRow("laser_engine") << true << -1 << false;
+        QTest::newRow("plain_engine_replacing_a_spread") << false << -3 << true;
+    }
+
+    void refusedBookPhotoIsKeptWhole()
+    {
+        QFETCH(bool, laser);
+        QFETCH(int, result);
+        QFETCH(bool, replacingSpread);
+        QTemporaryDir dir;
+        ScannerData scan;
+        scan.scannerMode = ISCANNER_MODE_BOOK;
+        scan.splitPages = true;
+        scan.colorMode = ICOLOR_MODE_GRAY;
+        scan.photoFormat = "png";
+        scan.photo = settingsIn(dir.path());
+        scan.photo.hasLaser = laser;
+        scan.laserImage = solid(100, 60, Qt::red);
+        scan.noLaserImage = solid(100, 60, Qt::white);
+        const QString left = scan.photo.photoFolder + "IMG-9-l.png";
+        if (replacingSpread) {
+            QVERIFY(QDir().mkpath(scan.photo.photoFolder));
+            for (const QString &page : {left, scan.photo.photoFolder + "IMG-9-r.png"})
+                QVERIFY(solid(50, 60, Qt::blue).save(page));
+            scan.photo.takePhoto = TakePhoto{true, 1, true, left};
+        }
+        const QByteArray leftBefore = replacingSpread ? fileBytes(left) : QByteArray();
+        IConfigureService::instance()->setFileCurrentName2(QStringLiteral("1"));
+        g_fakeResult = result;
+        IImageTansformThread worker(nullptr);
+        QSignalSpy saved(&worker, &IImageTansformThread::sgScannerImage);
+        QSignalSpy keptWhole(&worker, &IImageTansformThread::sgScanKeptWhole);
+        QSignalSpy errors(&worker, &IImageTansformThread::sgError);
+        worker.processScan(scan, cv::Mat(60, 100, CV_8UC3, cv::Scalar(200, 100, 50)));
+        g_fakeResult = 0;
+
+        QCOMPARE(errors.count(), 0);
+        const QString kept = scan.photo.photoFolder + "IMG-1.png";
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.at(0).at(1).toString(), kept);
+        QCOMPARE(saved.at(0).at(3).toString(), QString());
+        QCOMPARE(keptWhole.count(), 1);
+        QCOMPARE(keptWhole.at(0).at(0).toString(), kept);
+        // The whole photo, in the scan's colour mode.
+        const cv::Mat page = cv::imread(kept.toStdString(), cv::IMREAD_UNCHANGED);
+        QCOMPARE(page.cols, 100);
+        QCOMPARE(page.rows, 60);
+        QCOMPARE(page.channels(), 1);
+        if (replacingSpread)
+            QCOMPARE(fileBytes(left), leftBefore);
+    }
+
+    // A spread whose folder fails to take it, at its left or at its right page, lands whole in
+    // "unsaved", with one message naming both pages.
+    void spreadOntoAFailingFolderStaysTogether_data()
+    {
+        QTest::addColumn<int>("syncsLeft");
+        QTest::newRow("left_page_fails") << 0;
+        QTest::newRow("right_page_fails") << 2; // the left page and its folder synced
+    }
+
+    void spreadOntoAFailingFolderStaysTogether()
+    {
+        QFETCH(int, syncsLeft);
+        QTemporaryDir dir;
+        const QString unsaved = IDataPath(QStringLiteral("unsaved"));
+        for (const QString &name : QDir(unsaved).entryList(QDir::Files))
+            QFile::remove(unsaved + "/" + name);
+        ScannerData scan;
+        scan.scannerMode = ISCANNER_MODE_BOOK;
+        scan.splitPages = true;
+        scan.photoFormat = "png";
+        scan.photo = settingsIn(dir.path());
+        QVERIFY(QDir().mkpath(scan.photo.photoFolder));
+        g_fakeResult = 0;
+        IConfigureService::instance()->setFileCurrentName2(QStringLiteral("1"));
+        g_failUnder = QDir(scan.photo.photoFolder).absolutePath();
+        g_syncsLeft = syncsLeft;
+        IUserFile::s_sync = &failingSync;
+        IImageTansformThread worker(nullptr);
+        QSignalSpy saved(&worker, &IImageTansformThread::sgScannerImage);
+        QSignalSpy notSaved(&worker, &IImageTansformThread::sgScanNotSaved);
+        worker.processScan(scan, cv::Mat(60, 100, CV_8UC3, cv::Scalar::all(90)));
+        IUserFile::s_sync = &::fsync;
+        g_failUnder.clear();
+
+        QCOMPARE(filesIn(scan.photo.photoFolder), QStringList());
+        QCOMPARE(filesIn(unsaved), (QStringList{"IMG-1-l.png", "IMG-1-r.png"}));
+        const QString l = unsaved + "/IMG-1-l.png", r = unsaved + "/IMG-1-r.png";
+        QCOMPARE(notSaved.count(), 1);
+        QCOMPARE(notSaved.at(0).at(0).toString(),
+                 scan.photo.photoFolder + "IMG-1-l.png\n" + scan.photo.photoFolder + "IMG-1-r.png");
+        QCOMPARE(notSaved.at(0).at(1).toString(), l + "\n" + r);
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.at(0).at(1).toString(), l);
+        QCOMPARE(saved.at(0).at(3).toString(), r);
+        QCOMPARE(cv::imread(l.toStdString()).cols, 50);
+    }
+
+    // A replacing scan whose sync fails leaves the user's page as it was and is kept aside, said.
+    void failedSyncLeavesTheReplacedPage()
+    {
+        QTemporaryDir dir;
+        ScannerData scan;
+        scan.scannerMode = ISCANNER_MODE_ORIGINAL;
+        scan.photoFormat = "png";
+        scan.photo = settingsIn(dir.path());
+        QVERIFY(QDir().mkpath(scan.photo.photoFolder));
+        const QString page = scan.photo.photoFolder + "IMG-2606.png";
+        QVERIFY(solid(30, 20, Qt::blue).save(page));
+        const QByteArray before = fileBytes(page);
+        scan.photo.takePhoto = TakePhoto{true, 1, false, page};
+        g_failUnder = QDir(scan.photo.photoFolder).absolutePath();
+        g_syncsLeft = 0;
+        IUserFile::s_sync = &failingSync;
+        IImageTansformThread worker(nullptr);
+        QSignalSpy notSaved(&worker, &IImageTansformThread::sgScanNotSaved);
+        worker.processScan(scan, cv::Mat(60, 100, CV_8UC3, cv::Scalar::all(90)));
+        IUserFile::s_sync = &::fsync;
+        g_failUnder.clear();
+
+        QCOMPARE(fileBytes(page), before);
+        QCOMPARE(filesIn(scan.photo.photoFolder), QStringList{"IMG-2606.png"});
+        QCOMPARE(notSaved.count(), 1);
+        QCOMPARE(notSaved.at(0).at(0).toString(), page);
+        const QString kept = notSaved.at(0).at(1).toString();
+        QCOMPARE(QFileInfo(kept).absolutePath(), IDataPath(QStringLiteral("unsaved")));
+        QCOMPARE(cv::imread(kept.toStdString()).cols, 100);
+    }
+
     void bookFailures()
     {
         QTemporaryDir dir;
@@ -964,19 +1131,14 @@ private slots:
         IImageTansformThread worker(nullptr);
         QSignalSpy errors(&worker, &IImageTansformThread::sgError);
 
-        g_fakeResult = -3;
-        worker.processScan(scan, cv::Mat(60, 100, CV_8UC3, cv::Scalar::all(90)));
-        QCOMPARE(errors.count(), 1);
-        QCOMPARE(errors.at(0).at(0).value<IImageTansformThread::ErrorCode>(), IImageTansformThread::BookCaptureFailed);
-
         // A laser camera needs both extra pictures. The record says which camera took the scan.
         g_fakeResult = 0;
         g_fakeCalls = 0;
         scan.photo.hasLaser = true;
         scan.laserImage = solid(100, 60, Qt::red);
         worker.processScan(scan, cv::Mat(60, 100, CV_8UC3, cv::Scalar::all(90)));
-        QCOMPARE(errors.count(), 2);
-        QCOMPARE(errors.at(1).at(0).value<IImageTansformThread::ErrorCode>(), IImageTansformThread::NoPicture);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.at(0).at(0).value<IImageTansformThread::ErrorCode>(), IImageTansformThread::NoPicture);
         QCOMPARE(g_fakeCalls, 0);
 
         // The debug copies go to the data folder's "other", not among the pictures.

@@ -197,6 +197,35 @@ private slots:
         QCOMPARE(plain.findChild<QLabel *>()->textFormat(), Qt::AutoText);
     }
 
+    // A link that nothing can open says so in a message of its own.
+    void linkNothingOpensSaysSo()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("book.pdf");
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", dir.filePath("no-programs").toUtf8());
+        IMsgBox box(QStringLiteral("Saved\n") + pdf, IMsgBox::OK, "Title");
+        box.show();
+        QString told;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *other = qobject_cast<IMsgBox *>(w); other && other != &box && other->isVisible()) {
+                    told = other->findChild<QLabel *>()->text();
+                    clickWord(other, "Ok");
+                }
+        });
+        closer.start(20);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^openUrl: "));
+        emit box.findChild<QLabel *>()->linkActivated(QUrl::fromLocalFile(pdf).toString());
+        QTRY_VERIFY(!told.isEmpty());
+        qputenv("PATH", path);
+        QVERIFY2(told.contains(QStringLiteral("book.pdf")), qPrintable(told));
+    }
+
     void longMessageWraps()
     {
         IMsgBox box(QString("word ").repeated(200), IMsgBox::OK, "Title");

@@ -302,9 +302,21 @@ private slots:
         QVERIFY(popup->isVisible());
         const QPoint button = m_page->mapFromGlobal(m_page->rightBar()->buttonGlobslPos(11));
         QCOMPARE(popup->geometry().bottom() + 1, button.y());
-        QVERIFY(qAbs(popup->geometry().center().x() - (button.x() + int(24 * IGSQUARERATE))) <= 1);
+        // Centred 24 pixels right of the button's edge, as far as the page reaches.
+        const int centred = button.x() + int(24 * IGSQUARERATE) - popup->width() / 2;
+        QVERIFY(qAbs(popup->x() - qMin(centred, m_page->width() - popup->width())) <= 1);
+        QVERIFY(popup->geometry().right() < m_page->width());
         barButton(11)->click();
         QVERIFY(!popup->isVisible());
+
+        // A panel wider than the room right of its button (longer translations) stays on the page.
+        const int narrow = popup->width();
+        popup->resize(2 * (m_page->width() - button.x()), popup->height());
+        barButton(11)->click();
+        QVERIFY(popup->isVisible());
+        QCOMPARE(popup->geometry().right(), m_page->width() - 1);
+        barButton(11)->click();
+        popup->resize(narrow, popup->height());
 
         // Any other click, and a press on the board, hide it.
         barButton(11)->click();

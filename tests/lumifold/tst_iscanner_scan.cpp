@@ -5,7 +5,10 @@
 // is left.
 #include <QtTest>
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 
 #include "apptestmain.h"
 #include "board/iboard.h"
@@ -14,11 +17,13 @@
 #include "camerafixture.h"
 #include "cardfixture.h"
 #include "customui/document/idocument.h"
+#include "customui/document/ifolderlistframe.h"
 #include "customui/iimglist.h"
 #include "customui/iimglistitem.h"
 #include "customui/itimemsgbox.h"
 #include "customui/scanner/iautopreviewframe.h"
 #include "customui/scanner/iscanner.h"
+#include "customui/scanner/ireplacebar.h"
 #include "customui/scanner/iscannerrightbar.h"
 #include "customui/scanner/itimerscannerframe.h"
 #include "fakeuvc.h"
@@ -416,6 +421,54 @@ private slots:
         openCamera(0);
     }
 
+    void scansJoinOnlyTheirOwnFoldersList_data()
+    {
+        QTest::addColumn<bool>("scansFolderOpen");
+        QTest::newRow("another_folder_open") << false;
+        QTest::newRow("the_scans_folder_open") << true;
+    }
+
+    // A scan joins the document list only while it shows the folder the scan was saved in.
+    void scansJoinOnlyTheirOwnFoldersList()
+    {
+        QFETCH(bool, scansFolderOpen);
+        IDocument *doc = frame()->document();
+        IImgList *documentList = doc->listWidget();
+        documentList->deleteAll(true);
+        const QString other = photoFolder() + QStringLiteral("other");
+        QVERIFY(QDir().mkpath(other));
+        QImage thumbnail(40, 30, QImage::Format_RGB32);
+        thumbnail.fill(Qt::gray);
+        QVERIFY(thumbnail.save(other + QStringLiteral("/old.jpg")));
+        IFolderListFrame *folders = doc->folderListFrame();
+        folders->loadFiles(photoFolder());
+        QTRY_VERIFY(folders->listWidget()->count() > 0);
+        // As a click on the folder leaves it: its page listed, the folder the loaded one.
+        folders->insertItemx(thumbnail, scansFolderOpen ? QDir(photoFolder()).absolutePath() : other, true);
+        documentList->insertItemx(thumbnail, other + QStringLiteral("/old.jpg"));
+
+        selectMode(ISCANNER_MODE_ORIGINAL);
+        scanOnce();
+        const QString scan = lastListedPath();
+        QCOMPARE(QFileInfo(scan).absolutePath(), QDir(photoFolder()).absolutePath());
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        QStringList expected{other + QStringLiteral("/old.jpg")};
+        if (scansFolderOpen)
+            expected << scan;
+        QTest::qWait(200);
+        QTRY_COMPARE(documentList->count(), expected.size());
+        QStringList listed;
+        for (int i = 0; i < documentList->count(); ++i)
+            listed << documentList->listItem(i)->filePath();
+        QCOMPARE(listed, expected);
+
+        documentList->deleteAll(true);
+        folders->loadFiles(photoFolder());
+        QFile::remove(other + QStringLiteral("/old.jpg"));
+        QDir().rmdir(other);
+        openCamera(0);
+    }
+
     // The preview holds a document scan back from the list; it keeps it by itself, and leaving
     // the page while it shows keeps it too, so the workspace gets it.
     void autoPreviewKeepsTheScan()
@@ -488,9 +541,11 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("scans");
-        QTest::newRow("replace") << 1 << 2;
-        QTest::newRow("insert") << 2 << 1;
-        QTest::newRow("replace_nothing_scanned") << 1 << 0;
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("replace") << 1 << 2 << false;
+        QTest::newRow("insert") << 2 << 1 << false;
+        QTest::newRow("replace_cancelled_then_scanned") << 1 << 1 << true;
+        QTest::newRow("replace_nothing_scanned") << 1 << 0 << false;
     }
 
     // A scan asked for by the document workspace replaces its current page or is inserted after
@@ -500,6 +555,7 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(int, scans);
+        QFETCH(bool, cancelled);
         IImgList *documentList = frame()->document()->listWidget();
         documentList->deleteAll(true);
         QImage thumbnail(40, 30, QImage::Format_RGB32);
@@ -517,15 +573,29 @@ private slots:
         QSignalSpy results(ICamera::instance(), &ICamera::sgResult);
         frame()->switchPage(IBaseFrame::ISCANNER_TOKEN, true);
         QTRY_COMPARE(results.count(), 1);
-        if (kind == 1)
+        // The page to be replaced is named before anything is scanned, with a way back.
+        QCOMPARE(page()->replaceBar()->isVisible(), kind == 1);
+        if (kind == 1) {
             QCOMPARE(int(g_scanner_mode), int(ISCANNER_MODE_ORIGINAL));
-        else
+            QVERIFY2(page()->replaceBar()->label()->text().contains(QStringLiteral("page-2.jpg")),
+                     qPrintable(page()->replaceBar()->label()->text()));
+        } else {
             selectMode(ISCANNER_MODE_ORIGINAL);
+        }
+        if (cancelled) {
+            page()->replaceBar()->cancelButton()->click();
+            QVERIFY(!page()->replaceBar()->isVisible());
+            QVERIFY(!g_take_photo.active);
+            for (int id : {4, 5, 6, 7, 8, 11})
+                QVERIFY(page()->rightBar()->isEnable(id));
+        }
         const QString earlier = photoFolder() + QStringLiteral("earlier.jpg");
         if (scans > 0)
             page()->imgList()->insertItemx(thumbnail, earlier);
         for (int i = 0; i < scans; ++i)
             scanOnce();
+        if (kind == 1 && scans > 0)
+            QVERIFY(!page()->replaceBar()->isVisible());
 
         frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
         QVERIFY(!g_take_photo.active);
@@ -537,13 +607,16 @@ private slots:
             return;
         }
         // The replacing scan takes the page's row; every other scan and the earlier one are added.
-        QTRY_COMPARE(documentList->count(), (kind == 1 ? 3 : 4) + scans);
+        QTRY_COMPARE(documentList->count(), (kind == 1 && !cancelled ? 3 : 4) + scans);
         QStringList paths;
         for (int i = 0; i < documentList->count(); ++i)
             paths << QFileInfo(documentList->listItem(i)->filePath()).fileName();
         QVERIFY2(paths.contains("earlier.jpg"), qPrintable(paths.join(',')));
         QCOMPARE(paths.mid(0, 2), (QStringList{"page-1.jpg", "page-2.jpg"}));
-        if (kind == 1) {
+        if (cancelled) {
+            QVERIFY(!QFile::exists(target));
+            QCOMPARE(paths.size(), 5);
+        } else if (kind == 1) {
             QVERIFY(QFile::exists(target));
             // The second scan went to a file of its own, at the end of the list.
             QCOMPARE(paths.size(), 5);

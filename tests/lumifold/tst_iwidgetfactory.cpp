@@ -147,6 +147,34 @@ private slots:
         }
     }
 
+    // Every "open" the user clicks says so where nothing opens the path, naming it as a file or
+    // a folder.
+    void openOrTellSaysWhatCouldNotBeOpened_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("file") << false;
+        QTest::newRow("folder") << true;
+    }
+
+    void openOrTellSaysWhatCouldNotBeOpened()
+    {
+        QFETCH(bool, folder);
+        QTemporaryDir dir;
+        const QString target = folder ? dir.path() : dir.filePath("scan.pdf");
+        if (!folder) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        EnvGuard pathVar("PATH");
+        qputenv("PATH", dir.filePath("no-programs").toUtf8());
+        QStringList told;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^openUrl: "));
+        QVERIFY(openUrlOrTell(target, [&told](const QString &message) { told << message; }));
+        QTRY_COMPARE(told.size(), 1);
+        QVERIFY(told.first().endsWith(QLatin1Char('\n') + QDir::toNativeSeparators(target)));
+        QCOMPARE(told.first().contains(QStringLiteral("文件夹")), folder);
+    }
+
     void labelsAndLineEdit()
     {
         QScopedPointer<QLabel> plain(IILabel("a"));

@@ -53,10 +53,8 @@ IDocumentHooks defaultHooks()
     };
     // Without a file manager the opener starts and ends at once, showing nothing: that is said.
     h.openFolder = [](const QString &folder) {
-        return openUrl(folder, [folder] {
-            IDocument::hooks().tell(IDocument::tr("无法打开文件夹,没有找到可以打开它的程序(文件管理器):") + QLatin1Char('\n')
-                                        + QDir::toNativeSeparators(folder),
-                                    QApplication::activeWindow());
+        return openUrlOrTell(folder, [](const QString &message) {
+            IDocument::hooks().tell(message, QApplication::activeWindow());
         });
     };
     h.tell = [](const QString &message, QWidget *parent) {

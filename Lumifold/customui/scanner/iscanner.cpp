@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -13,6 +14,7 @@
 #include "camera/icamera.h"
 #include "customui/iimglist.h"
 #include "customui/itimemsgbox.h"
+#include "customui/scanner/ireplacebar.h"
 #include "customui/scanner/iscannerrightbar.h"
 #include "customui/scanner/iscannersettingframe.h"
 #include "customui/scanner/iscannertypeframe.h"
@@ -90,11 +92,19 @@ void IScanner::CreateUI()
     m_scannerTypeFrame = new IScannerTypeFrame(m_app, this);
     m_scannerTypeFrame->hide();
 
+    m_replaceBar = new IReplaceBar(this);
+    connect(m_replaceBar, &IReplaceBar::sgCancel, this, &IScanner::cancelReplacement);
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_replaceBar);
+    column->addWidget(m_board);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_imgList);
-    layout->addWidget(m_board);
+    layout->addLayout(column);
     layout->addWidget(m_rightBar);
     adjustSize();
 
@@ -211,6 +221,11 @@ void IScanner::applyTakePhotoSetup()
 {
     if (!g_take_photo.active || g_take_photo.mode != 1)
         return;
+    // Named before the first scan, so the user sees what will be overwritten.
+    if (!g_take_photo.replaced)
+        m_replaceBar->showFor({g_take_photo.path, g_take_photo.isPair
+                                                      ? IImageTansformThread::rightPagePath(g_take_photo.path)
+                                                      : QString()});
     // Clicked, not set: the click runs the same dispatch as the user's.
     if (QAbstractButton *manual = m_scannerTypeFrame->button(int(ISCANNER_TYPE_MANUAL)))
         manual->click();
@@ -301,8 +316,11 @@ void IScanner::toggleScannerTypeFrame()
 {
     const QPoint p = mapFromGlobal(m_rightBar->buttonGlobslPos(11));
     const int halfWidth = m_scannerTypeFrame->width() / 2;
-    // Above the button, its centre 24 scaled pixels right of the button's left edge.
-    m_scannerTypeFrame->move(int(24 * IGSQUARERATE + (p.x() - halfWidth)), p.y() - m_scannerTypeFrame->height());
+    // Above the button, its centre 24 scaled pixels right of the button's left edge; a wide one
+    // (longer texts) moves left to stay on the page.
+    const int x = int(24 * IGSQUARERATE + (p.x() - halfWidth));
+    m_scannerTypeFrame->move(qMax(0, qMin(x, width() - m_scannerTypeFrame->width())),
+                             p.y() - m_scannerTypeFrame->height());
     m_scannerTypeFrame->setFrameVisible(!m_scannerTypeFrame->isVisible());
 }
 

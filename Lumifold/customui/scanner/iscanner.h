@@ -16,6 +16,7 @@ class IAutoPreviewFrame;
 class IAutoScannerFrame;
 class IBoard;
 class IImgList;
+class IReplaceBar;
 class IScannerRightBar;
 class IScannerSettingFrame;
 class IScannerTypeFrame;
@@ -45,6 +46,7 @@ public:
     IScannerRightBar *rightBar() const { return m_rightBar; }
     IImgList *imgList() const { return m_imgList; }
     IScannerTypeFrame *scannerTypeFrame() const { return m_scannerTypeFrame; }
+    IReplaceBar *replaceBar() const { return m_replaceBar; }
     // Null until the settings button is first clicked.
     IScannerSettingFrame *scannerSettingFrame() const { return m_scannerSettingFrame; }
     // Null until first used.
@@ -88,6 +90,7 @@ public slots:
     void slScannerError(const IImageTansformThread::ErrorCode &code);
     // A scan could not be written to its target; kept names where it was kept instead ("": lost).
     void slScanNotSaved(const QString &target, const QString &kept);
+    void slScanKeptWhole(const QString &path);
     void slRightBarButtonClick(bool checked, QVariant flag);
 
 protected:
@@ -113,6 +116,10 @@ private:
     // The replacing scan of a "replace by scan" visit was saved, or gave no picture.
     void replacementDone();
     void replacementFailed();
+    // The user gave up the replacement before its scan: the visit scans new pages.
+    void cancelReplacement();
+    // The page's buttons after a visit that replaced or inserted.
+    void endTakePhoto();
 
     QImage m_laserImage;
     QImage m_noLaserImage;
@@ -120,6 +127,7 @@ private:
     IBoard *m_board = nullptr;
     IImgList *m_imgList = nullptr;
     IScannerTypeFrame *m_scannerTypeFrame = nullptr;
+    IReplaceBar *m_replaceBar = nullptr;
     IScannerSettingFrame *m_scannerSettingFrame = nullptr;
     IAutoPreviewFrame *m_autoPreviewFrame = nullptr;
     IAutoScannerFrame *m_autoScannerFrame = nullptr;

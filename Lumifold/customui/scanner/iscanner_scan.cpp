@@ -5,15 +5,19 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidgetItem>
+#include <QPushButton>
 #include <QTimer>
 
 #include "board/iboard.h"
 #include "camera/icamera.h"
 #include "customui/document/idocument.h"
+#include "customui/document/ifolderlistframe.h"
 #include "customui/iimglist.h"
 #include "customui/iimglistitem.h"
 #include "customui/scanner/iautopreviewframe.h"
 #include "customui/scanner/iautoscannerframe.h"
+#include "customui/scanner/ireplacebar.h"
 #include "customui/scanner/iscannerrightbar.h"
 #include "customui/scanner/itimerscannerframe.h"
 #include "iapplication.h"
@@ -105,9 +109,12 @@ ScannerData IScanner::scannerData(QImage const &still) const
     case ISCANNER_MODE_DOCUMENT:
     case ISCANNER_MODE_CERTIFICATE: {
         data.outlines = ICamera::instance()->autoEdgeData();
-        const CameraResolution &preview = g_camera_info.resolution;
-        data.yScale = 1.0 / (double(preview.height) / capture.height());
-        data.xScale = 1.0 / (double(preview.width) / capture.width());
+        // The preview runs at the mode the camera gave, which may not be the one asked for.
+        QSize preview = ICamera::instance()->autoEdgeFrameSize();
+        if (preview.isEmpty())
+            preview = QSize(g_camera_info.resolution.width, g_camera_info.resolution.height);
+        data.yScale = 1.0 / (double(preview.height()) / capture.height());
+        data.xScale = 1.0 / (double(preview.width()) / capture.width());
         break;
     }
     case ISCANNER_MODE_BOOK:
@@ -160,6 +167,8 @@ void IScanner::slStillImage(QImage const &image)
             m_scannedAfterReplacement = true;
         thread->pushScannerData(data);
         if (replacing) {
+            // Handed over: it can no longer be called back.
+            m_replaceBar->cancelButton()->setEnabled(false);
             g_take_photo.replaced = true;
             m_replacementPending = true;
             m_scannedAfterReplacement = false;
@@ -261,10 +270,29 @@ void IScanner::slScannerError(const IImageTansformThread::ErrorCode &code)
 void IScanner::replacementDone()
 {
     m_replacementPending = false;
+    m_replaceBar->hide();
     // The page is replaced: scanning goes on as on any visit, each scan a new page.
     for (int id : {4, 5, 6, 7, 8, 11})
         m_rightBar->setButtonEnable(id, true);
     showMessage(tr("页面已替换,继续扫描将添加新页面"));
+}
+
+void IScanner::cancelReplacement()
+{
+    if (!g_take_photo.replaces())
+        return;
+    g_take_photo.active = false;
+    m_replaceBar->hide();
+    endTakePhoto();
+}
+
+void IScanner::endTakePhoto()
+{
+    m_replacementPending = false;
+    m_scannedAfterReplacement = false;
+    g_take_photo.replaced = false;
+    for (int id : {4, 5, 6, 7, 8, 11})
+        m_rightBar->setButtonEnable(id, true);
 }
 
 void IScanner::replacementFailed()
@@ -275,6 +303,7 @@ void IScanner::replacementFailed()
         return;
     m_replacementPending = false;
     g_take_photo.replaced = false;
+    m_replaceBar->cancelButton()->setEnabled(true);
 }
 
 void IScanner::slScanNotSaved(const QString &target, const QString &kept)
@@ -286,6 +315,15 @@ void IScanner::slScanNotSaved(const QString &target, const QString &kept)
                                 : tr("扫描无法保存到:\n%1\n已暂存到:\n%2")
                                       .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(kept));
     IDocument::hooks().tell(message, this);
+}
+
+void IScanner::slScanKeptWhole(const QString &path)
+{
+    // Not the replacing scan: the spread being replaced is still there to be replaced.
+    if (path != g_take_photo.path)
+        replacementFailed();
+    IDocument::hooks().tell(tr("未找到跨页或只有单页:已作为一页保存") + QLatin1Char('\n') + QDir::toNativeSeparators(path),
+                            this);
 }
 
 namespace {
@@ -304,6 +342,14 @@ bool insertedAfter(const QString &target, const QString &path)
            && page.fileName().startsWith(stemInfo.fileName() + QStringLiteral("-i"));
 }
 
+// The folder whose pages the document list shows, "" when it shows no one folder.
+QString listedFolder(const IFolderListFrame *folders)
+{
+    const QListWidgetItem *loaded = folders ? folders->loadedItem() : nullptr;
+    const QString folder = loaded ? loaded->data(Qt::WhatsThisRole).toString() : QString();
+    return folder.isEmpty() ? QString() : QDir(folder).absolutePath();
+}
+
 } // namespace
 
 void IScanner::closeScanner()
@@ -319,7 +365,9 @@ void IScanner::closeScanner()
 
     IImageTansformThread *thread = worker();
     const TakePhoto take = g_take_photo;
-    IImgList *documentList = (m_app && m_app->document()) ? m_app->document()->listWidget() : nullptr;
+    IDocument *document = m_app ? m_app->document() : nullptr;
+    IImgList *documentList = document ? document->listWidget() : nullptr;
+    const QString openFolder = document ? listedFolder(document->folderListFrame()) : QString();
     QStringList paths;
     QList<QImage> images;
     for (int i = 0; i < m_imgList->count(); ++i) {
@@ -343,6 +391,11 @@ void IScanner::closeScanner()
         for (const QString &p : {path, item->filePath2()}) {
             if (p.isEmpty() || paths.contains(p))
                 continue;
+            // A scan joins only the list of its own folder; another folder's list stays as it is.
+            if (!openFolder.isEmpty() && QFileInfo(p).absolutePath() != openFolder) {
+                document->folderListFrame()->addFolderOf(p);
+                continue;
+            }
             paths << p;
             images << (p == path ? item->thumbnail() : item->thumbnail2());
         }
@@ -355,12 +408,11 @@ void IScanner::closeScanner()
         thread->stopThread();
     ICamera::instance()->closeCamera();
     m_rightBar->setButtonEnable(10, true);
+    m_replaceBar->hide();
     m_replacementPending = false;
     m_scannedAfterReplacement = false;
     if (take.active) {
         g_take_photo.active = false;
-        g_take_photo.replaced = false;
-        for (int id : {4, 5, 6, 7, 8, 11})
-            m_rightBar->setButtonEnable(id, true);
+        endTakePhoto();
     }
 }

@@ -1,5 +1,6 @@
 #include "ivideorecordframe.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -39,7 +40,11 @@ IVideoRecordHooks defaultRecordHooks()
 {
     IVideoRecordHooks h;
     h.exec = [](QDialog *box) { return box->exec(); };
-    h.open = [](const QString &path) { return openUrl(path); };
+    h.open = [](const QString &path) {
+        return openUrlOrTell(path, [](const QString &message) {
+            IVideoRecordFrame::hooks().tell(message, QApplication::activeWindow());
+        });
+    };
     h.tell = [](const QString &message, QWidget *parent) { IMsgBox::showMsg(message, parent); };
     return h;
 }

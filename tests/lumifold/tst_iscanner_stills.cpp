@@ -1,0 +1,177 @@
+// test-link: fake_uvc
+// Stills of a camera that does not list the preview mode the scanner page asks for (1600 x 1200):
+// the preview runs at another mode, and a document is still cut where it lies; a book photo the
+// book engine refuses (a single page) is kept whole, in its place, and the user is told.
+#include <QtTest>
+#include <QAbstractButton>
+#include <QPainter>
+
+#include "apptestmain.h"
+#include "camera/icamera.h"
+#include "camerafixture.h"
+#include "cardfixture.h"
+#include "customui/document/idocument.h"
+#include "customui/iimglist.h"
+#include "customui/iimglistitem.h"
+#include "customui/itimemsgbox.h"
+#include "customui/scanner/iscanner.h"
+#include "customui/scanner/iscannerrightbar.h"
+#include "fakeuvc.h"
+#include "iapplication.h"
+#include "iglobals.h"
+#include "mainframe.h"
+#include "service/iconfigureservice.h"
+
+using namespace CameraFixture;
+using namespace CardFixture;
+
+namespace {
+
+const std::vector<FakeUvc::FrameSize> kModes = {
+    {640, 480, {30}}, {1280, 720, {30}}, {1920, 1080, {30}}, {2592, 1944, {15}}, {3264, 2448, {5}}};
+const QSize kStill(3264, 2448);
+
+// The photo of a single page: as it is, or placed on a dark desk of the still's size.
+QImage pagePhoto(bool onDesk)
+{
+    const QImage photo(QStringLiteral(FIXTURES_DIR) + QStringLiteral("/real/c/leptonica_1555.007.jpg"));
+    if (!onDesk || photo.isNull())
+        return photo;
+    QImage desk(kStill, QImage::Format_RGB32);
+    desk.fill(QColor(28, 30, 33));
+    QPainter painter(&desk);
+    const QImage scaled = photo.scaledToHeight(kStill.height() * 9 / 10, Qt::SmoothTransformation);
+    painter.drawImage((kStill.width() - scaled.width()) / 2, (kStill.height() - scaled.height()) / 2, scaled);
+    return desk;
+}
+
+} // namespace
+
+class TestIScannerStills : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestIScannerStills(IApplication *app) : m_app(app) {}
+
+private:
+    IApplication *m_app;
+    QTemporaryDir m_photos;
+    QStringList m_told;
+
+    MainFrame *frame() const { return m_app->mainFrame(); }
+    IScanner *page() const { return frame()->scanner(); }
+    QAbstractButton *scanButton() const { return page()->rightBar()->button(10); }
+    QString photoFolder() const { return m_photos.path() + QStringLiteral("/"); }
+
+    // The scanner page on a camera of the five modes streaming this picture at every size.
+    void openOn(const QImage &picture)
+    {
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        FakeUvc::reset();
+        FakeUvc::setFrameIntervalMs(30);
+        FakeUvc::addDevice(tableDevice(0, kModes));
+        FakeUvc::setFrames(0, 0, {toJpeg(picture, 90)});
+        QSignalSpy results(ICamera::instance(), &ICamera::sgResult);
+        frame()->switchPage(IBaseFrame::ISCANNER_TOKEN, true);
+        QTRY_COMPARE(results.count(), 1);
+        QCOMPARE(results.at(0).at(0).value<IResult>(), IRESULT_OPENED);
+        QCOMPARE(g_scanner_capture_size, kStill);
+    }
+
+    void scanOnce()
+    {
+        QTRY_VERIFY(scanButton()->isEnabled());
+        scanButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(scanButton()->isEnabled(), 60000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_photos.isValid());
+        IConfigureService::instance()->setPhotoPath(photoFolder());
+        g_photo_format = QStringLiteral("jpg");
+        g_create_folder_byDate = false;
+        g_file_rule = 0;
+        g_file_name1 = QStringLiteral("Scan");
+        g_scanner_auto_preview = false;
+        g_scanner_type = ISCANNER_TYPE_MANUAL;
+        g_take_photo = TakePhoto();
+        IDocument::hooks().tell = [this](const QString &message, QWidget *) { m_told << message; };
+    }
+
+    void init()
+    {
+        for (const QString &name : QDir(photoFolder()).entryList(QDir::Files))
+            QFile::remove(photoFolder() + name);
+        IConfigureService::instance()->setFileCurrentName2(QStringLiteral("7"));
+        m_told.clear();
+    }
+
+    void cleanup() { page()->imgList()->deleteAll(true); }
+
+    // The scans go to the workspace's worker when the page is left: it ends before the test does.
+    void cleanupTestCase()
+    {
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!frame()->imageThread()->isRunning(), 20000);
+    }
+
+    // The outline is found on the preview's own frames: scaled from their size, the sheet is cut
+    // whole from the still, not a corner of it.
+    void documentCutAtThePreviewsRealSize()
+    {
+        const cv::RotatedRect sheet({1632, 1224}, {1500, 1060}, 12);
+        openOn(cardFrame(kStill, {sheet}));
+        page()->rightBar()->button(ISCANNER_MODE_DOCUMENT)->click();
+        QTRY_VERIFY(!ICamera::instance()->autoEdgeData().isEmpty());
+        QVERIFY(ICamera::instance()->autoEdgeFrameSize() != QSize(1600, 1200));
+        ITimeMsgBox::instance()->hide();
+        scanOnce();
+        QCOMPARE(page()->imgList()->count(), 1);
+        const QImage saved(photoFolder() + QStringLiteral("Scan-7.jpg"));
+        QVERIFY(!saved.isNull());
+        QVERIFY2(qAbs(saved.width() - sheet.size.width) < 0.05 * sheet.size.width,
+                 qPrintable(QString::number(saved.width())));
+        QVERIFY2(qAbs(saved.height() - sheet.size.height) < 0.05 * sheet.size.height,
+                 qPrintable(QString::number(saved.height())));
+    }
+
+    void refusedBookPhotoIsKeptWhole_data()
+    {
+        QTest::addColumn<bool>("onDesk");
+        QTest::newRow("photo_as_is") << false;
+        QTest::newRow("photo_on_a_dark_desk") << true;
+    }
+
+    void refusedBookPhotoIsKeptWhole()
+    {
+        QFETCH(bool, onDesk);
+        const QImage photo = pagePhoto(onDesk);
+        QVERIFY(!photo.isNull());
+        openOn(photo);
+        page()->rightBar()->button(ISCANNER_MODE_BOOK)->click();
+        QCOMPARE(int(g_scanner_mode), int(ISCANNER_MODE_BOOK));
+        scanOnce();
+
+        const QString kept = photoFolder() + QStringLiteral("Scan-7.jpg");
+        QTRY_COMPARE(page()->imgList()->count(), 1);
+        QCOMPARE(page()->imgList()->listItem(0)->filePath(), kept);
+        QCOMPARE(page()->imgList()->listItem(0)->filePath2(), QString());
+        QCOMPARE(QImage(kept).size(), kStill);
+        QTRY_COMPARE(m_told.size(), 1);
+        QVERIFY2(m_told.first().contains(QDir::toNativeSeparators(kept)), qPrintable(m_told.first()));
+
+        // The next scan is numbered after it: it took its place in the order.
+        scanOnce();
+        QTRY_COMPARE(page()->imgList()->count(), 2);
+        QCOMPARE(page()->imgList()->listItem(1)->filePath(), photoFolder() + QStringLiteral("Scan-8.jpg"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return runInApplication(argc, argv, [](IApplication *app) { return std::make_unique<TestIScannerStills>(app); });
+}
+
+#include "tst_iscanner_stills.moc"
