@@ -29,14 +29,14 @@
 //                  fingerMask -> fingers, lineIntensity and redMask erased under them (BookDetectFunFingers)
 //  3 edge cut      RedLineDell_edgecut.cpp, useBookBoderCutEdge (trim 2): workPhoto, bookBox -> bookBox,
 //                  edgeCut (BookEdgeCut)
-//  4 curves        RedLineDell_trace.cpp, curveDetect (traceCurves): LaserTrace -> lineInfo, LaserCurves
-//                  (LaserCurveDetect, LaserCurveTrace)
+//  4 curves        RedLineDell_trace.cpp, curveDetect, called by traceCurves (RedLineDell_road.cpp):
+//                  LaserTrace -> lineInfo, LaserCurves (LaserCurveDetect, LaserCurveTrace)
 //  5 mapping       RedLineDell_curves.cpp (its steps in RedLineDell_align.cpp), curveMapped: mapPrepare,
 //                  mapAlign, mapCut, mapPages: the LaserTrace's workPhoto, lineIntensity, curves, bookBox,
 //                  lineInfo, edgeCut -> MappedCurves (CurveMappingSteps, CurveAlignment, SpineRefinement,
 //                  BevelDetection)
-//  6 spread        RedLineDell_spread.cpp, mapSpread and calSpaceCurveSpread: MappedCurves -> flat curves
-//                  per page (PageSpread, SpreadScene)
+//  6 spread        mapSpread (RedLineDell_curves.cpp), calling calSpaceCurveSpread (RedLineDell_spread.cpp):
+//                  MappedCurves -> flat curves per page (PageSpread, SpreadScene)
 //  7 pages         RedLineDell_render.cpp, bookSpread and finishSpread: flat curves, upright photo ->
 //                  spread, pages, blankFlags (FlatPageRendering, PageFinishing, FlattenedScene)
 //
