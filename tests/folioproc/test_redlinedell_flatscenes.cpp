@@ -182,6 +182,10 @@ TEST(FlattenedSceneVariants, NarrowPhotoIsDeskewedAndHalved)
     EXPECT_EQ(r.left.cols + r.right.cols, r.whole.cols);
     EXPECT_EQ(r.left.cols, r.whole.cols / 2);
     EXPECT_LT(r.whole.cols, 2048);
+    // Asked for pages, it parts at the gutter.
+    const Outcome pages = flatten(s, 1, 2);
+    ASSERT_EQ(pages.result, 0);
+    EXPECT_NEAR(pages.left.cols, pages.right.cols, 0.1 * r.whole.cols);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FlattenedScene, testing::ValuesIn(kLaserScenes),
