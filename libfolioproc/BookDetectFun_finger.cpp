@@ -343,14 +343,19 @@ void bookfinger::fingerErase_TotalRigionIn(cv::Mat colour, cv::Mat outline, cv::
             outline(area).setTo(0);
     };
     // First column, walking k columns outwards from the book edge, at which the profile jumps by
-    // more than 50 rows within five columns; -1 for none.
+    // more than 50 rows within five columns; -1 for none. The edge is where the book stands three
+    // quarters of its height: where a slanted or curled side rounds the corner over a few columns,
+    // it lies part way up it and the jump straddles it, which the walk then takes from five
+    // columns inside.
     auto jump = [&](const int *profile, int k) {
-        for (int j = 0; j < k; ++j) {
-            const int x = bookEdge + j * d;
-            if (!inRange(x) || !inRange(x + 5 * d))
-                break;
-            if (std::abs(profile[x] - profile[x + 5 * d]) > 50)
-                return x + 5 * d;
+        for (const int first : {0, -5}) {
+            for (int j = first; j < (first == 0 ? k : 0); ++j) {
+                const int x = bookEdge + j * d;
+                if (!inRange(x) || !inRange(x + 5 * d))
+                    break;
+                if (std::abs(profile[x] - profile[x + 5 * d]) > 50)
+                    return x + 5 * d;
+            }
         }
         return -1;
     };

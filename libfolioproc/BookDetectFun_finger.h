@@ -2,9 +2,10 @@
 #define BOOKDETECTFUN_FINGER_H
 
 // The finger stage of both book engines: the book and the fingers holding it found on a photo,
-// and the page painted back over the fingers. It needs no scanner model (the letter the user's
-// page may lose comes in the FingerPolicy), so any caller may run it on its own pictures, at once
-// with others.
+// and the page painted back over the fingers. The detectors and refills read no scanner model:
+// the letter the user's page may lose comes in the FingerPolicy, which atMachineResolution sets
+// from a BookDetectFun where the caller has one (the laser road), and the records are
+// BookDetectFun.h's. So any caller may run the stage on its own pictures, at once with others.
 //
 // Stage; file, function; what it takes -> what it returns; test suites.
 // 1. Bare fingers; BookDetectFun_finger.cpp, detectFinger (fingerErase_TotalRigion,

@@ -39,12 +39,16 @@ enum Channels : unsigned {
 };
 constexpr unsigned kColour = kBgr | kBgra;
 constexpr unsigned kAnyChannels = kGrey | kGreyAlpha | kBgr | kBgra;
+// A picture may have up to 512 channels: a count past the masks' is refused before it is shifted
+// by, which past 31 would be undefined (35 channels read as 3 on this machine).
+constexpr int kMostChannels = 4;
 
 // Whether an export taking CHANNELS may read PICTURE; an empty picture is never taken.
 bool takes(const cv::Mat &picture, unsigned channels)
 {
-    return !picture.empty() && picture.dims == 2 && picture.depth() == CV_8U &&
-           (channels & (1u << picture.channels())) != 0;
+    const int n = picture.channels();
+    return !picture.empty() && picture.dims == 2 && picture.depth() == CV_8U && n >= 1 && n <= kMostChannels &&
+           (channels & (1u << n)) != 0;
 }
 
 // The export's own three-channel copy; the caller's pixels are never written.

@@ -7,6 +7,8 @@
 
 #include "BorderDetectFun.h"
 #include "RegionWarp.h"
+#include "RoughDetect.h"
+#include "RoughDetectPrint.h"
 
 RedLineDell::RedLineDell()
 {
@@ -20,7 +22,7 @@ void RedLineDell::setMachineParam(int type)
     book.setMachineParam(type);
 }
 
-bool RedLineDell::framesFitPhoto(cv::Size offFrame, cv::Size onFrame, cv::Size photo) const
+bool RedLineDell::framesMatchPhoto(cv::Size offFrame, cv::Size onFrame, cv::Size photo)
 {
     if (photo.width <= 0 || photo.height <= 0)
         return false;
@@ -32,14 +34,22 @@ bool RedLineDell::framesFitPhoto(cv::Size offFrame, cv::Size onFrame, cv::Size p
         if (std::abs(aspect / photoAspect - 1.0) > 0.02)
             return false;
     }
+    return true;
+}
+
+bool RedLineDell::framesFitPhoto(cv::Size offFrame, cv::Size onFrame, cv::Size photo) const
+{
+    if (!framesMatchPhoto(offFrame, onFrame, photo))
+        return false;
     // The working width follows the off frame: workHeight rows at its aspect.
     const double workRows = book.workHeight;
     const double workArea = workRows * std::floor(offFrame.width * (workRows / offFrame.height));
     return workArea <= 4.0 * static_cast<double>(photo.width) * photo.height;
 }
 
-bool RedLineDell::deskewNarrowPhoto(cv::Mat photoIn, cv::Mat &spreadOut, cv::Mat &leftOut, cv::Mat &rightOut)
+RedLineDell::NarrowCrop RedLineDell::deskewNarrowPhoto(cv::Mat photoIn)
 {
+    NarrowCrop crop;
     cv::Mat grey;
     cv::cvtColor(photoIn, grey, cv::COLOR_BGR2GRAY);
     cv::GaussianBlur(grey, grey, cv::Size(3, 3), 3.0, 3.0);
@@ -48,7 +58,7 @@ bool RedLineDell::deskewNarrowPhoto(cv::Mat photoIn, cv::Mat &spreadOut, cv::Mat
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(grey, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
     if (contours.empty())
-        return false;
+        return crop;
 
     size_t chosen = 0;
     int bestArea = 0;
@@ -69,7 +79,7 @@ bool RedLineDell::deskewNarrowPhoto(cv::Mat photoIn, cv::Mat &spreadOut, cv::Mat
     const int bright = cv::countNonZero(grey);
     const int brightInside = cv::countNonZero(chosenRegion & grey);
     if (3 * static_cast<int64_t>(brightInside) < bright)
-        return false;
+        return crop;
 
     const cv::RotatedRect box = BorderDetectFun::toLegacyRect(cv::minAreaRect(contours[chosen]));
     float angle = box.angle;
@@ -89,12 +99,49 @@ bool RedLineDell::deskewNarrowPhoto(cv::Mat photoIn, cv::Mat &spreadOut, cv::Mat
     if (x1 <= x0 || y1 <= y0)
         throw BookRunAbort("empty page crop");
 
-    const cv::Mat spread = rotated(cv::Range(y0, y1), cv::Range(x0, x1));
-    const int half = spread.cols / 2;
-    spreadOut = spread;
-    leftOut = spread.colRange(0, half);
-    rightOut = spread.colRange(half, spread.cols);
-    return true;
+    crop.spread = rotated(cv::Range(y0, y1), cv::Range(x0, x1));
+    crop.turn = cv::getRotationMatrix2D(box.center, angle, 1.0);
+    crop.turn.at<double>(0, 2) -= x0;
+    crop.turn.at<double>(1, 2) -= y0;
+    crop.box = box;
+    return crop;
+}
+
+int RedLineDell::narrowSplit(cv::Mat photoIn, const NarrowCrop &crop, int pageMode)
+{
+    // The crop is the book only where it is one the cameras hold and keeps the photo's print, as
+    // the engine without laser lines judges its own cut.
+    RoughDetect::UprightCut cut;
+    cut.picture = crop.spread;
+    cut.turn = crop.turn;
+    if (!RoughDetect::coversABook(crop.box, photoIn.size()) || !RoughDetect::holdsPrint(photoIn, cut))
+        return -1;
+    const int w = crop.spread.cols;
+    const int middle = w / 2;
+    if (pageMode == 0)
+        return middle;
+    // Halves with no borders to find the spine on: two pages side by side make a crop wider than
+    // tall, parted at a gutter; a taller crop (a page alone) or a split through print is no spread.
+    if (w < 2 || w < crop.spread.rows)
+        return -1;
+    // Read as the engine without laser lines reads a small photo, enlarged to a camera still's
+    // scale: letters of a few pixels are no strokes to tell a gutter by.
+    const double enlarge = std::max(1.0, 1000.0 / std::min(w, crop.spread.rows));
+    cv::Mat book = crop.spread;
+    if (enlarge > 1.0)
+        cv::resize(crop.spread, book, cv::Size(), enlarge, enlarge, cv::INTER_CUBIC);
+    // The outline's middle need not be the spine (pages of unequal width, an edge in shade): the
+    // gutter nearest it, within the band the test reads round it. Steps narrower than a gutter
+    // (3 % of the book) land in every one.
+    const int step = std::max(1, w / 50);
+    for (int offset = 0; offset <= 2 * w / 25; offset += step) {
+        for (const int column : {middle - offset, middle + offset}) {
+            const roughprint::Gutter gutter = roughprint::gutterAt(book, cvRound(column * enlarge));
+            if (gutter.isGutter)
+                return std::clamp(cvRound(gutter.column / enlarge), 1, w - 1);
+        }
+    }
+    return -1;
 }
 
 void RedLineDell::matchBrightness(cv::Mat offFrame, cv::Mat onFrame)

@@ -29,14 +29,14 @@
 //                  fingerMask -> fingers, lineIntensity and redMask erased under them (BookDetectFunFingers)
 //  3 edge cut      RedLineDell_edgecut.cpp, useBookBoderCutEdge (trim 2): workPhoto, bookBox -> bookBox,
 //                  edgeCut (BookEdgeCut)
-//  4 curves        RedLineDell_trace.cpp, curveDetect (traceCurves): LaserTrace -> lineInfo, LaserCurves
-//                  (LaserCurveDetect, LaserCurveTrace)
+//  4 curves        RedLineDell_trace.cpp, curveDetect, called by traceCurves (RedLineDell_road.cpp):
+//                  LaserTrace -> lineInfo, LaserCurves (LaserCurveDetect, LaserCurveTrace)
 //  5 mapping       RedLineDell_curves.cpp (its steps in RedLineDell_align.cpp), curveMapped: mapPrepare,
 //                  mapAlign, mapCut, mapPages: the LaserTrace's workPhoto, lineIntensity, curves, bookBox,
 //                  lineInfo, edgeCut -> MappedCurves (CurveMappingSteps, CurveAlignment, SpineRefinement,
 //                  BevelDetection)
-//  6 spread        RedLineDell_spread.cpp, mapSpread and calSpaceCurveSpread: MappedCurves -> flat curves
-//                  per page (PageSpread, SpreadScene)
+//  6 spread        mapSpread (RedLineDell_curves.cpp), calling calSpaceCurveSpread (RedLineDell_spread.cpp):
+//                  MappedCurves -> flat curves per page (PageSpread, SpreadScene)
 //  7 pages         RedLineDell_render.cpp, bookSpread and finishSpread: flat curves, upright photo ->
 //                  spread, pages, blankFlags (FlatPageRendering, PageFinishing, FlattenedScene)
 //
@@ -64,9 +64,13 @@ public:
     // offFrame, onFrame, photoIn: 8-bit BGR, not empty. A photo at most 2499 columns wide whose
     // largest bright outline holds at least a third of its bright pixels (a page, not one cell of
     // print or grid) is only deskewed and cropped into spreadOut (halves into leftOut, rightOut,
-    // views of it). Otherwise the laser road: pageMode 0 fills spreadOut, another value leftOut
-    // and rightOut; blankFlags[2] is written by the blank-page test (whiteTest); trim 2 also
-    // narrows the book box to its flat part. Outputs it does not reach stay untouched.
+    // views of it, parted at the gutter); no output is written where the frames do not match the
+    // photo (framesMatchPhoto), the crop is too small for a book or leaves the photo's print
+    // behind, or, for pages, it is taller than wide or has no gutter near its middle (the checks
+    // of the engine without laser lines). Otherwise the laser road: pageMode 0 fills spreadOut,
+    // another value leftOut and rightOut; blankFlags[2] is written by the blank-page test
+    // (whiteTest); trim 2 also narrows the book box to its flat part. Outputs it does not reach
+    // stay untouched.
     // The pictures' pixels may be written (the finger refill) and photo shares photoIn's.
     void imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn, cv::Mat &spreadOut, cv::Mat &leftOut,
                      cv::Mat &rightOut, int pageMode, int *blankFlags, int trim, int whiteTest, bool isCot);
@@ -75,6 +79,8 @@ public:
     // columns, with the photo's aspect within 2 %, and the working pictures (workHeight rows at
     // that aspect) at most four times the photo's area, which bounds the run's memory and time.
     bool framesFitPhoto(cv::Size offFrame, cv::Size onFrame, cv::Size photo) const;
+    // The first two of those: the sizes and the aspect, which the narrow road checks too.
+    static bool framesMatchPhoto(cv::Size offFrame, cv::Size onFrame, cv::Size photo);
     static constexpr int kMinFrameSide = 240;
 
     // --- stages (public so each can be run alone) ---
@@ -383,9 +389,20 @@ public:
     std::function<void(Stage)> stageProbe;
 
 private:
-    // Deskew and crop of a narrow photo; false when its binary picture has no white region that
-    // can be the page.
-    bool deskewNarrowPhoto(cv::Mat photoIn, cv::Mat &spreadOut, cv::Mat &leftOut, cv::Mat &rightOut);
+    // A narrow photo deskewed and cut to its page outline.
+    struct NarrowCrop
+    {
+        // A view of the turned photo; empty when no white region of the binary picture can be
+        // the page.
+        cv::Mat spread;
+        // Photo to spread (2 x 3, doubles), and the page outline in the photo.
+        cv::Mat turn;
+        cv::RotatedRect box;
+    };
+    NarrowCrop deskewNarrowPhoto(cv::Mat photoIn);
+    // The column the crop's pages part at (its middle for pageMode 0), or -1 where it is no book's
+    // or has no gutter to part at.
+    static int narrowSplit(cv::Mat photoIn, const NarrowCrop &crop, int pageMode);
     void reachStage(Stage stage);
 };
 

@@ -161,13 +161,20 @@ void RedLineDell::imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn
 {
     CV_Assert(!offFrame.empty() && !onFrame.empty() && !photoIn.empty());
     if (photoIn.cols <= kNarrowPhotoColumns) {
-        cv::Mat spread;
-        cv::Mat left;
-        cv::Mat right;
-        if (deskewNarrowPhoto(photoIn, spread, left, right)) {
+        const NarrowCrop crop = deskewNarrowPhoto(photoIn);
+        if (!crop.spread.empty()) {
+            // No pages where the frames are not the photo's, the crop is no book's or its halves
+            // would cut a page through: the caller keeps the photo whole.
+            const int split = framesMatchPhoto(offFrame.size(), onFrame.size(), photoIn.size())
+                                  ? narrowSplit(photoIn, crop, pageMode)
+                                  : -1;
+            if (split < 0)
+                return;
+            const cv::Mat left = crop.spread.colRange(0, split);
+            const cv::Mat right = crop.spread.colRange(split, crop.spread.cols);
             if (whiteTest == 1 && blankFlags)
                 blankPageFlags(left, right, blankFlags);
-            spreadOut = spread;
+            spreadOut = crop.spread;
             leftOut = left;
             rightOut = right;
             return;

@@ -276,3 +276,13 @@ void RoughDetect::paintFingerStrips(const UprightCut &upright, const FingerCut &
     const int cols = upright.picture.cols;
     fingerErase_RigionFill(upright, rightFull, cols - rightFull.cols, cols);
 }
+
+bool RoughDetect::holdsPrint(const cv::Mat &photo, const UprightCut &cut)
+{
+    const cv::Size size = workingSize(photo.size());
+    if (size.height < 1)
+        return false;
+    cv::Mat working;
+    cv::resize(photo, working, size, 0, 0, cv::INTER_LINEAR);
+    return printHeld(printOf(working), 1000.0 / photo.cols, cut) >= kPrintHeld;
+}

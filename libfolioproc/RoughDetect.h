@@ -116,6 +116,9 @@ public:
     // Share of pixels whose largest channel is above 70 in the middle 70 % x 70 % of the
     // working picture; a run needs 0.13.
     static float brightRatio(const cv::Mat &working);
+    // The print check of a run, for a cut made by another road: whether `cut` (its picture and the
+    // turn to it) holds as much of the print of `photo` (8-bit BGR) as a run's own pages must.
+    static bool holdsPrint(const cv::Mat &photo, const UprightCut &cut);
 
     // Pixels of bgr passing the loose red test (the strict one where the loose one passes over a
     // fifth of the picture) that are 8-connected to a seed (non-zero in seeds), with the seeds.

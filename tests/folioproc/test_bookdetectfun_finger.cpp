@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -406,6 +407,20 @@ TEST(BookFingerTest, wideStripNeedsATopJump)
     wide.run(199, 150, 10, false);
     EXPECT_EQ(cv::countNonZero(wide.fingers.colRange(0, 100)), 0);
     EXPECT_GT(cv::countNonZero(wide.fingers.colRange(150, 199)), 0);
+}
+
+// The book edge is the first column standing three quarters of the book's height: where a
+// slanted or curled side rounds the corner over a few columns, the edge lies part way up it and
+// the top's jump straddles it. The strip is still marked, its band from the row the jump reached.
+TEST(BookFingerTest, cornerRoundedAcrossTheEdgeIsTheTopJump)
+{
+    StripCall rounded;
+    for (int x = 0; x < 200; ++x)
+        rounded.top[x] = std::clamp(80 - 14 * (x - 99), 10, 80);
+    rounded.run(0, 102, 10, true);
+    EXPECT_GT(cv::countNonZero(rounded.fingers.colRange(0, 100)), 0);
+    EXPECT_EQ(cv::countNonZero(rounded.fingers(cv::Rect(102, 0, 10, 66))), 0) << "band from the jump's row";
+    EXPECT_GT(cv::countNonZero(rounded.fingers(cv::Rect(102, 66, 10, 24))), 0);
 }
 
 TEST(BookFingerTest, invertedBandsAndInsetsMarkNoInnerBand)

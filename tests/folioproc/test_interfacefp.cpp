@@ -141,8 +141,9 @@ const ExportCase kCases[] = {
      [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 1); }, -1, After::Untouched},
     {"noLaser_wide_strip_refused", 0, wideStrip,
      [](const cv::Mat &in, Outputs &o) { return noLaser(in, o, 0); }, -1, After::Untouched},
-    {"withLaser_narrow_deskewed", 0, bookPage,
-     [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 1); }, 0, After::Pages},
+    // A bare sheet on a narrow photo: no print to find a gutter by, so no pages from it.
+    {"withLaser_narrow_bare_sheet", 0, bookPage,
+     [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 1); }, -2, After::Untouched},
     // The laser export's run fills nothing of the caller's unless it gives what was asked for;
     // any split but 0 asks for the two pages.
     {"withLaser_split1_nothing_found", 0, wideBookPage,
@@ -151,8 +152,10 @@ const ExportCase kCases[] = {
      [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 0); }, -3, After::Untouched},
     {"withLaser_split2_nothing_found", 0, wideBookPage,
      [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 2); }, -2, After::Untouched},
-    {"withLaser_narrow_split2_pages", 0, bookPage,
-     [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 2); }, 0, After::Pages},
+    {"withLaser_narrow_split2_bare_sheet", 0, bookPage,
+     [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 2); }, -2, After::Untouched},
+    {"withLaser_narrow_split0_spread", 0, bookPage,
+     [](const cv::Mat &in, Outputs &o) { return withLaser(in, in, in, o, 0); }, 0, After::Pages},
 
     // Four channels are reduced on the export's own copy: the caller's pixels stay as they
     // were (checked for every row) and the answer is that of the three-channel picture.

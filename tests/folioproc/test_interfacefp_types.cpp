@@ -106,11 +106,20 @@ struct PictureType
 const PictureType kTypes[] = {
     {"grey", CV_8UC1},     {"greyAlpha", CV_8UC2}, {"bgr", CV_8UC3},   {"bgra", CV_8UC4},
     {"grey16", CV_16UC1},  {"bgr16", CV_16UC3},    {"float", CV_32FC3}, {"signed", CV_8SC3},
+    // Channel counts no export takes, among them counts a bit shift by the count cannot hold.
+    {"channels5", CV_8UC(5)}, {"channels32", CV_8UC(32)}, {"channels35", CV_8UC(35)},
 };
 
 cv::Mat inType(const cv::Mat &bgr, int type)
 {
     cv::Mat out;
+    if (CV_MAT_DEPTH(type) == CV_8U && CV_MAT_CN(type) > 4) {
+        std::vector<cv::Mat> planes;
+        cv::split(bgr, planes);
+        planes.resize(CV_MAT_CN(type), cv::Mat(bgr.size(), CV_8U, cv::Scalar(255)));
+        cv::merge(planes, out);
+        return out;
+    }
     switch (type) {
     case CV_8UC1: cv::cvtColor(bgr, out, cv::COLOR_BGR2GRAY); break;
     case CV_8UC2: {
@@ -143,13 +152,17 @@ cv::Mat threeChannelForm(const cv::Mat &in)
     return out;
 }
 
-constexpr unsigned kGrey = 1u << 1, kGreyAlpha = 1u << 2, kBgr = 1u << 3, kBgra = 1u << 4;
+// The picture types an export takes.
+using Types = std::vector<int>;
+const Types kBgr = {CV_8UC3};
+const Types kColour = {CV_8UC3, CV_8UC4};
+const Types kAny = {CV_8UC1, CV_8UC2, CV_8UC3, CV_8UC4};
 
 struct Call
 {
     const char *name;
     const char *group;     // calls alike on their 8-bit BGR scene share the name of their group
-    unsigned takes;        // the 8-bit channel counts taken, bit n for n channels
+    const Types *takes;
     int refused;           // the code a refused picture gives
     const cv::Mat &(*scene)();
     void (*run)(const cv::Mat &in, Outcome &o);
@@ -161,60 +174,60 @@ void withLaser(const cv::Mat &still, const cv::Mat &plain, const cv::Mat &laser,
 }
 
 const Call kCalls[] = {
-    {"noLaser", "noLaser", kBgr | kBgra, -1, bookScene,
+    {"noLaser", "noLaser", &kColour, -1, bookScene,
      [](const cv::Mat &in, Outcome &o) {
          o.code = bookSpreadNoLaser(in, o.whole, o.left, o.right, 1, o.blank, 2, 1, 0);
      }},
     // The laser export with one of its three pictures in the type, the other two 8-bit BGR.
-    {"withLaserStill", "withLaser", kBgr | kBgra, -1, laserStill,
+    {"withLaserStill", "withLaser", &kColour, -1, laserStill,
      [](const cv::Mat &in, Outcome &o) { withLaser(in, laserFrame(), laserFrame(), o); }},
-    {"withLaserPlainFrame", "withLaser", kBgr | kBgra, -1, laserFrame,
+    {"withLaserPlainFrame", "withLaser", &kColour, -1, laserFrame,
      [](const cv::Mat &in, Outcome &o) { withLaser(laserStill(), in, laserFrame(), o); }},
-    {"withLaserLaserFrame", "withLaser", kBgr | kBgra, -1, laserFrame,
+    {"withLaserLaserFrame", "withLaser", &kColour, -1, laserFrame,
      [](const cv::Mat &in, Outcome &o) { withLaser(laserStill(), laserFrame(), in, o); }},
-    {"inpainBorder", "inpainBorder", kBgr, 1, documentScene,
+    {"inpainBorder", "inpainBorder", &kBgr, 1, documentScene,
      [](const cv::Mat &in, Outcome &o) {
          o.result = inpainBorder(in);
          o.code = returnedCode(o.result, in);
      }},
-    {"ancientBookinpain", "ancientBookinpain", kBgr, 1, documentScene,
+    {"ancientBookinpain", "ancientBookinpain", &kBgr, 1, documentScene,
      [](const cv::Mat &in, Outcome &o) {
          o.result = ancientBookinpain(in);
          o.code = returnedCode(o.result, in);
      }},
-    {"billHoleFill", "billHoleFill", kBgr, 1, documentScene,
+    {"billHoleFill", "billHoleFill", &kBgr, 1, documentScene,
      [](const cv::Mat &in, Outcome &o) {
          o.result = fp_billHoleFill(in);
          o.code = returnedCode(o.result, in);
      }},
-    {"blackBorderR", "blackBorderR", kBgr, 1, documentScene,
+    {"blackBorderR", "blackBorderR", &kBgr, 1, documentScene,
      [](const cv::Mat &in, Outcome &o) {
          o.result = in;
          EXPECT_EQ(fp_blackBorderR(o.result), 0);
          o.code = returnedCode(o.result, in);
      }},
-    {"blackWhite", "blackWhite", kGrey | kGreyAlpha | kBgr | kBgra, -1, documentScene,
+    {"blackWhite", "blackWhite", &kAny, -1, documentScene,
      [](const cv::Mat &in, Outcome &o) {
          o.result = imagePattern_BlackWhite(in);
          o.code = o.result.empty() ? -1 : 0;
      }},
     // An 8-bit BGR seal is treated in the caller's pixels, any other form on a copy: the result
     // counts, not whose buffer holds it.
-    {"seal", "seal", kGrey | kGreyAlpha | kBgr | kBgra, -1, documentScene,
+    {"seal", "seal", &kAny, -1, documentScene,
      [](const cv::Mat &in, Outcome &o) {
          o.result = imagePattern_Seal(in);
          o.code = o.result.empty() ? -1 : 0;
      }},
-    {"idCard", "idCard", kBgr | kBgra, -1, documentScene,
+    {"idCard", "idCard", &kColour, -1, documentScene,
      [](const cv::Mat &in, Outcome &o) {
          o.result = imagePattern_IDcardBG(in);
          o.code = o.result.empty() ? -1 : 0;
      }},
-    {"border", "border", kBgr | kBgra, 0, documentScene,
+    {"border", "border", &kColour, 0, documentScene,
      [](const cv::Mat &in, Outcome &o) {
          o.code = findDOCBorder(in, &o.f[0], &o.f[1], &o.f[2], &o.f[3], &o.f[4], &o.f[5], &o.f[6], &o.f[7], &o.f[8]);
      }},
-    {"multiBorder", "multiBorder", kBgr | kBgra, -1, documentScene,
+    {"multiBorder", "multiBorder", &kColour, -1, documentScene,
      [](const cv::Mat &in, Outcome &o) {
          o.code = findDOCMultiBorder(in, &o.count, o.multi[0], o.multi[1], o.multi[2], o.multi[3], o.multi[4],
                                      o.multi[5], o.multi[6], o.multi[7], o.multi[8]);
@@ -296,7 +309,7 @@ TEST_P(InterfaceFPTypes, TakenAsStatedOrRefusedUntouched)
     const Outcome fresh;
     const Outcome o = runOn(call, in, fresh);
 
-    const bool taken = CV_MAT_DEPTH(type.type) == CV_8U && (call.takes & (1u << CV_MAT_CN(type.type))) != 0;
+    const bool taken = std::count(call.takes->begin(), call.takes->end(), type.type) > 0;
     if (!taken) {
         EXPECT_TRUE(refusedLike(o, call, fresh)) << "code " << o.code;
     } else {

@@ -55,7 +55,8 @@ TEST(RedLineDellNarrow, WidthDecidesTheRoad)
 {
     for (const int width : {2499, 2500}) {
         SCOPED_TRACE(width);
-        cv::Mat photo = darkGround({width, 1500});
+        // The frames' aspect.
+        cv::Mat photo = darkGround({width, width * 3 / 4});
         cv::rectangle(photo, cv::Rect(400, 300, 1500, 900), cv::Scalar(220, 225, 230), cv::FILLED);
         RedLineDell engine;
         Outputs out;
@@ -66,7 +67,7 @@ TEST(RedLineDellNarrow, WidthDecidesTheRoad)
             EXPECT_NEAR(out.spread.rows, 900, 3);
         } else {
             EXPECT_EQ(engine.photo.data, photo.data);
-            EXPECT_FLOAT_EQ(engine.scale, 1728.0f / 1500);
+            EXPECT_FLOAT_EQ(engine.scale, 1728.0f / 1875);
             EXPECT_TRUE(out.untouched());
         }
     }
@@ -133,48 +134,95 @@ TEST(RedLineDellNarrow, GridOverTheWholeFrameIsNoPage)
     EXPECT_TRUE(out.untouched());
 }
 
-// Real photos through the export with no laser lines in any frame (the laser failed or room light
-// drowned it). A photo that is one printed grid from edge to edge has no page outline: the scan
-// fails and the outputs stay empty, never a few cells of it enlarged as the pages. A book page
-// photographed whole still comes out whole.
-TEST(RedLineDellNarrow, RealPhotosWithoutLaserLines)
+// Outlines that are no book's, even as a whole spread: a card too small for any book the cameras
+// hold, and one of two loose sheets, which leaves the other's print behind.
+TEST(RedLineDellNarrow, NoBookGivesNoOutputs)
 {
     struct Case
     {
-        const char *file;
-        bool strip; // a tall strip of the middle, enlarged four times
-        bool pages;
+        const char *name;
+        std::vector<cv::Rect> sheets;
     };
     const Case cases[] = {
-        {"c/leptonica_warped_paper.jpg", false, false},
-        {"c/leptonica_warped_sudoku.jpg", true, false},
-        {"c/leptonica_zanotti-78.jpg", false, true},
+        {"card_too_small", {cv::Rect(800, 600, 320, 200)}},
+        {"one_of_two_loose_sheets", {cv::Rect(60, 400, 900, 620), cv::Rect(1040, 400, 900, 620)}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.name);
+        cv::Mat photo = darkGround({2000, 1500});
+        for (const cv::Rect &sheet : c.sheets) {
+            cv::rectangle(photo, sheet, cv::Scalar(220, 225, 230), cv::FILLED);
+            for (int y = sheet.y + 30; y < sheet.br().y - 30; y += 24)
+                cv::line(photo, cv::Point(sheet.x + 30, y), cv::Point(sheet.br().x - 30, y), cv::Scalar::all(60), 3);
+        }
+        RedLineDell engine;
+        Outputs out;
+        run(engine, photo, out);
+        EXPECT_TRUE(out.untouched());
+    }
+}
+
+// Real photos through the export with no laser lines in any frame (the laser failed or room light
+// drowned it). A photo that is one printed grid from edge to edge has no page outline, and a page
+// photographed alone has no gutter to part it at: the scan fails and the outputs stay as they
+// were, never a few cells of it enlarged, nor a page cut through its lines, as the pages. An open
+// book on the platform still parts at its gutter, but only with frames of the photo's own aspect
+// and the size the export states.
+TEST(RedLineDellNarrow, RealPhotosWithoutLaserLines)
+{
+    enum Form { asStored, strip, turned, upsideDown, enlarged };
+    struct Case
+    {
+        const char *file;
+        Form form;
+        cv::Size frames;   // empty: the photo itself
+        int gutterPercent; // where the pages part in the crop, in per cent; 0: no pages
+    };
+    const Case cases[] = {
+        {"c/leptonica_warped_paper.jpg", asStored, {}, 0},
+        {"c/leptonica_warped_sudoku.jpg", strip, {}, 0},
+        {"c/leptonica_zanotti-78.jpg", asStored, {}, 0},
+        {"c/leptonica_zanotti-78.jpg", turned, {}, 0},
+        {"c/leptonica_zanotti-78.jpg", enlarged, {}, 0},
+        {"c/leptonica_1555.007.jpg", asStored, {}, 0},
+        {"c/leptonica_1555.007.jpg", turned, {}, 0},
+        {"c/leptonica_binding-example.45.jpg", asStored, {}, 50},
+        {"c/leptonica_binding-example.45.jpg", upsideDown, {}, 50},
+        {"c/leptonica_binding-example.45.jpg", enlarged, {}, 50},
+        {"c/leptonica_binding-example.45.jpg", asStored, {64, 1024}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " form " + std::to_string(c.form) + " frames " +
+                     std::to_string(c.frames.width));
         const std::string path = std::string(FIXTURES_DIR) + "/real/" + c.file;
         cv::Mat photo = cv::imread(path, cv::IMREAD_COLOR);
         if (photo.empty())
             GTEST_SKIP() << "fixture absent: " << path;
-        if (c.strip) {
+        if (c.form == strip) {
             const cv::Rect middle(photo.cols / 4, photo.rows / 10, photo.cols / 3, photo.rows * 8 / 10);
             cv::resize(photo(middle).clone(), photo, cv::Size(), 4, 4, cv::INTER_CUBIC);
+        } else if (c.form == turned || c.form == upsideDown) {
+            cv::rotate(photo.clone(), photo, c.form == turned ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_180);
+        } else if (c.form == enlarged) {
+            // Still a narrow photo: at most 2499 columns.
+            const double f = 2400.0 / std::max(photo.cols, photo.rows);
+            cv::resize(photo.clone(), photo, cv::Size(), f, f, cv::INTER_CUBIC);
         }
-        cv::Mat spread;
-        cv::Mat left;
-        cv::Mat right;
-        int blank[2] = {0, 0};
-        const int result = bookSpreadWithLaser(photo, photo, photo, spread, left, right, 1, blank, 2, 1, 0);
-        if (!c.pages) {
+        cv::Mat frames = photo;
+        if (!c.frames.empty())
+            cv::resize(photo, frames, c.frames, 0, 0, cv::INTER_AREA);
+        Outputs out;
+        const int result =
+            bookSpreadWithLaser(photo, frames, frames, out.spread, out.left, out.right, 1, out.blank, 2, 1, 0);
+        if (c.gutterPercent == 0) {
             EXPECT_EQ(result, -2);
-            EXPECT_TRUE(spread.empty());
-            EXPECT_TRUE(left.empty());
-            EXPECT_TRUE(right.empty());
+            EXPECT_TRUE(out.untouched());
             continue;
         }
         ASSERT_EQ(result, 0);
-        EXPECT_GE(left.cols + right.cols, photo.cols * 95 / 100);
-        EXPECT_GE(std::min(left.rows, right.rows), photo.rows * 95 / 100);
+        const int width = out.left.cols + out.right.cols;
+        EXPECT_GE(width, photo.cols * 80 / 100);
+        EXPECT_NEAR(100.0 * out.left.cols / width, c.gutterPercent, 3.0);
     }
 }
 

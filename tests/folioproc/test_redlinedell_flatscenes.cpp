@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 
 #include "InterfaceFP.h"
 #include "fingershare.h"
+#include "tempdir.h"
 
 // The laser road from end to end through the export on the rendered scenes: every scene comes
 // out as two pages (or one spread) with no skin or cot left on them, the blank page and only it
@@ -34,17 +36,18 @@ struct Scene
     cv::Mat photo, off, on;
 };
 
-Scene loadScene(const std::string &name)
+Scene loadScene(const std::string &name, const std::string &folder = kScenes)
 {
     Scene s;
-    std::ifstream in(kScenes + name + "/truth.json");
+    const std::string dir = folder + name;
+    std::ifstream in(dir + "/truth.json");
     const nlohmann::json truth = nlohmann::json::parse(in);
     s.machine = truth["machine"].get<int>();
     s.cot = truth["options"]["fingers"].get<std::string>() == "cot";
     s.blankRight = truth["options"]["blank"].is_string() && truth["options"]["blank"].get<std::string>() == "right";
-    s.photo = cv::imread(kScenes + name + "/photo.jpg", cv::IMREAD_COLOR);
-    s.off = cv::imread(kScenes + name + "/off.jpg", cv::IMREAD_COLOR);
-    s.on = cv::imread(kScenes + name + "/on.jpg", cv::IMREAD_COLOR);
+    s.photo = cv::imread(dir + "/photo.jpg", cv::IMREAD_COLOR);
+    s.off = cv::imread(dir + "/off.jpg", cv::IMREAD_COLOR);
+    s.on = cv::imread(dir + "/on.jpg", cv::IMREAD_COLOR);
     return s;
 }
 
@@ -153,6 +156,32 @@ TEST(FlattenedSceneVariants, TwoRunsGiveIdenticalPages)
     EXPECT_EQ(cv::norm(a.right, b.right, cv::NORM_INF), 0.0);
 }
 
+// A curled book turned by 6.8 degrees on machine type 2, held by two bare fingers on its left
+// whose hand reaches the picture's edge: the page's corner there rounds over the columns of the
+// book's edge. The fingers were missed, the hand taken into the book's box, and the box's side,
+// past the picture's edge at the lower laser lines, ended the run. Rendered here, as the
+// renderer draws it from its seed.
+TEST(FlattenedSceneVariants, TiltedBookHeldByAHandAtThePicturesEdge)
+{
+    const std::string renderer = std::string(FIXTURES_DIR) + "/../tools/book_scene.py";
+    if (!std::filesystem::exists(renderer) ||
+        std::system("/usr/bin/python3 -c 'import cv2, numpy' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "renderer or its python3-opencv and python3-numpy absent";
+    TempDir out;
+    const std::string command = "/usr/bin/python3 " + renderer + " " + out.file("scene") +
+                                " --machine 2 --seed 61020 --fingers bare --tilt 6.8 --curl 0.9 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const Scene s = loadScene("scene", out.file(""));
+    ASSERT_FALSE(s.photo.empty() || s.off.empty() || s.on.empty());
+
+    const Outcome r = flatten(s, 1, 2);
+    ASSERT_EQ(r.result, 0);
+    ASSERT_FALSE(r.left.empty() || r.right.empty());
+    EXPECT_GT(r.left.rows, r.left.cols);
+    EXPECT_LT(fingerShare(r.left), 0.001);
+    EXPECT_LT(fingerShare(r.right), 0.001);
+}
+
 TEST(FlattenedSceneVariants, BarePlatformGivesNoPages)
 {
     cv::Mat dark(1944, 2592, CV_8UC3);
@@ -182,6 +211,10 @@ TEST(FlattenedSceneVariants, NarrowPhotoIsDeskewedAndHalved)
     EXPECT_EQ(r.left.cols + r.right.cols, r.whole.cols);
     EXPECT_EQ(r.left.cols, r.whole.cols / 2);
     EXPECT_LT(r.whole.cols, 2048);
+    // Asked for pages, it parts at the gutter.
+    const Outcome pages = flatten(s, 1, 2);
+    ASSERT_EQ(pages.result, 0);
+    EXPECT_NEAR(pages.left.cols, pages.right.cols, 0.1 * r.whole.cols);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FlattenedScene, testing::ValuesIn(kLaserScenes),
