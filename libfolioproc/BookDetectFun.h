@@ -289,6 +289,11 @@ public:
     // The curves in space, every curve at the page's depth of its column (finite and positive,
     // else BookRunAbort).
     SpaceCurves imageCoorToSpaceByHeight(SpaceCurves curves, std::vector<float> depths);
+    // The same for one page's upright curves: each point turned back by angle about imageCentre
+    // (the picture's spine point), taken to space at its depth and turned there by angle about
+    // spaceCentre (the spine's point in space).
+    SpaceCurves uprightCurvesToSpace(SpaceCurves curves, const std::vector<float> &depths, cv::Point2f imageCentre,
+                                     cv::Point2f spaceCentre, float angle, float aspect) const;
 
     // --- curve adjustments of the spread ---
 

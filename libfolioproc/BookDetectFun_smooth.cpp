@@ -16,6 +16,27 @@ const T &at(const std::vector<T> &v, long i, const char *what)
     return v[static_cast<size_t>(i)];
 }
 
+// Every point of the curves cut to whole numbers of curveScale and placed in space at the depth
+// of its column (finite and positive, else BookRunAbort) by place(point, depth).
+template <typename Place>
+SpaceCurves curvesAtDepths(SpaceCurves curves, const std::vector<float> &depths, double curveScale, Place place)
+{
+    if (curveScale == 0.0)
+        throw BookRunAbort("curve scale is zero");
+    for (SpaceCurve &curve : curves)
+        for (size_t i = 0; i < curve.size(); ++i) {
+            const float Z = at(depths, static_cast<long>(i), "page depths shorter than its curves");
+            // A page at no depth, behind the camera or at infinity cannot be laid flat.
+            if (!std::isfinite(Z) || !(Z > 0.0f))
+                throw BookRunAbort("page depth not finite and positive");
+            const cv::Point2f whole(static_cast<float>(static_cast<int>(curve[i].x / curveScale)),
+                                    static_cast<float>(static_cast<int>(curve[i].y / curveScale)));
+            const cv::Point2f p = place(whole, Z);
+            curve[i] = SPACEPoint{p.x, p.y, Z};
+        }
+    return curves;
+}
+
 // y[K - 30 .. K - 1] (left) or y[K + 30 .. K] (right) on the parabola that leaves the row 30
 // points out with the slope of the five beyond it and rises at most 24.6 to the spine.
 void spineParabola(std::vector<float> &y, int K, bool left)
@@ -247,20 +268,10 @@ void BookDetectFun::screenLineToInter(std::vector<std::vector<cv::Point2f>> imag
 
 SpaceCurves BookDetectFun::imageCoorToSpaceByHeight(SpaceCurves curves, std::vector<float> depths)
 {
-    if (curveScale == 0.0)
-        throw BookRunAbort("curve scale is zero");
-    for (SpaceCurve &curve : curves)
-        for (size_t i = 0; i < curve.size(); ++i) {
-            const float Z = at(depths, static_cast<long>(i), "page depths shorter than its curves");
-            // A page at no depth, behind the camera or at infinity cannot be laid flat.
-            if (!std::isfinite(Z) || !(Z > 0.0f))
-                throw BookRunAbort("page depth not finite and positive");
-            const float x = static_cast<float>(static_cast<int>(curve[i].x / curveScale));
-            const float y = static_cast<float>(static_cast<int>(curve[i].y / curveScale));
-            curve[i] = SPACEPoint{static_cast<float>((x - principalX) / focalX) * Z,
-                                  static_cast<float>((y - principalY) / focalY) * Z, Z};
-        }
-    return curves;
+    return curvesAtDepths(std::move(curves), depths, curveScale, [this](cv::Point2f p, float Z) {
+        return cv::Point2f(static_cast<float>((p.x - principalX) / focalX) * Z,
+                           static_cast<float>((p.y - principalY) / focalY) * Z);
+    });
 }
 
 void BookDetectFun::redLineCB_Smooth(cv::Mat, SpaceCurves *curves, SpaceCurves *, cv::Point2f imageCentre,
@@ -302,6 +313,25 @@ void BookDetectFun::redLineCB_Smooth(cv::Mat, SpaceCurves *curves, SpaceCurves *
     }
     spaceCurveRotate(&space, spaceCentre, spineIndex, info);
     screenLineToInter(upright, space, out, spineIndex);
-    out->leftSpaceCurves = imageCoorToSpaceByHeight(out->leftImageCurves, out->leftDepths);
-    out->rightSpaceCurves = imageCoorToSpaceByHeight(out->rightImageCurves, out->rightDepths);
+    out->leftSpaceCurves = uprightCurvesToSpace(out->leftImageCurves, out->leftDepths, imageCentre, spaceCentre,
+                                                info.bookRad + info.leftRad, info.aspect);
+    out->rightSpaceCurves = uprightCurvesToSpace(out->rightImageCurves, out->rightDepths, imageCentre, spaceCentre,
+                                                 info.bookRad + info.rightRad, info.aspect);
+}
+
+SpaceCurves BookDetectFun::uprightCurvesToSpace(SpaceCurves curves, const std::vector<float> &depths,
+                                                cv::Point2f imageCentre, cv::Point2f spaceCentre, float angle,
+                                                float aspect) const
+{
+    // The camera saw each point where it lies in the picture, not where the turn put it: read at
+    // the upright column, the page's depth shifts the point sideways by its height over the spine
+    // times the turn and the spine's distance from the principal point, which bends the page's
+    // arc. So the point goes back into the picture, into space at its depth, and is turned there.
+    const float squared = MathFun1::squareAngle(angle, aspect);
+    return curvesAtDepths(std::move(curves), depths, curveScale, [&](cv::Point2f p, float Z) {
+        const cv::Point2f seen = MathFun1::pointTurn(p, imageCentre, -angle, aspect);
+        const cv::Point2f space(static_cast<float>((seen.x - principalX) / focalX) * Z,
+                                static_cast<float>((seen.y - principalY) / focalY) * Z);
+        return MathFun1::pointReverseRatito(space, spaceCentre, squared);
+    });
 }

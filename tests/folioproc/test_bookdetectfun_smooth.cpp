@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BookDetectFun.h"
+#include "MathFun1.h"
 
 namespace {
 
@@ -332,6 +333,114 @@ TEST(CurveSmoothingInSpace, EachKeptCurveUsesItsOwnLinesPlane)
     const float want = (depths[0][0] + depths[1][0]) / 2;
     ASSERT_GT(out.leftDepths.size(), 250u);
     EXPECT_NEAR(out.leftDepths[200], want, 0.01f * want);
+}
+
+// A curled left page of machine 2 lying turned on the platform, its four laser lines seen
+// through the camera and turned upright about the spine as the mapping turns them. The page
+// rises from the spine as h(d) = H (1 - exp(-|d| / lambda)), d across the page in millimetres.
+struct TurnedPage
+{
+    BookDetectFun book;
+    Rows rows;
+    CenterLineInfo info;
+    SpaceCurves curves;
+    cv::Point2f imageSpine{1230.0f, 1450.0f};
+    cv::Point2f spaceSpine;
+    float spineDepth = 345.0f;
+    float rise = 25.0f;
+    float reach = 35.0f;
+    float square = 0.0f; // the turn on the platform
+    int K = 700;
+
+    explicit TurnedPage(float angle)
+    {
+        book.setMachineParam(2);
+        info.aspect = static_cast<float>(book.focalY / book.focalX);
+        info.bookRad = angle;
+        square = MathFun1::squareAngle(angle, info.aspect);
+        spaceSpine = cv::Point2f(static_cast<float>((imageSpine.x - book.principalX) / book.focalX) * spineDepth,
+                                 static_cast<float>((imageSpine.y - book.principalY) / book.focalY) * spineDepth);
+        for (int line = 3; line >= 0; --line) {
+            SpaceCurve c;
+            for (int i = 0; i < K + 100; ++i) {
+                const float x = imageSpine.x - static_cast<float>(K - i);
+                c.push_back(SPACEPoint{x, uprightRow(x, line), 0.0f});
+            }
+            curves.push_back(c);
+        }
+    }
+    double depthOf(double d) const { return spineDepth - rise * (1.0 - std::exp(-std::abs(d) / reach)); }
+    // Across-page position (upright, from the spine) of the point at depth Z on the ray of picture point p.
+    double across(cv::Point2f p, double Z) const
+    {
+        const cv::Point2f space(static_cast<float>((p.x - book.principalX) / book.focalX * Z),
+                                static_cast<float>((p.y - book.principalY) / book.focalY * Z));
+        return MathFun1::pointReverseRatito(space, spaceSpine, square).x - spaceSpine.x;
+    }
+    // Depth where the ray of picture point p meets the page.
+    double surfaceDepth(cv::Point2f p) const
+    {
+        double lo = spineDepth - rise - 5.0, hi = spineDepth + 5.0;
+        for (int it = 0; it < 40; ++it) {
+            const double mid = 0.5 * (lo + hi);
+            (mid - depthOf(across(p, mid)) > 0 ? hi : lo) = mid;
+        }
+        return 0.5 * (lo + hi);
+    }
+    // The upright row at upright column x where laser line `line` lies on the page.
+    float uprightRow(float x, int line) const
+    {
+        const float *plane = book.planesF[line];
+        double lo = 300.0, hi = 1900.0;
+        for (int it = 0; it < 36; ++it) {
+            const double mid = 0.5 * (lo + hi);
+            const cv::Point2f p = MathFun1::pointTurn(cv::Point2f(x, static_cast<float>(mid)), imageSpine,
+                                                      -info.bookRad, info.aspect);
+            const double u = (p.x - book.principalX) / book.focalX, v = (p.y - book.principalY) / book.focalY;
+            const double onPlane = -plane[3] / (plane[0] * u + plane[1] * v + plane[2]);
+            // Lower in the picture, the plane lies deeper and the page nearer.
+            (onPlane - surfaceDepth(p) > 0 ? hi : lo) = mid;
+        }
+        return static_cast<float>(0.5 * (lo + hi));
+    }
+};
+
+TEST(CurveSmoothingInSpace, ATurnedCurledPageKeepsItsArcAcrossThePage)
+{
+    // Turned by 4 degrees, its spine 545 rows below the principal point: read at the upright
+    // columns, each point would move sideways by about 0.6 mm per 20 mm of height over the spine.
+    for (const float angle : {0.07f, -0.07f}) {
+        SCOPED_TRACE(angle);
+        TurnedPage page(angle);
+        CurveLinePostion out;
+        SpaceCurves unused;
+        page.book.redLineCB_Smooth(cv::Mat(), &page.curves, &unused, page.imageSpine, page.spaceSpine, page.K,
+                                   page.rows.r, page.info, &out);
+        ASSERT_EQ(out.leftSpaceCurves.size(), 4u);
+        for (size_t k = 0; k < 4; ++k) {
+            const SpaceCurve &c = out.leftSpaceCurves[k];
+            const SpaceCurve &seen = out.leftImageCurves[k];
+            ASSERT_EQ(c.size(), seen.size());
+            // From 640 columns out to 60 columns from the spine (clear of its parabolas): the
+            // page's arc against the arc of the true profile between the same two points.
+            const size_t outer = c.size() - 640, inner = c.size() - 60;
+            double arc = 0.0;
+            for (size_t j = outer + 1; j <= inner; ++j)
+                arc += std::hypot(c[j].x - c[j - 1].x, c[j].z - c[j - 1].z);
+            const auto trueAcross = [&](size_t j) {
+                const cv::Point2f p = MathFun1::pointTurn(cv::Point2f(seen[j].x, seen[j].y), page.imageSpine,
+                                                          -angle, page.info.aspect);
+                return page.across(p, page.surfaceDepth(p));
+            };
+            double trueArc = 0.0;
+            const double a = trueAcross(outer), b = trueAcross(inner);
+            for (int s = 0; s < 2000; ++s) {
+                const double d0 = a + (b - a) * s / 2000.0, d1 = a + (b - a) * (s + 1) / 2000.0;
+                trueArc += std::hypot(d1 - d0, page.depthOf(d1) - page.depthOf(d0));
+            }
+            EXPECT_NEAR(arc, trueArc, 0.05) << "curve " << k;
+        }
+    }
 }
 
 } // namespace
