@@ -35,14 +35,17 @@ bool withinLimit(const QSize &size)
 }
 
 // The picture as the page shows it: upright, transparency over the white sheet.
-QImage decoded(const QByteArray &data)
+QImage decoded(const QByteArray &stored)
 {
+    QByteArray data = stored; // shared unless padded
+    if (const qint64 padding = IPictureFile::bmpPadding(reinterpret_cast<const uchar *>(stored.constData()), stored.size()))
+        data.append(QByteArray(int(padding), '\0'));
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    if (!withinLimit(reader.size()))
+    if (!withinLimit(IPictureFile::statedSize(reader)))
         return QImage();
     const QImage picture = reader.read();
     if (picture.isNull() || !picture.hasAlphaChannel())
@@ -84,7 +87,7 @@ bool IPdfPicture::inspect(const QString &path, IPdfPicture &picture)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();
-    if (!withinLimit(reader.size())) {
+    if (!withinLimit(IPictureFile::statedSize(reader))) {
         qDebug() << "pdf picture of unknown size or past the limit:" << path << reader.size();
         return false;
     }
@@ -104,8 +107,10 @@ bool IPdfPicture::inspect(const QString &path, IPdfPicture &picture)
             picture.m_components = header.components;
             return true;
         }
-    } else if (format == "bmp" && !pdfcoding::bmpIsWhole(data)) {
-        qDebug() << "pdf picture is a cut BMP file:" << path;
+    } else if (format == "bmp"
+               && IPictureFile::bmpProblem(reinterpret_cast<const uchar *>(data.constData()), data.size(), data.size())
+                      != IPictureFile::Readable) {
+        qDebug() << "pdf picture is a cut BMP file or one of an unknown header:" << path;
         return false;
     }
     const QImage image = decoded(data);

@@ -39,10 +39,6 @@ struct JpegHeader
 
 JpegHeader readJpeg(const QByteArray &data);
 
-// Whether an uncompressed BMP file holds all the rows its header states (Qt's reader fills the
-// missing ones without a word).
-bool bmpIsWhole(const QByteArray &data);
-
 bool deflateGrey(const QImage &grey8, const Sink &sink);
 // Black pixels (0) are coded as set bits, to be read with BlackIs1 false.
 bool codeG4(const QImage &grey8, const Sink &sink);

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include "bmpfiles.h"
 #include "iimagetansformthread.h"
 #include "pdfpages.h"
 #include "pdfreadback.h"
@@ -265,6 +266,9 @@ private slots:
         QTest::newRow("padded_jpeg") << "page.jpg" << padded << true;
         QTest::newRow("whole_jpeg") << "page.jpg" << jpeg << true;
         QTest::newRow("whole_bmp") << "page.bmp" << bmp << true;
+        QTest::newRow("bmp_of_an_unknown_header")
+            << "page.bmp" << QByteArray::fromHex("424d322f4c656e6b74681a0000007d0003000800fc00010018008c") << false;
+        QTest::newRow("top_down_bmp") << "page.bmp" << BmpFiles::file(40, 33, 21, true) << true;
     }
 
     void damagedPageIsLeftOut()
