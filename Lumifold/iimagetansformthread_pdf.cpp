@@ -87,10 +87,17 @@ bool IImageTansformThread::pdfPass()
             emit sgScheduleValue(std::max(1, int(50LL * k / n)));
             finished = !batchAbortRequested();
         }
-        // With every page left out (each named already) there is no document to write.
-        const int pages = writer.pageCount();
-        if (finished && pages > 0) {
-            const IPdfWriter::Result result = writer.write(file, [&](int k) {
+        // A picture that fails while the document is written is left out as one that fails its
+        // check: named, and the document written again without it. With every page left out
+        // (each named already) there is no document to write.
+        IPdfWriter::Result result = IPdfWriter::PictureFailed;
+        while (finished && result == IPdfWriter::PictureFailed && writer.pageCount() > 0) {
+            const int pages = writer.pageCount();
+            if (!file.seek(0) || !file.resize(0)) {
+                result = IPdfWriter::WriteFailed;
+                break;
+            }
+            result = writer.write(file, [&](int k) {
                 // The last value comes once the file is in place: 100, or 0 when it is not.
                 if (k < pages)
                     emit sgScheduleValue(50 + int(50LL * k / pages));
@@ -99,9 +106,11 @@ bool IImageTansformThread::pdfPass()
             finished = result != IPdfWriter::Stopped;
             if (result == IPdfWriter::PictureFailed)
                 batchError(NoPicture, writer.failedPicture());
+        }
+        if (finished && result != IPdfWriter::PictureFailed) {
             // A delayed write fails in the sync, before the target is replaced.
             written = result == IPdfWriter::Written && IUserFile::commit(file);
-            if (finished && !written) {
+            if (!written) {
                 qDebug() << "pdf not written:" << target << file.errorString();
                 batchError(DocumentNotWritten, target);
             }

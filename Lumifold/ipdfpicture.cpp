@@ -8,6 +8,8 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
+
 #include <zlib.h>
 
 namespace {
@@ -57,11 +59,20 @@ QImage decoded(const QByteArray &stored)
     return sheet;
 }
 
+// Qt calls no picture of one bit per pixel grey, though nearly every one is black and white.
+bool greyOnly(const QImage &picture)
+{
+    if (picture.depth() != 1)
+        return picture.isGrayscale();
+    const QVector<QRgb> colours = picture.colorTable();
+    return std::all_of(colours.begin(), colours.end(), [](QRgb c) { return qIsGray(c); });
+}
+
 // grey, when given, receives the grey picture the test made, for the grey codings.
 IPdfPicture::Coding codingOf(const QImage &picture, QImage *grey = nullptr)
 {
-    if (!picture.isGrayscale())
-        return IPdfPicture::Jpeg;
+    if (!greyOnly(picture))
+        return pdfcoding::fitsJpeg(picture.size()) ? IPdfPicture::Jpeg : IPdfPicture::Colour;
     const QImage greyPicture = picture.convertToFormat(QImage::Format_Grayscale8);
     if (grey)
         *grey = greyPicture; // shared, not copied
@@ -120,7 +131,7 @@ bool IPdfPicture::inspect(const QString &path, IPdfPicture &picture)
     }
     picture.m_coding = codingOf(image);
     picture.m_size = image.size();
-    picture.m_components = picture.m_coding == Jpeg ? 3 : 1;
+    picture.m_components = picture.m_coding == Jpeg || picture.m_coding == Colour ? 3 : 1;
     return true;
 }
 
@@ -159,7 +170,9 @@ bool IPdfPicture::code(const std::function<void(const char *, size_t)> &sink) co
         return false;
     switch (m_coding) {
     case Grey:
-        return pdfcoding::deflateGrey(grey, sink);
+        return pdfcoding::deflate(grey, sink);
+    case Colour:
+        return pdfcoding::deflate(image.convertToFormat(QImage::Format_RGB888), sink);
     case BlackWhite:
         return pdfcoding::codeG4(grey, sink);
     default:

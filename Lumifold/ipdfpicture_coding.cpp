@@ -160,17 +160,20 @@ JpegHeader readJpeg(const QByteArray &data)
     return header;
 }
 
-bool deflateGrey(const QImage &grey8, const Sink &sink)
+bool deflate(const QImage &picture, const Sink &sink)
 {
+    if (picture.format() != QImage::Format_Grayscale8 && picture.format() != QImage::Format_RGB888)
+        return false;
+    const uInt rowBytes = uInt(picture.width()) * (picture.format() == QImage::Format_RGB888 ? 3 : 1);
     z_stream z{};
     if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
         return false;
     std::vector<unsigned char> out(1 << 16);
     bool ok = true;
-    for (int y = 0; ok && y <= grey8.height(); ++y) {
-        const bool last = y == grey8.height();
-        z.next_in = last ? nullptr : const_cast<Bytef *>(grey8.constScanLine(y));
-        z.avail_in = last ? 0 : uInt(grey8.width());
+    for (int y = 0; ok && y <= picture.height(); ++y) {
+        const bool last = y == picture.height();
+        z.next_in = last ? nullptr : const_cast<Bytef *>(picture.constScanLine(y));
+        z.avail_in = last ? 0 : rowBytes;
         int status = Z_OK;
         do {
             z.next_out = out.data();
