@@ -161,6 +161,10 @@ IPictureFile::Problem openPicture(const QString &path, OpenPicture &open)
         qWarning() << "picture cannot be opened:" << path << open.file.errorString();
         return IPictureFile::Damaged;
     }
+    if (open.file.size() == 0) {
+        qWarning() << "empty file, not read:" << path;
+        return IPictureFile::Empty;
+    }
     const QByteArray format = QImageReader::imageFormat(&open.file);
     QIODevice *device = &open.file;
     IPictureFile::Problem found = IPictureFile::Readable;

@@ -32,7 +32,8 @@ public:
         UnknownKind, // no picture of a kind the readers know, or a broken header
         TooLarge,    // past kMaxPixels
         Incomplete,  // cut off before its end
-        Damaged      // cannot be opened or decoded
+        Damaged,     // cannot be opened or decoded
+        Empty        // a file of no bytes
     };
 
     // Enough of a BMP file's start for bmpProblem: its headers and colour masks.

@@ -417,6 +417,7 @@ private slots:
         // The PNG decoder fails on a cut file by itself.
         QTest::newRow("png_half") << "a.png" << "half" << int(IPictureFile::Readable) << int(IPictureFile::Damaged);
         QTest::newRow("missing") << "gone.jpg" << "none" << int(IPictureFile::Missing) << int(IPictureFile::Missing);
+        QTest::newRow("empty") << "a.jpg" << "empty" << int(IPictureFile::Empty) << int(IPictureFile::Empty);
     }
 
     void damagedFilesAreRefused()
@@ -442,6 +443,8 @@ private slots:
                 bytes.chop(2);
             else if (cut == "tail")
                 bytes += QByteArray(100, 'x');
+            else if (cut == "empty")
+                bytes.clear();
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(bytes);
