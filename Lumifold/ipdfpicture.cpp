@@ -68,14 +68,11 @@ bool greyOnly(const QImage &picture)
     return std::all_of(colours.begin(), colours.end(), [](QRgb c) { return qIsGray(c); });
 }
 
-// grey, when given, receives the grey picture the test made, for the grey codings.
-IPdfPicture::Coding codingOf(const QImage &picture, QImage *grey = nullptr)
+IPdfPicture::Coding codingOf(const QImage &picture)
 {
     if (!greyOnly(picture))
         return pdfcoding::fitsJpeg(picture.size()) ? IPdfPicture::Jpeg : IPdfPicture::Colour;
     const QImage greyPicture = picture.convertToFormat(QImage::Format_Grayscale8);
-    if (grey)
-        *grey = greyPicture; // shared, not copied
     for (int y = 0; y < greyPicture.height(); ++y) {
         const uchar *line = greyPicture.constScanLine(y);
         for (int x = 0; x < greyPicture.width(); ++x)
@@ -111,10 +108,16 @@ bool IPdfPicture::inspect(const QString &path, IPdfPicture &picture)
             qDebug() << "pdf picture is a damaged JPEG:" << path;
             return false;
         }
-        // A photo to be turned goes in decoded, upright: its own data would stand as stored.
-        if (reader.transformation() == QImageIOHandler::TransformationNone && header.embeddable()) {
-            picture.m_coding = StoredJpeg;
-            picture.m_size = QSize(header.width, header.height);
+        const QImageIOHandler::Transformations turn = reader.transformation();
+        if (header.embeddable()) {
+            // A photo to be turned goes in decoded, upright: its own data would stand as stored.
+            // Its kind and size are those of the header the decoder has read to its end, so it
+            // is decoded once, when it is coded: a JPEG again, or grey.
+            const bool across = turn & QImageIOHandler::TransformationRotate90;
+            picture.m_coding = turn == QImageIOHandler::TransformationNone ? StoredJpeg
+                               : header.components == 3                     ? Jpeg
+                                                                            : Grey;
+            picture.m_size = across ? QSize(header.height, header.width) : QSize(header.width, header.height);
             picture.m_components = header.components;
             return true;
         }
@@ -163,18 +166,18 @@ bool IPdfPicture::code(const std::function<void(const char *, size_t)> &sink) co
         qDebug() << "pdf picture changed or gone while the document was written:" << m_path;
         return false;
     }
+    // The same bytes decode to the same pixels: the coding chosen for them still holds.
     const QImage image = decoded(data);
     data.clear();
-    QImage grey;
-    if (image.size() != m_size || codingOf(image, &grey) != m_coding)
+    if (image.size() != m_size)
         return false;
     switch (m_coding) {
     case Grey:
-        return pdfcoding::deflate(grey, sink);
+        return pdfcoding::deflate(image.convertToFormat(QImage::Format_Grayscale8), sink);
     case Colour:
         return pdfcoding::deflate(image.convertToFormat(QImage::Format_RGB888), sink);
     case BlackWhite:
-        return pdfcoding::codeG4(grey, sink);
+        return pdfcoding::codeG4(image.convertToFormat(QImage::Format_Grayscale8), sink);
     default:
         return pdfcoding::codeJpeg(image, sink);
     }
