@@ -6,7 +6,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QImageReader>
-#include <QPainter>
 
 #include <algorithm>
 
@@ -52,10 +51,22 @@ QImage decoded(const QByteArray &stored)
     const QImage picture = reader.read();
     if (picture.isNull() || !picture.hasAlphaChannel())
         return picture;
+    // Blended by hand: Qt's fill and painter leave a row past 32,767 pixels untouched.
+    const QImage straight = picture.convertToFormat(QImage::Format_ARGB32);
     QImage sheet(picture.size(), QImage::Format_RGB888);
-    sheet.fill(Qt::white);
-    QPainter painter(&sheet);
-    painter.drawImage(0, 0, picture);
+    if (straight.isNull() || sheet.isNull())
+        return QImage();
+    for (int y = 0; y < sheet.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(straight.constScanLine(y));
+        uchar *to = sheet.scanLine(y);
+        for (int x = 0; x < sheet.width(); ++x) {
+            const int a = qAlpha(from[x]);
+            const auto over = [a](int c) { return uchar((c * a + 255 * (255 - a) + 127) / 255); };
+            to[3 * x] = over(qRed(from[x]));
+            to[3 * x + 1] = over(qGreen(from[x]));
+            to[3 * x + 2] = over(qBlue(from[x]));
+        }
+    }
     return sheet;
 }
 

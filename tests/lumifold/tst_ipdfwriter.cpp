@@ -157,6 +157,31 @@ private slots:
         }
     }
 
+    // A transparent picture lies over the white sheet along the whole of a row, past the 32,767
+    // pixels Qt's painter reaches (wide enough to be deflated, so the colours come back exact).
+    void transparencyOverWhiteAlongAWideRow()
+    {
+        QImage picture(66000, 2, QImage::Format_ARGB32);
+        for (int y = 0; y < 2; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                line[x] = x % 3 == 0 ? qRgba(200, 0, 0, 255) : x % 3 == 1 ? qRgba(0, 0, 0, 0) : qRgba(0, 0, 255, 51);
+        }
+        const QString file = m_dir.filePath("wide-alpha.png");
+        QVERIFY(picture.save(file));
+        const QString pdf = m_dir.filePath("wide-alpha.pdf");
+        writeDocument({file}, pdf);
+        QTemporaryDir out;
+        PdfReadBack::run("pdfimages", {"-png", pdf, out.filePath("i")});
+        const QImage back = QImage(out.filePath("i-000.png")).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(back.size(), picture.size());
+        const QRgb shown[] = {qRgb(200, 0, 0), qRgb(255, 255, 255), qRgb(204, 204, 255)};
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < back.width(); ++x)
+                if (back.pixel(x, y) != shown[x % 3])
+                    QFAIL(qPrintable(QString("pixel %1, %2").arg(x).arg(y)));
+    }
+
     // A JPEG may put fill bytes (FF) before a marker. Its own bytes go in only where the decoder
     // and a plain reader of its markers find the same frame; otherwise the page is decoded and
     // coded again. Either way the page shows the picture at the size the decoder reads, never a
