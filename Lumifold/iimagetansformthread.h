@@ -125,7 +125,9 @@ public:
         // 3 was a PDF past the old writer's size limit: a document has no size limit now.
         // A batch job's own: the PDF document could not be written whole (the target's folder,
         // a full disk, a failed sync or rename); sent with the target, which is left as it was.
-        DocumentNotWritten = 4
+        DocumentNotWritten = 4,
+        // The same for want of room on the target's disk.
+        DocumentNoRoom = 5
     };
     Q_ENUM(ErrorCode)
 

@@ -169,6 +169,7 @@ bool IImageTansformThread::readPageInto(const QString &path, std::vector<uchar> 
     bytes.resize(size_t(file.size()));
     if (file.read(reinterpret_cast<char *>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()))
         return false;
+    bytes.resize(bytes.size() + size_t(IPictureFile::bmpPadding(bytes.data(), qint64(bytes.size()))), 0);
     try {
         cv::imdecode(bytes, cv::IMREAD_COLOR, &picture);
     } catch (const cv::Exception &e) {

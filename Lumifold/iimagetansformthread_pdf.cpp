@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -44,6 +45,14 @@ QSizeF layOutPage(const QSize &size, bool fit, QRectF &drawn)
     return QSizeF(std::max(own.width(), kSmallestPage), std::max(own.height(), kSmallestPage));
 }
 
+// Why the document was not written, told so the user can act on it. cause: errno right after
+// the failure (Qt keeps a full disk's write error as a resource error).
+IImageTansformThread::ErrorCode notWritten(const QSaveFile &file, int cause)
+{
+    const bool noRoom = cause == ENOSPC || cause == EDQUOT || file.error() == QFileDevice::ResourceError;
+    return noRoom ? IImageTansformThread::DocumentNoRoom : IImageTansformThread::DocumentNotWritten;
+}
+
 } // namespace
 
 // Two rounds over the pictures: each is checked and laid out (progress up to 50), then the
@@ -73,8 +82,9 @@ bool IImageTansformThread::pdfPass()
         IPdfWriter writer;
         const bool opened = file.open(QIODevice::WriteOnly);
         if (!opened) {
+            const int cause = errno;
             qDebug() << "pdf target cannot be written:" << target << file.errorString();
-            batchError(DocumentNotWritten, target);
+            batchError(cause == ENOSPC || cause == EDQUOT ? DocumentNoRoom : DocumentNotWritten, target);
         }
         const int n = opened ? pictures.size() : 0;
         for (int k = 1; finished && k <= n; ++k) {
@@ -87,10 +97,17 @@ bool IImageTansformThread::pdfPass()
             emit sgScheduleValue(std::max(1, int(50LL * k / n)));
             finished = !batchAbortRequested();
         }
-        // With every page left out (each named already) there is no document to write.
-        const int pages = writer.pageCount();
-        if (finished && pages > 0) {
-            const IPdfWriter::Result result = writer.write(file, [&](int k) {
+        // A picture that fails while the document is written is left out as one that fails its
+        // check: named, and the document written again without it. With every page left out
+        // (each named already) there is no document to write.
+        IPdfWriter::Result result = IPdfWriter::PictureFailed;
+        while (finished && result == IPdfWriter::PictureFailed && writer.pageCount() > 0) {
+            const int pages = writer.pageCount();
+            if (!file.seek(0) || !file.resize(0)) {
+                result = IPdfWriter::WriteFailed;
+                break;
+            }
+            result = writer.write(file, [&](int k) {
                 // The last value comes once the file is in place: 100, or 0 when it is not.
                 if (k < pages)
                     emit sgScheduleValue(50 + int(50LL * k / pages));
@@ -99,11 +116,14 @@ bool IImageTansformThread::pdfPass()
             finished = result != IPdfWriter::Stopped;
             if (result == IPdfWriter::PictureFailed)
                 batchError(NoPicture, writer.failedPicture());
+        }
+        if (finished && result != IPdfWriter::PictureFailed) {
             // A delayed write fails in the sync, before the target is replaced.
             written = result == IPdfWriter::Written && IUserFile::commit(file);
-            if (finished && !written) {
+            if (!written) {
+                const ErrorCode why = notWritten(file, errno);
                 qDebug() << "pdf not written:" << target << file.errorString();
-                batchError(DocumentNotWritten, target);
+                batchError(why, target);
             }
         }
     }

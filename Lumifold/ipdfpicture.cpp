@@ -6,7 +6,8 @@
 #include <QDebug>
 #include <QFile>
 #include <QImageReader>
-#include <QPainter>
+
+#include <algorithm>
 
 #include <zlib.h>
 
@@ -35,33 +36,54 @@ bool withinLimit(const QSize &size)
 }
 
 // The picture as the page shows it: upright, transparency over the white sheet.
-QImage decoded(const QByteArray &data)
+QImage decoded(const QByteArray &stored)
 {
+    QByteArray data = stored; // shared unless padded
+    if (const qint64 padding = IPictureFile::bmpPadding(reinterpret_cast<const uchar *>(stored.constData()), stored.size()))
+        data.append(QByteArray(int(padding), '\0'));
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    if (!withinLimit(reader.size()))
+    if (!withinLimit(IPictureFile::statedSize(reader)))
         return QImage();
     const QImage picture = reader.read();
     if (picture.isNull() || !picture.hasAlphaChannel())
         return picture;
+    // Blended by hand: Qt's fill and painter leave a row past 32,767 pixels untouched.
+    const QImage straight = picture.convertToFormat(QImage::Format_ARGB32);
     QImage sheet(picture.size(), QImage::Format_RGB888);
-    sheet.fill(Qt::white);
-    QPainter painter(&sheet);
-    painter.drawImage(0, 0, picture);
+    if (straight.isNull() || sheet.isNull())
+        return QImage();
+    for (int y = 0; y < sheet.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(straight.constScanLine(y));
+        uchar *to = sheet.scanLine(y);
+        for (int x = 0; x < sheet.width(); ++x) {
+            const int a = qAlpha(from[x]);
+            const auto over = [a](int c) { return uchar((c * a + 255 * (255 - a) + 127) / 255); };
+            to[3 * x] = over(qRed(from[x]));
+            to[3 * x + 1] = over(qGreen(from[x]));
+            to[3 * x + 2] = over(qBlue(from[x]));
+        }
+    }
     return sheet;
 }
 
-// grey, when given, receives the grey picture the test made, for the grey codings.
-IPdfPicture::Coding codingOf(const QImage &picture, QImage *grey = nullptr)
+// Qt calls no picture of one bit per pixel grey, though nearly every one is black and white.
+bool greyOnly(const QImage &picture)
 {
-    if (!picture.isGrayscale())
-        return IPdfPicture::Jpeg;
+    if (picture.depth() != 1)
+        return picture.isGrayscale();
+    const QVector<QRgb> colours = picture.colorTable();
+    return std::all_of(colours.begin(), colours.end(), [](QRgb c) { return qIsGray(c); });
+}
+
+IPdfPicture::Coding codingOf(const QImage &picture)
+{
+    if (!greyOnly(picture))
+        return pdfcoding::fitsJpeg(picture.size()) ? IPdfPicture::Jpeg : IPdfPicture::Colour;
     const QImage greyPicture = picture.convertToFormat(QImage::Format_Grayscale8);
-    if (grey)
-        *grey = greyPicture; // shared, not copied
     for (int y = 0; y < greyPicture.height(); ++y) {
         const uchar *line = greyPicture.constScanLine(y);
         for (int x = 0; x < greyPicture.width(); ++x)
@@ -84,7 +106,7 @@ bool IPdfPicture::inspect(const QString &path, IPdfPicture &picture)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();
-    if (!withinLimit(reader.size())) {
+    if (!withinLimit(IPictureFile::statedSize(reader))) {
         qDebug() << "pdf picture of unknown size or past the limit:" << path << reader.size();
         return false;
     }
@@ -97,15 +119,23 @@ bool IPdfPicture::inspect(const QString &path, IPdfPicture &picture)
             qDebug() << "pdf picture is a damaged JPEG:" << path;
             return false;
         }
-        // A photo to be turned goes in decoded, upright: its own data would stand as stored.
-        if (reader.transformation() == QImageIOHandler::TransformationNone && header.embeddable()) {
-            picture.m_coding = StoredJpeg;
-            picture.m_size = QSize(header.width, header.height);
+        const QImageIOHandler::Transformations turn = reader.transformation();
+        if (header.embeddable()) {
+            // A photo to be turned goes in decoded, upright: its own data would stand as stored.
+            // Its kind and size are those of the header the decoder has read to its end, so it
+            // is decoded once, when it is coded: a JPEG again, or grey.
+            const bool across = turn & QImageIOHandler::TransformationRotate90;
+            picture.m_coding = turn == QImageIOHandler::TransformationNone ? StoredJpeg
+                               : header.components == 3                     ? Jpeg
+                                                                            : Grey;
+            picture.m_size = across ? QSize(header.height, header.width) : QSize(header.width, header.height);
             picture.m_components = header.components;
             return true;
         }
-    } else if (format == "bmp" && !pdfcoding::bmpIsWhole(data)) {
-        qDebug() << "pdf picture is a cut BMP file:" << path;
+    } else if (format == "bmp"
+               && IPictureFile::bmpProblem(reinterpret_cast<const uchar *>(data.constData()), data.size(), data.size())
+                      != IPictureFile::Readable) {
+        qDebug() << "pdf picture is a cut BMP file or one of an unknown header:" << path;
         return false;
     }
     const QImage image = decoded(data);
@@ -115,7 +145,7 @@ bool IPdfPicture::inspect(const QString &path, IPdfPicture &picture)
     }
     picture.m_coding = codingOf(image);
     picture.m_size = image.size();
-    picture.m_components = picture.m_coding == Jpeg ? 3 : 1;
+    picture.m_components = picture.m_coding == Jpeg || picture.m_coding == Colour ? 3 : 1;
     return true;
 }
 
@@ -147,16 +177,18 @@ bool IPdfPicture::code(const std::function<void(const char *, size_t)> &sink) co
         qDebug() << "pdf picture changed or gone while the document was written:" << m_path;
         return false;
     }
+    // The same bytes decode to the same pixels: the coding chosen for them still holds.
     const QImage image = decoded(data);
     data.clear();
-    QImage grey;
-    if (image.size() != m_size || codingOf(image, &grey) != m_coding)
+    if (image.size() != m_size)
         return false;
     switch (m_coding) {
     case Grey:
-        return pdfcoding::deflateGrey(grey, sink);
+        return pdfcoding::deflate(image.convertToFormat(QImage::Format_Grayscale8), sink);
+    case Colour:
+        return pdfcoding::deflate(image.convertToFormat(QImage::Format_RGB888), sink);
     case BlackWhite:
-        return pdfcoding::codeG4(grey, sink);
+        return pdfcoding::codeG4(image.convertToFormat(QImage::Format_Grayscale8), sink);
     default:
         return pdfcoding::codeJpeg(image, sink);
     }

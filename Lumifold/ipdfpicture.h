@@ -10,11 +10,12 @@
 // the document is written, so a document holds one page's data at a time. A JPEG file that its
 // decoder reads whole, plainly, and as a plain reader of its markers reads it, goes in with its
 // own bytes; anything else is decoded and coded again in the smallest form that keeps it:
-// black-and-white at one bit per pixel (CCITT G4), grey as grey (deflated), colour as JPEG.
+// black-and-white at one bit per pixel (CCITT G4), grey as grey (deflated), colour as JPEG, or
+// deflated where a side is past what JPEG can hold.
 class IPdfPicture
 {
 public:
-    enum Coding { StoredJpeg, Jpeg, Grey, BlackWhite };
+    enum Coding { StoredJpeg, Jpeg, Grey, BlackWhite, Colour };
 
     // False, with a logged reason, for a file that cannot be read, is past IPictureFile's size
     // limit, or does not decode whole (a cut JPEG or BMP decodes with grey or black rows).
@@ -28,7 +29,7 @@ public:
     // The picture as it is meant to be seen (a photo's orientation applied).
     QSize size() const { return m_size; }
     Coding coding() const { return m_coding; }
-    int components() const { return m_coding == StoredJpeg || m_coding == Jpeg ? m_components : 1; }
+    int components() const { return m_coding == Grey || m_coding == BlackWhite ? 1 : m_components; }
     int bitsPerComponent() const { return m_coding == BlackWhite ? 1 : 8; }
 
 private:

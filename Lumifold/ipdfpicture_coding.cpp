@@ -70,14 +70,6 @@ void plainMarkerWalk(const QByteArray &data, JpegHeader &header)
     }
 }
 
-quint32 littleEndian(const QByteArray &data, int at, int bytes)
-{
-    quint32 value = 0;
-    for (int k = bytes - 1; k >= 0; --k)
-        value = (value << 8) | quint8(data.at(at + k));
-    return value;
-}
-
 // libtiff writes into memory here; the one strip is then taken out as it stands.
 struct MemoryFile
 {
@@ -168,43 +160,20 @@ JpegHeader readJpeg(const QByteArray &data)
     return header;
 }
 
-bool bmpIsWhole(const QByteArray &data)
+bool deflate(const QImage &picture, const Sink &sink)
 {
-    if (data.size() < 26)
+    if (picture.format() != QImage::Format_Grayscale8 && picture.format() != QImage::Format_RGB888)
         return false;
-    const quint32 pixelsAt = littleEndian(data, 10, 4);
-    const quint32 infoSize = littleEndian(data, 14, 4);
-    qint64 width = 0, height = 0, bits = 0, compression = 0;
-    if (infoSize == 12) {
-        width = littleEndian(data, 18, 2);
-        height = littleEndian(data, 20, 2);
-        bits = littleEndian(data, 24, 2);
-    } else if (infoSize >= 40 && data.size() >= 34) {
-        width = qint32(littleEndian(data, 18, 4));
-        height = qint32(littleEndian(data, 22, 4));
-        bits = littleEndian(data, 28, 2);
-        compression = littleEndian(data, 30, 4);
-    } else {
-        return true; // a header Qt's reader judges on its own
-    }
-    // Run-length and embedded JPEG or PNG data state no size of their own to compare.
-    if (compression != 0 && compression != 3 && compression != 6)
-        return true;
-    const qint64 stride = (qAbs(width) * bits + 31) / 32 * 4;
-    return qint64(pixelsAt) + stride * qAbs(height) <= data.size();
-}
-
-bool deflateGrey(const QImage &grey8, const Sink &sink)
-{
+    const uInt rowBytes = uInt(picture.width()) * (picture.format() == QImage::Format_RGB888 ? 3 : 1);
     z_stream z{};
     if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
         return false;
     std::vector<unsigned char> out(1 << 16);
     bool ok = true;
-    for (int y = 0; ok && y <= grey8.height(); ++y) {
-        const bool last = y == grey8.height();
-        z.next_in = last ? nullptr : const_cast<Bytef *>(grey8.constScanLine(y));
-        z.avail_in = last ? 0 : uInt(grey8.width());
+    for (int y = 0; ok && y <= picture.height(); ++y) {
+        const bool last = y == picture.height();
+        z.next_in = last ? nullptr : const_cast<Bytef *>(picture.constScanLine(y));
+        z.avail_in = last ? 0 : rowBytes;
         int status = Z_OK;
         do {
             z.next_out = out.data();

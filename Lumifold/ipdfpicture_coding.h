@@ -39,11 +39,12 @@ struct JpegHeader
 
 JpegHeader readJpeg(const QByteArray &data);
 
-// Whether an uncompressed BMP file holds all the rows its header states (Qt's reader fills the
-// missing ones without a word).
-bool bmpIsWhole(const QByteArray &data);
+// The largest side a JPEG file can state.
+constexpr int kJpegMaxSide = 65500;
+inline bool fitsJpeg(const QSize &size) { return size.width() <= kJpegMaxSide && size.height() <= kJpegMaxSide; }
 
-bool deflateGrey(const QImage &grey8, const Sink &sink);
+// Rows of a Format_Grayscale8 or Format_RGB888 picture, deflated.
+bool deflate(const QImage &picture, const Sink &sink);
 // Black pixels (0) are coded as set bits, to be read with BlackIs1 false.
 bool codeG4(const QImage &grey8, const Sink &sink);
 bool codeJpeg(const QImage &picture, const Sink &sink);

@@ -43,6 +43,7 @@ struct IPdfWriter::Document
     QPDF pdf;
     int fanOut = kPageTreeFanOut;
     std::vector<QPDFObjectHandle> pages;
+    std::vector<QPDFObjGen> pageImages; // each page's image stream
     std::map<QPDFObjGen, IPdfPicture> pictures; // by their image streams
     std::shared_ptr<QPDFObjectHandle::StreamDataProvider> provider;
     std::function<bool(int)> pageWritten;
@@ -50,6 +51,7 @@ struct IPdfWriter::Document
     bool stopped = false;
     bool deviceFailed = false;
     QString failedPicture;
+    QPDFObjGen failedImage;
 
     // Nodes of at most fanOut children, level by level, under the catalogue's own page root.
     void hangPages();
@@ -74,6 +76,7 @@ public:
         });
         if (!coded) {
             m_document.failedPicture = picture.path();
+            m_document.failedImage = og;
             throw StopWriting();
         }
         pipeline->finish();
@@ -170,7 +173,7 @@ bool IPdfWriter::addPage(const IPdfPicture &picture, const QSizeF &page, const Q
         QPDFObjectHandle image = d->pdf.newStream();
         QPDFObjectHandle parameters = QPDFObjectHandle::newNull();
         QPDFObjectHandle filter = name("/DCTDecode");
-        if (picture.coding() == IPdfPicture::Grey) {
+        if (picture.coding() == IPdfPicture::Grey || picture.coding() == IPdfPicture::Colour) {
             filter = name("/FlateDecode");
         } else if (picture.coding() == IPdfPicture::BlackWhite) {
             filter = name("/CCITTFaxDecode");
@@ -206,6 +209,7 @@ bool IPdfWriter::addPage(const IPdfPicture &picture, const QSizeF &page, const Q
         one.replaceKey("/Resources", resources);
         one.replaceKey("/Contents", d->pdf.newStream(draw));
         d->pages.push_back(one);
+        d->pageImages.push_back(image.getObjGen());
         d->pictures.emplace(image.getObjGen(), picture);
         return true;
     } catch (const std::exception &e) {
@@ -238,8 +242,15 @@ IPdfWriter::Result IPdfWriter::write(QIODevice &out, const std::function<bool(in
     }
     if (d->stopped)
         return Stopped;
-    if (!d->failedPicture.isEmpty())
+    if (!d->failedPicture.isEmpty()) {
+        const auto failed = std::find(d->pageImages.begin(), d->pageImages.end(), d->failedImage);
+        if (failed != d->pageImages.end()) {
+            d->pages.erase(d->pages.begin() + (failed - d->pageImages.begin()));
+            d->pageImages.erase(failed);
+            d->pictures.erase(d->failedImage);
+        }
         return PictureFailed;
+    }
     // Every picture must have gone out: a write that ended early without a word is no document.
     if (libraryFailed || d->deviceFailed || d->written != pageCount())
         return WriteFailed;

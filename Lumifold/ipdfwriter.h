@@ -22,7 +22,9 @@ public:
     enum Result {
         Written,
         Stopped, // the page callback said to stop
-        PictureFailed, // a picture could no longer be coded (changed or gone since laid out)
+        // A picture could no longer be coded (changed or gone since laid out): its page is taken
+        // out, and a write again makes the document of the others.
+        PictureFailed,
         WriteFailed // the device took no more, or the library failed
     };
     // Far inside the array length older readers take (8191); a book of 4096 pages is two

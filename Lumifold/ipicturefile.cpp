@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -66,28 +68,75 @@ bool jpegComplete(const uchar *data, qint64 size)
     }
 }
 
-// The file must hold the size its header states and the rows its pixel format needs.
-bool bmpComplete(const uchar *head, qint64 headSize, qint64 fileSize)
+} // namespace
+
+IPictureFile::Problem IPictureFile::bmpProblem(const uchar *head, qint64 headSize, qint64 fileSize, qint64 *padding)
 {
-    if (headSize < 30)
-        return fileSize >= headSize;
-    const quint32 stated = littleEndian32(head + 2);
-    if (stated != 0 && fileSize < qint64(stated))
-        return false;
+    if (padding)
+        *padding = 0;
+    headSize = std::min(headSize, fileSize);
+    if (headSize < 18)
+        return Incomplete;
     const quint32 offset = littleEndian32(head + 10);
     const quint32 infoSize = littleEndian32(head + 14);
-    if (infoSize < 40 || headSize < 34)
-        return true;
-    const qint64 width = qint32(littleEndian32(head + 18));
-    const qint64 height = qint32(littleEndian32(head + 22));
-    const int bits = head[28] | head[29] << 8;
-    const quint32 compression = littleEndian32(head + 30);
-    // Compressed rows have no size of their own: the stated file size covers them.
-    if ((compression != 0 && compression != 3) || width <= 0 || bits <= 0)
-        return true;
+    // Qt's reader takes these header sizes as they are meant; any other it reads as the oldest
+    // header, which states a size but no rows where they are, and decodes whatever memory held.
+    const bool old = infoSize == 12;
+    if (!old && infoSize != 40 && infoSize != 64 && infoSize != 108 && infoSize != 124)
+        return UnknownKind;
+    if (headSize < 14 + qint64(infoSize))
+        return Incomplete;
+    const auto little16 = [head](int at) { return int(qint16(quint16(head[at] | head[at + 1] << 8))); };
+    const qint64 width = old ? little16(18) : qint32(littleEndian32(head + 18));
+    const qint64 height = old ? little16(20) : qint32(littleEndian32(head + 22));
+    const int bits = old ? little16(24) : int(head[28] | head[29] << 8);
+    const quint32 compression = old ? 0 : littleEndian32(head + 30);
+    qint64 rowsAt = qint64(14) + infoSize;
+    if (infoSize == 40 && compression == 3)
+        rowsAt += 12; // the colour masks
+    if (bits >= 1 && bits <= 8) {
+        const quint32 used = old ? 0 : littleEndian32(head + 46);
+        rowsAt += (used > 0 && used <= 256 ? qint64(used) : qint64(1) << bits) * (old ? 3 : 4);
+    }
+    if (fileSize < rowsAt)
+        return Incomplete;
+    // Run-length rows state no size of their own; a size or depth the reader refuses is its to
+    // refuse.
+    if ((compression != 0 && compression != 3) || width <= 0 || height == 0 || bits <= 0 || bits > 32)
+        return Readable;
+    rowsAt = std::max(rowsAt, qint64(offset));
+    // Width and depth are bounded above (31 and 6 bits), the rows are counted by division: no
+    // header makes these overflow.
     const qint64 stride = (width * bits + 31) / 32 * 4;
-    return fileSize >= qint64(offset) + stride * qAbs(height);
+    const qint64 lastRow = (width * bits + 7) / 8;
+    const qint64 rows = qAbs(height);
+    if (fileSize - rowsAt < lastRow || (fileSize - rowsAt - lastRow) / stride < rows - 1)
+        return Incomplete;
+    const qint64 end = rowsAt + stride * (rows - 1);
+    // Many writers leave out the last row's padding; the reader drops a row it cannot read whole.
+    if (padding)
+        *padding = std::max<qint64>(0, end + stride - fileSize);
+    return Readable;
 }
+
+qint64 IPictureFile::bmpPadding(const uchar *data, qint64 size)
+{
+    qint64 padding = 0;
+    if (size < 2 || data[0] != 'B' || data[1] != 'M' || bmpProblem(data, size, size, &padding) != Readable)
+        return 0;
+    return padding;
+}
+
+QSize IPictureFile::statedSize(QImageReader &reader)
+{
+    QSize size = reader.size();
+    // A BMP stored top-down states a negative height.
+    if (reader.format() == "bmp" && size.height() < 0 && size.height() > std::numeric_limits<int>::min())
+        size.setHeight(-size.height());
+    return size;
+}
+
+namespace {
 
 // An open picture file: the reader on the file, or on its bytes where they had to be read
 // whole to be judged.
@@ -112,30 +161,47 @@ IPictureFile::Problem openPicture(const QString &path, OpenPicture &open)
         qWarning() << "picture cannot be opened:" << path << open.file.errorString();
         return IPictureFile::Damaged;
     }
+    if (open.file.size() == 0) {
+        qWarning() << "empty file, not read:" << path;
+        return IPictureFile::Empty;
+    }
     const QByteArray format = QImageReader::imageFormat(&open.file);
     QIODevice *device = &open.file;
-    bool complete = true;
+    IPictureFile::Problem found = IPictureFile::Readable;
     if (format == "jpeg") {
         // Cut off anywhere: only the whole data tells.
         open.bytes = open.file.readAll();
-        complete = IPictureFile::isComplete(reinterpret_cast<const uchar *>(open.bytes.constData()), open.bytes.size());
+        if (!IPictureFile::isComplete(reinterpret_cast<const uchar *>(open.bytes.constData()), open.bytes.size()))
+            found = IPictureFile::Incomplete;
         open.buffer.setBuffer(&open.bytes);
         open.buffer.open(QIODevice::ReadOnly);
         device = &open.buffer;
     } else if (format == "bmp") {
-        const QByteArray head = open.file.peek(34);
-        complete = bmpComplete(reinterpret_cast<const uchar *>(head.constData()), head.size(), open.file.size());
+        const QByteArray head = open.file.peek(IPictureFile::kBmpHeadSize);
+        qint64 padding = 0;
+        found = IPictureFile::bmpProblem(reinterpret_cast<const uchar *>(head.constData()), head.size(),
+                                         open.file.size(), &padding);
+        if (found == IPictureFile::Readable && padding > 0) {
+            open.bytes = open.file.readAll() + QByteArray(int(padding), '\0');
+            open.buffer.setBuffer(&open.bytes);
+            open.buffer.open(QIODevice::ReadOnly);
+            device = &open.buffer;
+        }
     }
-    if (!complete) {
+    if (found == IPictureFile::Incomplete) {
         qWarning() << "picture cut off before its end, not read:" << path;
-        return IPictureFile::Incomplete;
+        return found;
+    }
+    if (found == IPictureFile::UnknownKind) {
+        qWarning() << "picture header of an unknown kind, not read:" << path;
+        return found;
     }
     open.reader.setDevice(device);
     open.reader.setFormat(format);
     open.reader.setAutoTransform(true);
     // A size the reader cannot tell (no reader for the format, a broken header) is no size a
     // decoder may be trusted with.
-    const QSize size = open.reader.size();
+    const QSize size = IPictureFile::statedSize(open.reader);
     if (!size.isValid() || size.isEmpty()) {
         qWarning() << "picture size unknown, not read:" << path;
         return IPictureFile::UnknownKind;
@@ -175,7 +241,7 @@ bool IPictureFile::isComplete(const uchar *data, qint64 size)
     if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
         return jpegComplete(data, size);
     if (data[0] == 'B' && data[1] == 'M')
-        return bmpComplete(data, size, size);
+        return bmpProblem(data, size, size) == Readable;
     return true;
 }
 
@@ -212,7 +278,7 @@ QImage IPictureFile::readThumbnail(const QString &path, const QSize &box, Qt::As
         *problem = found;
     if (found != Readable)
         return QImage();
-    const QSize full = open.reader.size();
+    const QSize full = statedSize(open.reader);
     if (!box.isEmpty()) {
         // The size and the scaled size are those of the pixels as stored, before the turn.
         const bool across = open.reader.transformation() & QImageIOHandler::TransformationRotate90;

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+class QImageReader;
+
 // Opening picture files from folders the user can fill with anything: only regular files
 // (links resolved) are opened, since a named pipe or a device would block the worker in open()
 // or never end; and a picture whose header states more than kMaxPixels, or whose size Qt's
@@ -30,8 +32,12 @@ public:
         UnknownKind, // no picture of a kind the readers know, or a broken header
         TooLarge,    // past kMaxPixels
         Incomplete,  // cut off before its end
-        Damaged      // cannot be opened or decoded
+        Damaged,     // cannot be opened or decoded
+        Empty        // a file of no bytes
     };
+
+    // Enough of a BMP file's start for bmpProblem: its headers and colour masks.
+    static constexpr int kBmpHeadSize = 150;
 
     static bool isRegularFile(const QString &path);
     // A regular file whose header states a size within kMaxPixels; a refusal is logged. For
@@ -41,6 +47,16 @@ public:
     // marker, a BMP's stated size. Data of other kinds count as complete (their decoders fail
     // on a cut file by themselves).
     static bool isComplete(const uchar *data, qint64 size);
+    // The one completeness check of BMP files, for every reader of them: Incomplete for data
+    // shorter than its headers and rows, UnknownKind for a header Qt's reader takes for another
+    // (it would decode rows that are not there). head holds the file's first bytes (up to
+    // kBmpHeadSize). A file that lacks only its last row's padding is whole: padding, when
+    // given, receives the bytes to add for Qt's reader, which drops a row it cannot read whole.
+    static Problem bmpProblem(const uchar *head, qint64 headSize, qint64 fileSize, qint64 *padding = nullptr);
+    // The bytes of padding a whole BMP file's data lacks for a decoder; 0 for any other data.
+    static qint64 bmpPadding(const uchar *data, qint64 size);
+    // The size the reader's header states, a top-down BMP's height made positive.
+    static QSize statedSize(QImageReader &reader);
     // What keeps the file from giving a picture, judged without decoding it: Readable when
     // nothing does, though its data may still fail to decode.
     static Problem problem(const QString &path);

@@ -99,6 +99,10 @@
         <translation>These files could not be read or processed and were left out:
 %1</translation>
     </message>
+    <message>
+        <source>磁盘空间不足:请释放空间或选择其他位置后重试</source>
+        <translation>There is not enough space on the disk: free some space or choose another place, then try again</translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>
@@ -388,6 +392,10 @@
     <message>
         <source>无法显示此图片</source>
         <translation>This picture cannot be shown</translation>
+    </message>
+    <message>
+        <source>文件是空的(0 字节)</source>
+        <translation>The file is empty (0 bytes)</translation>
     </message>
 </context>
 <context>

@@ -99,6 +99,10 @@
         <translation>Эти файлы не удалось прочитать или обработать, они пропущены:
 %1</translation>
     </message>
+    <message>
+        <source>磁盘空间不足:请释放空间或选择其他位置后重试</source>
+        <translation>Недостаточно места на диске: освободите место или выберите другое расположение и повторите попытку</translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>
@@ -388,6 +392,10 @@
     <message>
         <source>无法显示此图片</source>
         <translation>Это изображение не удаётся показать</translation>
+    </message>
+    <message>
+        <source>文件是空的(0 字节)</source>
+        <translation>Файл пуст (0 байт)</translation>
     </message>
 </context>
 <context>

@@ -94,6 +94,10 @@
 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>磁盘空间不足:请释放空间或选择其他位置后重试</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>
@@ -382,6 +386,10 @@
     </message>
     <message>
         <source>无法显示此图片</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件是空的(0 字节)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QRadioButton>
 
+#include <sys/mount.h>
+
 #include "apptestmain.h"
 #include "customui/document/ibatchframe.h"
 #include "customui/document/idocument.h"
@@ -217,6 +219,24 @@ private slots:
         QVERIFY(panel()->isEnable(7));
         QVERIFY(page()->topBar()->isEnabled());
         QVERIFY(!QFileInfo::exists(m_out.filePath(QStringLiteral("gone"))));
+    }
+
+    // A document that fails for want of room says so, with what to do about it.
+    void fullDiskIsGivenAsTheReason()
+    {
+        QTemporaryDir small;
+        const QByteArray where = QFile::encodeName(small.path());
+        if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=8k") != 0)
+            QSKIP("a small file system needs the right to mount one");
+        const std::unique_ptr<const char, void (*)(const char *)> unmount(where.constData(),
+                                                                         [](const char *p) { ::umount2(p, MNT_DETACH); });
+        const QString target = small.filePath(QStringLiteral("doc.pdf"));
+        panel()->button(4)->click();
+        start(target);
+        QTRY_VERIFY_WITH_TIMEOUT(!frame()->jobRunning(), 20000);
+        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理失败\n") + target
+                                     + QStringLiteral("\n磁盘空间不足:请释放空间或选择其他位置后重试")});
+        QVERIFY(QDir(small.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
     void cancelledDialogChangesNothing()

@@ -9,7 +9,9 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "bmpfiles.h"
 #include "iimagetansformthread.h"
+#include "ipdfpicture.h"
 #include "ipicturefile.h"
 #include "service/iconfigureservice.h"
 
@@ -415,6 +417,7 @@ private slots:
         // The PNG decoder fails on a cut file by itself.
         QTest::newRow("png_half") << "a.png" << "half" << int(IPictureFile::Readable) << int(IPictureFile::Damaged);
         QTest::newRow("missing") << "gone.jpg" << "none" << int(IPictureFile::Missing) << int(IPictureFile::Missing);
+        QTest::newRow("empty") << "a.jpg" << "empty" << int(IPictureFile::Empty) << int(IPictureFile::Empty);
     }
 
     void damagedFilesAreRefused()
@@ -440,6 +443,8 @@ private slots:
                 bytes.chop(2);
             else if (cut == "tail")
                 bytes += QByteArray(100, 'x');
+            else if (cut == "empty")
+                bytes.clear();
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(bytes);
@@ -453,6 +458,73 @@ private slots:
         QCOMPARE(IPictureFile::readThumbnail(path, QSize(40, 30), Qt::KeepAspectRatio, &why).isNull(), !readable);
         QCOMPARE(int(why), readProblem);
         QCOMPARE(IImageTansformThread::readPage(path).empty(), !readable);
+    }
+
+    // One judgement of BMP files for every reader: the board and list (Qt), the batch jobs
+    // (OpenCV) and the PDF export. Each header kind Qt reads as it is meant is read whole, rows
+    // top-down and a last row without its padding too, pixel for pixel; a header Qt would read
+    // as another kind (it then decodes rows that are not there, whatever memory held) and data
+    // shorter than its rows are refused, a crafted size included.
+    void bmpFilesReadWholeOrRefused_data()
+    {
+        using namespace BmpFiles;
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("problem");
+        QByteArray sizeStatedLarger = file(40, 33, 21);
+        sizeStatedLarger.replace(2, 4, little(sizeStatedLarger.size() + 2, 4));
+        const QByteArray oldest = file(12, 33, 21);
+        QTest::newRow("windows_header") << file(40, 33, 21) << int(IPictureFile::Readable);
+        QTest::newRow("oldest_header") << oldest << int(IPictureFile::Readable);
+        QTest::newRow("second_os2_header") << file(64, 33, 21) << int(IPictureFile::Readable);
+        QTest::newRow("fifth_windows_header") << file(124, 33, 21) << int(IPictureFile::Readable);
+        QTest::newRow("rows_top_down") << file(40, 33, 21, true) << int(IPictureFile::Readable);
+        QTest::newRow("last_row_without_padding") << file(40, 33, 21, false, false) << int(IPictureFile::Readable);
+        QTest::newRow("file_size_stated_larger") << sizeStatedLarger << int(IPictureFile::Readable);
+        QTest::newRow("unknown_header_no_rows") << file(20, 200, 150).left(34) << int(IPictureFile::UnknownKind);
+        QTest::newRow("unknown_header_third_of_rows") << file(20, 200, 150).left(34 + 600 * 50)
+                                                      << int(IPictureFile::UnknownKind);
+        QTest::newRow("unknown_header_cut_at_27_bytes")
+            << QByteArray::fromHex("424d322f4c656e6b74681a0000007d0003000800fc00010018008c") << int(IPictureFile::UnknownKind);
+        QTest::newRow("oldest_header_half_of_rows") << oldest.left(oldest.size() / 2) << int(IPictureFile::Incomplete);
+        QTest::newRow("cut_inside_the_header") << file(40, 33, 21).left(30) << int(IPictureFile::Incomplete);
+        QTest::newRow("crafted_size_past_any_file") << headerOnly(0x7FFFFFFF, 0x7FFFFFFF, 32) << int(IPictureFile::Incomplete);
+        QTest::newRow("crafted_size_top_down") << headerOnly(0x7FFFFFFF, qint32(0x80000001), 32)
+                                               << int(IPictureFile::Incomplete);
+    }
+
+    void bmpFilesReadWholeOrRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, problem);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("page.bmp");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        const bool readable = problem == IPictureFile::Readable;
+        QCOMPARE(int(IPictureFile::problem(path)), problem);
+        QCOMPARE(IPictureFile::isComplete(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()), readable);
+        const QImage read = IPictureFile::read(path);
+        const cv::Mat page = IImageTansformThread::readPage(path);
+        IPdfPicture pdfPage;
+        QCOMPARE(IPdfPicture::inspect(path, pdfPage), readable);
+        QCOMPARE(read.isNull(), !readable);
+        QCOMPARE(page.empty(), !readable);
+        if (!readable)
+            return;
+        QCOMPARE(pdfPage.size(), QSize(33, 21));
+        QCOMPARE(IPictureFile::readThumbnail(path, QSize(11, 7)).size(), QSize(11, 7));
+        QCOMPARE(read.size(), QSize(33, 21));
+        QCOMPARE(page.cols, 33);
+        QCOMPARE(page.rows, 21);
+        for (int y = 0; y < 21; ++y)
+            for (int x = 0; x < 33; ++x) {
+                const QRgb want = BmpFiles::colourAt(x, y);
+                const cv::Vec3b got = page.at<cv::Vec3b>(y, x);
+                QVERIFY2(read.pixel(x, y) == want && got == cv::Vec3b(qBlue(want), qGreen(want), qRed(want)),
+                         qPrintable(QString("pixel %1, %2").arg(x).arg(y)));
+            }
     }
 
     void addedAndHandedOverPictures()

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include "bmpfiles.h"
 #include "iimagetansformthread.h"
 #include "pdfpages.h"
 #include "pdfreadback.h"
@@ -265,6 +266,9 @@ private slots:
         QTest::newRow("padded_jpeg") << "page.jpg" << padded << true;
         QTest::newRow("whole_jpeg") << "page.jpg" << jpeg << true;
         QTest::newRow("whole_bmp") << "page.bmp" << bmp << true;
+        QTest::newRow("bmp_of_an_unknown_header")
+            << "page.bmp" << QByteArray::fromHex("424d322f4c656e6b74681a0000007d0003000800fc00010018008c") << false;
+        QTest::newRow("top_down_bmp") << "page.bmp" << BmpFiles::file(40, 33, 21, true) << true;
     }
 
     void damagedPageIsLeftOut()
@@ -310,27 +314,43 @@ private slots:
     }
 
     // A picture that changes between its check and its turn to be written would make a page other
-    // than the one laid out: the export fails, names the picture and the document, and leaves the
-    // file that was there.
-    void pictureChangedWhileWritingFailsTheExport()
+    // than the one laid out: it is left out and named as a picture that fails its check is, and
+    // the document is written of the others; with no other, the file that was there stays.
+    void pictureChangedWhileWritingIsLeftOut_data()
     {
+        QTest::addColumn<bool>("others");
+        QTest::newRow("one_of_three_pages") << true;
+        QTest::newRow("the_only_page") << false;
+    }
+
+    void pictureChangedWhileWritingIsLeftOut()
+    {
+        QFETCH(bool, others);
         QTemporaryDir folder;
-        const QString first = folder.filePath("a.jpg"), second = folder.filePath("b.png");
+        const QString first = folder.filePath("a.jpg"), second = folder.filePath("b.png"), third = folder.filePath("c.png");
         writeBytes(first, noiseJpeg());
         QVERIFY(picture(40, 40, Qt::red).save(second));
+        QVERIFY(picture(40, 40, Qt::blue).save(third));
         const QString pdf = folder.filePath("doc.pdf");
         writeBytes(pdf, "the user's earlier export");
-        Export e(pdf, {first, second}, false);
+        Export e(pdf, others ? QStringList{first, second, third} : QStringList{second}, false);
         QObject::connect(&e.worker, &IImageTansformThread::sgScheduleValue, [&](int v) {
             if (v == 50)
                 QVERIFY(picture(80, 40, Qt::red).save(second));
         });
         e.run();
-        QCOMPARE(e.progress.last(), 0);
-        QCOMPARE(e.batchErrors, (BatchErrors{qMakePair(IImageTansformThread::NoPicture, second),
-                                             qMakePair(IImageTansformThread::DocumentNotWritten, pdf)}));
-        QCOMPARE(fileBytes(pdf), QByteArray("the user's earlier export"));
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.jpg", "b.png", "doc.pdf"}));
+        QCOMPARE(e.batchErrors, (BatchErrors{qMakePair(IImageTansformThread::NoPicture, second)}));
+        QCOMPARE(e.progress.last(), others ? 100 : 0);
+        QStringList files{"a.jpg", "b.png", "c.png", "doc.pdf"};
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), files);
+        if (!others) {
+            QCOMPARE(fileBytes(pdf), QByteArray("the user's earlier export"));
+            return;
+        }
+        const QList<QImage> pages = PdfReadBack::pages(pdf, 75);
+        QCOMPARE(pages.size(), 2);
+        QVERIFY(!isRed(pages.at(0).pixelColor(2, 2)) && !isWhite(pages.at(0).pixelColor(2, 2)));
+        QCOMPARE(pages.at(1).pixelColor(2, 2).blue() > 200 && pages.at(1).pixelColor(2, 2).red() < 60, true);
     }
 
     // A disk that runs out while the document is written: writes fail at the file size limit as

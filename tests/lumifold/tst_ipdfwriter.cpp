@@ -89,8 +89,18 @@ private slots:
         QTest::newRow("black_and_white_png") << "bw.png" << text << "gray 1 1 ccitt" << false;
         QTest::newRow("black_and_white_in_rgb_png")
             << "bw3.png" << text.convertToFormat(QImage::Format_RGB32) << "gray 1 1 ccitt" << false;
+        // Pictures of one bit per pixel, which Qt calls no grey.
+        const QImage mono = text.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+        QTest::newRow("one_bit_png") << "bw1.png" << mono << "gray 1 1 ccitt" << false;
+        QTest::newRow("one_bit_bmp") << "bw1.bmp" << mono << "gray 1 1 ccitt" << false;
         QTest::newRow("grey_png") << "g.png" << grey << "gray 1 8 image" << false;
         QTest::newRow("colour_png") << "c.png" << colour << "rgb 3 8 jpeg" << false;
+        // A side past what a JPEG can state: deflated instead.
+        QImage wide(66000, 2, QImage::Format_RGB888);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < wide.width(); ++x)
+                memcpy(wide.scanLine(y) + 3 * x, x % 2 ? "\xC8\x5A\x00" : "\xC8\x00\x00", 3);
+        QTest::newRow("colour_png_past_jpeg_sides") << "wide.png" << wide << "rgb 3 8 image" << false;
         // Qt writes no CMYK: ImageMagick turns this picture's file into one.
         QTest::newRow("cmyk_jpeg") << "k.jpg" << colour << "rgb 3 8 jpeg" << false;
     }
@@ -122,6 +132,15 @@ private slots:
             PdfReadBack::run("pdfimages", {"-j", pdf, out.filePath("i")});
             QVERIFY(fileBytes(file) == fileBytes(out.filePath("i-000.jpg")));
         }
+        if (!listed.endsWith("jpeg")) {
+            // Lossless codings give the picture back pixel for pixel.
+            QTemporaryDir out;
+            PdfReadBack::run("pdfimages", {"-png", pdf, out.filePath("i")});
+            const QImage back(out.filePath("i-000.png"));
+            QVERIFY(back.convertToFormat(QImage::Format_RGB888) == image.convertToFormat(QImage::Format_RGB888));
+        }
+        if (image.width() > 10000)
+            return; // no page to render at a readable size
         const QImage page = PdfReadBack::page(pdf, 1, 75);
         QVERIFY(!page.isNull());
         if (listed.endsWith("ccitt")) {
@@ -136,6 +155,31 @@ private slots:
             QVERIFY2(mean > 225 && mean < 250, qPrintable(QString::number(mean)));
             QCOMPARE(int(g.constScanLine(5)[5]), 255);
         }
+    }
+
+    // A transparent picture lies over the white sheet along the whole of a row, past the 32,767
+    // pixels Qt's painter reaches (wide enough to be deflated, so the colours come back exact).
+    void transparencyOverWhiteAlongAWideRow()
+    {
+        QImage picture(66000, 2, QImage::Format_ARGB32);
+        for (int y = 0; y < 2; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                line[x] = x % 3 == 0 ? qRgba(200, 0, 0, 255) : x % 3 == 1 ? qRgba(0, 0, 0, 0) : qRgba(0, 0, 255, 51);
+        }
+        const QString file = m_dir.filePath("wide-alpha.png");
+        QVERIFY(picture.save(file));
+        const QString pdf = m_dir.filePath("wide-alpha.pdf");
+        writeDocument({file}, pdf);
+        QTemporaryDir out;
+        PdfReadBack::run("pdfimages", {"-png", pdf, out.filePath("i")});
+        const QImage back = QImage(out.filePath("i-000.png")).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(back.size(), picture.size());
+        const QRgb shown[] = {qRgb(200, 0, 0), qRgb(255, 255, 255), qRgb(204, 204, 255)};
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < back.width(); ++x)
+                if (back.pixel(x, y) != shown[x % 3])
+                    QFAIL(qPrintable(QString("pixel %1, %2").arg(x).arg(y)));
     }
 
     // A JPEG may put fill bytes (FF) before a marker. Its own bytes go in only where the decoder

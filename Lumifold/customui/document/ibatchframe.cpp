@@ -182,6 +182,7 @@ void IBatchFrame::setScheduleValue(const int &value)
 void IBatchFrame::clearJobReport()
 {
     m_jobFailed = false;
+    m_noRoom = false;
     m_leftOut.clear();
     m_unprocessed.clear();
 }
@@ -193,6 +194,7 @@ void IBatchFrame::noteJobError(int code, const QString &path)
     // No path, or the output document's own: the job as a whole.
     if (path.isEmpty() || path == m_outputTarget) {
         m_jobFailed = true;
+        m_noRoom = m_noRoom || code == IImageTansformThread::DocumentNoRoom;
         return;
     }
     QStringList &pages = code == IImageTansformThread::BookCaptureFailed ? m_leftOut : m_unprocessed;
@@ -241,6 +243,8 @@ void IBatchFrame::reportFailure()
         QStringList parts{tr("文件处理失败")};
         if (currentPageIndex() == 5 && !m_outputTarget.isEmpty())
             parts.first() += QStringLiteral("\n") + QDir::toNativeSeparators(m_outputTarget);
+        if (m_noRoom)
+            parts.first() += QStringLiteral("\n") + tr("磁盘空间不足:请释放空间或选择其他位置后重试");
         if (!leftOutMessage().isEmpty())
             parts << leftOutMessage();
         message = parts.join(QStringLiteral("\n\n"));

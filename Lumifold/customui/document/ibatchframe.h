@@ -115,6 +115,7 @@ private:
     bool m_jobRunning = false;
     int m_filterJob = 0;       // the colour mode a colour-mode job gives
     bool m_jobFailed = false;
+    bool m_noRoom = false;     // the output document's disk is full
     QStringList m_leftOut;     // pages that could not be split
     QStringList m_unprocessed; // pages that could not be read, processed or written
     QString m_outputTarget;    // the document a document-output job writes

@@ -38,6 +38,8 @@ QString IDocumentBoard::problemText(int problem)
         return tr("文件不完整(可能在复制或保存时被截断)");
     case IPictureFile::Damaged:
         return tr("文件已损坏,无法读取");
+    case IPictureFile::Empty:
+        return tr("文件是空的(0 字节)");
     default:
         return tr("无法显示此图片");
     }

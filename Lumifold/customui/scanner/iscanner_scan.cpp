@@ -262,6 +262,7 @@ void IScanner::slScannerError(const IImageTansformThread::ErrorCode &code)
             reportScannerFinished(true);
         break;
     case IImageTansformThread::DocumentNotWritten: // a PDF export's, never sent on this signal
+    case IImageTansformThread::DocumentNoRoom:
         break;
     }
     m_rightBar->setButtonEnable(10, true);
