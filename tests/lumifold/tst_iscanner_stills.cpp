@@ -166,6 +166,8 @@ private slots:
         scanOnce();
         QTRY_COMPARE(page()->imgList()->count(), 2);
         QCOMPARE(page()->imgList()->listItem(1)->filePath(), photoFolder() + QStringLiteral("Scan-8.jpg"));
+        // Its message too, before the next row starts counting.
+        QTRY_COMPARE(m_told.size(), 2);
     }
 };
 
