@@ -73,6 +73,7 @@ public:
 private:
     IApplication *m_app;
     QTemporaryDir m_photos;
+    QStringList m_told;
 
     MainFrame *frame() const { return m_app->mainFrame(); }
     IScanner *page() const { return frame()->scanner(); }
@@ -130,6 +131,8 @@ private slots:
         g_scanner_type = ISCANNER_TYPE_MANUAL;
         g_scanner_certificates_merge = 1;
         g_take_photo_hotkey = QStringLiteral("F8");
+        // Lasting messages are counted, not shown: a modal box would wait for a click.
+        IDocument::hooks().tell = [this](const QString &message, QWidget *) { m_told << message; };
         openCamera(0);
         frame()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame()));
@@ -143,6 +146,7 @@ private slots:
         IConfigureService::instance()->setFileCurrentName2(QStringLiteral("7"));
         page()->imgList()->deleteAll(true);
         IConfigureService::instance()->setScannerColorMode(ICOLOR_MODE_COLOR);
+        m_told.clear();
     }
 
     void documentScanSavesTheUprightSheet_data()
@@ -393,8 +397,9 @@ private slots:
         const ScannerData data = page()->scannerData(QImage());
         QCOMPARE(data.noLaserImage.size(), g_camera_info.resolution.width ? kPreview : QSize());
         QCOMPARE(data.laserImage.size(), kPreview);
-        // A still at most 2499 pixels wide is only deskewed and cropped: the book scan is kept.
+        // The stand-in's still shows no book: the engine refuses it and the scan is kept whole.
         QTRY_COMPARE_WITH_TIMEOUT(page()->imgList()->count(), 1, 20000);
+        QTRY_COMPARE(m_told.size(), 1);
         openCamera(0);
     }
 
