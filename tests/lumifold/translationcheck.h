@@ -46,6 +46,7 @@
 #include "customui/document/ibatchframe.h"
 #include "customui/document/ifileswidget.h"
 #include "customui/iimglist.h"
+#include "customui/iimglistitem.h"
 #include "customui/document/iocrlangwidget.h"
 #include "customui/ibasewidget.h"
 #include "customui/icustomwidget.h"
@@ -328,11 +329,20 @@ private:
         IFilesWidget *panel = document->rightBar()->batchFrame()->filesWidget();
         IImgList *list = document->listWidget();
         const QList<QStringList> entries = list->getAllPath(false);
+        // The actions work on the one checked page: with every page checked they say so.
+        const auto checkOnly = [list](int row) {
+            for (int i = 0; i < list->count(); ++i)
+                list->listItem(i)->setSelect(i == row);
+        };
+        QTRY_VERIFY(panel->isVisible() && panel->isEnabled());
+        const QList<int> checked = list->checkedRows();
+        for (int i = 0; i < list->count(); ++i)
+            list->listItem(i)->setSelect(false);
+        whenModal([this](QWidget *w) { scan(w); });
+        panel->button(0)->click();
         for (int row = 0; row < entries.size(); ++row)
             if (entries.at(row).value(0) == dir.filePath("page.png"))
-                list->setCurrentRow(row);
-        QCOMPARE(list->currentThumbnailPath().value(0), dir.filePath("page.png"));
-        QTRY_VERIFY(panel->isVisible() && panel->isEnabled());
+                checkOnly(row);
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::gray);
         QVERIFY(picture.save(dir.filePath("page.jpg")));
@@ -345,11 +355,14 @@ private:
         panel->button(3)->click();
         const int row = list->currentRow();
         list->insertItemx(picture, dir.filePath("spread-l.png"), picture, dir.filePath("spread-r.png"));
-        list->setCurrentRow(list->count() - 1);
+        checkOnly(list->count() - 1);
         panel->button(2)->click();
         QTRY_VERIFY(ITimeMsgBox::instance() && ITimeMsgBox::instance()->isVisible());
         scanToast();
         list->setCurrentRow(row);
+        checkOnly(-1);
+        for (int i : checked)
+            list->listItem(i)->setSelect(true);
         IDocument::resetHooks();
     }
 
