@@ -522,6 +522,30 @@ private slots:
         QTRY_COMPARE(folderRow("late"), -1);
     }
 
+    // Scans kept in the data folder's "unsaved" folder are reachable from the folder list, last,
+    // while it holds pictures; a click lists them.
+    void unsavedScansAreListed()
+    {
+        QListWidget *view = folders()->listWidget();
+        const QString unsaved = IDataPath(QStringLiteral("unsaved")) + "/";
+        QCOMPARE(folderRow("unsaved"), -1);
+        writePicture(unsaved + "IMG-2607.jpg", Qt::darkRed);
+        QTRY_VERIFY(folderRow("unsaved") >= 0);
+        QCOMPARE(folderRow("unsaved"), view->count() - 1);
+        writePicture(m_photo + "2099-09-09/IMG-1.jpg", Qt::red);
+        QTRY_VERIFY(folderRow("2099-09-09") >= 0);
+        QCOMPARE(folderRow("unsaved"), view->count() - 1);
+        m_answer = QMessageBox::Yes;
+        clickFolder("unsaved");
+        QTRY_COMPARE(listedNames(), QStringList{"IMG-2607.jpg"});
+        QVERIFY(QFile::remove(unsaved + "IMG-2607.jpg"));
+        QTRY_COMPARE(folderRow("unsaved"), -1);
+        QVERIFY(QDir(m_photo + "2099-09-09").removeRecursively());
+        QTRY_COMPARE(folderRow("2099-09-09"), -1);
+        clickFolder(today());
+        QTRY_COMPARE(listedNames(), kToday.mid(1));
+    }
+
     // The window resized while another page is on view: back on this page, the picture shown
     // before and one handed over meanwhile (as the visualizer's and scanner's photos are) are
     // fitted to the board and centred on it, not placed for the board's old size.
