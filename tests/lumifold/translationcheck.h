@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTextDocument>
@@ -240,6 +241,13 @@ private:
                 report(c->title(), where + " (title strip)");
             if (auto *c = qobject_cast<IBaseWidget *>(w))
                 report(c->title(), where + " (title strip)");
+            // A number field shows its largest value with its translated unit whole.
+            if (auto *box = qobject_cast<QSpinBox *>(w); box && box->isVisible() && m_translations.contains(box->suffix())) {
+                const QString widest = box->prefix() + QString::number(box->maximum()) + box->suffix();
+                const auto *edit = box->findChild<QLineEdit *>();
+                if (edit && edit->fontMetrics().horizontalAdvance(widest) > edit->contentsRect().width() - 4)
+                    cut(widest, where);
+            }
             if (auto *e = qobject_cast<QLineEdit *>(w)) {
                 report(e->text(), where);
                 report(e->placeholderText(), where + " (placeholder)");
