@@ -253,6 +253,10 @@ public:
     static void sortPictures(QList<QFileInfo> &files);
     // Whether the two paths are the left and right page of one spread (their formats may differ).
     static bool isSpread(const QString &left, const QString &right);
+    // The pages of a list in its order, each [index, partner index or -1]: a left page takes
+    // the right page of its spread among the next few, one in its own format first (a name saved
+    // in two formats lists "A-l.jpg", "A-l.png", "A-r.jpg", "A-r.png").
+    static QList<QPair<int, int>> pairPages(const QStringList &paths);
 
     // Whether naming had to create the folder a picture went into (cleared when announced).
     bool isNewFolder() const { return m_newFolder; }
@@ -261,6 +265,8 @@ signals:
     void sgError(IImageTansformThread::ErrorCode code);
     void sgVisualizerImage(QImage thumbnail, QString path);
     void sgDocumentImage(QImage thumbnail, QString path, QImage thumbnail2 = QImage(), QString path2 = QString());
+    // A folder's pages start (true) and stop (false) coming as sgDocumentImage entries.
+    void sgDocumentListFilling(bool filling);
     void sgScannerImage(QImage thumbnail, QString path, QImage thumbnail2 = QImage(), QString path2 = QString());
     // A scan could not be written to target. kept: where it was written instead (announced as
     // any scan is), "" when it could not be kept either. A spread's pages come in one signal,
@@ -271,8 +277,8 @@ signals:
     void sgFolderList(QImage thumbnail, QString path, bool today = false);
     void sgScheduleValue(int value);
     // A batch job's own failure, apart from the scans' errors: NoPicture for a page that could not
-    // be read, processed or written, BookCaptureFailed for a book page that could not be split;
-    // either is left out while the job goes on. NoPicture with an empty path: the job could not
+    // be read, processed or written (left out), BookCaptureFailed for a book page that could not
+    // be split (kept whole); the job goes on. NoPicture with an empty path: the job could not
     // start. DocumentNotWritten: the PDF document could not be written.
     void sgBatchError(IImageTansformThread::ErrorCode code, QString path);
 

@@ -42,13 +42,16 @@ QImage readThumbnail(const QString &path, const QSize &size)
     return fitInto(IPictureFile::readThumbnail(path, size), size);
 }
 
-QStringList listPictures(const QString &folder, QDir::SortFlags sort)
+// In the order the folder's pages are listed: its icon is its first page.
+QStringList listPictures(const QString &folder)
 {
     QDir dir(folder);
     dir.setNameFilters(pictureFilters());
     dir.setFilter(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-    dir.setSorting(sort);
-    return dir.entryList();
+    dir.setSorting(QDir::Unsorted);
+    QStringList names = dir.entryList();
+    IPageNames::sort(names);
+    return names;
 }
 
 } // namespace
@@ -81,6 +84,44 @@ bool IImageTansformThread::isSpread(const QString &left, const QString &right)
     return l != left && r != right && spreadByName(l, r);
 }
 
+QList<QPair<int, int>> IImageTansformThread::pairPages(const QStringList &paths)
+{
+    const auto extension = [](const QString &path) {
+        const int slash = path.lastIndexOf(QLatin1Char('/'));
+        const int dot = path.lastIndexOf(QLatin1Char('.'));
+        return dot > slash ? path.mid(dot + 1).toCaseFolded() : QString();
+    };
+    constexpr int kWindow = 8; // a spread's pages stand within a few places of each other
+    const int n = paths.size();
+    std::vector<bool> taken(size_t(n), false);
+    QList<QPair<int, int>> pages;
+    for (int i = 0; i < n; ++i) {
+        if (taken[size_t(i)])
+            continue;
+        int partner = -1;
+        const int end = std::min(n, i + kWindow);
+        for (int j = i + 1; j < end && partner < 0; ++j)
+            if (!taken[size_t(j)] && isSpread(paths.at(i), paths.at(j)) && extension(paths.at(i)) == extension(paths.at(j)))
+                partner = j;
+        // A right page in another format, unless a left page in its own format is there for it.
+        for (int j = i + 1; j < end && partner < 0; ++j) {
+            if (taken[size_t(j)] || !isSpread(paths.at(i), paths.at(j)))
+                continue;
+            bool ownLeft = false;
+            for (int k = i + 1; k < end && !ownLeft; ++k)
+                ownLeft = k != j && !taken[size_t(k)] && extension(paths.at(k)) == extension(paths.at(j))
+                          && isSpread(paths.at(k), paths.at(j));
+            if (!ownLeft)
+                partner = j;
+        }
+        taken[size_t(i)] = true;
+        if (partner >= 0)
+            taken[size_t(partner)] = true;
+        pages.append({i, partner});
+    }
+    return pages;
+}
+
 void IImageTansformThread::sortPictures(QFileInfoList &files)
 {
     IPageNames::sort(files);
@@ -106,7 +147,7 @@ void IImageTansformThread::LoadDocumentImages()
             QString todayFolder;
             for (const QString &name : names) {
                 const QString folder = rootDir.filePath(name);
-                const QStringList pictures = listPictures(folder, QDir::Name | QDir::IgnoreCase);
+                const QStringList pictures = listPictures(folder);
                 if (pictures.isEmpty()) {
                     // Only a truly empty folder goes: a folder holding any file stays.
                     rootDir.rmdir(name);
@@ -163,24 +204,27 @@ void IImageTansformThread::LoadDocumentImages()
                 m_folderReload = false;
             }
         }
+        QStringList paths;
+        paths.reserve(entries.size());
+        for (const QFileInfo &entry : qAsConst(entries))
+            paths << entry.absoluteFilePath();
         m_listLoadRunning = true;
-        for (int i = 0; i < entries.size(); ++i) {
+        emit sgDocumentListFilling(true);
+        for (const QPair<int, int> &page : pairPages(paths)) {
             if (m_quit) {
                 m_listLoadRunning = false;
+                emit sgDocumentListFilling(false);
                 return;
             }
             if (m_serveQueuesDuringLoad) {
                 ScannerImage();
                 VisualizerImage();
             }
-            const QString p = entries.at(i).absoluteFilePath();
-            if (i + 1 < entries.size()) {
-                const QString q = entries.at(i + 1).absoluteFilePath();
-                if (isSpread(p, q)) {
-                    emit sgDocumentImage(readThumbnail(p, spreadThumbSize()), p, readThumbnail(q, spreadThumbSize()), q);
-                    ++i;
-                    continue;
-                }
+            const QString p = paths.at(page.first);
+            if (page.second >= 0) {
+                const QString q = paths.at(page.second);
+                emit sgDocumentImage(readThumbnail(p, spreadThumbSize()), p, readThumbnail(q, spreadThumbSize()), q);
+                continue;
             }
             {
                 QMutexLocker lock(&m_mutex);
@@ -190,6 +234,7 @@ void IImageTansformThread::LoadDocumentImages()
             emit sgDocumentImage(readThumbnail(p, pageThumbSize()), p, QImage(), QString());
         }
         m_listLoadRunning = false;
+        emit sgDocumentListFilling(false);
     }
 
     // C. Files added one by one; no pairing.

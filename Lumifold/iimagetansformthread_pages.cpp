@@ -143,7 +143,8 @@ bool IImageTansformThread::renamePass()
     });
 }
 
-// Each page is split into its left and right page; a blank page is left out.
+// Each page is split into its left and right page; a blank page is left out, a photo that holds
+// no spread is kept whole.
 bool IImageTansformThread::bookPagingPass()
 {
     QList<QStringList> entries;
@@ -178,11 +179,13 @@ bool IImageTansformThread::bookPagingPass()
                 batchError(NoPicture, page);
                 continue;
             }
-            // A page that cannot be split is left out and named; the others are still paged.
+            // A photo the engine refuses (a single page, a cover) is kept whole in its place, as
+            // the file it is, and named; the engine has changed the decoded picture in place.
             const int result = s_bookSpreadNoLaser(picture, whole, left, right, 1, blank, 2, 1, 0);
             if (result < 0) {
-                qDebug() << "book paging failed:" << page << result;
-                batchError(BookCaptureFailed, page);
+                qDebug() << "book paging refused, kept whole:" << page << result;
+                const QString kept = claimTargets(used, {base + QStringLiteral(".") + ext}).first();
+                batchError(QFile::copy(page, kept) ? BookCaptureFailed : NoPicture, page);
                 continue;
             }
             // The density goes into the encoded bytes of a JPEG page, so each page is written once, whole.

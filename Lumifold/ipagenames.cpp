@@ -2,10 +2,8 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
-#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
 #include <numeric>
@@ -16,7 +14,7 @@ namespace {
 QString fileNameOf(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
 // Where a page stands: its name without extension, clash counter "(n)" and page mark, then the
-// counter, the extension and the mark; the whole name last, so no two names tie.
+// counter, the mark and the extension; the whole name last, so no two names tie.
 struct PageKey
 {
     QCollatorSortKey stem;
@@ -24,8 +22,6 @@ struct PageKey
     QCollatorSortKey suffix;
     int mark = 0; // 0 none, 1 left, 2 right
     QString name;
-    QString group; // the stem and counter, as the spread's two pages share them
-    QString suffixText;
 };
 
 QCollator naturalCollator()
@@ -50,46 +46,22 @@ PageKey pageKey(const QCollator &collator, const QString &path)
                    m.captured(3).toLongLong(),
                    collator.sortKey(suffix),
                    m.captured(2).isEmpty() ? 0 : m.captured(2) == QLatin1String("l") ? 1 : 2,
-                   name,
-                   m.captured(1).toCaseFolded() + QLatin1Char('(') + m.captured(3) + QLatin1Char(')'),
-                   suffix.toCaseFolded()};
+                   name};
 }
 
+// The mark before the extension: a spread inserted from two files of two formats ("-i0-l.png",
+// "-i0-r.jpg") stands together, by two names alone as among any others.
 bool keyLess(const PageKey &a, const PageKey &b)
 {
     if (const int d = a.stem.compare(b.stem))
         return d < 0;
     if (a.counter != b.counter)
         return a.counter < b.counter;
-    if (const int d = a.suffix.compare(b.suffix))
-        return d < 0;
     if (a.mark != b.mark)
         return a.mark < b.mark;
+    if (const int d = a.suffix.compare(b.suffix))
+        return d < 0;
     return a.name < b.name;
-}
-
-// Spreads in one format stand by format (A-l.jpg, A-r.jpg, A-l.png, A-r.png); a right page whose
-// left page is in another format, which has no right page of its own (two files inserted as one
-// spread), stands with it as if it were in that format.
-void joinSpreadsInTwoFormats(const QCollator &collator, std::vector<PageKey> &keys)
-{
-    QHash<QString, QSet<QString>> lefts, rights;
-    for (const PageKey &k : keys) {
-        if (k.mark == 1)
-            lefts[k.group].insert(k.suffixText);
-        else if (k.mark == 2)
-            rights[k.group].insert(k.suffixText);
-    }
-    for (PageKey &k : keys) {
-        if (k.mark != 2 || lefts.value(k.group).contains(k.suffixText))
-            continue;
-        QStringList alone;
-        for (const QString &suffix : lefts.value(k.group))
-            if (!rights.value(k.group).contains(suffix))
-                alone << suffix;
-        if (alone.size() == 1)
-            k.suffix = collator.sortKey(alone.first());
-    }
 }
 
 template <typename List, typename PathOf>
@@ -100,7 +72,6 @@ void sortBy(List &list, PathOf pathOf)
     keys.reserve(size_t(list.size()));
     for (const auto &entry : list)
         keys.push_back(pageKey(collator, pathOf(entry)));
-    joinSpreadsInTwoFormats(collator, keys);
     std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int i, int j) { return keyLess(keys[size_t(i)], keys[size_t(j)]); });
@@ -121,10 +92,8 @@ bool taken(const QString &path)
 
 bool IPageNames::lessThan(const QString &a, const QString &b)
 {
-    const QCollator collator = naturalCollator();
-    std::vector<PageKey> keys{pageKey(collator, a), pageKey(collator, b)};
-    joinSpreadsInTwoFormats(collator, keys);
-    return keyLess(keys[0], keys[1]);
+    static thread_local const QCollator collator = naturalCollator();
+    return keyLess(pageKey(collator, a), pageKey(collator, b));
 }
 
 void IPageNames::sort(QFileInfoList &files)

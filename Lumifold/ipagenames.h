@@ -10,15 +10,15 @@
 // paired, exported and printed, and the names of pages inserted after a page.
 //
 // Order: file names in natural order (numbers read as numbers, case ignored: page2 before
-// page10), a name's clash counter "(n)" after the name without it, then the extension, then the
-// left page "-l" before the right page "-r", so a spread's two pages stand together (a spread
-// inserted from two files of two formats too); pages inserted after a page ("IMG-7-i0-l")
-// follow that page and its partner.
+// page10), a name's clash counter "(n)" after the name without it, then the single page before
+// the left page "-l" before the right page "-r", then the extension, so a spread's two pages
+// stand together (a spread inserted from two files of two formats too); pages inserted after a
+// page ("IMG-7-i0-l") follow that page and its partner. The order of two names never depends on
+// the others: sort() and lessThan() agree.
 class IPageNames
 {
 public:
-    // Whether the page file a comes before b, as the two would be listed alone (their file names
-    // decide; folders are ignored).
+    // Whether the page file a comes before b (their file names decide; folders are ignored).
     static bool lessThan(const QString &a, const QString &b);
     static void sort(QFileInfoList &files);
     static void sort(QStringList &paths);

@@ -76,6 +76,8 @@ void MainFrame::CreateUI()
     connect(m_imageThread, &IImageTansformThread::sgScanKeptWhole, m_scanner, &IScanner::slScanKeptWhole);
     connect(m_imageThread, &IImageTansformThread::sgFolderList, m_document, &IDocument::slFolderList);
     connect(m_imageThread, &IImageTansformThread::sgDocumentImage, m_document, &IDocument::slDocumentImage);
+    connect(m_imageThread, &IImageTansformThread::sgDocumentListFilling, m_document,
+            &IDocument::slDocumentListFilling);
     connect(m_imageThread, &IImageTansformThread::sgScheduleValue, m_document, &IDocument::slScheduleValue);
     // Only a batch job's own failures: a scan's error says nothing about the job running.
     connect(m_imageThread, &IImageTansformThread::sgBatchError, m_document, &IDocument::slBatchError);

@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
+
 namespace {
 const char *const kIdleStyle =
     "QLineEdit{border:1px solid transparent;color:rgb(80,80,80);background-color:transparent;}"
@@ -70,28 +72,51 @@ void IIineEdit::setTextx(const QString &text)
     m_wholeText = text;
     showElided();
     setToolTip(text);
+    if (m_partner && m_partner->isReadOnly() && !m_partner->m_wholeText.isEmpty())
+        m_partner->showElided();
 }
 
-QString IIineEdit::elidedName(const QString &text, const QFontMetrics &metrics, int width)
+namespace {
+
+const QChar kEllipsis(0x2026);
+
+// The name in the form of a step: 0 whole, 1 without extension, 2 from its first number on, 3
+// the end of that that fits.
+QString nameStep(const QString &text, int step, const QFontMetrics &metrics, int width)
 {
-    if (metrics.horizontalAdvance(text) <= width)
+    if (step <= 0)
         return text;
     const int dot = text.lastIndexOf(QLatin1Char('.'));
-    const int stemEnd = dot > 0 ? dot : text.size();
-    int tailStart = text.lastIndexOf(QLatin1Char('-'), stemEnd - 1);
-    if (tailStart <= 0)
-        tailStart = stemEnd;
-    const QString tail = text.mid(tailStart);
-    const int room = width - metrics.horizontalAdvance(tail);
-    if (tailStart > 0 && tailStart < text.size() && room >= metrics.horizontalAdvance(QChar(0x2026))) {
-        const QString head = text.left(tailStart);
-        // Too narrow for both ends of the head: its start at least.
-        QString shown = metrics.elidedText(head, Qt::ElideMiddle, room);
-        if (!shown.startsWith(head.at(0)))
-            shown = metrics.elidedText(head, Qt::ElideRight, room);
-        return shown + tail;
-    }
-    return metrics.elidedText(text, Qt::ElideMiddle, width);
+    const QString stem = dot > 0 ? text.left(dot) : text;
+    if (step == 1)
+        return stem;
+    int digit = 0;
+    while (digit < stem.size() && !stem.at(digit).isDigit())
+        ++digit;
+    if (digit == stem.size())
+        digit = 0; // no number: the end of the name tells
+    const QString numbered = digit > 0 ? kEllipsis + stem.mid(digit) : stem;
+    if (step == 2)
+        return numbered;
+    return metrics.elidedText(stem, Qt::ElideLeft, width);
+}
+
+int fittingStep(const QString &text, const QFontMetrics &metrics, int width)
+{
+    for (int step = 0; step < 3; ++step)
+        if (metrics.horizontalAdvance(nameStep(text, step, metrics, width)) <= width)
+            return step;
+    return 3;
+}
+
+} // namespace
+
+QString IIineEdit::elidedName(const QString &text, const QFontMetrics &metrics, int width, const QString &partner)
+{
+    int step = fittingStep(text, metrics, width);
+    if (!partner.isEmpty())
+        step = std::max(step, fittingStep(partner, metrics, width));
+    return nameStep(text, step, metrics, width);
 }
 
 void IIineEdit::showElided()
@@ -101,7 +126,8 @@ void IIineEdit::showElided()
     const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
     // QLineEdit keeps two pixels free on each side of its text.
     const int room = contents.width() - textMargins().left() - textMargins().right() - 4;
-    setText(elidedName(m_wholeText, fontMetrics(), room));
+    // Both pages of a spread have columns of one width.
+    setText(elidedName(m_wholeText, fontMetrics(), room, m_partner ? m_partner->m_wholeText : QString()));
     setCursorPosition(0);
 }
 

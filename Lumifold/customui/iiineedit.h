@@ -22,10 +22,14 @@ public:
 
     // A typed name is taken only when it is one plain file-name component.
     static bool isSafeName(const QString &name);
-    // The name shortened to width: the last "-" part with the suffix ("-l.jpg", "-i0.png") stays
-    // whole, so the two pages of a spread can be told apart; the rest gives way in its middle,
-    // keeping its start and the end of its number.
-    static QString elidedName(const QString &text, const QFontMetrics &metrics, int width);
+    // The name shortened to width by what tells pages apart: first the extension goes
+    // ("IMG-2604-i0-l"), then the words before the number ("…2604-i0-l"), then the start of the
+    // number ("…04-i0-l"). With a partner (the other page of a spread) both names take the same
+    // step, the one the longer needs.
+    static QString elidedName(const QString &text, const QFontMetrics &metrics, int width,
+                              const QString &partner = QString());
+    // The other page's field of a spread: both show their names in the same form.
+    void setPartner(IIineEdit *partner) { m_partner = partner; }
 
 public slots:
     virtual void doRename();
@@ -53,6 +57,7 @@ private:
     QString m_suffix;
     // What the field stands for while it is not being edited.
     QString m_wholeText;
+    IIineEdit *m_partner = nullptr;
 };
 
 #endif // IIINEEDIT_H

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScrollBar>
@@ -132,7 +131,19 @@ void IImgList::insertAt(int row, const QImage &image, const QString &path, const
 
 void IImgList::insertItemx(const QImage &image, const QString &path, const QImage &image2, const QString &path2)
 {
-    insertAt(count(), image, path, image2, path2);
+    const int row = count();
+    insertAt(row, image, path, image2, path2);
+    IImgListItem *arrived = m_filling && row < count() ? listItem(row) : nullptr;
+    if (arrived && m_arrivals != Arrivals::Unchecked) {
+        if (m_arrivals == Arrivals::All)
+            arrived->setSelect(true);
+        else if (m_arrivals == Arrivals::Left)
+            arrived->setSelectLeft(true);
+        else
+            arrived->setSelectRight(true);
+        if (arrived->isSelect())
+            emit sgHasSelect(true);
+    }
     // The scanner's list follows its newest scan. A list with a current page stays where it is:
     // a page added at the end never moves the page on the board out of view.
     if (m_mode == IMODE_3)
@@ -261,10 +272,28 @@ int IImgList::selectCount()
     return n;
 }
 
+QList<int> IImgList::checkedRows()
+{
+    QList<int> rows;
+    for (int i = 0; i < count(); ++i)
+        if (IImgListItem *w = listItem(i); w && w->isSelect())
+            rows << i;
+    return rows;
+}
+
+void IImgList::setFilling(bool filling)
+{
+    // A new listing starts unchecked; one that ended leaves later rows (new scans) alone.
+    m_filling = filling;
+    m_arrivals = Arrivals::Unchecked;
+}
+
 void IImgList::setSelectAll(bool)
 {
     m_left = m_right = false;
-    const bool on = selectCount() != count();
+    // An empty list still filling: its rows are all still to come.
+    const bool on = selectCount() != count() || (m_filling && count() == 0);
+    m_arrivals = on ? Arrivals::All : Arrivals::Unchecked;
     for (int i = 0; i < count(); ++i)
         if (IImgListItem *w = listItem(i))
             w->setSelect(on);
@@ -275,6 +304,7 @@ void IImgList::setSelectLeft(bool)
 {
     m_right = false;
     m_left = !m_left;
+    m_arrivals = m_left ? Arrivals::Left : Arrivals::Unchecked;
     for (int i = 0; i < count(); ++i)
         if (IImgListItem *w = listItem(i))
             w->setSelectLeft(m_left);
@@ -285,6 +315,7 @@ void IImgList::setSelectRight(bool)
 {
     m_left = false;
     m_right = !m_right;
+    m_arrivals = m_right ? Arrivals::Right : Arrivals::Unchecked;
     for (int i = 0; i < count(); ++i)
         if (IImgListItem *w = listItem(i))
             w->setSelectRight(m_right);
@@ -371,17 +402,6 @@ void IImgList::getLastThumbnail(QStringList &paths, QList<QImage> &images)
         paths.append(w->filePath2());
         images.append(w->thumbnail2());
     }
-}
-
-void IImgList::loadCache(const QString &folder)
-{
-    if (folder.isEmpty() || !QDir(folder).exists())
-        return;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList({"*.png", "*.jpeg", "*.tiff", "*.bmp"},
-                                   QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (int i = qMax(0, entries.size() - 20); i < entries.size(); ++i)
-        insertItemx(entries.at(i).absoluteFilePath());
 }
 
 void IImgList::setScrollBarMax() { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); }

@@ -46,9 +46,15 @@ public:
     void deleteAll(bool keepFiles);
 
     int selectCount();
+    // The rows of the checked entries, in list order.
+    QList<int> checkedRows();
     void setSelectAll(bool on = true);
     void setSelectLeft(bool on = true);
     void setSelectRight(bool on = true);
+    // While a folder's pages are still arriving, Select all (left, right) covers the rows that
+    // arrive later too.
+    void setFilling(bool filling);
+    bool isFilling() const { return m_filling; }
     void hideNotBookImage(const bool hide);
 
     void setThumbnailImage(const QImage &image);
@@ -58,7 +64,6 @@ public:
     QStringList getAllThumbnailPath(const bool checkedOnly);
     void getAllThumbnail(QStringList &paths, QList<QImage> &images);
     void getLastThumbnail(QStringList &paths, QList<QImage> &images);
-    void loadCache(const QString &folder);
     void setScrollBarMax();
 
     IImgListItem *listItem(int row) const;
@@ -85,6 +90,8 @@ private:
     IMODE m_mode = IMODE_0;
     bool m_left = false;
     bool m_right = false;
+    bool m_filling = false;
+    enum class Arrivals { Unchecked, All, Left, Right } m_arrivals = Arrivals::Unchecked;
 };
 
 #endif // IIMGLIST_H

@@ -98,6 +98,8 @@ void IImgListItem::CreateUI()
     if (!m_path2.isEmpty()) {
         row->addSpacing(scaled(10));
         row->addLayout(column(m_label2, m_edit2, m_pixmap2, m_path2));
+        m_edit->setPartner(m_edit2);
+        m_edit2->setPartner(m_edit);
     }
     adjustSize();
 

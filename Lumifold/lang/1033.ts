@@ -88,12 +88,6 @@
 %1</translation>
     </message>
     <message>
-        <source>以下文件无法分页:
-%1</source>
-        <translation>These files could not be split into pages:
-%1</translation>
-    </message>
-    <message>
         <source>以下文件无法读取或处理,已略过:
 %1</source>
         <translation>These files could not be read or processed and were left out:
@@ -102,6 +96,16 @@
     <message>
         <source>磁盘空间不足:请释放空间或选择其他位置后重试</source>
         <translation>There is not enough space on the disk: free some space or choose another place, then try again</translation>
+    </message>
+    <message>
+        <source>以下照片中未找到跨页,已各自整页保留,未分页:
+%1</source>
+        <translation>No spread was found in these photos; each was kept whole as one page, not split:
+%1</translation>
+    </message>
+    <message>
+        <source>请只勾选一页:替换和插入作用于勾选的那一页(现已勾选 %1 页)</source>
+        <translation>Check exactly one page: replacing and inserting act on the checked page (%1 checked now).</translation>
     </message>
 </context>
 <context>
@@ -349,6 +353,10 @@
     <message>
         <source>无法打开文件,没有找到可以打开它的程序:</source>
         <translation>The file could not be opened: no program to open it was found:</translation>
+    </message>
+    <message>
+        <source>页面列表仍在载入(已列出 %1 项),请等全部页面列出后再处理。</source>
+        <translation>The page list is still loading (%1 listed so far). Wait until every page is listed.</translation>
     </message>
 </context>
 <context>
@@ -1435,6 +1443,10 @@ It has been kept in:
     <message>
         <source>应用</source>
         <translation>Apply</translation>
+    </message>
+    <message>
+        <source>毫米</source>
+        <translation>mm</translation>
     </message>
 </context>
 <context>

@@ -88,12 +88,6 @@
 %1</translation>
     </message>
     <message>
-        <source>以下文件无法分页:
-%1</source>
-        <translation>Эти файлы не удалось разделить на страницы:
-%1</translation>
-    </message>
-    <message>
         <source>以下文件无法读取或处理,已略过:
 %1</source>
         <translation>Эти файлы не удалось прочитать или обработать, они пропущены:
@@ -102,6 +96,16 @@
     <message>
         <source>磁盘空间不足:请释放空间或选择其他位置后重试</source>
         <translation>Недостаточно места на диске: освободите место или выберите другое расположение и повторите попытку</translation>
+    </message>
+    <message>
+        <source>以下照片中未找到跨页,已各自整页保留,未分页:
+%1</source>
+        <translation>На этих снимках не найден разворот; каждый сохранён целиком одной страницей, без разделения:
+%1</translation>
+    </message>
+    <message>
+        <source>请只勾选一页:替换和插入作用于勾选的那一页(现已勾选 %1 页)</source>
+        <translation>Отметьте ровно одну страницу: замена и вставка действуют на отмеченную страницу (сейчас отмечено: %1).</translation>
     </message>
 </context>
 <context>
@@ -349,6 +353,10 @@
     <message>
         <source>无法打开文件,没有找到可以打开它的程序:</source>
         <translation>Не удалось открыть файл: не найдена программа для его открытия:</translation>
+    </message>
+    <message>
+        <source>页面列表仍在载入(已列出 %1 项),请等全部页面列出后再处理。</source>
+        <translation>Список страниц ещё загружается (пока показано: %1). Дождитесь, пока будут показаны все страницы.</translation>
     </message>
 </context>
 <context>
@@ -1435,6 +1443,10 @@
     <message>
         <source>应用</source>
         <translation>Применить</translation>
+    </message>
+    <message>
+        <source>毫米</source>
+        <translation>мм</translation>
     </message>
 </context>
 <context>

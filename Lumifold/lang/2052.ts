@@ -85,17 +85,21 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>以下文件无法分页:
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>以下文件无法读取或处理,已略过:
 %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>磁盘空间不足:请释放空间或选择其他位置后重试</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下照片中未找到跨页,已各自整页保留,未分页:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请只勾选一页:替换和插入作用于勾选的那一页(现已勾选 %1 页)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -343,6 +347,10 @@
     </message>
     <message>
         <source>无法打开文件,没有找到可以打开它的程序:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>页面列表仍在载入(已列出 %1 项),请等全部页面列出后再处理。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1425,6 +1433,10 @@
     </message>
     <message>
         <source>应用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫米</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

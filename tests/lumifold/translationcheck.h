@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTextDocument>
@@ -46,6 +47,7 @@
 #include "customui/document/ibatchframe.h"
 #include "customui/document/ifileswidget.h"
 #include "customui/iimglist.h"
+#include "customui/iimglistitem.h"
 #include "customui/document/iocrlangwidget.h"
 #include "customui/ibasewidget.h"
 #include "customui/icustomwidget.h"
@@ -239,6 +241,13 @@ private:
                 report(c->title(), where + " (title strip)");
             if (auto *c = qobject_cast<IBaseWidget *>(w))
                 report(c->title(), where + " (title strip)");
+            // A number field shows its largest value with its translated unit whole.
+            if (auto *box = qobject_cast<QSpinBox *>(w); box && box->isVisible() && m_translations.contains(box->suffix())) {
+                const QString widest = box->prefix() + QString::number(box->maximum()) + box->suffix();
+                const auto *edit = box->findChild<QLineEdit *>();
+                if (edit && edit->fontMetrics().horizontalAdvance(widest) > edit->contentsRect().width() - 4)
+                    cut(widest, where);
+            }
             if (auto *e = qobject_cast<QLineEdit *>(w)) {
                 report(e->text(), where);
                 report(e->placeholderText(), where + " (placeholder)");
@@ -328,11 +337,20 @@ private:
         IFilesWidget *panel = document->rightBar()->batchFrame()->filesWidget();
         IImgList *list = document->listWidget();
         const QList<QStringList> entries = list->getAllPath(false);
+        // The actions work on the one checked page: with every page checked they say so.
+        const auto checkOnly = [list](int row) {
+            for (int i = 0; i < list->count(); ++i)
+                list->listItem(i)->setSelect(i == row);
+        };
+        QTRY_VERIFY(panel->isVisible() && panel->isEnabled());
+        const QList<int> checked = list->checkedRows();
+        for (int i = 0; i < list->count(); ++i)
+            list->listItem(i)->setSelect(false);
+        whenModal([this](QWidget *w) { scan(w); });
+        panel->button(0)->click();
         for (int row = 0; row < entries.size(); ++row)
             if (entries.at(row).value(0) == dir.filePath("page.png"))
-                list->setCurrentRow(row);
-        QCOMPARE(list->currentThumbnailPath().value(0), dir.filePath("page.png"));
-        QTRY_VERIFY(panel->isVisible() && panel->isEnabled());
+                checkOnly(row);
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::gray);
         QVERIFY(picture.save(dir.filePath("page.jpg")));
@@ -345,11 +363,14 @@ private:
         panel->button(3)->click();
         const int row = list->currentRow();
         list->insertItemx(picture, dir.filePath("spread-l.png"), picture, dir.filePath("spread-r.png"));
-        list->setCurrentRow(list->count() - 1);
+        checkOnly(list->count() - 1);
         panel->button(2)->click();
         QTRY_VERIFY(ITimeMsgBox::instance() && ITimeMsgBox::instance()->isVisible());
         scanToast();
         list->setCurrentRow(row);
+        checkOnly(-1);
+        for (int i : checked)
+            list->listItem(i)->setSelect(true);
         IDocument::resetHooks();
     }
 

@@ -9,10 +9,13 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include "apptestmain.h"
 #include "customui/document/idocument.h"
 #include "customui/document/idocumentboard.h"
+#include "customui/document/idocumentbottombar.h"
 #include "customui/document/idocumentitem.h"
 #include "customui/document/idocumenttopbar.h"
 #include "customui/document/ifolderlistframe.h"
@@ -519,6 +522,30 @@ private slots:
         QTRY_COMPARE(folderRow("late"), -1);
     }
 
+    // Scans kept in the data folder's "unsaved" folder are reachable from the folder list, last,
+    // while it holds pictures; a click lists them.
+    void unsavedScansAreListed()
+    {
+        QListWidget *view = folders()->listWidget();
+        const QString unsaved = IDataPath(QStringLiteral("unsaved")) + "/";
+        QCOMPARE(folderRow("unsaved"), -1);
+        writePicture(unsaved + "IMG-2607.jpg", Qt::darkRed);
+        QTRY_VERIFY(folderRow("unsaved") >= 0);
+        QCOMPARE(folderRow("unsaved"), view->count() - 1);
+        writePicture(m_photo + "2099-09-09/IMG-1.jpg", Qt::red);
+        QTRY_VERIFY(folderRow("2099-09-09") >= 0);
+        QCOMPARE(folderRow("unsaved"), view->count() - 1);
+        m_answer = QMessageBox::Yes;
+        clickFolder("unsaved");
+        QTRY_COMPARE(listedNames(), QStringList{"IMG-2607.jpg"});
+        QVERIFY(QFile::remove(unsaved + "IMG-2607.jpg"));
+        QTRY_COMPARE(folderRow("unsaved"), -1);
+        QVERIFY(QDir(m_photo + "2099-09-09").removeRecursively());
+        QTRY_COMPARE(folderRow("2099-09-09"), -1);
+        clickFolder(today());
+        QTRY_COMPARE(listedNames(), kToday.mid(1));
+    }
+
     // The window resized while another page is on view: back on this page, the picture shown
     // before and one handed over meanwhile (as the visualizer's and scanner's photos are) are
     // fitted to the board and centred on it, not placed for the board's old size.
@@ -578,6 +605,64 @@ private slots:
                  qPrintable(QStringLiteral("centred at %1,%2 in %3x%4").arg(shown.center().x())
                                 .arg(shown.center().y()).arg(view.width()).arg(view.height())));
         frame->setGeometry(start);
+    }
+
+    // Select all while a folder of camera photos is still being listed: the rows that arrive
+    // later arrive checked, and no batch page or print starts on the rows listed so far.
+    void selectAllWhileAFolderLoads()
+    {
+        const QString folder = m_photo + "2099-07-07/";
+        const int photos = 240;
+        for (int i = 0; i < photos; ++i)
+            writePicture(folder + QStringLiteral("IMG-%1.jpg").arg(3000 + i), Qt::gray, QSize(64, 48));
+        QStringList told;
+        IDocument::hooks().tell = [&told](const QString &message, QWidget *) { told << message; };
+        QTRY_VERIFY(folderRow("2099-07-07") >= 0);
+        int atSelect = -1;
+        QMetaObject::Connection first = connect(list()->model(), &QAbstractItemModel::rowsInserted, this, [&] {
+            if (atSelect >= 0)
+                return;
+            atSelect = list()->count();
+            QVERIFY(list()->isFilling());
+            clickListButton(3);
+            page()->switchBatchFrame(5);
+            page()->switchBatchFrame(9);
+        });
+        clickFolder("2099-07-07");
+        QTRY_VERIFY(atSelect > 0);
+        disconnect(first);
+        QVERIFY(atSelect < photos);
+        QCOMPARE(told.size(), 2);
+        QVERIFY(told.first().contains(QString::number(atSelect)));
+        QCOMPARE(page()->batchPageIndex(), 0);
+
+        QTRY_VERIFY(!list()->isFilling());
+        QCOMPARE(list()->count(), photos);
+        QCOMPARE(list()->selectCount(), photos);
+        page()->switchBatchFrame(5);
+        QCOMPARE(page()->batchPageIndex(), 5);
+        QCOMPARE(page()->documentBoard()->bottomBar()->imgPaths().size(), photos);
+        // Locked while the export panel is open, the list still scrolls with the wheel.
+        QVERIFY(!list()->isEnabled());
+        QScrollBar *bar = list()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(0);
+        const QPoint at = list()->viewport()->rect().center();
+        QWheelEvent down(QPointF(at), QPointF(list()->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list()->viewport(), &down);
+        QVERIFY(bar->value() > 0);
+        page()->switchBatchFrame(0);
+        QCOMPARE(page()->batchPageIndex(), 0);
+
+        // A folder listed afresh starts unchecked.
+        clickFolder(today());
+        QTRY_COMPARE(listedNames(), kToday.mid(1));
+        QTRY_VERIFY(!list()->isFilling());
+        QCOMPARE(list()->selectCount(), 0);
+        IDocument::resetHooks();
+        initTestCase();
+        QVERIFY(QDir(folder).removeRecursively());
     }
 };
 

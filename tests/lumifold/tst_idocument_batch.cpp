@@ -565,20 +565,24 @@ private slots:
         QCOMPARE(bar()->imgPaths(), (QList<QStringList>{{result + "/IMG-2-l.png", result + "/IMG-2-r.png"}}));
         QVERIFY(board()->documentItem()->isSpread());
 
-        // An engine that finds no book pages nothing: the job files nothing and names the page.
+        // An engine that finds no book keeps every photo whole: the result holds them, the pages
+        // are named as kept whole, and the job is done.
         IImageTansformThread::s_bookSpreadNoLaser = [](cv::Mat, cv::Mat &, cv::Mat &, cv::Mat &, int, int *, int,
                                                        int, int) { return -1; };
         m_told.clear();
         frame()->bookWidget()->button(4)->click();
         finishJob();
-        QCOMPARE(m_told, QStringList{QStringLiteral("以下文件无法分页:\n%1").arg(result + "/IMG-2-l.png")
+        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成\n\n以下照片中未找到跨页,已各自整页保留,未分页:\n%1")
+                                         .arg(result + "/IMG-2-l.png")
                                      + "\n" + result + "/IMG-2-r.png"});
-        QCOMPARE(resultOnView(), result);
-        QCOMPARE(worker()->cacheDir(), result);
+        const QString kept = resultOnView();
+        QVERIFY(kept != result);
+        QCOMPARE(names(kept), (QStringList{"IMG-2-l.png", "IMG-2-r.png"}));
+        QCOMPARE(bar()->imgPaths(), (QList<QStringList>{{kept + "/IMG-2-l.png", kept + "/IMG-2-r.png"}}));
         leaveWithoutQuestion();
     }
 
-    // One page the engine cannot split leaves the others paged, and is named.
+    // One photo the engine cannot split is kept whole in its place among the paged ones, and named.
     void bookPagingKeepsThePagesThatSplit()
     {
         // No book in the cyan page.
@@ -592,11 +596,14 @@ private slots:
         clickTop(8);
         frame()->bookWidget()->button(4)->click();
         finishJob();
-        QCOMPARE(m_told, QStringList{QStringLiteral("以下文件无法分页:\n%1").arg(m_day + "IMG-10.png")});
+        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成\n\n以下照片中未找到跨页,已各自整页保留,未分页:\n%1")
+                                         .arg(m_day + "IMG-10.png")});
         const QString result = resultOnView();
         QVERIFY(result != IUndoStack::originalToken());
-        QCOMPARE(names(result), (QStringList{"IMG-2-l.png", "IMG-2-r.png", "IMG-3-l-l.png", "IMG-3-l-r.png",
-                                             "IMG-3-r-l.png", "IMG-3-r-r.png"}));
+        QCOMPARE(names(result), (QStringList{"IMG-10.png", "IMG-2-l.png", "IMG-2-r.png", "IMG-3-l-l.png",
+                                             "IMG-3-l-r.png", "IMG-3-r-l.png", "IMG-3-r-r.png"}));
+        QCOMPARE(bar()->imgPaths().last(), (QStringList{result + "/IMG-10.png", QString()}));
+        QCOMPARE(QImage(result + "/IMG-10.png").size(), QImage(m_day + "IMG-10.png").size());
         QVERIFY(bar()->isEnable(IDocumentBottomBar::SaveButton));
         // The next job hears only of its own pages.
         IImageTansformThread::s_bookSpreadNoLaser = &splitHalves;

@@ -62,7 +62,8 @@ private:
     IImgList *list() const { return page()->listWidget(); }
     IFilesWidget *panel() const { return page()->rightBar()->batchFrame()->filesWidget(); }
 
-    // A fresh folder holding the listed pictures (blue), listed with the page "current" current.
+    // A fresh folder holding the listed pictures (blue), listed with the page "current" current and
+    // checked.
     void setUpList(const QString &folder, const QStringList &pages, const QStringList &current)
     {
         list()->deleteAll(true);
@@ -77,6 +78,7 @@ private:
                             current.value(1).isEmpty() ? QImage() : thumbnail,
                             current.value(1).isEmpty() ? QString() : folder + current.value(1));
         list()->setCurrentRow(1);
+        list()->listItem(1)->setSelect(true);
         m_told.clear();
     }
 
@@ -179,6 +181,63 @@ private slots:
         QVERIFY(!g_take_photo.active);
         QCOMPARE(currentEntry().value(0), current.first());
         QCOMPARE(list()->count(), 2);
+    }
+
+    // Every action works on the checked page, also where another row is highlighted; with none
+    // or two checked it says so and changes nothing.
+    void actsOnTheCheckedPage_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QList<int>>("checked");
+        for (int id = 0; id < 4; ++id) {
+            QTest::addRow("id%d_other_row_highlighted", id) << id << QList<int>{1};
+            QTest::addRow("id%d_none_checked", id) << id << QList<int>{};
+            QTest::addRow("id%d_two_checked", id) << id << QList<int>{0, 1};
+        }
+    }
+
+    void actsOnTheCheckedPage()
+    {
+        QFETCH(int, id);
+        QFETCH(QList<int>, checked);
+        g_photo_format = QStringLiteral("jpeg");
+        g_take_photo = TakePhoto();
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        setUpList(m_root.filePath("checked/"), {"IMG-2604-l.jpeg", "IMG-2604-r.jpeg", "other.png"},
+                  {"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"});
+        list()->listItem(1)->setSelect(false);
+        for (int row : checked)
+            list()->listItem(row)->setSelect(true);
+        list()->setCurrentRow(0);
+        m_chosen = QStringList{m_root.filePath("in/a.png"), m_root.filePath("in/b.jpg")};
+        click(id);
+        if (checked.size() != 1) {
+            QCOMPARE(m_told.size(), 1);
+            QVERIFY(m_told.first().contains(QString::number(checked.size())));
+            QVERIFY(!g_take_photo.active);
+            QCOMPARE(g_page_token, int(IBaseFrame::IDOCUMENT_TOKEN));
+            QCOMPARE(filesIn(m_folder), (QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg", "other.png"}));
+            QCOMPARE(list()->count(), 2);
+            QCOMPARE(list()->currentRow(), 0);
+            return;
+        }
+        QVERIFY(m_told.isEmpty());
+        if (id == 0) {
+            QVERIFY(g_take_photo.active);
+            QVERIFY(g_take_photo.isPair);
+            QCOMPARE(g_take_photo.path, m_folder + "IMG-2604-l.jpeg");
+            frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+            QCOMPARE(currentEntry(), (QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"}));
+        } else if (id == 1) {
+            QCOMPARE(g_take_photo.path, m_folder + "IMG-2604-i0.jpeg");
+            frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        } else if (id == 2) {
+            QCOMPARE(currentEntry(), (QStringList{"IMG-2604-l.png", "IMG-2604-r.jpg"}));
+            QCOMPARE(QFileInfo(list()->listItem(0)->filePath()).fileName(), QString("other.png"));
+        } else {
+            QCOMPARE(QFileInfo(list()->listItem(2)->filePath()).fileName(), QString("IMG-2604-i0-l.png"));
+            QCOMPARE(QFileInfo(list()->listItem(0)->filePath()).fileName(), QString("other.png"));
+        }
     }
 
     // Every name from -i0 to -i99 taken: said so, nothing asked of the scanner or copied.

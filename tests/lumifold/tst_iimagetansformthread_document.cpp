@@ -20,10 +20,10 @@
 
 namespace {
 
-void writePicture(const QString &path, int w = 40, int h = 30)
+void writePicture(const QString &path, int w = 40, int h = 30, QColor colour = Qt::gray)
 {
     QImage image(w, h, QImage::Format_RGB888);
-    image.fill(Qt::gray);
+    image.fill(colour);
     QVERIFY(image.save(path));
 }
 
@@ -179,9 +179,14 @@ private slots:
             entries.append({p, q});
             sizes << a.size() << b.size();
         });
+        // The list knows while the folder's pages are still coming.
+        QList<QPair<bool, int>> filling;
+        connect(&worker, &IImageTansformThread::sgDocumentListFilling, this,
+                [&](bool on) { filling.append({on, int(entries.size())}); });
         worker.m_folderToList = dir.path() + "/";
         worker.m_folderReload = true;
         worker.LoadDocumentImages();
+        QCOMPARE(filling, (QList<QPair<bool, int>>{{true, 0}, {false, 6}}));
 
         QCOMPARE(names(entries), (QStringList{"IMG-1.jpg", "IMG-2.jpg", "IMG-7-l.jpg+IMG-7-r.jpg", "IMG-9-l.jpg",
                                               "IMG-10.jpg", "IMG-11.png"}));
@@ -314,6 +319,22 @@ private slots:
         worker.m_folderListRoot = root.path();
         worker.LoadDocumentImages();
         QCOMPARE(folders, (QStringList{root.filePath(today), root.filePath("a")}));
+    }
+
+    // A folder's icon is the page its list starts with, numbers read as numbers.
+    void folderIconIsItsFirstPage()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkdir("book"));
+        writePicture(root.filePath("book/page10.jpg"), 40, 30, Qt::red);
+        writePicture(root.filePath("book/page2.jpg"), 40, 30, Qt::blue);
+        IImageTansformThread worker(nullptr);
+        QImage icon;
+        connect(&worker, &IImageTansformThread::sgFolderList, this, [&](QImage t, QString, bool) { icon = t; });
+        worker.m_folderListRoot = root.path();
+        worker.LoadDocumentImages();
+        QVERIFY(!icon.isNull());
+        QVERIFY(icon.pixelColor(icon.width() / 2, icon.height() / 2).blue() > 200);
     }
 
     // Only regular files are opened (a link to a named pipe would block the worker), and a

@@ -4,6 +4,7 @@
 #include <opencv2/core.hpp>
 
 #include "batchfixture.h"
+#include "customui/document/idocumentbottombar.h"
 #include "iimagetansformthread.h"
 
 using namespace BatchFixture;
@@ -15,12 +16,14 @@ namespace {
 
 int fakeBlankRight = 0;
 int fakeResult = 0;
+int fakeRefusedWidth = 0; // a picture this wide holds no spread
 
 // Stands in for the library's book split: the left and right halves of the page.
 int fakeBookSplit(cv::Mat src, cv::Mat &, cv::Mat &left, cv::Mat &right, int pageSplit, int *blank, int trim,
                   int removeBlank, int fingerCot)
 {
-    if (pageSplit != 1 || trim != 2 || removeBlank != 1 || fingerCot != 0 || fakeResult < 0)
+    if (pageSplit != 1 || trim != 2 || removeBlank != 1 || fingerCot != 0 || fakeResult < 0
+        || src.cols == fakeRefusedWidth)
         return -1;
     left = src.colRange(0, src.cols / 2).clone();
     right = src.colRange(src.cols / 2, src.cols).clone();
@@ -200,7 +203,8 @@ private slots:
         QCOMPARE(fileNames(blank.cache), QStringList{"c-l.png"});
         QVERIFY(blank.errors.isEmpty());
 
-        // A page that cannot be split is named and left out; the job goes on to its end.
+        // A photo the engine refuses is named and kept whole, as the file it is, under its own
+        // name: between the spreads before and after it in the result's order.
         fakeResult = -1;
         BatchRun failed;
         failed.worker.m_bookPagingFiles = {{pages.filePath("a.b.jpg"), pages.filePath("c.png")}};
@@ -212,7 +216,30 @@ private slots:
                      {IImageTansformThread::BookCaptureFailed, pages.filePath("a.b.jpg")},
                      {IImageTansformThread::BookCaptureFailed, pages.filePath("c.png")}}));
         QCOMPARE(failed.progress, (QList<int>{1, 100}));
-        QVERIFY(fileNames(failed.cache).isEmpty());
+        QCOMPARE(fileNames(failed.cache), (QStringList{"a.b.jpg", "c.png"}));
+        for (const QString &name : {QStringLiteral("a.b.jpg"), QStringLiteral("c.png")}) {
+            QFile source(pages.filePath(name)), kept(failed.cache + "/" + name);
+            QVERIFY(source.open(QIODevice::ReadOnly) && kept.open(QIODevice::ReadOnly));
+            QVERIFY(source.readAll() == kept.readAll());
+        }
+        // A single page (narrower than a spread) among spreads.
+        QVERIFY(QDir().mkpath(pages.filePath("book")));
+        QVERIFY(spread.save(pages.filePath("book/b.png")));
+        QVERIFY(spread.copy(0, 0, 100, 100).save(pages.filePath("book/c.png")));
+        QVERIFY(spread.save(pages.filePath("book/d1.png")));
+        fakeResult = 0;
+        fakeBlankRight = 0;
+        fakeRefusedWidth = 100;
+        BatchRun between;
+        between.worker.m_bookPagingFiles = {
+            {pages.filePath("book/b.png")}, {pages.filePath("book/c.png")}, {pages.filePath("book/d1.png")}};
+        between.run();
+        QStringList order;
+        for (const QStringList &pair : IDocumentBottomBar::folderPairs(between.cache))
+            order << QFileInfo(pair.value(0)).fileName() + "|" + QFileInfo(pair.value(1)).fileName();
+        QCOMPARE(order, (QStringList{"b-l.png|b-r.png", "c.png|", "d1-l.png|d1-r.png"}));
+        fakeRefusedWidth = 0;
+        fakeBlankRight = 1;
 
         // An unreadable page is named and left out like a page that cannot be split.
         QFile broken(pages.filePath("d.png"));

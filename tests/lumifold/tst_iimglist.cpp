@@ -372,29 +372,40 @@ private slots:
         QCOMPARE(edit->toolTip(), result);
     }
 
-    // A name too long for its field gives way in its middle: the part that tells the pages of a
-    // spread apart stays, the whole name is in the tooltip.
-    void longNamesKeepTheirEnd_data()
+    // A name too long for its field keeps what tells pages apart (its number, insert number and
+    // page mark): the extension goes first, then the words before the number, then the start
+    // of the number; the two names of a spread take the same step. The whole name is in the
+    // tooltip.
+    void longNamesKeepWhatTellsPagesApart_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("kept");
-        QTest::newRow("left_page") << "IMG-2605120931-l.jpg" << "-l.jpg";
-        QTest::newRow("right_page") << "IMG-2605120931-r.jpg" << "-r.jpg";
-        QTest::newRow("inserted_first") << "page10000000-i0.png" << "-i0.png";
-        QTest::newRow("inserted_second") << "page10000000-i1.png" << "-i1.png";
-        QTest::newRow("no_hyphen") << "scannedpagenumberten.jpeg" << ".jpeg";
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<QString>("room"); // the field is as wide as this text
+        QTest::addColumn<QString>("shown"); // "…x": ends with x after an ellipsis
+        QTest::newRow("fits") << "IMG-2604.jpeg" << "" << "IMG-2604.jpeg" << "IMG-2604.jpeg";
+        QTest::newRow("extension_goes") << "IMG-2604-i0-l.jpeg" << "" << "IMG-2604-i0-l" << "IMG-2604-i0-l";
+        QTest::newRow("prefix_goes") << "IMG-2604-i1-r.jpeg" << "" << "…2604-i1-r" << "…2604-i1-r";
+        QTest::newRow("number_start_goes") << "IMG-2605120931-l.jpg" << "" << "…0931-l" << "…931-l";
+        QTest::newRow("page1") << "page1.jpg" << "" << "page10" << "page1";
+        QTest::newRow("page10") << "page10.jpg" << "" << "page10" << "page10";
+        QTest::newRow("no_number") << "scannedpagenumberten.jpeg" << "" << "…numberten" << "…ten";
+        // The left name fits whole, its partner does not: both lose the extension.
+        QTest::newRow("spread_same_form") << "IMG-7-l.jpg" << "IMG-7-r.jpeg" << "IMG-7-l.jpg" << "IMG-7-l";
     }
-    void longNamesKeepTheirEnd()
+    void longNamesKeepWhatTellsPagesApart()
     {
         QFETCH(QString, name);
-        QFETCH(QString, kept);
+        QFETCH(QString, partner);
+        QFETCH(QString, room);
+        QFETCH(QString, shown);
         const QFontMetrics metrics(QFont(QStringLiteral("Arial"), 10));
-        const int width = metrics.horizontalAdvance(QStringLiteral("IMG-2…-l.jpg"));
-        const QString shown = IIineEdit::elidedName(name, metrics, width);
-        QVERIFY2(shown.endsWith(kept) && shown.contains(QChar(0x2026)), qPrintable(shown));
-        QVERIFY(shown.at(0) == name.at(0));
-        QVERIFY(metrics.horizontalAdvance(shown) <= width);
-        QCOMPARE(IIineEdit::elidedName(name, metrics, metrics.horizontalAdvance(name)), name);
+        const int width = metrics.horizontalAdvance(room);
+        const QString text = IIineEdit::elidedName(name, metrics, width, partner);
+        QVERIFY(metrics.horizontalAdvance(text) <= width);
+        if (shown.startsWith(QChar(0x2026)))
+            QVERIFY2(text.startsWith(QChar(0x2026)) && text.endsWith(shown.mid(1)), qPrintable(text));
+        else
+            QCOMPARE(text, shown);
     }
 
     // In the list, laid out: the two names of a spread differ, each whole in its tooltip.
@@ -407,8 +418,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         IImgListItem *item = list.listItem(0);
         const QString first = item->nameEdit()->text(), second = item->nameEdit2()->text();
-        QVERIFY2(first.endsWith("-l.jpg") && second.endsWith("-r.jpg"), qPrintable(first + " " + second));
+        QVERIFY2(first.endsWith("-l") && second.endsWith("-r"), qPrintable(first + " " + second));
         QVERIFY(first.contains(QChar(0x2026)));
+        QCOMPARE(first.size(), second.size());
         QCOMPARE(item->nameEdit()->toolTip(), QString("IMG-2605120931-l.jpg"));
         QCOMPARE(item->nameEdit2()->toolTip(), QString("IMG-2605120931-r.jpg"));
         QCOMPARE(item->filePath(), left);

@@ -30,10 +30,12 @@ private slots:
                            "IMG-2605-i1-l.jpeg", "IMG-2605-i1-r.jpeg", "IMG-2606.jpeg"};
         QTest::newRow("inserted_pages") << QStringList{"IMG-7.jpg", "IMG-7-i0.jpg", "IMG-7-i0-i0.jpg", "IMG-7-i1.jpg",
                                                        "IMG-7-i10.jpg", "IMG-8.jpg", "IMG-70.jpg"};
+        QTest::newRow("single_then_spread_in_two_formats") << QStringList{"X.png", "X-l.png", "X-r.jpg"};
         QTest::newRow("inserted_spread_in_two_formats")
             << QStringList{"IMG-7.jpg", "IMG-7-i0-l.png", "IMG-7-i0-r.jpg", "IMG-8.jpg"};
-        // Spreads of one name in two formats stand by format.
-        QTest::newRow("spreads_in_two_formats") << QStringList{"A-l.jpg", "A-r.jpg", "A-l.png", "A-r.png"};
+        // A single page, then left pages, then right pages, each by format.
+        QTest::newRow("one_name_in_two_formats")
+            << QStringList{"X.jpg", "X.png", "X-l.jpg", "X-l.png", "X-r.jpg", "X-r.png"};
         // Pages saved again under a taken name carry a clash counter: each left page is still
         // followed by its own right page, and a counted page follows its first save.
         QTest::newRow("spreads_with_counters")
@@ -69,13 +71,10 @@ private slots:
             QCOMPARE(walked, expected);
             QCOMPARE(sorted, expected);
         }
-        // Two neighbours compare as they stand, but where one name is in two formats.
-        if (QTest::currentDataTag() == QLatin1String("spreads_in_two_formats"))
-            return;
-        for (int i = 0; i + 1 < expected.size(); ++i) {
-            QVERIFY(IPageNames::lessThan(expected.at(i), expected.at(i + 1)));
-            QVERIFY(!IPageNames::lessThan(expected.at(i + 1), expected.at(i)));
-        }
+        // The comparison is the order: every two names compare as they stand in it.
+        for (int i = 0; i < expected.size(); ++i)
+            for (int j = 0; j < expected.size(); ++j)
+                QCOMPARE(IPageNames::lessThan(expected.at(i), expected.at(j)), i < j);
     }
 
     void insertStem_data()

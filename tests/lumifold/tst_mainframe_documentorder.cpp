@@ -123,6 +123,12 @@ private:
     MainFrame *frame() const { return m_app->mainFrame(); }
     IDocument *page() const { return frame()->document(); }
     IImgList *list() const { return page()->listWidget(); }
+    // As a user picks the page to replace or insert after: its circle alone checked.
+    void checkOnly(int row) const
+    {
+        for (int i = 0; i < list()->count(); ++i)
+            list()->listItem(i)->setSelect(i == row);
+    }
     IBatchFrame *batch() const { return page()->rightBar()->batchFrame(); }
     IDocumentBottomBar *bar() const { return page()->documentBoard()->bottomBar(); }
     IScanner *scanner() const { return frame()->scanner(); }
@@ -286,7 +292,7 @@ private slots:
         openFolder(folder, 2);
 
         for (int visit = 0; visit < 2; ++visit) {
-            list()->setCurrentRow(0);
+            checkOnly(0);
             ScannerPage::openScanner([this] { batch()->filesWidget()->button(1)->click(); });
             scanner()->rightBar()->button(int(ISCANNER_MODE_BOOK))->click();
             streamSpread(colours.at(2 + 2 * visit), colours.at(3 + 2 * visit));
@@ -343,7 +349,7 @@ private slots:
         openFolder(folder, 2);
         const int newPagesBefore = QDir(g_photo_savepath).entryList({"IMG-*.jpg"}, QDir::Files).size();
 
-        list()->setCurrentRow(0);
+        checkOnly(0);
         ScannerPage::openScanner([this] { batch()->filesWidget()->button(0)->click(); });
         QCOMPARE(int(g_scanner_mode), int(ISCANNER_MODE_ORIGINAL));
         QVERIFY(!scanner()->rightBar()->isEnable(11));

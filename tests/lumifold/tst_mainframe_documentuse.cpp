@@ -94,6 +94,12 @@ private:
     MainFrame *frame() const { return m_app->mainFrame(); }
     IDocument *page() const { return frame()->document(); }
     IImgList *list() const { return page()->listWidget(); }
+    // As a user picks the page to replace or insert after: its circle alone checked.
+    void checkOnly(int row) const
+    {
+        for (int i = 0; i < list()->count(); ++i)
+            list()->listItem(i)->setSelect(i == row);
+    }
     IBatchFrame *batch() const { return page()->rightBar()->batchFrame(); }
     IDocumentBoard *board() const { return page()->documentBoard(); }
     IDocumentBottomBar *bar() const { return board()->bottomBar(); }
@@ -245,7 +251,7 @@ private slots:
         QCOMPARE(page()->batchPageIndex(), 0);
 
         // The first page replaced by a new scan: the scanner page is held to the unprocessed mode.
-        list()->setCurrentRow(0);
+        checkOnly(0);
         const QString first = list()->listItem(0)->filePath();
         const QColor before = centreColour(first);
         ScannerPage::openScanner([this] { batch()->filesWidget()->button(0)->click(); });
@@ -262,7 +268,7 @@ private slots:
         shoot("13_replaced");
 
         // A new scan inserted after the second row under that page's "-i0" name.
-        list()->setCurrentRow(1);
+        checkOnly(1);
         ScannerPage::openScanner([this] { batch()->filesWidget()->button(1)->click(); });
         streamPage(QColor(40, 200, 220));
         ScannerPage::scanOnce(scanner());

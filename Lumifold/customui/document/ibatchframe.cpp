@@ -183,7 +183,7 @@ void IBatchFrame::clearJobReport()
 {
     m_jobFailed = false;
     m_noRoom = false;
-    m_leftOut.clear();
+    m_keptWhole.clear();
     m_unprocessed.clear();
 }
 
@@ -197,7 +197,7 @@ void IBatchFrame::noteJobError(int code, const QString &path)
         m_noRoom = m_noRoom || code == IImageTansformThread::DocumentNoRoom;
         return;
     }
-    QStringList &pages = code == IImageTansformThread::BookCaptureFailed ? m_leftOut : m_unprocessed;
+    QStringList &pages = code == IImageTansformThread::BookCaptureFailed ? m_keptWhole : m_unprocessed;
     if (!pages.contains(path))
         pages << path;
 }
@@ -213,8 +213,8 @@ QString IBatchFrame::leftOutMessage() const
     QStringList parts;
     if (!m_unprocessed.isEmpty())
         parts << tr("以下文件无法读取或处理,已略过:\n%1").arg(list(m_unprocessed));
-    if (!m_leftOut.isEmpty())
-        parts << tr("以下文件无法分页:\n%1").arg(list(m_leftOut));
+    if (!m_keptWhole.isEmpty())
+        parts << tr("以下照片中未找到跨页,已各自整页保留,未分页:\n%1").arg(list(m_keptWhole));
     return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -222,9 +222,10 @@ QString IBatchFrame::finishedMessage() const
 {
     QStringList parts;
     // A document written says where it is; pages left out are named, the rest went through.
+    // Photos kept whole are in the result, so the job is done.
     if (currentPageIndex() == 5 && !m_outputTarget.isEmpty())
         parts << tr("文件处理完成") + QStringLiteral("\n") + QDir::toNativeSeparators(m_outputTarget);
-    else if (m_unprocessed.isEmpty() && m_leftOut.isEmpty())
+    else if (m_unprocessed.isEmpty())
         parts << tr("文件处理完成");
     const QString leftOut = leftOutMessage();
     if (!leftOut.isEmpty())

@@ -44,7 +44,7 @@ public:
     void noteJobError(int code, const QString &path);
     bool jobFailed() const { return m_jobFailed; }
     // Whether the running job left out a page.
-    bool leftOutPages() const { return !m_leftOut.isEmpty() || !m_unprocessed.isEmpty(); }
+    bool leftOutPages() const { return !m_keptWhole.isEmpty() || !m_unprocessed.isEmpty(); }
     // The job ended without a result: says so, naming the pages left out, and gives the controls
     // back; "保存" stays.
     void reportFailure();
@@ -116,7 +116,7 @@ private:
     int m_filterJob = 0;       // the colour mode a colour-mode job gives
     bool m_jobFailed = false;
     bool m_noRoom = false;     // the output document's disk is full
-    QStringList m_leftOut;     // pages that could not be split
+    QStringList m_keptWhole;   // book photos with no spread, kept as one page
     QStringList m_unprocessed; // pages that could not be read, processed or written
     QString m_outputTarget;    // the document a document-output job writes
 };

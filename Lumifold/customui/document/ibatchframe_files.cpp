@@ -1,4 +1,4 @@
-// The file-adjust page: the current page of the document list replaced or joined by a new scan
+// The file-adjust page: the checked page of the document list replaced or joined by a new scan
 // or by chosen files.
 #include "ibatchframe.h"
 
@@ -107,13 +107,25 @@ void IBatchFrame::slFilesButtonClick(bool, QVariant flag)
     MainFrame *frame = m_app ? m_app->mainFrame() : nullptr;
     if (!doc || !frame)
         return;
+    const int id = flag.toInt();
+    if (id < 0 || id > 3)
+        return;
     IImgList *list = doc->listWidget();
+    // The page the user checked, not the row that happens to be highlighted: it becomes the
+    // current row, which the scanner page replaces or inserts after when it hands the scan back.
+    const QList<int> checked = list->checkedRows();
+    if (checked.size() != 1) {
+        IDocument::hooks().tell(tr("请只勾选一页:替换和插入作用于勾选的那一页(现已勾选 %1 页)").arg(checked.size()),
+                                this);
+        return;
+    }
+    list->setCurrentRow(checked.first());
     const QStringList current = list->currentThumbnailPath();
     if (current.isEmpty() || current.first().isEmpty())
         return;
     const bool pair = current.size() == 2 && !current.at(1).isEmpty();
 
-    switch (flag.toInt()) {
+    switch (id) {
     case 0:
         g_take_photo.active = true;
         g_take_photo.mode = 1;

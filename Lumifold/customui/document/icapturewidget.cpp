@@ -21,7 +21,8 @@ void ICaptureWidget::CreateUI()
 {
     const auto rate = [](double n) { return int(n * IGSQUARERATE); };
     auto *form = new QFormLayout;
-    form->setSpacing(rate(30));
+    form->setVerticalSpacing(rate(30));
+    form->setHorizontalSpacing(rate(10));
     form->setFormAlignment(Qt::AlignCenter);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     QSpinBox **boxes[] = {&m_top, &m_bottom, &m_left, &m_right};
@@ -30,6 +31,10 @@ void ICaptureWidget::CreateUI()
         *boxes[i] = IISpinBox(0, 5000, this);
         // Margins are pixels of the picture, not of the board's smaller view of it.
         (*boxes[i])->setSuffix(tr(" 像素"));
+        // The widest margin with its unit shows whole in every language, beside both arrows.
+        (*boxes[i])->setMinimumWidth((*boxes[i])->fontMetrics().horizontalAdvance(
+                                         QString::number((*boxes[i])->maximum()) + (*boxes[i])->suffix())
+                                     + rate(2 * 12 + 4));
         connect(*boxes[i], QOverload<int>::of(&QSpinBox::valueChanged), this, &ICaptureWidget::slValueChanged);
         form->addRow(IILabel(labels[i], QColor(221, 221, 221), IIFont(12, QFont::Normal), this), *boxes[i]);
     }
@@ -37,7 +42,7 @@ void ICaptureWidget::CreateUI()
     connect(apply, &QAbstractButton::clicked, this, [this] { emit sgCaptureChange({applyMark()}); });
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(rate(20), rate(20), rate(20), rate(20));
+    layout->setContentsMargins(rate(8), rate(20), rate(8), rate(20));
     layout->addLayout(form);
     layout->addSpacing(rate(10));
     layout->addWidget(apply, 0, Qt::AlignHCenter);

@@ -11,7 +11,9 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "customui/document/ibatchframe.h"
 #include "customui/document/idocumentboard.h"
@@ -175,6 +177,8 @@ QWidget *IDocument::createLeftColumn()
     layout->addLayout(top);
     layout->addSpacing(rate(10));
     layout->addWidget(m_listWidget, 0, Qt::AlignHCenter);
+    // Locked in batch mode, the list still scrolls: a disabled widget takes no wheel.
+    m_listWidget->viewport()->installEventFilter(this);
     layout->addSpacing(rate(20));
     layout->addLayout(bottom);
     layout->addSpacing(rate(30));
@@ -268,6 +272,27 @@ void IDocument::slScheduleValue(int value)
         return;
     }
     frame->setScheduleValue(value);
+}
+
+bool IDocument::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && watched == m_listWidget->viewport() && !m_listWidget->isEnabled()) {
+        QScrollBar *bar = m_listWidget->verticalScrollBar();
+        const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        bar->setValue(bar->value() - delta * QApplication::wheelScrollLines() * bar->singleStep() / 120);
+        return true;
+    }
+    return IBaseFrame::eventFilter(watched, event);
+}
+
+void IDocument::slDocumentListFilling(bool filling) { m_listWidget->setFilling(filling); }
+
+bool IDocument::listComplete()
+{
+    if (!m_listWidget->isFilling())
+        return true;
+    hooks().tell(tr("页面列表仍在载入(已列出 %1 项),请等全部页面列出后再处理。").arg(m_listWidget->count()), this);
+    return false;
 }
 
 void IDocument::slBatchError(int code, QString path)
@@ -367,7 +392,8 @@ void IDocument::switchBatchFrame(const int &id)
     const int page = batchPageIndex();
     IBatchFrame *frame = m_rightBar->batchFrame();
     if (id == 9) {
-        doPrintView();
+        if (listComplete())
+            doPrintView();
         m_topBar->setButtonChecked(page, true);
         return;
     }
@@ -401,7 +427,7 @@ void IDocument::switchBatchFrame(const int &id)
 
 void IDocument::enterBatchMode(int id)
 {
-    if (id < 1 || id > 8) {
+    if (id < 1 || id > 8 || !listComplete()) {
         m_topBar->setButtonChecked(0, true);
         return;
     }

@@ -84,6 +84,7 @@ public slots:
     void slTopBarButtonClick(bool checked, QVariant flag);
     void slDocumentImage(QImage image, QString path, QImage image2, QString path2);
     void slFolderList(QImage image, QString path, bool today);
+    void slDocumentListFilling(bool filling);
     void slScheduleValue(int value);
     void hideFrames();
     // A batch job's own failure (IImageTansformThread::ErrorCode, the page's path): a failed
@@ -91,10 +92,16 @@ public slots:
     // a PDF document too large for one file is refused.
     void slBatchError(int code, QString path);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void CreateUI();
     QWidget *createLeftColumn();
     void deleteChecked();
+    // While a folder is still being listed, says so and returns false: a job, an export or a
+    // print would take only the pages listed so far.
+    bool listComplete();
     void enterBatchMode(int id);
     void leaveBatchMode(int page);
     // Files a finished job's folder; false when it holds no picture.

@@ -114,16 +114,12 @@ QList<QStringList> IDocumentBottomBar::folderPairs(const QString &folder)
          QStringLiteral("*.bmp")},
         QDir::AllEntries | QDir::NoDotAndDotDot);
     IPageNames::sort(files);
+    QStringList paths;
+    for (const QFileInfo &file : qAsConst(files))
+        paths << file.absoluteFilePath();
     QList<QStringList> pairs;
-    for (int i = 0; i < files.size(); ++i) {
-        const QString p = files.at(i).absoluteFilePath();
-        if (i + 1 < files.size() && IImageTansformThread::isSpread(p, files.at(i + 1).absoluteFilePath())) {
-            pairs.append({p, files.at(i + 1).absoluteFilePath()});
-            ++i;
-        } else {
-            pairs.append({p, QString()});
-        }
-    }
+    for (const QPair<int, int> &page : IImageTansformThread::pairPages(paths))
+        pairs.append({paths.at(page.first), page.second >= 0 ? paths.at(page.second) : QString()});
     return pairs;
 }
 

@@ -18,6 +18,7 @@
 #include "iapplication.h"
 #include "iglobals.h"
 #include "iimagetansformthread.h"
+#include "ipagenames.h"
 #include "ipicturefile.h"
 #include "mainframe.h"
 
@@ -46,15 +47,17 @@ QSize iconSize() { return QSize(int(43 * IGSQUARERATE), int(60 * IGSQUARERATE));
 // The column's room for one entry: its 196 pixels less the spacing round the entry.
 int widestEntry() { return int(176 * IGSQUARERATE); }
 
-// The folder's pictures as the worker lists them, by name ignoring case.
+// The folder's pictures in the order its pages are listed.
 QStringList picturesIn(const QString &folder)
 {
     QDir dir(folder);
     dir.setNameFilters({QStringLiteral("*.png"), QStringLiteral("*.jpeg"), QStringLiteral("*.jpg"),
                         QStringLiteral("*.tiff"), QStringLiteral("*.bmp")});
     dir.setFilter(QDir::Files | QDir::Dirs | QDir::Drives | QDir::NoDotAndDotDot);
-    dir.setSorting(QDir::Name | QDir::IgnoreCase);
-    return dir.entryList();
+    dir.setSorting(QDir::Unsorted);
+    QStringList names = dir.entryList();
+    IPageNames::sort(names);
+    return names;
 }
 
 // The root's folders in name order; none without a root folder.
@@ -63,6 +66,11 @@ QStringList foldersOf(const QString &root)
     if (root.isEmpty() || !QFileInfo(root).isDir())
         return {};
     return QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QString folderKey(const QString &folder)
+{
+    return QDir::cleanPath(QDir::isAbsolutePath(folder) ? folder : QFileInfo(folder).absoluteFilePath());
 }
 
 QImage folderIcon(const QString &folder, const QString &picture)
@@ -135,17 +143,22 @@ QString IFolderListFrame::folderName(const QString &path)
     return trimmedFolder(path).split(QLatin1Char('/')).last();
 }
 
+QString IFolderListFrame::unsavedFolder() { return IDataPath(QStringLiteral("unsaved")); }
+
 void IFolderListFrame::loadFiles(const QString &root)
 {
     m_listWidget->clear();
+    m_entries.clear();
     m_loadedItem = nullptr;
     m_root = root;
+    m_watchesExhausted = false;
     const QString text = breadcrumb(root);
     // Most paths are longer than the label: the middle gives way, the tooltip holds the whole.
     const int room = m_pathLabel->width() - 2 * m_pathLabel->margin();
     m_pathLabel->setText(m_pathLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
     m_pathLabel->setToolTip(richTooltip(text));
     watchRoot(foldersOf(m_root));
+    refreshUnsaved();
     MainFrame *frame = m_app ? m_app->mainFrame() : nullptr;
     if (frame && frame->imageThread())
         frame->imageThread()->loadFolderList(root);
@@ -153,7 +166,8 @@ void IFolderListFrame::loadFiles(const QString &root)
 
 void IFolderListFrame::watchRoot(const QStringList &folders)
 {
-    // The root for folders made or removed, its folders for the first picture of an empty one.
+    // The root for folders made or removed, its folders for the first picture of an empty one,
+    // and the unsaved scans' folder.
     QStringList wanted;
     if (!m_root.isEmpty() && QFileInfo(m_root).isDir()) {
         const QDir root(m_root);
@@ -161,19 +175,70 @@ void IFolderListFrame::watchRoot(const QStringList &folders)
         for (const QString &name : folders)
             wanted << root.absoluteFilePath(name);
     }
-    const QStringList watched = m_watcher->directories();
+    wanted << QDir(unsavedFolder()).absolutePath();
+    const QSet<QString> wantedSet(wanted.cbegin(), wanted.cend());
+    // The watcher drops a folder that was removed by itself.
+    const QStringList directories = m_watcher->directories();
+    QSet<QString> watched(directories.cbegin(), directories.cend());
     QStringList gone;
-    for (const QString &path : watched)
-        if (!wanted.contains(path))
+    for (const QString &path : directories)
+        if (!wantedSet.contains(path))
             gone << path;
     if (!gone.isEmpty())
         m_watcher->removePaths(gone);
-    QStringList added;
-    for (const QString &path : qAsConst(wanted))
-        if (!watched.contains(path))
-            added << path;
-    if (!added.isEmpty())
-        m_watcher->addPaths(added);
+    if (m_watchesExhausted)
+        return;
+    int unwatched = 0;
+    for (const QString &path : qAsConst(wanted)) {
+        if (watched.contains(path))
+            continue;
+        // The watcher warns for each path it cannot watch: once one fails, the rest are left
+        // unwatched and said so once; a refresh still finds what they hold.
+        if (m_watchesExhausted || !m_watcher->addPath(path)) {
+            m_watchesExhausted = true;
+            ++unwatched;
+            continue;
+        }
+        watched.insert(path);
+    }
+    if (unwatched > 0)
+        qWarning().noquote() << "folder list:" << unwatched
+                             << "folders are not watched (no file watches left); they are looked at again at each refresh";
+}
+
+void IFolderListFrame::addEntry(int row, QListWidgetItem *entry)
+{
+    m_listWidget->insertItem(row, entry);
+    m_entries.insert(folderKey(entry->data(Qt::WhatsThisRole).toString()), entry);
+}
+
+void IFolderListFrame::removeEntry(int row)
+{
+    QListWidgetItem *entry = m_listWidget->item(row);
+    if (!entry)
+        return;
+    if (entry == m_loadedItem)
+        m_loadedItem = nullptr;
+    m_entries.remove(folderKey(entry->data(Qt::WhatsThisRole).toString()));
+    delete m_listWidget->takeItem(row);
+}
+
+int IFolderListFrame::sortedRow(const QString &name) const
+{
+    // The unsaved scans' entry stays last.
+    int high = m_listWidget->count();
+    const QListWidgetItem *unsaved = listedEntry(unsavedFolder());
+    if (unsaved)
+        high = m_listWidget->row(unsaved);
+    int low = 0;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (m_listWidget->item(mid)->text() < name)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
 }
 
 void IFolderListFrame::refresh()
@@ -184,33 +249,51 @@ void IFolderListFrame::refresh()
     watchRoot(folders);
     if (m_root.isEmpty())
         return;
-    QSet<QString> listed;
-    for (int i = m_listWidget->count() - 1; i >= 0; --i) {
-        QListWidgetItem *entry = m_listWidget->item(i);
-        const QString folder = QDir::cleanPath(entry->data(Qt::WhatsThisRole).toString());
-        if (QFileInfo(folder).isDir()) {
-            listed.insert(folder);
-            continue;
-        }
-        if (entry == m_loadedItem)
-            m_loadedItem = nullptr;
-        delete m_listWidget->takeItem(i);
-    }
     const QDir root(m_root);
-    if (!root.exists())
-        return;
-    for (const QString &name : folders) {
-        const QString folder = QDir::cleanPath(root.filePath(name));
-        if (listed.contains(folder))
+    QSet<QString> present;
+    present.reserve(folders.size());
+    for (const QString &name : folders)
+        present.insert(folderKey(root.filePath(name)));
+    const QString unsaved = folderKey(unsavedFolder());
+    const QString rootKey = folderKey(m_root);
+    for (int i = m_listWidget->count() - 1; i >= 0; --i) {
+        const QString key = folderKey(m_listWidget->item(i)->data(Qt::WhatsThisRole).toString());
+        if (present.contains(key) || key == unsaved)
             continue;
-        const QStringList pictures = picturesIn(folder);
-        if (pictures.isEmpty())
-            continue;
-        int row = 0;
-        while (row < m_listWidget->count() && m_listWidget->item(row)->text() < name)
-            ++row;
-        m_listWidget->insertItem(row, makeEntry(folderIcon(folder, pictures.first()), folder));
+        // A folder from outside the root is looked at on the disk.
+        if (key.left(key.lastIndexOf(QLatin1Char('/'))) == rootKey || !QFileInfo(key).isDir())
+            removeEntry(i);
     }
+    if (root.exists()) {
+        for (const QString &name : folders) {
+            const QString folder = QDir::cleanPath(root.filePath(name));
+            if (m_entries.contains(folderKey(folder)))
+                continue;
+            const QStringList pictures = picturesIn(folder);
+            if (pictures.isEmpty())
+                continue;
+            addEntry(sortedRow(name), makeEntry(folderIcon(folder, pictures.first()), folder));
+        }
+    }
+    refreshUnsaved();
+}
+
+void IFolderListFrame::refreshUnsaved()
+{
+    const QString folder = QDir::cleanPath(unsavedFolder());
+    QListWidgetItem *listed = listedEntry(folder);
+    const QStringList pictures = picturesIn(folder);
+    if (pictures.isEmpty()) {
+        if (listed)
+            removeEntry(m_listWidget->row(listed));
+        return;
+    }
+    if (listed)
+        return;
+    QListWidgetItem *entry = makeEntry(folderIcon(folder, pictures.first()), folder);
+    // Not in the photo folder: the whole path says where these scans are.
+    entry->setToolTip(richTooltip(QDir::toNativeSeparators(folder)));
+    addEntry(m_listWidget->count(), entry);
 }
 
 void IFolderListFrame::showEvent(QShowEvent *event)
@@ -247,7 +330,9 @@ void IFolderListFrame::insertItemx(const QImage &image, const QString &path, con
         return;
     }
     QListWidgetItem *entry = makeEntry(image, folder);
-    m_listWidget->addItem(entry);
+    // Before the unsaved scans' entry, which stays last.
+    const QListWidgetItem *unsaved = listedEntry(unsavedFolder());
+    addEntry(unsaved ? m_listWidget->row(unsaved) : m_listWidget->count(), entry);
     if (isSelect) {
         m_listWidget->setCurrentItem(entry);
         m_loadedItem = entry;
@@ -266,10 +351,7 @@ void IFolderListFrame::insertItemx(const QString &path)
 
 QListWidgetItem *IFolderListFrame::listedEntry(const QString &folder) const
 {
-    for (int i = 0; i < m_listWidget->count(); ++i)
-        if (QFileInfo(m_listWidget->item(i)->data(Qt::WhatsThisRole).toString()) == QFileInfo(folder))
-            return m_listWidget->item(i);
-    return nullptr;
+    return m_entries.value(folderKey(folder), nullptr);
 }
 
 void IFolderListFrame::addFolderOf(const QString &picturePath)
@@ -277,7 +359,13 @@ void IFolderListFrame::addFolderOf(const QString &picturePath)
     if (m_root.isEmpty() || picturePath.isEmpty())
         return;
     const QString folder = QFileInfo(picturePath).absolutePath();
-    if (QFileInfo(folder).dir() != QDir(m_root) || listedEntry(folder))
+    if (listedEntry(folder))
+        return;
+    if (folderKey(folder) == folderKey(unsavedFolder())) {
+        refreshUnsaved();
+        return;
+    }
+    if (QFileInfo(folder).dir() != QDir(m_root))
         return;
     insertItemx(folder);
 }

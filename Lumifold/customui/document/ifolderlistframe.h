@@ -1,6 +1,7 @@
 #ifndef IFOLDERLISTFRAME_H
 #define IFOLDERLISTFRAME_H
 
+#include <QHash>
 #include <QImage>
 
 #include "customui/ibaseframe.h"
@@ -31,8 +32,11 @@ public:
     // folder of the shown root and not listed yet (a scan that made today's folder).
     void addFolderOf(const QString &picturePath);
     // Brings the list in line with the disk: folders of the root holding pictures and not listed
-    // yet are added in name order, entries whose folder is gone are dropped.
+    // yet are added in name order, entries whose folder is gone are dropped. The data folder's
+    // "unsaved" folder, where scans go that could not be written to the photo folder, is listed
+    // last while it holds pictures.
     void refresh();
+    static QString unsavedFolder();
 
     // "home > user > photo" for "/home/user/photo/".
     static QString breadcrumb(const QString &root);
@@ -54,12 +58,21 @@ private:
     void watchRoot(const QStringList &folders);
     void slItemClicked(QListWidgetItem *item);
     QListWidgetItem *listedEntry(const QString &folder) const;
+    void addEntry(int row, QListWidgetItem *entry);
+    void removeEntry(int row);
+    // The row a folder of this name goes to among the root's folders, in name order.
+    int sortedRow(const QString &name) const;
+    void refreshUnsaved();
 
     QLabel *m_pathLabel = nullptr;
     QListWidget *m_listWidget = nullptr;
     QListWidgetItem *m_loadedItem = nullptr;
     QString m_root;
     QFileSystemWatcher *m_watcher = nullptr;
+    // The entries by folder: a refresh with thousands of folders looks each one up once.
+    QHash<QString, QListWidgetItem *> m_entries;
+    // Once the system's watches run out, no more are asked for until another root is shown.
+    bool m_watchesExhausted = false;
     // Changes come in bursts (a copied folder, then its files): one look after they settle.
     QTimer *m_refreshTimer = nullptr;
 };

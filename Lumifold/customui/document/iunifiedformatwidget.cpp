@@ -69,10 +69,10 @@ void IUnifiedFormatWidget::CreateUI()
     sizeRow->setSpacing(rate(5));
     sizeRow->addWidget(small(tr("宽:")));
     sizeRow->addWidget(m_width);
-    sizeRow->addWidget(small(QStringLiteral("mm")));
+    sizeRow->addWidget(small(tr("毫米")));
     sizeRow->addWidget(small(tr("高:")));
     sizeRow->addWidget(m_height);
-    sizeRow->addWidget(small(QStringLiteral("mm")));
+    sizeRow->addWidget(small(tr("毫米")));
 
     const auto label = [&](const QString &text) { return IILabel(text, QColor(221, 221, 221), this); };
     const auto heading = [&](const QString &text) { return IILabel(text, QColor(237, 132, 15), this); };
