@@ -5,11 +5,13 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QTimer>
 
 #include "customui/document/idocumentboard.h"
 #include "customui/document/iprintpreviewdialog.h"
 #include "customui/icustomwidget.h"
 #include "customui/iimglist.h"
+#include "iapplication.h"
 #include "iglobals.h"
 #include "ipicturefile.h"
 
@@ -29,28 +31,33 @@ QRect printedRect(const QSize &picture, const QRect &sheet)
 void IDocument::doPrintView()
 {
     QPrinter printer(QPrinter::HighResolution);
-    IPrintPreviewDialog preview(&printer, nullptr, Qt::SubWindow | Qt::FramelessWindowHint);
     QStringList unreadable;
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &unreadable](QPrinter *p) {
+    // The frame is the main window's modal dialog, and the preview a part of the frame from the
+    // start: made without a parent it is a window of its own until it is laid in the frame. The
+    // frame goes before the printer the preview draws on and the list it fills.
+    ICustomWidget frame(tr("批量打印"), true, this);
+    frame.setWindowTitle(frame.title());
+    frame.setWindowModality(Qt::ApplicationModal);
+    auto *preview = new IPrintPreviewDialog(&printer, &frame, Qt::SubWindow | Qt::FramelessWindowHint);
+    connect(preview, &QPrintPreviewDialog::paintRequested, this, [this, &unreadable](QPrinter *p) {
         for (const QString &file : renderPrint(p))
             if (!unreadable.contains(file))
                 unreadable << file;
     });
-    auto *frame = new ICustomWidget(tr("批量打印"), true, this);
-    frame->setMoveState(true);
-    frame->setFixedSize(int(750 * IGSQUARERATE), int(800 * IGSQUARERATE));
+    frame.setMoveState(true);
+    frame.setFixedSize(int(750 * IGSQUARERATE), int(800 * IGSQUARERATE));
     const QPoint p = m_documentBoard->mapToGlobal(QPoint(m_documentBoard->width() / 2, 0));
-    frame->move(p.x() - frame->width() / 2, int(p.y() + 45 * IGSQUARERATE));
-    connect(&preview, &IPrintPreviewDialog::sgDone, frame, &QDialog::accept);
-    auto *layout = new QHBoxLayout(frame);
+    frame.move(p.x() - frame.width() / 2, int(p.y() + 45 * IGSQUARERATE));
+    connect(preview, &IPrintPreviewDialog::sgDone, &frame, &QDialog::accept);
+    auto *layout = new QHBoxLayout(&frame);
     const int margin = int(10 * IGSQUARERATE);
     layout->setContentsMargins(margin, int(40 * IGSQUARERATE), margin, margin);
-    layout->addWidget(&preview);
-    hooks().runPrintFrame(frame);
-    // The preview is ours, not the frame's, whatever happens to the frame later.
-    layout->removeWidget(&preview);
-    preview.setParent(nullptr);
-    frame->deleteLater();
+    layout->addWidget(preview);
+    // The frame maps only once the preview has drawn every page, which may be long after the
+    // click: it is raised and activated then, stamped with that moment, so a window manager
+    // does not keep it under the main window as a stale request.
+    QTimer::singleShot(0, &frame, [&frame] { raiseWindow(&frame); });
+    hooks().runPrintFrame(&frame);
     if (!unreadable.isEmpty())
         hooks().tell(tr("以下文件无法读取,未打印:") + QLatin1Char('\n') + unreadable.join(QLatin1Char('\n')), this);
 }
