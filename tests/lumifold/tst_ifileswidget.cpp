@@ -5,6 +5,10 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include <cerrno>
+
+#include <unistd.h>
+
 #include "apptestmain.h"
 #include "customui/document/ibatchframe.h"
 #include "customui/document/idocument.h"
@@ -62,6 +66,23 @@ QMap<QString, QByteArray> contentsOf(const QString &folder)
 }
 
 int failingSync(int) { return -1; }
+
+// The sync of the second file written under this folder fails (a page is written beside its name
+// and renamed over it, so only the count tells the pages apart).
+QString g_failSecondUnder;
+int g_filesSynced = 0;
+
+int failingSecondSync(int fd)
+{
+    char link[4096];
+    const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), link, sizeof link);
+    const QString path = n > 0 ? QString::fromLocal8Bit(link, int(n)) : QString();
+    if (path.startsWith(g_failSecondUnder) && ++g_filesSynced == 2) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
 
 } // namespace
 
@@ -547,6 +568,36 @@ private slots:
         QCOMPARE(g_page_token, int(IBaseFrame::IDOCUMENT_TOKEN));
         QCOMPARE(contentsOf(m_folder), before);
         QCOMPARE(currentEntry(), (QStringList{"IMG-2604.jpeg", ""}));
+    }
+
+    // Undoing a spread whose right page cannot be written back: the left page put back goes
+    // again, so the spread stays as it was, told; once the disk takes it, undo works.
+    void spreadUndoFailingHalfwayChangesNothing()
+    {
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        setUpList(m_root.filePath("halfundo/"), {"IMG-2604-l.jpeg", "IMG-2604-r.jpeg", "other.png"},
+                  {"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"});
+        checkByHand();
+        const QMap<QString, QByteArray> original = contentsOf(m_folder);
+        m_chosen = QStringList{m_root.filePath("in/a.png"), m_root.filePath("in/c.jpeg")};
+        click(2);
+        QCOMPARE(currentEntry(), (QStringList{"IMG-2604-l.png", "IMG-2604-r.jpeg"}));
+        const QMap<QString, QByteArray> replaced = contentsOf(m_folder);
+
+        const IUserFile::SyncFn sync = IUserFile::s_sync;
+        g_failSecondUnder = m_folder;
+        g_filesSynced = 0;
+        IUserFile::s_sync = &failingSecondSync;
+        clickTop(10);
+        IUserFile::s_sync = sync;
+        QCOMPARE(m_told.size(), 1);
+        QVERIFY2(m_told.first().contains(m_folder + "IMG-2604-r.jpeg"), qPrintable(m_told.first()));
+        QCOMPARE(contentsOf(m_folder), replaced);
+        QCOMPARE(currentEntry(), (QStringList{"IMG-2604-l.png", "IMG-2604-r.jpeg"}));
+
+        clickTop(10);
+        QCOMPARE(contentsOf(m_folder), original);
+        QCOMPARE(currentEntry(), (QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"}));
     }
 
     // Undo never writes over a file that took the old page's name meanwhile: it says so, changes
