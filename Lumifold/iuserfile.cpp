@@ -1,6 +1,7 @@
 #include "iuserfile.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -20,6 +21,29 @@ bool IUserFile::commit(QSaveFile &file)
         return false;
     }
     return file.commit() && syncFolderOf(file.fileName());
+}
+
+bool IUserFile::copy(const QString &from, const QString &to)
+{
+    QFile source(from);
+    QSaveFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+        return false;
+    qint64 copied = 0;
+    for (QByteArray block; !(block = source.read(1 << 20)).isEmpty(); copied += block.size()) {
+        if (target.write(block) != block.size()) {
+            target.cancelWriting();
+            target.commit();
+            return false;
+        }
+    }
+    // A read error ends the loop as the end of the file does: the size tells them apart.
+    if (source.error() != QFileDevice::NoError || copied != source.size()) {
+        target.cancelWriting();
+        target.commit();
+        return false;
+    }
+    return commit(target) && QFileInfo(to).size() == copied;
 }
 
 bool IUserFile::syncFolderOf(const QString &path)

@@ -23,6 +23,9 @@ public:
     static bool commit(QSaveFile &file);
     // Syncs the folder holding path, so a rename into it lasts.
     static bool syncFolderOf(const QString &path);
+    // A whole copy of from put in place of to as commit() does, checked against the source's size;
+    // false leaves to as it was.
+    static bool copy(const QString &from, const QString &to);
 };
 
 #endif // IUSERFILE_H

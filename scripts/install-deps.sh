@@ -13,7 +13,7 @@ PACKAGES=(
   libuvc-dev libusb-1.0-0-dev libturbojpeg0-dev libjpeg-dev libfontconfig-dev libqpdf-dev libtiff-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   python3-numpy python3-opencv
-  xvfb xauth x11-utils poppler-utils ffmpeg fonts-wqy-microhei imagemagick
+  xvfb xauth x11-utils openbox poppler-utils ffmpeg fonts-wqy-microhei imagemagick
 )
 
 missing=()

@@ -185,14 +185,65 @@ void IImgList::insertCurrentItemx(const QImage &image, const QString &path, cons
 void IImgList::replaceCurrentItemx(const QImage &image, const QString &path, const QImage &image2,
                                    const QString &path2)
 {
-    auto *w = m_currentItem ? qobject_cast<IImgListItem *>(itemWidget(m_currentItem)) : nullptr;
+    if (m_currentItem)
+        replaceItemx(row(m_currentItem), image, path, image2, path2);
+}
+
+void IImgList::replaceItemx(int r, const QImage &image, const QString &path, const QImage &image2,
+                            const QString &path2)
+{
+    IImgListItem *w = listItem(r);
     if (!w)
         return;
     w->setFilePath(path);
     w->setFilePath2(path2);
     w->setThumbnail(image);
     w->setThumbnail2(image2);
-    emit sgCurrentImg(path, path2);
+    if (item(r) == m_currentItem)
+        emit sgCurrentImg(path, path2);
+}
+
+void IImgList::insertItemAt(int r, const QImage &image, const QString &path, const QImage &image2,
+                            const QString &path2)
+{
+    insertAt(qBound(0, r, count()), image, path, image2, path2);
+    emit sgHasItem(currentRow() != -1);
+}
+
+void IImgList::removeItemAt(int r)
+{
+    QListWidgetItem *entry = item(r);
+    if (!entry)
+        return;
+    blockSignals(true);
+    if (m_currentItem == entry)
+        m_currentItem = nullptr;
+    removeItemWidget(entry);
+    delete takeItem(r);
+    blockSignals(false);
+    if (currentItem() != m_currentItem)
+        slCurrentItemChanged(currentItem(), m_currentItem);
+    emit sgHasSelect(selectCount() > 0);
+    emit sgHasItem(currentRow() != -1);
+}
+
+int IImgList::rowOf(const QString &path) const
+{
+    if (path.isEmpty())
+        return -1;
+    for (int r = 0; r < count(); ++r)
+        if (IImgListItem *w = listItem(r); w && (w->filePath() == path || w->filePath2() == path))
+            return r;
+    return -1;
+}
+
+QImage IImgList::thumbnailOf(const QString &path)
+{
+    const QImage image = IPictureFile::read(path);
+    if (image.isNull())
+        return image;
+    return image.scaled(int(139 * IGSQUARERATE), int(90 * IGSQUARERATE), Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
 }
 
 bool IImgList::removeEntry(QListWidgetItem *entry, bool keepFiles, bool checkedOnly)

@@ -39,6 +39,17 @@ public:
                             const QString &path2 = QString());
     void replaceCurrentItemx(const QImage &image, const QString &path, const QImage &image2 = QImage(),
                              const QString &path2 = QString());
+    // Other pages in the entry at row (shown on the board when it is the current entry).
+    void replaceItemx(int row, const QImage &image, const QString &path, const QImage &image2 = QImage(),
+                      const QString &path2 = QString());
+    // An entry put in at row, or the entry at row taken out; the files are not touched.
+    void insertItemAt(int row, const QImage &image, const QString &path, const QImage &image2 = QImage(),
+                      const QString &path2 = QString());
+    void removeItemAt(int row);
+    // The row of the entry showing the file at path as its page or its partner, -1 when none.
+    int rowOf(const QString &path) const;
+    // The picture file as a list entry shows it; null when it cannot be read.
+    static QImage thumbnailOf(const QString &path);
 
     // Removes the checked entries; unless keepFiles, the checked pages' files are deleted too.
     void deleteSelect(bool keepFiles);

@@ -107,6 +107,12 @@
         <source>请只勾选一页:替换和插入作用于勾选的那一页(现已勾选 %1 页)</source>
         <translation>Check exactly one page: replacing and inserting act on the checked page (%1 checked now).</translation>
     </message>
+    <message>
+        <source>原页面无法留存以便撤销,未替换:
+%1</source>
+        <translation>The page could not be copied aside for undo; nothing was replaced:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>
@@ -791,6 +797,27 @@
     <message>
         <source>开始</source>
         <translation>Start</translation>
+    </message>
+</context>
+<context>
+    <name>IPageHistory</name>
+    <message>
+        <source>页面无法恢复,未作改动:
+%1</source>
+        <translation>The page could not be put back; nothing was changed:
+%1</translation>
+    </message>
+    <message>
+        <source>文件已存在,未恢复:
+%1</source>
+        <translation>Another file already has this name; nothing was put back:
+%1</translation>
+    </message>
+    <message>
+        <source>页面无法留存,未作改动:
+%1</source>
+        <translation>The page could not be copied aside; nothing was changed:
+%1</translation>
     </message>
 </context>
 <context>

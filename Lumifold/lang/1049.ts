@@ -107,6 +107,12 @@
         <source>请只勾选一页:替换和插入作用于勾选的那一页(现已勾选 %1 页)</source>
         <translation>Отметьте ровно одну страницу: замена и вставка действуют на отмеченную страницу (сейчас отмечено: %1).</translation>
     </message>
+    <message>
+        <source>原页面无法留存以便撤销,未替换:
+%1</source>
+        <translation>Не удалось сохранить копию страницы для отмены, замена не выполнена:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>
@@ -791,6 +797,27 @@
     <message>
         <source>开始</source>
         <translation>Старт</translation>
+    </message>
+</context>
+<context>
+    <name>IPageHistory</name>
+    <message>
+        <source>页面无法恢复,未作改动:
+%1</source>
+        <translation>Не удалось вернуть страницу, ничего не изменено:
+%1</translation>
+    </message>
+    <message>
+        <source>文件已存在,未恢复:
+%1</source>
+        <translation>Файл с таким именем уже существует, страница не возвращена:
+%1</translation>
+    </message>
+    <message>
+        <source>页面无法留存,未作改动:
+%1</source>
+        <translation>Не удалось сохранить копию страницы, ничего не изменено:
+%1</translation>
     </message>
 </context>
 <context>

@@ -102,6 +102,11 @@
         <source>请只勾选一页:替换和插入作用于勾选的那一页(现已勾选 %1 页)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>原页面无法留存以便撤销,未替换:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>
@@ -785,6 +790,24 @@
     </message>
     <message>
         <source>开始</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IPageHistory</name>
+    <message>
+        <source>页面无法恢复,未作改动:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件已存在,未恢复:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>页面无法留存,未作改动:
+%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

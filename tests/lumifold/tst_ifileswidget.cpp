@@ -3,17 +3,25 @@
 // "-i<n>" name) and the real files replaced or inserted from chosen files.
 #include <QtTest>
 #include <QLabel>
+#include <QRadioButton>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 #include "apptestmain.h"
 #include "customui/document/ibatchframe.h"
 #include "customui/document/idocument.h"
 #include "customui/document/idocumentrightbar.h"
+#include "customui/document/idocumenttopbar.h"
 #include "customui/document/ifileswidget.h"
+#include "customui/document/ipagehistory.h"
 #include "customui/iimglist.h"
 #include "customui/iimglistitem.h"
 #include "customui/itimemsgbox.h"
 #include "iapplication.h"
 #include "iglobals.h"
+#include "iuserfile.h"
 #include "mainframe.h"
 
 namespace {
@@ -40,6 +48,40 @@ bool near(QColor a, QColor b)
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The bytes of every file of the folder, by name.
+QMap<QString, QByteArray> contentsOf(const QString &folder)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QString &name : filesIn(folder))
+        contents.insert(name, bytesOf(folder + name));
+    return contents;
+}
+
+int failingSync(int) { return -1; }
+
+// The sync of the second file written under this folder fails (a page is written beside its name
+// and renamed over it, so only the count tells the pages apart).
+QString g_failSecondUnder;
+int g_filesSynced = 0;
+
+int failingSecondSync(int fd)
+{
+    char link[4096];
+    const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), link, sizeof link);
+    const QString path = n > 0 ? QString::fromLocal8Bit(link, int(n)) : QString();
+    if (path.startsWith(g_failSecondUnder) && ++g_filesSynced == 2) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
 }
 
 } // namespace
@@ -82,12 +124,40 @@ private:
         m_told.clear();
     }
 
+    // Each row of the list as its file names, "left+right" for a spread.
+    QStringList rowNames() const
+    {
+        QStringList rows;
+        for (int i = 0; i < list()->count(); ++i) {
+            IImgListItem *item = list()->listItem(i);
+            rows << QFileInfo(item->filePath()).fileName()
+                        + (item->filePath2().isEmpty() ? QString() : "+" + QFileInfo(item->filePath2()).fileName());
+        }
+        return rows;
+    }
+
     QStringList currentEntry() const
     {
         QStringList names;
         for (const QString &p : list()->currentThumbnailPath())
             names << (p.isEmpty() ? QString() : QFileInfo(p).fileName());
         return names;
+    }
+
+    // The current page checked by its circle, as a user checks it: the top bar comes on.
+    void checkByHand()
+    {
+        list()->listItem(1)->setSelect(false);
+        list()->listItem(1)->indicator()->click();
+        QVERIFY(page()->topBar()->isEnabled());
+    }
+
+    // The top bar's undo (10) or redo (11), as a user clicks it.
+    void clickTop(int id)
+    {
+        QVERIFY(page()->topBar()->isEnabled());
+        QVERIFY(page()->topBar()->button(id)->isEnabled());
+        page()->topBar()->button(id)->click();
     }
 
     void click(int id)
@@ -406,6 +476,152 @@ private slots:
             QVERIFY(near(colourOf(m_folder + inserted.at(1)), Qt::green));
         QVERIFY(!item->thumbnail().isNull());
         QVERIFY(m_told.isEmpty());
+    }
+
+    // A replacement or insertion by file is undone and redone from the top bar: the folder holds
+    // the very bytes it held before and after, and the list's entry follows.
+    void undoAndRedoByFile_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QStringList>("current");
+        QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<QStringList>("after"); // the changed entry
+        QTest::newRow("replace_single_same_name") << 2 << QStringList{"IMG-2604.jpeg"} << QStringList{"c.jpeg"}
+                                                  << QStringList{"IMG-2604.jpeg", ""};
+        QTest::newRow("replace_single_other_format") << 2 << QStringList{"IMG-2604.jpeg"} << QStringList{"a.png"}
+                                                     << QStringList{"IMG-2604.png", ""};
+        QTest::newRow("replace_spread") << 2 << QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"}
+                                        << QStringList{"a.png", "c.jpeg"}
+                                        << QStringList{"IMG-2604-l.png", "IMG-2604-r.jpeg"};
+        QTest::newRow("insert_single") << 3 << QStringList{"IMG-2604.jpeg"} << QStringList{"b.jpg"}
+                                       << QStringList{"IMG-2604-i0.jpg", ""};
+        QTest::newRow("insert_spread") << 3 << QStringList{"IMG-2604.jpeg"} << QStringList{"a.png", "b.jpg"}
+                                       << QStringList{"IMG-2604-i0-l.png", "IMG-2604-i0-r.jpg"};
+    }
+
+    void undoAndRedoByFile()
+    {
+        QFETCH(int, id);
+        QFETCH(QStringList, current);
+        QFETCH(QStringList, chosen);
+        QFETCH(QStringList, after);
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        setUpList(m_root.filePath(QStringLiteral("undo-%1/").arg(QTest::currentDataTag())),
+                  current + QStringList{"other.png"}, current);
+        checkByHand();
+        // Each page of its own colour, so bytes tell them apart.
+        for (int i = 0; i < current.size(); ++i)
+            writePicture(m_folder + current.at(i), i ? Qt::darkBlue : Qt::darkCyan);
+        const QMap<QString, QByteArray> before = contentsOf(m_folder);
+        const QStringList beforeRows = rowNames();
+        m_chosen.clear();
+        for (const QString &name : chosen)
+            m_chosen << m_root.filePath("in/" + name);
+
+        click(id);
+        QVERIFY(m_told.isEmpty());
+        const QMap<QString, QByteArray> replaced = contentsOf(m_folder);
+        const QStringList replacedRows = rowNames();
+        QVERIFY(replaced != before);
+        QVERIFY2(replacedRows.contains(after.at(1).isEmpty() ? after.at(0) : after.join('+')),
+                 qPrintable(replacedRows.join(',')));
+        QVERIFY(page()->topBar()->button(10)->isEnabled());
+        QVERIFY(!page()->topBar()->button(11)->isEnabled());
+
+        for (int round = 0; round < 2; ++round) {
+            clickTop(10);
+            QCOMPARE(contentsOf(m_folder), before);
+            QCOMPARE(rowNames(), beforeRows);
+            clickTop(11);
+            QCOMPARE(contentsOf(m_folder), replaced);
+            QCOMPARE(rowNames(), replacedRows);
+            QVERIFY(!page()->topBar()->button(11)->isEnabled());
+        }
+        QVERIFY(m_told.isEmpty());
+        clickTop(10);
+    }
+
+    // The page cannot be copied aside (every sync fails): it is not replaced, by file or by scan,
+    // and the user is told.
+    void notReplacedWithoutACopy_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::newRow("by_file") << 2;
+        QTest::newRow("by_scan") << 0;
+    }
+
+    void notReplacedWithoutACopy()
+    {
+        QFETCH(int, id);
+        g_take_photo = TakePhoto();
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        setUpList(m_root.filePath("nocopy/"), {"IMG-2604.jpeg", "other.png"}, {"IMG-2604.jpeg"});
+        const QMap<QString, QByteArray> before = contentsOf(m_folder);
+        m_chosen = QStringList{m_root.filePath("in/a.png")};
+        const IUserFile::SyncFn sync = IUserFile::s_sync;
+        IUserFile::s_sync = &failingSync;
+        click(id);
+        IUserFile::s_sync = sync;
+        QCOMPARE(m_told.size(), 1);
+        QVERIFY2(m_told.first().contains(m_folder + "IMG-2604.jpeg"), qPrintable(m_told.first()));
+        QVERIFY(!g_take_photo.active);
+        QCOMPARE(g_page_token, int(IBaseFrame::IDOCUMENT_TOKEN));
+        QCOMPARE(contentsOf(m_folder), before);
+        QCOMPARE(currentEntry(), (QStringList{"IMG-2604.jpeg", ""}));
+    }
+
+    // Undoing a spread whose right page cannot be written back: the left page put back goes
+    // again, so the spread stays as it was, told; once the disk takes it, undo works.
+    void spreadUndoFailingHalfwayChangesNothing()
+    {
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        setUpList(m_root.filePath("halfundo/"), {"IMG-2604-l.jpeg", "IMG-2604-r.jpeg", "other.png"},
+                  {"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"});
+        checkByHand();
+        const QMap<QString, QByteArray> original = contentsOf(m_folder);
+        m_chosen = QStringList{m_root.filePath("in/a.png"), m_root.filePath("in/c.jpeg")};
+        click(2);
+        QCOMPARE(currentEntry(), (QStringList{"IMG-2604-l.png", "IMG-2604-r.jpeg"}));
+        const QMap<QString, QByteArray> replaced = contentsOf(m_folder);
+
+        const IUserFile::SyncFn sync = IUserFile::s_sync;
+        g_failSecondUnder = m_folder;
+        g_filesSynced = 0;
+        IUserFile::s_sync = &failingSecondSync;
+        clickTop(10);
+        IUserFile::s_sync = sync;
+        QCOMPARE(m_told.size(), 1);
+        QVERIFY2(m_told.first().contains(m_folder + "IMG-2604-r.jpeg"), qPrintable(m_told.first()));
+        QCOMPARE(contentsOf(m_folder), replaced);
+        QCOMPARE(currentEntry(), (QStringList{"IMG-2604-l.png", "IMG-2604-r.jpeg"}));
+
+        clickTop(10);
+        QCOMPARE(contentsOf(m_folder), original);
+        QCOMPARE(currentEntry(), (QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"}));
+    }
+
+    // Undo never writes over a file that took the old page's name meanwhile: it says so, changes
+    // nothing and stays possible.
+    void undoKeepsAFileThatTookTheName()
+    {
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        setUpList(m_root.filePath("taken/"), {"IMG-2604.jpeg", "other.png"}, {"IMG-2604.jpeg"});
+        checkByHand();
+        m_chosen = QStringList{m_root.filePath("in/a.png")};
+        click(2);
+        QCOMPARE(currentEntry(), (QStringList{"IMG-2604.png", ""}));
+        writePicture(m_folder + "IMG-2604.jpeg", Qt::magenta);
+        const QMap<QString, QByteArray> before = contentsOf(m_folder);
+        clickTop(10);
+        QCOMPARE(m_told.size(), 1);
+        QVERIFY2(m_told.first().contains(m_folder + "IMG-2604.jpeg"), qPrintable(m_told.first()));
+        QCOMPARE(contentsOf(m_folder), before);
+        QCOMPARE(currentEntry(), (QStringList{"IMG-2604.png", ""}));
+        QVERIFY(page()->topBar()->button(10)->isEnabled());
+        QVERIFY(QFile::remove(m_folder + "IMG-2604.jpeg"));
+        clickTop(10);
+        QCOMPARE(currentEntry(), (QStringList{"IMG-2604.jpeg", ""}));
+        QVERIFY(near(colourOf(m_folder + "IMG-2604.jpeg"), Qt::blue));
     }
 };
 

@@ -73,6 +73,44 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"IMG-1.jpg"});
     }
 
+    // A copy is whole and synced, or the target keeps what it held; a source bigger than one
+    // block comes over whole.
+    void copyIsWholeOrNothing_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("syncsLeft");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("copied") << "big.jpg" << -1 << true;
+        QTest::newRow("sync_fails") << "big.jpg" << 0 << false;
+        QTest::newRow("no_source") << "gone.jpg" << -1 << false;
+        QTest::newRow("source_is_a_folder") << "folder" << -1 << false;
+    }
+
+    void copyIsWholeOrNothing()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, syncsLeft);
+        QFETCH(bool, copied);
+        QTemporaryDir dir;
+        QByteArray big(3 * 1024 * 1024 + 17, '\0');
+        for (int i = 0; i < big.size(); ++i)
+            big[i] = char(i * 7 % 251);
+        {
+            QFile file(dir.filePath("big.jpg"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(big);
+            QFile old(dir.filePath("target.jpg"));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        g_syncsLeft = syncsLeft;
+        IUserFile::s_sync = &countedSync;
+        QCOMPARE(IUserFile::copy(dir.filePath(source), dir.filePath("target.jpg")), copied);
+        QCOMPARE(fileBytes(dir.filePath("target.jpg")), copied ? big : QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"big.jpg", "target.jpg"}));
+    }
+
     void unopenedFileIsNoSave()
     {
         QTemporaryDir dir;

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
 
 #include <opencv2/core.hpp>
 
@@ -373,6 +374,76 @@ private slots:
         QCOMPARE(nearest(QImage(second), colours), 3);
         QCOMPARE(QDir(g_photo_savepath).entryList({"IMG-*.jpg"}, QDir::Files).size(), newPagesBefore + 1);
         QVERIFY(!g_take_photo.active);
+    }
+
+    // "Replace by scan" on a checked page and on a checked spread, and "Insert a scan", undone and
+    // redone from the top bar: the folder holds the page's own bytes again, then the scan's, and
+    // the list follows.
+    void scanChangesAreUndone_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QStringList>("rowsAfter");
+        QTest::newRow("replace_page") << 0 << QStringList{"S-1.jpg"} << QStringList{"S-1.jpg", "S-9.jpg"};
+        QTest::newRow("replace_spread") << 0 << QStringList{"S-1-l.jpg", "S-1-r.jpg"}
+                                        << QStringList{"S-1-l.jpg+S-1-r.jpg", "S-9.jpg"};
+        QTest::newRow("insert_spread") << 1 << QStringList{"S-1.jpg"}
+                                       << QStringList{"S-1.jpg", "S-1-i0-l.jpg+S-1-i0-r.jpg", "S-9.jpg"};
+    }
+
+    void scanChangesAreUndone()
+    {
+        QFETCH(int, id);
+        QFETCH(QStringList, pages);
+        QFETCH(QStringList, rowsAfter);
+        const QString folder = g_photo_savepath + "undo-" + QTest::currentDataTag() + "/";
+        QVERIFY(QDir().mkpath(folder));
+        writePage(folder + pages.first(), Qt::gray);
+        if (pages.size() > 1)
+            writePage(folder + pages.at(1), Qt::white);
+        writePage(folder + "S-9.jpg", Qt::black);
+        openFolder(folder, 2);
+        const auto contents = [&folder] {
+            QMap<QString, QByteArray> files;
+            for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+                QFile file(folder + name);
+                files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+            }
+            return files;
+        };
+        const QMap<QString, QByteArray> before = contents();
+        const QStringList rowsBefore = rows();
+
+        for (int i = 0; i < list()->count(); ++i)
+            list()->listItem(i)->setSelect(false);
+        list()->listItem(0)->indicator()->click();
+        ScannerPage::openScanner([this, id] { batch()->filesWidget()->button(id)->click(); });
+        if (id == 1)
+            scanner()->rightBar()->button(int(ISCANNER_MODE_BOOK))->click();
+        streamSpread(Qt::red, Qt::blue);
+        QTest::qWait(300);
+        ScannerPage::scanOnce(scanner());
+        leaveScanner();
+        QTRY_COMPARE(rows(), rowsAfter);
+        const QMap<QString, QByteArray> scanned = contents();
+        QVERIFY(scanned != before);
+        // The scan's left side is red (a single page is the whole red and blue frame).
+        const QImage shot(folder + rowsAfter.at(id).split('+').first());
+        const QColor left = shot.pixelColor(shot.width() / 4, shot.height() / 2);
+        QVERIFY2(left.red() > 180 && left.green() < 80 && left.blue() < 80, qPrintable(left.name()));
+
+        m_told.clear();
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(page()->topBar()->button(10)->isEnabled());
+            clickTop(10);
+            QCOMPARE(contents(), before);
+            QCOMPARE(rows(), rowsBefore);
+            QVERIFY(page()->topBar()->button(11)->isEnabled());
+            clickTop(11);
+            QCOMPARE(contents(), scanned);
+            QCOMPARE(rows(), rowsAfter);
+        }
+        QVERIFY(m_told.isEmpty());
     }
 
     // A photo folder that cannot be written (a file stands where its folder would be): the scan

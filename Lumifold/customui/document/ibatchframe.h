@@ -88,11 +88,13 @@ private:
     void clearJobReport();
     IDocument *document() const;
     IBaseFrame *panel(int page) const;
-    // Disables apply and the top bar, enables "取消" and hands the pair list to the job; a job
-    // over no pages, or one that cannot start, gives the controls back.
     // File replacement and insertion on the document list's current page.
     void replaceCurrentFiles(const QStringList &current, bool pair);
     void insertFiles(const QStringList &current);
+    // The page to be replaced could not be copied aside for undo: it is not replaced.
+    void tellNotKept(const QString &page);
+    // Disables apply and the top bar, enables "取消" and hands the pair list to the job; a job
+    // over no pages, or one that cannot start, gives the controls back.
     bool startJob(const std::function<QString(const QList<QStringList> &)> &start);
 
     QLabel *m_progressLabel = nullptr;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "customui/document/idocument.h"
+#include "customui/document/ipagehistory.h"
 #include "customui/iimglist.h"
 #include "customui/itimemsgbox.h"
 #include "iapplication.h"
@@ -40,15 +41,6 @@ bool sameFile(const QString &a, const QString &b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
-QImage thumbnailOf(const QString &path)
-{
-    const QImage image = IPictureFile::read(path);
-    if (image.isNull())
-        return image;
-    return image.scaled(int(139 * IGSQUARERATE), int(90 * IGSQUARERATE), Qt::IgnoreAspectRatio,
-                        Qt::SmoothTransformation);
 }
 
 // One page of a file replacement: the chosen file goes under the page's name with the chosen
@@ -126,7 +118,14 @@ void IBatchFrame::slFilesButtonClick(bool, QVariant flag)
     const bool pair = current.size() == 2 && !current.at(1).isEmpty();
 
     switch (id) {
-    case 0:
+    case 0: {
+        // Copied aside before the scanner page may write over it, so the replacement can be undone.
+        const QString kept = doc->pageHistory()->keep(current);
+        if (kept.isEmpty()) {
+            tellNotKept(current.first());
+            return;
+        }
+        doc->pageHistory()->setPending(kept, current);
         g_take_photo.active = true;
         g_take_photo.mode = 1;
         g_take_photo.isPair = pair;
@@ -134,6 +133,7 @@ void IBatchFrame::slFilesButtonClick(bool, QVariant flag)
         g_take_photo.replaced = false;
         frame->switchPage(IBaseFrame::ISCANNER_TOKEN, true);
         return;
+    }
     case 1: {
         const QString stem = IPageNames::insertStem(current.first());
         // The scan may be a spread: its right page's name has to be free as well.
@@ -188,6 +188,12 @@ void IBatchFrame::replaceCurrentFiles(const QStringList &current, bool pair)
     // The page itself chosen again: nothing to do.
     if (!any)
         return;
+    IPageHistory *history = document()->pageHistory();
+    const QString kept = history->keep(current);
+    if (kept.isEmpty()) {
+        tellNotKept(current.first());
+        return;
+    }
 
     // Every new page is whole beside its target before any old page goes.
     const auto dropTemporaries = [&pages] {
@@ -206,6 +212,7 @@ void IBatchFrame::replaceCurrentFiles(const QStringList &current, bool pair)
         if (QFileInfo::exists(p.temporary) || !QFile::copy(p.source, p.temporary)) {
             p.temporary.clear();
             dropTemporaries();
+            history->discard(kept);
             IDocument::hooks().tell(tr("文件复制失败:\n%1").arg(p.source), this);
             return;
         }
@@ -237,6 +244,7 @@ void IBatchFrame::replaceCurrentFiles(const QStringList &current, bool pair)
                 qWarning() << "page not put back:" << p.current << "is kept as" << p.kept;
         }
         dropTemporaries();
+        history->discard(kept);
         IDocument::hooks().tell(tr("文件复制失败:\n%1").arg(changed.at(done)->source), this);
         return;
     }
@@ -252,9 +260,10 @@ void IBatchFrame::replaceCurrentFiles(const QStringList &current, bool pair)
             QFile::remove(p.current);
         placed << p.target;
     }
+    history->record(kept, current, placed);
     IImgList *list = document()->listWidget();
-    list->replaceCurrentItemx(thumbnailOf(placed.first()), placed.first(),
-                              pair ? thumbnailOf(placed.at(1)) : QImage(), pair ? placed.at(1) : QString());
+    list->replaceCurrentItemx(IImgList::thumbnailOf(placed.first()), placed.first(),
+                              pair ? IImgList::thumbnailOf(placed.at(1)) : QImage(), pair ? placed.at(1) : QString());
 }
 
 void IBatchFrame::insertFiles(const QStringList &current)
@@ -284,6 +293,12 @@ void IBatchFrame::insertFiles(const QStringList &current)
         IDocument::hooks().tell(tr("文件复制失败:\n%1").arg(rightFile), this);
         return;
     }
-    document()->listWidget()->insertCurrentItemx(thumbnailOf(target), target,
-                                                 right ? thumbnailOf(rightTarget) : QImage(), rightTarget);
+    document()->listWidget()->insertCurrentItemx(IImgList::thumbnailOf(target), target,
+                                                 right ? IImgList::thumbnailOf(rightTarget) : QImage(), rightTarget);
+    document()->pageHistory()->record(QString(), {}, {target, rightTarget});
+}
+
+void IBatchFrame::tellNotKept(const QString &page)
+{
+    IDocument::hooks().tell(tr("原页面无法留存以便撤销,未替换:\n%1").arg(page), this);
 }

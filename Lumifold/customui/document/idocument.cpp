@@ -9,8 +9,6 @@
 #include <QHBoxLayout>
 #include <QListView>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPrinter>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -24,9 +22,7 @@
 #include "customui/document/ifileswidget.h"
 #include "customui/document/ifolderlistframe.h"
 #include "customui/document/iocrwidget.h"
-#include "customui/document/iprintpreviewdialog.h"
-#include "customui/icustomwidget.h"
-#include "ipicturefile.h"
+#include "customui/document/ipagehistory.h"
 #include "customui/iedittitle.h"
 #include "customui/iimglist.h"
 #include "customui/imsgbox.h"
@@ -102,15 +98,6 @@ QString listKindStyle()
         .arg(rate(3))
         .arg(rate(20))
         .arg(rate(14));
-}
-
-// The picture scaled to fit the sheet, keeping its aspect, and centred: stretched, a landscape
-// photo on a portrait sheet prints with its text squashed.
-QRect printedRect(const QSize &picture, const QRect &sheet)
-{
-    const QSize size = picture.scaled(sheet.size(), Qt::KeepAspectRatio);
-    return QRect(sheet.x() + (sheet.width() - size.width()) / 2, sheet.y() + (sheet.height() - size.height()) / 2,
-                 size.width(), size.height());
 }
 
 } // namespace
@@ -193,6 +180,7 @@ void IDocument::CreateUI()
                      stem + QStringLiteral("3.svg"), QSize(b.side, b.side), false, true);
     }
     m_leftWidget = createLeftColumn();
+    m_pageHistory = new IPageHistory(m_listWidget, this);
     m_documentBoard = new IDocumentBoard(m_app, this);
     m_topBar = new IDocumentTopBar(m_app, this);
     m_rightBar = new IDocumentRightBar(m_app, this);
@@ -230,10 +218,19 @@ void IDocument::CreateUI()
             qOverload<const QString &, const QString &>(&IDocumentBoard::setImage), Qt::DirectConnection);
     connect(m_listKindBox, &QComboBox::currentTextChanged, this,
             [this] { m_listWidget->hideNotBookImage(m_listKindBox->currentIndex() != 0); });
-    connect(IUndoStack::instance(), &IUndoStack::sgCanUndo, this,
-            [this](bool can) { m_topBar->setButtonEnable(10, can); });
-    connect(IUndoStack::instance(), &IUndoStack::sgCanRedo, this,
-            [this](bool can) { m_topBar->setButtonEnable(11, can); });
+    for (auto signal : {&IUndoStack::sgCanUndo, &IUndoStack::sgCanRedo})
+        connect(IUndoStack::instance(), signal, this, &IDocument::updateUndoButtons);
+    for (auto signal : {&IPageHistory::sgCanUndo, &IPageHistory::sgCanRedo})
+        connect(m_pageHistory, signal, this, &IDocument::updateUndoButtons);
+}
+
+void IDocument::updateUndoButtons()
+{
+    // In batch mode undo walks the job results; outside it, the pages replaced and inserted.
+    const IUndoStack *stack = IUndoStack::instance();
+    const bool batch = batchPageIndex() > 0;
+    m_topBar->setButtonEnable(10, batch ? stack->cursor() > 0 : m_pageHistory->canUndo());
+    m_topBar->setButtonEnable(11, batch ? stack->cursor() < stack->count() - 1 : m_pageHistory->canRedo());
 }
 
 IOcrWidget *IDocument::ocrWidget() const { return m_rightBar->batchFrame()->ocrWidget(); }
@@ -330,63 +327,6 @@ int IDocument::batchPageIndex() const
     return m_rightBar ? m_rightBar->batchFrame()->currentPageIndex() : -1;
 }
 
-void IDocument::doPrintView()
-{
-    QPrinter printer(QPrinter::HighResolution);
-    IPrintPreviewDialog preview(&printer, nullptr, Qt::SubWindow | Qt::FramelessWindowHint);
-    QStringList unreadable;
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &unreadable](QPrinter *p) {
-        for (const QString &file : renderPrint(p))
-            if (!unreadable.contains(file))
-                unreadable << file;
-    });
-    auto *frame = new ICustomWidget(tr("批量打印"), true, this);
-    frame->setMoveState(true);
-    frame->setFixedSize(rate(750), rate(800));
-    const QPoint p = m_documentBoard->mapToGlobal(QPoint(m_documentBoard->width() / 2, 0));
-    frame->move(p.x() - frame->width() / 2, int(p.y() + 45 * IGSQUARERATE));
-    connect(&preview, &IPrintPreviewDialog::sgDone, frame, &QDialog::accept);
-    auto *layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(rate(10), rate(40), rate(10), rate(10));
-    layout->addWidget(&preview);
-    hooks().runPrintFrame(frame);
-    // The preview is ours, not the frame's, whatever happens to the frame later.
-    layout->removeWidget(&preview);
-    preview.setParent(nullptr);
-    frame->deleteLater();
-    if (!unreadable.isEmpty())
-        hooks().tell(tr("以下文件无法读取,未打印:") + QLatin1Char('\n') + unreadable.join(QLatin1Char('\n')), this);
-}
-
-QStringList IDocument::renderPrint(QPrinter *printer)
-{
-    QStringList unreadable;
-    QPainter painter(printer);
-    if (!painter.isActive())
-        return unreadable;
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
-    const QRect target(0, 0, page.width(), page.height());
-    bool first = true;
-    for (const QStringList &entry : m_listWidget->getAllPath(true)) {
-        for (const QString &path : entry) {
-            if (path.isEmpty())
-                continue;
-            const QImage picture = IPictureFile::read(path);
-            // An unreadable picture would print as a blank sheet: it is left out and named.
-            if (picture.isNull()) {
-                unreadable << path;
-                continue;
-            }
-            if (!first)
-                printer->newPage();
-            first = false;
-            painter.drawImage(printedRect(picture.size(), target), picture);
-        }
-    }
-    return unreadable;
-}
-
 void IDocument::switchBatchFrame(const int &id)
 {
     const int page = batchPageIndex();
@@ -395,6 +335,13 @@ void IDocument::switchBatchFrame(const int &id)
         if (listComplete())
             doPrintView();
         m_topBar->setButtonChecked(page, true);
+        return;
+    }
+    if (id == 10 || id == 11) {
+        if (page > 0)
+            id == 10 ? IUndoStack::instance()->undo() : IUndoStack::instance()->redo();
+        else
+            id == 10 ? m_pageHistory->undo() : m_pageHistory->redo();
         return;
     }
     if (id == page)
@@ -410,12 +357,6 @@ void IDocument::switchBatchFrame(const int &id)
     switch (id) {
     case 12:
         m_topBar->button(0)->click();
-        break;
-    case 10:
-        IUndoStack::instance()->undo();
-        break;
-    case 11:
-        IUndoStack::instance()->redo();
         break;
     default:
         // The pair unprocessed first: the new panel's opening preview then stays on view.
@@ -443,6 +384,7 @@ void IDocument::enterBatchMode(int id)
         m_app->mainFrame()->editTitle()->setButtonEnable(false);
     folderListFrame()->setEnabled(false);
     IUndoStack::instance()->push(IUndoStack::originalToken());
+    updateUndoButtons();
     bar->setImgPaths(m_listWidget->getAllPath(true));
 }
 
@@ -483,6 +425,7 @@ void IDocument::leaveBatchMode(int page)
     folderListFrame()->setEnabled(true);
     IUndoStack::instance()->clear();
     m_rightBar->batchFrame()->switchPage(0);
+    updateUndoButtons();
 }
 
 void IDocument::slTopBarButtonClick(bool, QVariant flag) { switchBatchFrame(flag.toInt()); }

@@ -15,6 +15,7 @@ class IDocumentTopBar;
 class IFolderListFrame;
 class IImgList;
 class IOcrWidget;
+class IPageHistory;
 class QComboBox;
 class QDialog;
 class QPrinter;
@@ -61,6 +62,8 @@ public:
     IDocumentTopBar *topBar() const { return m_topBar; }
     IDocumentRightBar *rightBar() const { return m_rightBar; }
     IFolderListFrame *folderListFrame() const;
+    // The pages replaced and inserted outside batch mode, for undo and redo.
+    IPageHistory *pageHistory() const { return m_pageHistory; }
     IOcrWidget *ocrWidget() const;
 
     // Whether batch mode holds a result that has not been saved.
@@ -108,6 +111,8 @@ private:
     bool fileResult(const QString &folder);
     // After a job without a result the worker's cache folder is the result on view again.
     void restoreCacheDir();
+    // Undo and redo follow the batch results in batch mode and the page history outside it.
+    void updateUndoButtons();
 
     QWidget *m_leftWidget = nullptr;
     IImgList *m_listWidget = nullptr;
@@ -115,6 +120,7 @@ private:
     IDocumentBoard *m_documentBoard = nullptr;
     IDocumentTopBar *m_topBar = nullptr;
     IDocumentRightBar *m_rightBar = nullptr;
+    IPageHistory *m_pageHistory = nullptr;
 };
 
 #endif // IDOCUMENT_H

@@ -13,6 +13,7 @@
 #include "camera/icamera.h"
 #include "customui/document/idocument.h"
 #include "customui/document/ifolderlistframe.h"
+#include "customui/document/ipagehistory.h"
 #include "customui/iimglist.h"
 #include "customui/iimglistitem.h"
 #include "customui/scanner/iautopreviewframe.h"
@@ -383,10 +384,12 @@ void IScanner::closeScanner()
         const bool inserted = take.active && take.mode == 2 && insertedAfter(take.path, path);
         if (documentList && replacing) {
             documentList->replaceCurrentItemx(item->thumbnail(), path, item->thumbnail2(), item->filePath2());
+            document->pageHistory()->pendingReplaced({path, item->filePath2()});
             continue;
         }
         if (documentList && inserted) {
             documentList->insertCurrentItemx(item->thumbnail(), path, item->thumbnail2(), item->filePath2());
+            document->pageHistory()->record(QString(), {}, {path, item->filePath2()});
             continue;
         }
         for (const QString &p : {path, item->filePath2()}) {
@@ -404,6 +407,9 @@ void IScanner::closeScanner()
     if (thread && !paths.isEmpty())
         thread->addDocumentImages(paths, images);
     m_imgList->deleteAll(true);
+    // No replacing scan came back: the page's copy goes, unless a scan was written over the page.
+    if (document)
+        document->pageHistory()->dropPending();
 
     if (thread)
         thread->stopThread();
