@@ -25,6 +25,10 @@ struct GroundCase
     double gutter, tolerance;
     bool upsideDown;
     double scale;
+    // Where only the book lies in the stored picture, as shares of its width and height.
+    cv::Rect2d book;
+    // Share of the print there the pages must hold.
+    double print;
 };
 
 void PrintTo(const GroundCase &c, std::ostream *os)
@@ -95,6 +99,15 @@ double innerEdge(const cv::Mat &region, bool leftPage)
     return rows > 0 ? sum / rows : -1.0;
 }
 
+// Inside the books' outlines, as the stored pictures show them.
+const cv::Rect2d kFabricBook(0.06, 0.06, 0.9, 0.88);
+const cv::Rect2d kTowelBook(0.14, 0.12, 0.72, 0.78);
+// The fabric spread's outer lines were cut at a bend of the page's top border short of its edge.
+const double kFabricPrint = 0.95;
+// The guide's orange bands pass for a hand and the book's outline is taken without them: at half
+// size the right page's outer column is left out (the finger search, not the ground).
+const double kTowelPrint = 0.85;
+
 class RoughDetectGround : public ::testing::TestWithParam<GroundCase>
 {
 };
@@ -111,9 +124,12 @@ TEST_P(RoughDetectGround, PagesAreCutToTheBookAndPartAtTheGutter)
     cv::Mat photo = cv::imread(file, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
     ASSERT_FALSE(photo.empty());
     double gutter = c.gutter;
+    cv::Rect2d bookArea = c.book;
     if (c.upsideDown) {
         cv::rotate(photo, photo, cv::ROTATE_180);
         gutter = photo.cols - gutter;
+        bookArea = cv::Rect2d(1.0 - c.book.x - c.book.width, 1.0 - c.book.y - c.book.height, c.book.width,
+                              c.book.height);
     }
     if (c.scale != 1.0)
         cv::resize(photo, photo, cv::Size(), c.scale, c.scale, c.scale < 1.0 ? cv::INTER_AREA : cv::INTER_CUBIC);
@@ -130,8 +146,21 @@ TEST_P(RoughDetectGround, PagesAreCutToTheBookAndPartAtTheGutter)
         EXPECT_LT(ground, 0.1) << "the page holds the ground round the book";
     }
     const printshare::Photo measured = printshare::measurePhoto(photo);
-    const double leftEnd = innerEdge(printshare::pageInPhoto(measured, pages[0]), true) / measured.scale;
-    const double rightStart = innerEdge(printshare::pageInPhoto(measured, pages[1]), false) / measured.scale;
+    const cv::Mat leftRegion = printshare::pageInPhoto(measured, pages[0]);
+    const cv::Mat rightRegion = printshare::pageInPhoto(measured, pages[1]);
+    // The print on the book, not the ground's weave, which the measure also counts as print.
+    cv::Mat book = cv::Mat::zeros(measured.grey.size(), CV_8UC1);
+    cv::rectangle(book, cv::Rect(cv::Point2d(bookArea.x * measured.grey.cols, bookArea.y * measured.grey.rows),
+                                 cv::Point2d((bookArea.x + bookArea.width) * measured.grey.cols,
+                                             (bookArea.y + bookArea.height) * measured.grey.rows)),
+                  cv::Scalar(255), cv::FILLED);
+    printshare::Photo onBook = measured;
+    onBook.print = measured.print & book;
+    const double share = printshare::printShare(onBook, {leftRegion, rightRegion});
+    std::printf("[ %s ] the pages hold %.3f of the book's print\n", c.name, share);
+    EXPECT_GE(share, c.print) << "the pages leave the book's print behind";
+    const double leftEnd = innerEdge(leftRegion, true) / measured.scale;
+    const double rightStart = innerEdge(rightRegion, false) / measured.scale;
     std::printf("[ %s ] left page ends at %.0f, right page starts at %.0f; gutter %.0f +- %.0f\n", c.name, leftEnd,
                 rightStart, gutter, tolerance);
     EXPECT_NEAR(leftEnd, gutter, tolerance);
@@ -143,15 +172,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Grey fabric round a book nearly filling the frame: the pages were the photo's halves,
         // the fabric along their edges.
-        GroundCase{"fabric", "BoykoNeov_bg_02.jpg", 1940, 180, false, 1.0},
-        GroundCase{"fabric_upside_down", "BoykoNeov_bg_02.jpg", 1940, 180, true, 1.0},
-        GroundCase{"fabric_half", "BoykoNeov_bg_02.jpg", 1940, 180, false, 0.5},
-        GroundCase{"fabric_double", "BoykoNeov_bg_02.jpg", 1940, 180, false, 2.0},
+        GroundCase{"fabric", "BoykoNeov_bg_02.jpg", 1940, 180, false, 1.0, kFabricBook, kFabricPrint},
+        GroundCase{"fabric_upside_down", "BoykoNeov_bg_02.jpg", 1940, 180, true, 1.0, kFabricBook, kFabricPrint},
+        GroundCase{"fabric_half", "BoykoNeov_bg_02.jpg", 1940, 180, false, 0.5, kFabricBook, kFabricPrint},
+        GroundCase{"fabric_double", "BoykoNeov_bg_02.jpg", 1940, 180, false, 2.0, kFabricBook, kFabricPrint},
         // A teal towel round a guide book: a third of each half was towel.
-        GroundCase{"towel", "BoykoNeov_de_01.jpg", 2000, 200, false, 1.0},
-        GroundCase{"towel_upside_down", "BoykoNeov_de_01.jpg", 2000, 200, true, 1.0},
-        GroundCase{"towel_half", "BoykoNeov_de_01.jpg", 2000, 200, false, 0.5},
-        GroundCase{"towel_double", "BoykoNeov_de_01.jpg", 2000, 200, false, 2.0}),
+        GroundCase{"towel", "BoykoNeov_de_01.jpg", 2000, 200, false, 1.0, kTowelBook, kTowelPrint},
+        GroundCase{"towel_upside_down", "BoykoNeov_de_01.jpg", 2000, 200, true, 1.0, kTowelBook, kTowelPrint},
+        GroundCase{"towel_half", "BoykoNeov_de_01.jpg", 2000, 200, false, 0.5, kTowelBook, kTowelPrint},
+        GroundCase{"towel_double", "BoykoNeov_de_01.jpg", 2000, 200, false, 2.0, kTowelBook, kTowelPrint}),
     [](const ::testing::TestParamInfo<GroundCase> &info) { return std::string(info.param.name); });
 
 TEST(RoughDetectGround, ASpreadReadSidewaysIsNoSpread)
