@@ -4,6 +4,7 @@
 #include "InterfaceFP.h"
 
 #include "printshare.h"
+#include "textlines.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
@@ -195,4 +196,32 @@ TEST(RoughDetectGround, ASpreadReadSidewaysIsNoSpread)
     int blank[2] = {-7, -7};
     EXPECT_LT(bookSpreadNoLaser(photo, whole, left, right, 1, blank, 2, 1, 0), 0);
     EXPECT_TRUE(left.empty() && right.empty());
+}
+
+TEST(RoughDetectGround, LinesOfPrintComeOutStraighterThanThePhotos)
+{
+    // The lines bent into the gutter and ran aslant in the photo's halves, which came back as the
+    // pages. Flattened, their slopes differ by less than half as much as the photo's, and they bend
+    // no more.
+    for (const char *name : {"BoykoNeov_bg_02.jpg", "BoykoNeov_de_01.jpg"}) {
+        const std::string file = kSpreads + name;
+        if (!std::filesystem::exists(file))
+            GTEST_SKIP() << "fixture absent: " << file;
+        const cv::Mat photo = cv::imread(file, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
+        ASSERT_FALSE(photo.empty());
+        cv::Mat whole, pages[2];
+        int blank[2] = {-7, -7};
+        ASSERT_EQ(bookSpreadNoLaser(photo, whole, pages[0], pages[1], 1, blank, 2, 1, 0), 0) << name;
+        const cv::Mat halves[2] = {photo.colRange(0, photo.cols / 2), photo.colRange(photo.cols / 2, photo.cols)};
+        for (int i = 0; i < 2; ++i) {
+            const textlines::Lines before = textlines::measure(halves[i]);
+            const textlines::Lines after = textlines::measure(pages[i]);
+            std::printf("[ %s page %d ] photo: %d lines, bend %.4f, slopes apart %.4f; page: %d lines, bend %.4f, "
+                        "slopes apart %.4f\n",
+                        name, i, before.count, before.bend, before.slopes, after.count, after.bend, after.slopes);
+            ASSERT_GE(after.count, before.count / 2) << name << " page " << i;
+            EXPECT_LE(after.slopes, 0.5 * before.slopes) << name << " page " << i;
+            EXPECT_LE(after.bend, 1.2 * before.bend) << name << " page " << i;
+        }
+    }
 }
