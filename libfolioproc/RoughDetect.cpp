@@ -109,7 +109,14 @@ RoughDetect::Flattening RoughDetect::flatten(cv::Mat picture, cv::Mat &full, cv:
     if (brightRatio(working) < 0.13f)
         return run;
 
-    const cv::Mat bookMask = bookMaskOf(working);
+    cv::Mat bookMask = bookMaskOf(working);
+    // On fabric, a towel or a light table the threshold takes the whole photo: the ground found by
+    // its colour is cleared to the platform's black in the engine's pictures.
+    const cv::Mat onGround = bookOffTheGround(working, bookMask);
+    if (!onGround.empty()) {
+        clearGround(picture, working, onGround);
+        bookMask = bookMaskOf(working);
+    }
     UprightCut &upright = run.cut;
     FingerCut fingers;
     if (fingerCot) {

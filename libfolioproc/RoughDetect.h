@@ -18,7 +18,9 @@
 //
 // How a run goes: stage; file, function; what it takes -> what it returns; test suites.
 // 1. Front end; RoughDetect.cpp, flatten (detect gives its result alone); the photo -> Flattening;
-//    RoughDetect, RoughDetectScenes, RoughDetectPages.
+//    RoughDetect, RoughDetectScenes, RoughDetectPages. A ground that is not dark (fabric, a towel, a
+//    light table) is found by colour and cleared to black first: RoughDetect_ground.cpp,
+//    bookOffTheGround, clearGround; RoughDetectGround.
 // 2. Fingers; RoughDetect_finger.cpp, fingerErase_TotalRigion, fingerErase_RigionDetect; the working
 //    picture -> finger labels, then the cut's two finger strips; RoughDetectFinger. Fingers in cots:
 //    RoughDetect.cpp, flatten, calls bookfinger::detectFingerCot (BookDetectFun_finger.h) with
@@ -126,6 +128,28 @@ public:
     // Finger regions (red over green and blue) of the working picture, labelled 1, 2, ... in
     // the returned mask and blacked out in bookMask; *count grows by one per region.
     cv::Mat fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, int *count);
+    // Share of the band round the working picture that the dark-platform threshold must find
+    // paper in before the ground is judged by colour instead (see bookOffTheGround).
+    static constexpr double kGroundShown = 0.5;
+    // Share of that band the book found by colour may cover before it is taken as filling the photo.
+    static constexpr double kGroundFilled = 0.75;
+    // Share of that band in the paper's colour above which the book fills the photo: the real grounds
+    // (fabric, a towel, a light table) show it on a tenth at most, books filling the photo on half.
+    static constexpr double kPaperRing = 0.4;
+    // Pixels of the working picture (8-bit BGR) within a colour distance of the paper, the brightest
+    // part of the picture's middle (255).
+    static cv::Mat paperLike(const cv::Mat &working);
+    // The book mask on a ground that is not dark: where the dark-platform mask `darkMask` holds
+    // paper on most of the band round the working picture, the book parted from the ground by its
+    // colours (a graph cut seeded with the band as ground); empty on a dark platform, and where
+    // the book fills the photo.
+    static cv::Mat bookOffTheGround(const cv::Mat &working, const cv::Mat &darkMask);
+    // Sets what `book` (a mask of the working picture) leaves out to black in the working picture
+    // and, scaled, in the full picture: the later stages find the book as on the dark platform.
+    static void clearGround(cv::Mat picture, cv::Mat working, const cv::Mat &book);
+    // The outline of `coarse` (the book mask found on cells of `cell` working pixels) to a working
+    // pixel, by the colours on its two sides; holes are filled.
+    static cv::Mat finerOutline(const cv::Mat &working, const cv::Mat &coarse, int cell);
     // Minimum-area box of the contour with the largest upright bounding rectangle; all zero
     // when the mask holds no contour.
     cv::RotatedRect counterDetect(cv::Mat bookMask);

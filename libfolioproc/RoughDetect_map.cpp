@@ -13,6 +13,7 @@
 #include "ImageDellFun.h"
 #include "MathFun.h"
 #include "RoughDetectBorders.h"
+#include "RoughDetectPrint.h"
 
 namespace {
 
@@ -80,6 +81,39 @@ void rakeSides(const Line &line, int i, float sign, float *a1, float *a2)
     }
     *a1 = outer / 40.0f;
     *a2 = inner / 40.0f;
+}
+
+// A rake cut (column `cut` of the page, which keeps the columns on its inner side) moved outward
+// until it slices no line of the page's print; the page's outer edge (0 or its width) where every
+// column up to it does. Print is read on a copy about 500 columns wide: a line's end needs no finer
+// column.
+int cutPastPrint(const cv::Mat &page, bool left, int cut)
+{
+    const int w = page.cols;
+    const double f = std::min(1.0, 500.0 / w);
+    cv::Mat small;
+    cv::resize(page, small, cv::Size(), f, f, cv::INTER_AREA);
+    if (small.cols < 8 || small.rows < 8)
+        return cut;
+    cv::Mat grey;
+    cv::cvtColor(small, grey, cv::COLOR_BGR2GRAY);
+    // A disc wider than a stroke, narrow enough to read print close to the paper's edge; a letter's
+    // height runs to a fiftieth of the page's rows on the copy.
+    constexpr int kStroke = 5;
+    const int letter = std::max(kStroke, small.rows / 50);
+    const cv::Mat print = roughprint::printStrokes(grey, kStroke, roughprint::paperLevel(small));
+    // The kept part's other edges lie beyond the copy, where nothing is sliced.
+    const float outer = static_cast<float>(small.cols + 1), below = static_cast<float>(small.rows + 1);
+    const int step = std::max(1, w / 200);
+    for (int c = cut; left ? c > 0 : c < w; c += left ? -step : step) {
+        const float x = static_cast<float>(c * f);
+        const std::vector<cv::Point2f> kept =
+            left ? std::vector<cv::Point2f>{{x, -1.0f}, {outer, -1.0f}, {outer, below}, {x, below}}
+                 : std::vector<cv::Point2f>{{-1.0f, -1.0f}, {x, -1.0f}, {x, below}, {-1.0f, below}};
+        if (!roughprint::edgeThroughPrint(print, kept, letter))
+            return c;
+    }
+    return left ? 0 : w;
 }
 
 } // namespace
@@ -164,6 +198,10 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
         const std::vector<float> fineBottom = subRowBorder(grey, bottom, false);
         int cut = -1;
         bookHorizionBorderCalByRake(top.data(), bottom.data(), w, left, &cut, fineTop.data(), fineBottom.data());
+        // A corner of the borders short of the outer edge (a page's corner bent, the top of a page
+        // seen at a slant) is no edge where print lies beyond it: the cut stops past the print.
+        if (cut > 0 && cut < w)
+            cut = cutPastPrint(page, left, cut);
         if (cut > 0 && cut < w) {
             if (left) {
                 page = page.colRange(cut, w);

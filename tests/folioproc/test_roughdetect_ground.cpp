@@ -1,0 +1,227 @@
+// The book export without laser lines on real spreads lying on grounds that are not dark (grey
+// fabric, a teal towel): the pages are cut to the book, with none of the ground round it, and part
+// at the gutter the photos' own repository gives, as stored, turned upside down and scaled.
+#include "InterfaceFP.h"
+
+#include "printshare.h"
+#include "textlines.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const std::string kSpreads = std::string(FIXTURES_DIR) + "/real/h/";
+
+struct GroundCase
+{
+    const char *name;
+    const char *file;
+    // Gutter column in the stored 4000-column picture, and how far from it the pages may part.
+    double gutter, tolerance;
+    bool upsideDown;
+    double scale;
+    // Where only the book lies in the stored picture, as shares of its width and height.
+    cv::Rect2d book;
+    // Share of the print there the pages must hold.
+    double print;
+};
+
+void PrintTo(const GroundCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+cv::Mat labOf(const cv::Mat &bgr)
+{
+    cv::Mat lab;
+    bgr.convertTo(lab, CV_32F, 1.0 / 255.0);
+    cv::cvtColor(lab, lab, cv::COLOR_BGR2Lab);
+    return lab;
+}
+
+// Share of the band along a page's edges (a 25th of its shorter side wide) in one of the ground's
+// colours, taken from the photo's four corners, where only ground lies (within Delta E 10: the
+// ground's own shading stays inside, paper and print lie 20 and more away).
+double groundOnEdges(const cv::Mat &photo, const cv::Mat &page)
+{
+    const int side = photo.cols / 50;
+    const cv::Mat photoLab = labOf(photo);
+    std::vector<cv::Vec3f> grounds;
+    for (const cv::Point corner : {cv::Point(0, 0), cv::Point(photo.cols - side, 0), cv::Point(0, photo.rows - side),
+                                   cv::Point(photo.cols - side, photo.rows - side)}) {
+        const cv::Scalar g = cv::mean(photoLab(cv::Rect(corner, cv::Size(side, side))));
+        grounds.emplace_back(static_cast<float>(g[0]), static_cast<float>(g[1]), static_cast<float>(g[2]));
+    }
+    cv::Mat small;
+    cv::resize(page, small, cv::Size(), 0.25, 0.25, cv::INTER_AREA);
+    const cv::Mat lab = labOf(small);
+    const int band = std::max(2, std::min(lab.cols, lab.rows) / 25);
+    int ground = 0, edge = 0;
+    for (int y = 0; y < lab.rows; ++y)
+        for (int x = 0; x < lab.cols; ++x) {
+            if (x >= band && y >= band && x < lab.cols - band && y < lab.rows - band)
+                continue;
+            ++edge;
+            const cv::Vec3f p = lab.at<cv::Vec3f>(y, x);
+            for (const cv::Vec3f &g : grounds)
+                if (cv::norm(p - g) < 10.0) {
+                    ++ground;
+                    break;
+                }
+        }
+    return edge > 0 ? ground / static_cast<double>(edge) : 1.0;
+}
+
+// Column of the photo where a page found in it (printshare's map) ends toward the other page, on
+// the photo's middle rows; -1 where the page is not found.
+double innerEdge(const cv::Mat &region, bool leftPage)
+{
+    if (region.empty())
+        return -1.0;
+    double sum = 0.0;
+    int rows = 0;
+    for (int y = region.rows * 2 / 5; y < region.rows * 3 / 5; ++y) {
+        const uchar *r = region.ptr<uchar>(y);
+        int edge = -1;
+        for (int x = 0; x < region.cols; ++x)
+            if (r[x] && (leftPage || edge < 0))
+                edge = x;
+        if (edge >= 0) {
+            sum += edge;
+            ++rows;
+        }
+    }
+    return rows > 0 ? sum / rows : -1.0;
+}
+
+// Inside the books' outlines, as the stored pictures show them.
+const cv::Rect2d kFabricBook(0.06, 0.06, 0.9, 0.88);
+const cv::Rect2d kTowelBook(0.14, 0.12, 0.72, 0.78);
+// The fabric spread's outer lines were cut at a bend of the page's top border short of its edge.
+const double kFabricPrint = 0.95;
+// The guide's orange bands pass for a hand and the book's outline is taken without them: at half
+// size the right page's outer column is left out (the finger search, not the ground).
+const double kTowelPrint = 0.85;
+
+class RoughDetectGround : public ::testing::TestWithParam<GroundCase>
+{
+};
+
+} // namespace
+
+TEST_P(RoughDetectGround, PagesAreCutToTheBookAndPartAtTheGutter)
+{
+    const GroundCase &c = GetParam();
+    const std::string file = kSpreads + c.file;
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "fixture absent: " << file;
+    // The stored picture is the upright spread; its orientation tag is spurious.
+    cv::Mat photo = cv::imread(file, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
+    ASSERT_FALSE(photo.empty());
+    double gutter = c.gutter;
+    cv::Rect2d bookArea = c.book;
+    if (c.upsideDown) {
+        cv::rotate(photo, photo, cv::ROTATE_180);
+        gutter = photo.cols - gutter;
+        bookArea = cv::Rect2d(1.0 - c.book.x - c.book.width, 1.0 - c.book.y - c.book.height, c.book.width,
+                              c.book.height);
+    }
+    if (c.scale != 1.0)
+        cv::resize(photo, photo, cv::Size(), c.scale, c.scale, c.scale < 1.0 ? cv::INTER_AREA : cv::INTER_CUBIC);
+    gutter *= c.scale;
+    const double tolerance = c.tolerance * c.scale;
+
+    cv::Mat whole, pages[2];
+    int blank[2] = {-7, -7};
+    ASSERT_EQ(bookSpreadNoLaser(photo, whole, pages[0], pages[1], 1, blank, 2, 1, 0), 0);
+    // The photo's halves showed the ground on over half of their edges; a thin rim of it may stay.
+    for (const cv::Mat &page : pages) {
+        const double ground = groundOnEdges(photo, page);
+        std::printf("[ %s ] page %dx%d, ground on %.3f of its edges\n", c.name, page.cols, page.rows, ground);
+        EXPECT_LT(ground, 0.1) << "the page holds the ground round the book";
+    }
+    const printshare::Photo measured = printshare::measurePhoto(photo);
+    const cv::Mat leftRegion = printshare::pageInPhoto(measured, pages[0]);
+    const cv::Mat rightRegion = printshare::pageInPhoto(measured, pages[1]);
+    // The print on the book, not the ground's weave, which the measure also counts as print.
+    cv::Mat book = cv::Mat::zeros(measured.grey.size(), CV_8UC1);
+    cv::rectangle(book, cv::Rect(cv::Point2d(bookArea.x * measured.grey.cols, bookArea.y * measured.grey.rows),
+                                 cv::Point2d((bookArea.x + bookArea.width) * measured.grey.cols,
+                                             (bookArea.y + bookArea.height) * measured.grey.rows)),
+                  cv::Scalar(255), cv::FILLED);
+    printshare::Photo onBook = measured;
+    onBook.print = measured.print & book;
+    const double share = printshare::printShare(onBook, {leftRegion, rightRegion});
+    std::printf("[ %s ] the pages hold %.3f of the book's print\n", c.name, share);
+    EXPECT_GE(share, c.print) << "the pages leave the book's print behind";
+    const double leftEnd = innerEdge(leftRegion, true) / measured.scale;
+    const double rightStart = innerEdge(rightRegion, false) / measured.scale;
+    std::printf("[ %s ] left page ends at %.0f, right page starts at %.0f; gutter %.0f +- %.0f\n", c.name, leftEnd,
+                rightStart, gutter, tolerance);
+    EXPECT_NEAR(leftEnd, gutter, tolerance);
+    EXPECT_NEAR(rightStart, gutter, tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Photos, RoughDetectGround,
+    ::testing::Values(
+        // Grey fabric round a book nearly filling the frame: the pages were the photo's halves,
+        // the fabric along their edges.
+        GroundCase{"fabric", "BoykoNeov_bg_02.jpg", 1940, 180, false, 1.0, kFabricBook, kFabricPrint},
+        GroundCase{"fabric_upside_down", "BoykoNeov_bg_02.jpg", 1940, 180, true, 1.0, kFabricBook, kFabricPrint},
+        GroundCase{"fabric_half", "BoykoNeov_bg_02.jpg", 1940, 180, false, 0.5, kFabricBook, kFabricPrint},
+        GroundCase{"fabric_double", "BoykoNeov_bg_02.jpg", 1940, 180, false, 2.0, kFabricBook, kFabricPrint},
+        // A teal towel round a guide book: a third of each half was towel.
+        GroundCase{"towel", "BoykoNeov_de_01.jpg", 2000, 200, false, 1.0, kTowelBook, kTowelPrint},
+        GroundCase{"towel_upside_down", "BoykoNeov_de_01.jpg", 2000, 200, true, 1.0, kTowelBook, kTowelPrint},
+        GroundCase{"towel_half", "BoykoNeov_de_01.jpg", 2000, 200, false, 0.5, kTowelBook, kTowelPrint},
+        GroundCase{"towel_double", "BoykoNeov_de_01.jpg", 2000, 200, false, 2.0, kTowelBook, kTowelPrint}),
+    [](const ::testing::TestParamInfo<GroundCase> &info) { return std::string(info.param.name); });
+
+TEST(RoughDetectGround, ASpreadReadSidewaysIsNoSpread)
+{
+    // Read with its spurious orientation tag applied, the spread lies on its side: no pages.
+    const std::string file = kSpreads + "BoykoNeov_de_01.jpg";
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "fixture absent: " << file;
+    const cv::Mat photo = cv::imread(file, cv::IMREAD_COLOR);
+    ASSERT_GT(photo.rows, photo.cols);
+    cv::Mat whole, left, right;
+    int blank[2] = {-7, -7};
+    EXPECT_LT(bookSpreadNoLaser(photo, whole, left, right, 1, blank, 2, 1, 0), 0);
+    EXPECT_TRUE(left.empty() && right.empty());
+}
+
+TEST(RoughDetectGround, LinesOfPrintComeOutStraighterThanThePhotos)
+{
+    // The lines bent into the gutter and ran aslant in the photo's halves, which came back as the
+    // pages. Flattened, their slopes differ by less than half as much as the photo's, and they bend
+    // no more.
+    for (const char *name : {"BoykoNeov_bg_02.jpg", "BoykoNeov_de_01.jpg"}) {
+        const std::string file = kSpreads + name;
+        if (!std::filesystem::exists(file))
+            GTEST_SKIP() << "fixture absent: " << file;
+        const cv::Mat photo = cv::imread(file, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
+        ASSERT_FALSE(photo.empty());
+        cv::Mat whole, pages[2];
+        int blank[2] = {-7, -7};
+        ASSERT_EQ(bookSpreadNoLaser(photo, whole, pages[0], pages[1], 1, blank, 2, 1, 0), 0) << name;
+        const cv::Mat halves[2] = {photo.colRange(0, photo.cols / 2), photo.colRange(photo.cols / 2, photo.cols)};
+        for (int i = 0; i < 2; ++i) {
+            const textlines::Lines before = textlines::measure(halves[i]);
+            const textlines::Lines after = textlines::measure(pages[i]);
+            std::printf("[ %s page %d ] photo: %d lines, bend %.4f, slopes apart %.4f; page: %d lines, bend %.4f, "
+                        "slopes apart %.4f\n",
+                        name, i, before.count, before.bend, before.slopes, after.count, after.bend, after.slopes);
+            ASSERT_GE(after.count, before.count / 2) << name << " page " << i;
+            EXPECT_LE(after.slopes, 0.5 * before.slopes) << name << " page " << i;
+            EXPECT_LE(after.bend, 1.2 * before.bend) << name << " page " << i;
+        }
+    }
+}
