@@ -1,0 +1,58 @@
+// Real spreads flattened without laser lines, their pages' print held against the photo's where
+// each part of a page maps back: none of it smeared sideways, none painted over.
+#include "InterfaceFP.h"
+
+#include "printshare.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const std::string kRealSpreads = std::string(FIXTURES_DIR) + "/real/h/";
+
+cv::Mat realSpread(const std::string &name)
+{
+    const std::string file = kRealSpreads + name;
+    if (!std::filesystem::exists(file))
+        return cv::Mat();
+    return cv::imread(file, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
+}
+
+} // namespace
+
+// The right page's outer columns lie at the photo's bottom edge, where its bottom border is not
+// seen: widened by the height between whatever was taken for borders there, its strips stretched
+// each letter into a streak four times its width.
+TEST(RoughDetectRealPages, OuterColumnsWithoutASeenBorderKeepTheirPrintsWidth)
+{
+    const cv::Mat photo = realSpread("FederCO23_chamber_pag0.jpg");
+    if (photo.empty())
+        GTEST_SKIP() << "fixture absent";
+    cv::Mat whole, left, right;
+    int blank[2] = {-7, -7};
+    ASSERT_EQ(bookSpreadNoLaser(photo.clone(), whole, left, right, 1, blank, 2, 1, 0), 0);
+    const printshare::Photo measured = printshare::measurePhoto(photo);
+    const std::vector<printshare::PrintCell> cells = printshare::printAgainstPhoto(measured, right, 1, 8);
+    ASSERT_FALSE(cells.empty()) << "the right page is not found in the photo";
+    int width = 0, judged = 0;
+    for (const printshare::PrintCell &c : cells)
+        width = std::max(width, c.cell.x + c.cell.width);
+    for (const printshare::PrintCell &c : cells) {
+        // The outer half; a few letters' print is too little to weigh.
+        const int some = c.cell.area() / 200;
+        if (2 * c.cell.x + c.cell.width < width || (c.photoPrint < some && c.pagePrint < some))
+            continue;
+        ++judged;
+        // The page is brightened and sharpened, which darkens a letter's soft rim: up to half as
+        // much print again; a smeared letter covers its stretch.
+        EXPECT_LE(c.pagePrint, 2 * c.photoPrint + some)
+            << "print smeared in the cell at " << c.cell.x << "," << c.cell.y << " of the right page";
+        EXPECT_GE(2 * c.pagePrint, c.photoPrint) << "print lost at " << c.cell.x << "," << c.cell.y;
+    }
+    EXPECT_GE(judged, 10) << "the right page's print is not found";
+}
