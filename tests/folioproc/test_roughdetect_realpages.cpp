@@ -1,6 +1,7 @@
 // Real spreads flattened without laser lines, their pages' print held against the photo's where
 // each part of a page maps back: none of it smeared sideways, none painted over.
 #include "InterfaceFP.h"
+#include "RoughDetect.h"
 
 #include "printshare.h"
 
@@ -55,4 +56,39 @@ TEST(RoughDetectRealPages, OuterColumnsWithoutASeenBorderKeepTheirPrintsWidth)
         EXPECT_GE(2 * c.pagePrint, c.photoPrint) << "print lost at " << c.cell.x << "," << c.cell.y;
     }
     EXPECT_GE(judged, 10) << "the right page's print is not found";
+}
+
+// The warm, lit top margin of the right page passed the loose skin test, grew from the seeds of
+// the strip search into a "finger" and was painted over with a pale patch that cut the first two
+// lines' last letters. The thumbs at the bottom by the gutter are no part of it.
+TEST(RoughDetectRealPages, WarmPaperIsNoFingerAndKeepsItsPrint)
+{
+    const cv::Mat photo = realSpread("FederCO23_chamber_pag22.jpg");
+    if (photo.empty())
+        GTEST_SKIP() << "fixture absent";
+    for (const bool turned : {false, true}) {
+        cv::Mat taken = photo.clone();
+        if (turned)
+            cv::rotate(photo, taken, cv::ROTATE_180);
+        RoughDetect engine;
+        cv::Mat picture = taken.clone(), spread, left, right;
+        int blank[2] = {-7, -7};
+        const RoughDetect::Flattening run = engine.flatten(picture, spread, left, right, 1, blank, 2, 1, 1, false);
+        ASSERT_EQ(run.result, 0) << (turned ? "turned" : "as stored");
+        // The cut as the photo gives it, against the cut the fill painted.
+        const cv::Mat &painted = run.cut.picture;
+        ASSERT_FALSE(painted.empty());
+        cv::Mat cut, grey, print, changed;
+        cv::warpAffine(taken, cut, run.cut.turn, painted.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                       cv::Scalar::all(0));
+        cv::cvtColor(cut, grey, cv::COLOR_BGR2GRAY);
+        print = printshare::printIn(grey, printshare::printDisc(grey));
+        cv::absdiff(cut, painted, changed);
+        cv::cvtColor(changed, changed, cv::COLOR_BGR2GRAY);
+        changed = changed > 24;
+        // The thumbs lie in the book's lower half (its upper half, turned); nothing else is a finger.
+        const cv::Range away = turned ? cv::Range(cut.rows / 2, cut.rows) : cv::Range(0, cut.rows / 2);
+        EXPECT_EQ(cv::countNonZero(changed.rowRange(away)), 0) << (turned ? "turned" : "as stored");
+        EXPECT_EQ(cv::countNonZero(changed & print), 0) << (turned ? "turned" : "as stored");
+    }
 }
