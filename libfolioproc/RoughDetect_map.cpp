@@ -113,8 +113,9 @@ std::vector<float> columnLength(const std::vector<float> &top, const std::vector
 
 // A border's rows where it was not measured (`measured` 0), from the measured rows round them:
 // straight between two measured columns, and past the last one on along the line fitted to the
-// measured columns next to it. Rows taken from what was not the border bend and shear a strip.
-void continueUnmeasured(std::vector<float> &line, const std::vector<uchar> &measured)
+// measured columns next to it, but never beyond the page's `rows` (a strip would sample nothing
+// there). Rows taken from what was not the border bend and shear a strip.
+void continueUnmeasured(std::vector<float> &line, const std::vector<uchar> &measured, int rows)
 {
     const int n = static_cast<int>(line.size());
     std::vector<int> known;
@@ -140,12 +141,13 @@ void continueUnmeasured(std::vector<float> &line, const std::vector<uchar> &meas
         *slope = d > 0.0 ? (count * sxy - sx * sy) / d : 0.0;
         return (sy - *slope * sx) / count;
     };
+    const auto within = [rows](double y) { return static_cast<float>(std::clamp(y, 0.0, rows - 1.0)); };
     double slope = 0.0, base = fitted(0, 1, &slope);
     for (int x = 0; x < known.front(); ++x)
-        line[x] = static_cast<float>(base + slope * x);
+        line[x] = within(base + slope * x);
     base = fitted(known.size() - 1, -1, &slope);
     for (int x = known.back() + 1; x < n; ++x)
-        line[x] = static_cast<float>(base + slope * x);
+        line[x] = within(base + slope * x);
     for (size_t i = 1; i < known.size(); ++i) {
         const int a = known[i - 1], b = known[i];
         for (int x = a + 1; x < b; ++x)
@@ -321,8 +323,8 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
         topMeasured[x] = !skip[x] && topSteps[x] > 0;
         bottomMeasured[x] = !skip[x] && bottomSteps[x] > 0;
     }
-    continueUnmeasured(topF, topMeasured);
-    continueUnmeasured(bottomF, bottomMeasured);
+    continueUnmeasured(topF, topMeasured, h);
+    continueUnmeasured(bottomF, bottomMeasured, h);
 
     // Each strip widened by how much more paper its columns hold than the flat paper's. That is
     // taken a few strips up from the least: the few strips where a curl sets in, or a corner of

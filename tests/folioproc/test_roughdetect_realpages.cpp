@@ -9,6 +9,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -28,34 +29,44 @@ cv::Mat realSpread(const std::string &name)
 
 // The right page's outer columns lie at the photo's bottom edge, where its bottom border is not
 // seen: widened by the height between whatever was taken for borders there, its strips stretched
-// each letter into a streak four times its width.
+// each letter into a streak four times its width. At twice the size the border continued past
+// the page's top, and the strips there had nothing to sample.
 TEST(RoughDetectRealPages, OuterColumnsWithoutASeenBorderKeepTheirPrintsWidth)
 {
-    const cv::Mat photo = realSpread("FederCO23_chamber_pag0.jpg");
-    if (photo.empty())
+    const cv::Mat stored = realSpread("FederCO23_chamber_pag0.jpg");
+    if (stored.empty())
         GTEST_SKIP() << "fixture absent";
-    cv::Mat whole, left, right;
-    int blank[2] = {-7, -7};
-    ASSERT_EQ(bookSpreadNoLaser(photo.clone(), whole, left, right, 1, blank, 2, 1, 0), 0);
-    const printshare::Photo measured = printshare::measurePhoto(photo);
-    const std::vector<printshare::PrintCell> cells = printshare::printAgainstPhoto(measured, right, 1, 8);
-    ASSERT_FALSE(cells.empty()) << "the right page is not found in the photo";
-    int width = 0, judged = 0;
-    for (const printshare::PrintCell &c : cells)
-        width = std::max(width, c.cell.x + c.cell.width);
-    for (const printshare::PrintCell &c : cells) {
-        // The outer half; a few letters' print is too little to weigh.
-        const int some = c.cell.area() / 200;
-        if (2 * c.cell.x + c.cell.width < width || (c.photoPrint < some && c.pagePrint < some))
-            continue;
-        ++judged;
-        // The page is brightened and sharpened, which darkens a letter's soft rim: up to half as
-        // much print again; a smeared letter covers its stretch.
-        EXPECT_LE(c.pagePrint, 2 * c.photoPrint + some)
-            << "print smeared in the cell at " << c.cell.x << "," << c.cell.y << " of the right page";
-        EXPECT_GE(2 * c.pagePrint, c.photoPrint) << "print lost at " << c.cell.x << "," << c.cell.y;
+    for (const double size : {1.0, 2.0}) {
+        cv::Mat photo = stored;
+        if (size != 1.0)
+            cv::resize(stored, photo, cv::Size(), size, size, cv::INTER_CUBIC);
+        cv::Mat whole, left, right;
+        int blank[2] = {-7, -7};
+        ASSERT_EQ(bookSpreadNoLaser(photo.clone(), whole, left, right, 1, blank, 2, 1, 0), 0) << size << " x";
+        // Pure red marks what a strip map had no source for.
+        cv::Mat unsampled;
+        cv::inRange(right, cv::Scalar(0, 0, 255), cv::Scalar(0, 0, 255), unsampled);
+        EXPECT_EQ(cv::countNonZero(unsampled), 0) << size << " x: strips with nothing to sample";
+        const printshare::Photo measured = printshare::measurePhoto(photo);
+        const std::vector<printshare::PrintCell> cells = printshare::printAgainstPhoto(measured, right, 1, 8);
+        ASSERT_FALSE(cells.empty()) << "the right page is not found in the photo";
+        int width = 0, judged = 0;
+        for (const printshare::PrintCell &c : cells)
+            width = std::max(width, c.cell.x + c.cell.width);
+        for (const printshare::PrintCell &c : cells) {
+            // The outer half; a few letters' print is too little to weigh.
+            const int some = c.cell.area() / 200;
+            if (2 * c.cell.x + c.cell.width < width || (c.photoPrint < some && c.pagePrint < some))
+                continue;
+            ++judged;
+            // The page is brightened and sharpened, which darkens a letter's soft rim: up to half as
+            // much print again; a smeared letter covers its stretch.
+            EXPECT_LE(c.pagePrint, 2 * c.photoPrint + some)
+                << size << " x: print smeared in the cell at " << c.cell.x << "," << c.cell.y;
+            EXPECT_GE(2 * c.pagePrint, c.photoPrint) << size << " x: print lost at " << c.cell.x << "," << c.cell.y;
+        }
+        EXPECT_GE(judged, 10) << size << " x: the right page's print is not found";
     }
-    EXPECT_GE(judged, 10) << "the right page's print is not found";
 }
 
 // The warm, lit top margin of the right page passed the loose skin test, grew from the seeds of
