@@ -1,6 +1,7 @@
 // RoughDetect: the fingers at the book's outer edges painted over with the paper round them.
 #include "RoughDetect.h"
 #include "BookDetectFun_finger.h"
+#include "RoughDetectPrint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,62 @@ bool paperColour(const cv::Mat &picture, const cv::Mat &hidden, int x0, int x1, 
     return true;
 }
 
+// Lab levels (8-bit, L over 0 .. 255) within which a region's colour matches the paper round it.
+// Lit paper and its shade differ by the lamp's falloff over a region's reach: the lit top margin
+// that a warm page passed off as skin (FederCO23_chamber_pag22) stood 5 levels from the paper
+// beside it. Fingers and cots stand 50 to 80 levels apart (dL alone on rendered bare fingers and
+// cots: 50 at the least), as skin over paper does.
+constexpr double kPaperMatch = 20.0;
+
+// Whether the skin region `region` of `view` has the colour of the paper round it (within `reach`
+// pixels, no darker than half the paper's level: not ground, not print): then it is that paper,
+// lit warmly, and no finger. Medians: print in the paper, or a nail on the finger, moves neither.
+// Without paper round it nothing tells, and it stays a finger.
+bool paperColouredSkin(const cv::Mat &view, const cv::Mat &region, const cv::Mat &skin, int reach)
+{
+    cv::Mat around;
+    cv::dilate(region, around, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 2 * reach + 1)));
+    const double half = 0.5 * roughprint::paperLevel(view);
+    bookfinger::ChannelMedian inside, paper;
+    for (int y = 0; y < view.rows; ++y) {
+        const cv::Vec3b *p = view.ptr<cv::Vec3b>(y);
+        const uchar *r = region.ptr<uchar>(y);
+        const uchar *a = around.ptr<uchar>(y);
+        const uchar *k = skin.ptr<uchar>(y);
+        for (int x = 0; x < view.cols; ++x) {
+            if (r[x])
+                inside.add(p[x]);
+            else if (a[x] && !k[x] && (p[x][0] * 1868 + p[x][1] * 9617 + p[x][2] * 4899 + 8192) >> 14 >= half)
+                paper.add(p[x]);
+        }
+    }
+    if (inside.count == 0 || paper.count == 0)
+        return false;
+    cv::Mat pair(1, 2, CV_8UC3);
+    pair.at<cv::Vec3b>(0, 0) = inside.median();
+    pair.at<cv::Vec3b>(0, 1) = paper.median();
+    cv::cvtColor(pair, pair, cv::COLOR_BGR2Lab);
+    const cv::Vec3b a = pair.at<cv::Vec3b>(0, 0), b = pair.at<cv::Vec3b>(0, 1);
+    double distance = 0.0;
+    for (int c = 0; c < 3; ++c)
+        distance += (a[c] - b[c]) * (a[c] - b[c]);
+    return std::sqrt(distance) <= kPaperMatch;
+}
+
+// The skin grown from the seeds without its regions that are the paper round them.
+cv::Mat fingersNotPaper(const cv::Mat &view, const cv::Mat &skin, int reach)
+{
+    cv::Mat labels;
+    const int n = cv::connectedComponents(skin, labels, 8, CV_32S);
+    cv::Mat kept = skin.clone();
+    for (int i = 1; i < n; ++i) {
+        const cv::Mat region = labels == i;
+        if (paperColouredSkin(view, region, skin, reach))
+            kept.setTo(0, region);
+    }
+    return kept;
+}
+
 } // namespace
 
 void RoughDetect::fingerErase_RigionFill(const UprightCut &cut, cv::Mat stripMask, int s, int e)
@@ -67,7 +124,14 @@ void RoughDetect::fingerErase_RigionFill(const UprightCut &cut, cv::Mat stripMas
     }
     if (cv::countNonZero(seeds) == 0)
         return;
-    const cv::Mat finger = skinGrownFrom(view, seeds);
+    // q: the picture's height in thousands of rows, rounded up, so that lengths given for a picture
+    // of under 1000 rows cover at least as much of the page at any size.
+    const int q = upright.rows / 1000 + 1;
+    // A region taken for skin that has the colour of the paper round it (a line pitch of text
+    // wide) is that paper: painted, it would cover the print beside it.
+    const cv::Mat finger = fingersNotPaper(view, skinGrownFrom(view, seeds), 16 * q);
+    if (cv::countNonZero(finger) == 0)
+        return;
     cv::Mat hidden;
     cv::dilate(finger, hidden, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * kRim + 1, 2 * kRim + 1)));
     // Over the rim only coloured pixels go: grey print beside a finger keeps its pixels.
@@ -84,11 +148,8 @@ void RoughDetect::fingerErase_RigionFill(const UprightCut &cut, cv::Mat stripMas
     // Each run of painted rows in a column is blended from the paper above it to the paper below.
     // Paper is read only off the finger and its rim, which hold every painted pixel: the runs
     // need no copy of the view.
-    // q: the picture's height in thousands of rows, rounded up, so that lengths given for a picture
-    // of under 1000 rows cover at least as much of the page at any size. The paper is read over
-    // 16 q rows, about a line pitch of text: a letter covers less than half of it, so the median
-    // is paper.
-    const int q = upright.rows / 1000 + 1;
+    // The paper is read over 16 q rows, about a line pitch of text: a letter covers less than half
+    // of it, so the median is paper.
     const int run = 16 * q;
     const int reach = 4;
     for (int x = 0; x < area.width; ++x) {

@@ -42,7 +42,13 @@ constexpr int kSlope = 2 * kFit;
 // the change of that height measures against the camera's distance. The distance is taken as about
 // the page's height in the picture, as a page filling a document camera's view stands; the axis
 // column is where the camera looks straight down, from which a deeper column also moves sideways.
-std::vector<float> columnLength(const std::vector<float> &top, const std::vector<float> &bottom, double axis)
+//
+// Only columns whose two borders were both measured on paper (`measured`) tell a length: where
+// either border is unseen (at the photo's edge, or no step to paper), the height's change is that
+// of whatever was taken for a border, and a strip widened by it stretches its print into streaks.
+// Such a column takes the length of the nearest measured column: the map goes on as it stood.
+std::vector<float> columnLength(const std::vector<float> &top, const std::vector<float> &bottom, double axis,
+                                const std::vector<uchar> &measured)
 {
     const int n = static_cast<int>(top.size());
     std::vector<float> height(n);
@@ -51,11 +57,27 @@ std::vector<float> columnLength(const std::vector<float> &top, const std::vector
     std::vector<float> sorted = height;
     std::nth_element(sorted.begin(), sorted.begin() + 9 * n / 10, sorted.end());
     const double distance = kDistanceOverHeight * sorted[9 * n / 10];
-    std::vector<float> length(n, 1.0f);
+    // Each measured column's slope is taken within its run of measured columns.
+    std::vector<int> runStart(n), runEnd(n);
+    for (int x = 0; x < n;) {
+        int end = x + 1;
+        while (end < n && (measured[end] != 0) == (measured[x] != 0))
+            ++end;
+        for (int i = x; i < end; ++i) {
+            runStart[i] = x;
+            runEnd[i] = end - 1;
+        }
+        x = end;
+    }
+    std::vector<float> length(n, -1.0f);
     for (int x = 0; x < n; ++x) {
-        const int a = std::max(0, x - kSlope), b = std::min(n - 1, x + kSlope);
-        if (b <= a)
+        if (!measured[x])
             continue;
+        const int a = std::max(runStart[x], x - kSlope), b = std::min(runEnd[x], x + kSlope);
+        if (b <= a) {
+            length[x] = 1.0f / std::max(1.0f, height[x]);
+            continue;
+        }
         const double H = height[x];
         // A row of difference over the span is what the borders' noise can make: no slope.
         double rise = height[b] - height[a];
@@ -65,7 +87,73 @@ std::vector<float> columnLength(const std::vector<float> &top, const std::vector
         const double depth = distance * change;
         length[x] = static_cast<float>(std::sqrt(across * across + depth * depth) / H);
     }
-    return length;
+    // Unmeasured columns: the nearest measured one's length (the left one on a tie); none measured,
+    // each its own height's.
+    std::vector<int> next(n, -1);
+    for (int x = n - 1, seen = -1; x >= 0; --x) {
+        if (measured[x])
+            seen = x;
+        next[x] = seen;
+    }
+    std::vector<float> filled(length);
+    for (int x = 0, previous = -1; x < n; ++x) {
+        if (measured[x]) {
+            previous = x;
+            continue;
+        }
+        const int after = next[x];
+        if (previous < 0 && after < 0)
+            filled[x] = 1.0f / height[x];
+        else if (after < 0 || (previous >= 0 && x - previous <= after - x))
+            filled[x] = length[previous];
+        else
+            filled[x] = length[after];
+    }
+    return filled;
+}
+
+// A border's rows where it was not measured (`measured` 0), from the measured rows round them:
+// straight between two measured columns, and past the last one on along the line fitted to the
+// measured columns next to it, but never beyond the page's `rows` (a strip would sample nothing
+// there). Rows taken from what was not the border bend and shear a strip.
+void continueUnmeasured(std::vector<float> &line, const std::vector<uchar> &measured, int rows)
+{
+    const int n = static_cast<int>(line.size());
+    std::vector<int> known;
+    for (int x = 0; x < n; ++x)
+        if (measured[x])
+            known.push_back(x);
+    if (known.empty() || static_cast<int>(known.size()) == n)
+        return;
+    // The straight line through up to kSlope measured columns from known[from] on, `dir` +1 or -1.
+    const auto fitted = [&](size_t from, int dir, double *slope) {
+        double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+        int count = 0;
+        for (long i = static_cast<long>(from); i >= 0 && i < static_cast<long>(known.size()) && count < kSlope;
+             i += dir, ++count) {
+            const int column = known[static_cast<size_t>(i)];
+            const double x = column, y = line[static_cast<size_t>(column)];
+            sx += x;
+            sy += y;
+            sxx += x * x;
+            sxy += x * y;
+        }
+        const double d = count * sxx - sx * sx;
+        *slope = d > 0.0 ? (count * sxy - sx * sy) / d : 0.0;
+        return (sy - *slope * sx) / count;
+    };
+    const auto within = [rows](double y) { return static_cast<float>(std::clamp(y, 0.0, rows - 1.0)); };
+    double slope = 0.0, base = fitted(0, 1, &slope);
+    for (int x = 0; x < known.front(); ++x)
+        line[x] = within(base + slope * x);
+    base = fitted(known.size() - 1, -1, &slope);
+    for (int x = known.back() + 1; x < n; ++x)
+        line[x] = within(base + slope * x);
+    for (size_t i = 1; i < known.size(); ++i) {
+        const int a = known[i - 1], b = known[i];
+        for (int x = a + 1; x < b; ++x)
+            line[x] = line[a] + (line[b] - line[a]) * static_cast<float>(x - a) / static_cast<float>(b - a);
+    }
 }
 
 // How far a border lies lower on the outer side of column i (a1) and still rises on its inner side
@@ -230,8 +318,8 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
     // of a straight border bends no strip.
     const cv::Mat pageGrey = grey.colRange(left ? grey.cols - w : 0, left ? grey.cols : w);
     Steps topSteps, bottomSteps;
-    const std::vector<float> topF = subRowBorder(pageGrey, top, true, &topSteps);
-    const std::vector<float> bottomF = subRowBorder(pageGrey, bottom, false, &bottomSteps);
+    std::vector<float> topF = subRowBorder(pageGrey, top, true, &topSteps);
+    std::vector<float> bottomF = subRowBorder(pageGrey, bottom, false, &bottomSteps);
     const auto [first, last] = judgedColumns(w, left);
     const std::vector<uchar> skip =
         borderAtView(topF, bottomF, first, last, view.top, view.bottom, left ? part.cols - w : 0);
@@ -264,7 +352,17 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
     double axis = left ? w : 0.0;
     if (!std::isnan(view.axisColumn))
         axis = view.axisColumn - (left ? static_cast<double>(part.cols - w) : 0.0);
-    const std::vector<float> g = columnLength(topF, bottomF, axis);
+    std::vector<uchar> measured(w);
+    for (int x = 0; x < w; ++x)
+        measured[x] = !skip[x] && topSteps[x] > 0 && bottomSteps[x] > 0;
+    const std::vector<float> g = columnLength(topF, bottomF, axis, measured);
+    std::vector<uchar> topMeasured(w), bottomMeasured(w);
+    for (int x = 0; x < w; ++x) {
+        topMeasured[x] = !skip[x] && topSteps[x] > 0;
+        bottomMeasured[x] = !skip[x] && bottomSteps[x] > 0;
+    }
+    continueUnmeasured(topF, topMeasured, h);
+    continueUnmeasured(bottomF, bottomMeasured, h);
 
     // Each strip widened by how much more paper its columns hold than the flat paper's. That is
     // taken a few strips up from the least: the few strips where a curl sets in, or a corner of

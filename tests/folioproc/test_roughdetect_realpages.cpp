@@ -1,0 +1,105 @@
+// Real spreads flattened without laser lines, their pages' print held against the photo's where
+// each part of a page maps back: none of it smeared sideways, none painted over.
+#include "InterfaceFP.h"
+#include "RoughDetect.h"
+
+#include "printshare.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const std::string kRealSpreads = std::string(FIXTURES_DIR) + "/real/h/";
+
+cv::Mat realSpread(const std::string &name)
+{
+    const std::string file = kRealSpreads + name;
+    if (!std::filesystem::exists(file))
+        return cv::Mat();
+    return cv::imread(file, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
+}
+
+} // namespace
+
+// The right page's outer columns lie at the photo's bottom edge, where its bottom border is not
+// seen: widened by the height between whatever was taken for borders there, its strips stretched
+// each letter into a streak four times its width. At twice the size the border continued past
+// the page's top, and the strips there had nothing to sample.
+TEST(RoughDetectRealPages, OuterColumnsWithoutASeenBorderKeepTheirPrintsWidth)
+{
+    const cv::Mat stored = realSpread("FederCO23_chamber_pag0.jpg");
+    if (stored.empty())
+        GTEST_SKIP() << "fixture absent";
+    for (const double size : {1.0, 2.0}) {
+        cv::Mat photo = stored;
+        if (size != 1.0)
+            cv::resize(stored, photo, cv::Size(), size, size, cv::INTER_CUBIC);
+        cv::Mat whole, left, right;
+        int blank[2] = {-7, -7};
+        ASSERT_EQ(bookSpreadNoLaser(photo.clone(), whole, left, right, 1, blank, 2, 1, 0), 0) << size << " x";
+        // Pure red marks what a strip map had no source for.
+        cv::Mat unsampled;
+        cv::inRange(right, cv::Scalar(0, 0, 255), cv::Scalar(0, 0, 255), unsampled);
+        EXPECT_EQ(cv::countNonZero(unsampled), 0) << size << " x: strips with nothing to sample";
+        const printshare::Photo measured = printshare::measurePhoto(photo);
+        const std::vector<printshare::PrintCell> cells = printshare::printAgainstPhoto(measured, right, 1, 8);
+        ASSERT_FALSE(cells.empty()) << "the right page is not found in the photo";
+        int width = 0, judged = 0;
+        for (const printshare::PrintCell &c : cells)
+            width = std::max(width, c.cell.x + c.cell.width);
+        for (const printshare::PrintCell &c : cells) {
+            // The outer half; a few letters' print is too little to weigh.
+            const int some = c.cell.area() / 200;
+            if (2 * c.cell.x + c.cell.width < width || (c.photoPrint < some && c.pagePrint < some))
+                continue;
+            ++judged;
+            // The page is brightened and sharpened, which darkens a letter's soft rim: up to half as
+            // much print again; a smeared letter covers its stretch.
+            EXPECT_LE(c.pagePrint, 2 * c.photoPrint + some)
+                << size << " x: print smeared in the cell at " << c.cell.x << "," << c.cell.y;
+            EXPECT_GE(2 * c.pagePrint, c.photoPrint) << size << " x: print lost at " << c.cell.x << "," << c.cell.y;
+        }
+        EXPECT_GE(judged, 10) << size << " x: the right page's print is not found";
+    }
+}
+
+// The warm, lit top margin of the right page passed the loose skin test, grew from the seeds of
+// the strip search into a "finger" and was painted over with a pale patch that cut the first two
+// lines' last letters. The thumbs at the bottom by the gutter are no part of it.
+TEST(RoughDetectRealPages, WarmPaperIsNoFingerAndKeepsItsPrint)
+{
+    const cv::Mat photo = realSpread("FederCO23_chamber_pag22.jpg");
+    if (photo.empty())
+        GTEST_SKIP() << "fixture absent";
+    for (const bool turned : {false, true}) {
+        cv::Mat taken = photo.clone();
+        if (turned)
+            cv::rotate(photo, taken, cv::ROTATE_180);
+        RoughDetect engine;
+        cv::Mat picture = taken.clone(), spread, left, right;
+        int blank[2] = {-7, -7};
+        const RoughDetect::Flattening run = engine.flatten(picture, spread, left, right, 1, blank, 2, 1, 1, false);
+        ASSERT_EQ(run.result, 0) << (turned ? "turned" : "as stored");
+        // The cut as the photo gives it, against the cut the fill painted.
+        const cv::Mat &painted = run.cut.picture;
+        ASSERT_FALSE(painted.empty());
+        cv::Mat cut, grey, print, changed;
+        cv::warpAffine(taken, cut, run.cut.turn, painted.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                       cv::Scalar::all(0));
+        cv::cvtColor(cut, grey, cv::COLOR_BGR2GRAY);
+        print = printshare::printIn(grey, printshare::printDisc(grey));
+        cv::absdiff(cut, painted, changed);
+        cv::cvtColor(changed, changed, cv::COLOR_BGR2GRAY);
+        changed = changed > 24;
+        // The thumbs lie in the book's lower half (its upper half, turned); nothing else is a finger.
+        const cv::Range away = turned ? cv::Range(cut.rows / 2, cut.rows) : cv::Range(0, cut.rows / 2);
+        EXPECT_EQ(cv::countNonZero(changed.rowRange(away)), 0) << (turned ? "turned" : "as stored");
+        EXPECT_EQ(cv::countNonZero(changed & print), 0) << (turned ? "turned" : "as stored");
+    }
+}
