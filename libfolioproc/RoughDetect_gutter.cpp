@@ -396,6 +396,19 @@ struct Reading
         return valleys.size() == 4 ? valleys[1] : 0.0;
     }
 
+    // Rows the spine's lines cover within a disc of column `middle`: a fold broken where a laser
+    // line or a shadow crosses it leaves its pieces one above the other.
+    int foldRows(int middle) const
+    {
+        const int x0 = std::max(0, middle - band.k), x1 = std::min(band.grey.cols - 1, middle + band.k);
+        int rows = 0;
+        for (int y = 0; y < lines.mask.rows; ++y) {
+            const uchar *m = lines.mask.ptr<uchar>(y);
+            rows += std::any_of(m + x0, m + x1 + 1, [](uchar v) { return v != 0; }) ? 1 : 0;
+        }
+        return rows;
+    }
+
     // The clear columns a .. b judged as a gutter with its spine at `middle`.
     Gutter judge(int a, int b, int middle) const
     {
@@ -403,10 +416,12 @@ struct Reading
         j.clearWidth = (b - a + 1) / (band.g * book.cols);
         j.clearLines = (b - a + 1) / line;
         j.column = std::clamp(band.x0 + cvRound(middle / band.g), 0, book.cols - 1);
-        // A spine shows there: its fold (a line down half the paper by the middle), or the paper
-        // darkening into it from both sides beside the print it parts.
+        // A spine shows there: its fold (a line down half the paper by the middle, whole or in
+        // pieces), or the paper darkening into it from both sides beside the print it parts.
         for (const auto &[x, h] : lines.spans)
             j.spine = j.spine || (std::fabs(x - middle) <= band.k && 2 * h >= band.grey.rows);
+        if (!j.spine && !lines.spans.empty())
+            j.spine = 2 * foldRows(middle) >= band.grey.rows;
         if (!j.spine && b - a + 1 >= 8) {
             j.valley = valley(a, b, middle);
             j.spine = j.valley >= kValleyGrains * band.grain;

@@ -62,6 +62,13 @@ cv::Mat enlargedTwice(const cv::Mat &photo)
     return large;
 }
 
+cv::Mat turnedUpsideDown(const cv::Mat &photo)
+{
+    cv::Mat turned;
+    cv::rotate(photo, turned, cv::ROTATE_180);
+    return turned;
+}
+
 // The photo cropped by a tenth on every side, as a camera closer to the book takes it.
 cv::Mat croppedToFill(const cv::Mat &photo)
 {
@@ -129,7 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
         // lines is no spine's on its paper's grain.
         RealCase{"sideways_book_filling_the_frame", "d/leptonica_pancrazi.15.jpg", croppedToFill, false},
         // The open paperback on its dark ground splits at its gutter.
-        RealCase{"open_paperback", "c/leptonica_binding-example.45.jpg", asStored, true}),
+        RealCase{"open_paperback", "c/leptonica_binding-example.45.jpg", asStored, true},
+        // A spread photographed upside down, turned upright: two laser lines cross its fold and
+        // break it into pieces, none of them half the page high.
+        RealCase{"laser_lit_spread_upright", "h/Blender3D_cimg0918.jpg", turnedUpsideDown, true}),
     [](const ::testing::TestParamInfo<RealCase> &info) { return std::string(info.param.name); });
 
 namespace {
