@@ -137,6 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"sideways_book_filling_the_frame", "d/leptonica_pancrazi.15.jpg", croppedToFill, false},
         // The open paperback on its dark ground splits at its gutter.
         RealCase{"open_paperback", "c/leptonica_binding-example.45.jpg", asStored, true},
+        // A closed paperback on dark wood, its cover a photograph: the bare band down the picture
+        // was taken for a gutter and the cover halved.
+        RealCase{"closed_cover", "h/FederCO23_onda_cover.jpg", asStored, false},
+        RealCase{"closed_cover_turned", "h/FederCO23_onda_cover.jpg", turnedUpsideDown, false},
+        RealCase{"closed_cover_enlarged", "h/FederCO23_onda_cover.jpg", enlargedTwice, false},
         // A spread photographed upside down, turned upright: two laser lines cross its fold and
         // break it into pieces, none of them half the page high.
         RealCase{"laser_lit_spread_upright", "h/Blender3D_cimg0918.jpg", turnedUpsideDown, true}),
