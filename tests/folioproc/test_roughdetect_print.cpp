@@ -141,11 +141,25 @@ INSTANTIATE_TEST_SUITE_P(
         // was taken for a gutter and the cover halved.
         RealCase{"closed_cover", "h/FederCO23_onda_cover.jpg", asStored, false},
         RealCase{"closed_cover_turned", "h/FederCO23_onda_cover.jpg", turnedUpsideDown, false},
-        RealCase{"closed_cover_enlarged", "h/FederCO23_onda_cover.jpg", enlargedTwice, false},
-        // A spread photographed upside down, turned upright: two laser lines cross its fold and
-        // break it into pieces, none of them half the page high.
-        RealCase{"laser_lit_spread_upright", "h/Blender3D_cimg0918.jpg", turnedUpsideDown, true}),
+        RealCase{"closed_cover_enlarged", "h/FederCO23_onda_cover.jpg", enlargedTwice, false}),
     [](const ::testing::TestParamInfo<RealCase> &info) { return std::string(info.param.name); });
+
+TEST(RoughDetectRealPrint, ALaserLitSpreadPartsAtItsFold)
+{
+    // An old hardback photographed upside down, turned upright: two green laser lines cross its
+    // fold and break it into pieces, none of them half the page high. It is a spread: two pages of
+    // a book's equal width come out, parted at the fold.
+    const std::string file = kReal + "h/Blender3D_cimg0918.jpg";
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "fixture absent: " << file;
+    const cv::Mat photo = turnedUpsideDown(cv::imread(file, cv::IMREAD_COLOR));
+    cv::Mat whole, left, right;
+    int blank[2] = {-7, -7};
+    ASSERT_EQ(bookSpreadNoLaser(photo, whole, left, right, 1, blank, 2, 1, 0), 0);
+    std::printf("[ laser-lit spread ] pages %dx%d, %dx%d\n", left.cols, left.rows, right.cols, right.rows);
+    EXPECT_GT(left.cols, photo.cols / 3);
+    EXPECT_NEAR(left.cols, right.cols, 0.1 * left.cols);
+}
 
 namespace {
 
