@@ -35,6 +35,9 @@ struct Gutter
     // how many grey levels the paper darkens there.
     bool spine = false;
     double valley = 0.0;
+    // The paper's grain in the band (grey levels): the depth a spine's shade must reach scales
+    // with it.
+    double grain = 0.0;
     bool isGutter = false;
     // Too little print round the split to tell a gutter from a page (bare paper, an empty
     // picture): the print says nothing, and only the book's own outline can part pages there.

@@ -23,18 +23,24 @@ constexpr double kGutterWidth = 0.03;
 // margins into the spine.
 constexpr double kSpineGutterLines = 1.5;
 constexpr double kSpineGutterWidth = 0.012;
-// Grey levels the paper darkens by into the spine, against both sides of the gutter: well above
-// the few levels a column's median paper differs by from its neighbours' on a flat page.
-constexpr double kValley = 8.0;
+// The paper darkens into the spine from both sides of the gutter by six of its grains (see
+// grainOf) or more. Beside no spine its level still wanders across the band (lamp falloff,
+// show-through) by up to four grains: 6.0 levels on the real photos' pages, whose grain reads
+// 1.5 to 3.7 levels; their spines' shade lies 12 to 14 levels deep on paper of 1.5 (eight grains
+// and more), a rendered spine's 14 to 39.
+constexpr double kValleyGrains = 6.0;
+// No paper's grain is taken below 1.5 levels: whole levels and a JPEG's smoothing hide a finer
+// one (most neighbours read alike), while its texture goes on.
+constexpr double kLeastGrain = 1.5;
 // How far, in the book's width, a split may move to the gutter beside it.
 constexpr double kSpineReach = 0.015;
 // Sobel response (|dx| + |dy| of 3 x 3 kernels) a stroke's edge reaches somewhere: a step of 30 grey
 // levels within a pixel or two, where the shade beside a spine changes a few levels a pixel.
 constexpr int kSharpEdge = 100;
-// Rows of print a band needs before it can be told from a gutter: a line of print or so at the
-// working scale (a letter's height there is 10 to 25 rows), and a twentieth of the band's paper, so
-// that a stray mark or a page number on bare paper does not count as pages of print.
-constexpr int kFewRows = 20;
+// Rows of print a band needs before it can be told from a gutter: two lines of its print (a stray
+// mark or a page number on bare paper is one), and a twentieth of the band's paper (pages of print
+// carry it on most of their rows: 39 to 88 % of the band's paper rows on the real spreads).
+constexpr double kFewLines = 2.0;
 constexpr int kFewRowsShare = 20;
 // A gutter column is crossed by print on at most a twentieth of the print rows: a running head, a
 // page number or a plate's caption crosses it on a line or two of the page's thirty or more.
@@ -95,14 +101,15 @@ double paperFloor(double paper)
     return std::max(50.0, 0.5 * paper);
 }
 
-bool tooFewPrintRows(int printRows, int paperRows)
+// `line`: the print's line height (see lineHeightOf).
+bool tooFewPrintRows(int printRows, int paperRows, double line)
 {
-    return printRows < std::max(kFewRows, paperRows / kFewRowsShare);
+    return printRows < std::max(kFewLines * line, static_cast<double>(paperRows / kFewRowsShare));
 }
 
 // True when columns c0 .. c1-1 of the book (clipped to it), worked at scale g, hold print on too
-// few rows to be told from bare paper.
-bool bareBeyond(const cv::Mat &book, int c0, int c1, double g, int k, double paper)
+// few rows to be told from bare paper, by the band's line height `line`.
+bool bareBeyond(const cv::Mat &book, int c0, int c1, double g, int k, double paper, double line)
 {
     c0 = std::max(0, c0);
     c1 = std::min(book.cols, c1);
@@ -114,7 +121,7 @@ bool bareBeyond(const cv::Mat &book, int c0, int c1, double g, int k, double pap
     cv::Mat rowsWithPrint, paperRows;
     cv::reduce(strokes, rowsWithPrint, 1, cv::REDUCE_MAX);
     cv::reduce(level > paperFloor(paper), paperRows, 1, cv::REDUCE_MAX);
-    return tooFewPrintRows(cv::countNonZero(rowsWithPrint), cv::countNonZero(paperRows));
+    return tooFewPrintRows(cv::countNonZero(rowsWithPrint), cv::countNonZero(paperRows), line);
 }
 
 // The band of columns round the split, worked about 1000 pixels across the book's shorter side:
@@ -129,7 +136,38 @@ struct Band
     cv::Mat strokes;      // dark strokes on its paper
     cv::Mat onPaper;      // where its paper is
     int split = 0;        // the split's column in the band
+    double grain = 0.0;   // the paper's grain (see grainOf)
 };
+
+// The paper's grain: the robust spread of its bare pixels (no print within a disc) from pixel to
+// pixel, in grey levels (1.4826 median absolute differences of neighbours, over the square root
+// of 2); no less than kLeastGrain. Shade and lamp falloff change too slowly to count in it.
+double grainOf(const Band &band)
+{
+    cv::Mat nearPrint;
+    cv::dilate(band.strokes, nearPrint, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(band.k, band.k)));
+    int histogram[256] = {};
+    int count = 0;
+    for (int y = 0; y < band.grey.rows; ++y) {
+        const uchar *g = band.grey.ptr<uchar>(y);
+        const uchar *p = band.onPaper.ptr<uchar>(y), *n = nearPrint.ptr<uchar>(y);
+        for (int x = 0; x + 1 < band.grey.cols; ++x)
+            if (p[x] && p[x + 1] && !n[x] && !n[x + 1]) {
+                ++histogram[std::abs(g[x + 1] - g[x])];
+                ++count;
+            }
+    }
+    if (count == 0)
+        return kLeastGrain;
+    // The median of whole differences, read within its level as spread evenly over it (0 stands
+    // for 0 .. 0.5, v for v - 0.5 .. v + 0.5): a grain of two or three levels is told apart from
+    // its neighbours.
+    int below = 0, v = 0;
+    while (2 * (below + histogram[v]) < count)
+        below += histogram[v++];
+    const double median = (v == 0 ? 0.0 : v - 0.5) + (v == 0 ? 0.5 : 1.0) * (0.5 * count - below) / histogram[v];
+    return std::max(kLeastGrain, 1.4826 * median / std::sqrt(2.0));
+}
 
 Band bandAround(const cv::Mat &book, int column)
 {
@@ -145,6 +183,7 @@ Band bandAround(const cv::Mat &book, int column)
     band.strokes = printStrokes(band.grey, band.k, band.paper, &band.level);
     cv::threshold(band.level, band.onPaper, paperFloor(band.paper), 255, cv::THRESH_BINARY);
     band.split = std::clamp(cvRound((column - band.x0) * band.g), 0, band.grey.cols - 1);
+    band.grain = grainOf(band);
     return band;
 }
 
@@ -357,6 +396,19 @@ struct Reading
         return valleys.size() == 4 ? valleys[1] : 0.0;
     }
 
+    // Rows the spine's lines cover within a disc of column `middle`: a fold broken where a laser
+    // line or a shadow crosses it leaves its pieces one above the other.
+    int foldRows(int middle) const
+    {
+        const int x0 = std::max(0, middle - band.k), x1 = std::min(band.grey.cols - 1, middle + band.k);
+        int rows = 0;
+        for (int y = 0; y < lines.mask.rows; ++y) {
+            const uchar *m = lines.mask.ptr<uchar>(y);
+            rows += std::any_of(m + x0, m + x1 + 1, [](uchar v) { return v != 0; }) ? 1 : 0;
+        }
+        return rows;
+    }
+
     // The clear columns a .. b judged as a gutter with its spine at `middle`.
     Gutter judge(int a, int b, int middle) const
     {
@@ -364,13 +416,15 @@ struct Reading
         j.clearWidth = (b - a + 1) / (band.g * book.cols);
         j.clearLines = (b - a + 1) / line;
         j.column = std::clamp(band.x0 + cvRound(middle / band.g), 0, book.cols - 1);
-        // A spine shows there: its fold (a line down half the paper by the middle), or the paper
-        // darkening into it from both sides beside the print it parts.
+        // A spine shows there: its fold (a line down half the paper by the middle, whole or in
+        // pieces), or the paper darkening into it from both sides beside the print it parts.
         for (const auto &[x, h] : lines.spans)
             j.spine = j.spine || (std::fabs(x - middle) <= band.k && 2 * h >= band.grey.rows);
+        if (!j.spine && !lines.spans.empty())
+            j.spine = 2 * foldRows(middle) >= band.grey.rows;
         if (!j.spine && b - a + 1 >= 8) {
             j.valley = valley(a, b, middle);
-            j.spine = j.valley >= kValley;
+            j.spine = j.valley >= kValleyGrains * band.grain;
         }
         const bool wide = j.clearLines >= kGutterLines && j.clearWidth >= kGutterWidth;
         const bool narrow = j.clearLines >= kSpineGutterLines && j.clearWidth >= kSpineGutterWidth;
@@ -404,8 +458,8 @@ struct Reading
                 // A gutter beside a bare page cuts no print however placed: no print from the
                 // split to the band's edge, nor beyond it over the page.
                 const bool bare =
-                    (x == 0 && bareBeyond(book, band.x0 - width, band.x0, band.g, band.k, band.paper)) ||
-                    (end == cols - 1 && bareBeyond(book, band.x1, band.x1 + width, band.g, band.k, band.paper));
+                    (x == 0 && bareBeyond(book, band.x0 - width, band.x0, band.g, band.k, band.paper, line)) ||
+                    (end == cols - 1 && bareBeyond(book, band.x1, band.x1 + width, band.g, band.k, band.paper, line));
                 if (there.isGutter && (there.spine || bare || distance == 0)) {
                     // Just inside it, clear of its edge by the fold's width: the pages change least.
                     const int margin = std::min(fold, (end - x) / 2);
@@ -438,11 +492,13 @@ Gutter gutterAt(const cv::Mat &book, int column)
     cv::reduce(band.onPaper, paperRow, 1, cv::REDUCE_MAX);
     out.paperRows = cv::countNonZero(paperRow);
     // Too little print round the split to judge it by.
-    if (tooFewPrintRows(print.rows, out.paperRows))
+    const double line = lineHeightOf(print.sizes, band.k);
+    if (tooFewPrintRows(print.rows, out.paperRows, line))
         return out;
     out.printless = false;
+    out.grain = band.grain;
     print.rulesAcross = rulesAcrossOf(print, band.k);
-    const Reading reading{book, band, lines, print, lineHeightOf(print.sizes, band.k), out};
+    const Reading reading{book, band, lines, print, line, out};
 
     // The clear columns at the split, the fold itself aside: dark and often broken, it may lie
     // where the split does.

@@ -128,11 +128,19 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
     // middle (none there: no pages).
     // Without paper borders nothing but the print tells a spread: an empty platform or a bare
     // sheet is no book, whole or halved.
-    const auto halves = [&]() {
+    // `dips`, given where the pages' borders were found to be no paper: the columns where a border
+    // dips into a spine. The outline has then shown no open book unless one dips at the gutter, and
+    // only the spine can: a wide bare band between print with neither (down a closed cover's
+    // picture) is no gutter. At the gutter: within the half of the widest gutter (7 % of the
+    // spread) and the 1.5 % a split may move to it.
+    const auto halves = [&](const std::vector<int> *dips) {
         if (cut.edgeThroughPrint)
             return false;
         const roughprint::Gutter gutter = roughprint::gutterAt(upright, w / 2);
         if (w < 2 || !gutter.isGutter)
+            return false;
+        const auto atTheGutter = [&](int x) { return std::abs(x - gutter.column) <= 0.05 * w; };
+        if (dips && !gutter.spine && std::none_of(dips->begin(), dips->end(), atTheGutter))
             return false;
         const int middle = std::clamp(gutter.column, 1, w - 1);
         if (blankFlags) {
@@ -149,7 +157,7 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
     };
     // Paper up to the picture's edges: no border to find a spine on.
     if (meanTop + (h - meanBottom) <= 13) {
-        split.taken = halves();
+        split.taken = halves(nullptr);
         return split;
     }
 
@@ -188,7 +196,12 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
     // wider than tall, and its halves are they where a gutter parts them; halves of a taller cut
     // (a book with its spine across the picture, a page alone) would cut pages through, so that
     // is no spread.
-    split.taken = w >= h ? halves() : false;
+    std::vector<int> dips;
+    if (topDip)
+        dips.push_back(topSpine);
+    if (bottomDip)
+        dips.push_back(bottomSpine);
+    split.taken = w >= h ? halves(split.pagesRefused ? &dips : nullptr) : false;
     return split;
 }
 

@@ -62,6 +62,20 @@ cv::Mat enlargedTwice(const cv::Mat &photo)
     return large;
 }
 
+cv::Mat turnedUpsideDown(const cv::Mat &photo)
+{
+    cv::Mat turned;
+    cv::rotate(photo, turned, cv::ROTATE_180);
+    return turned;
+}
+
+// The photo cropped by a tenth on every side, as a camera closer to the book takes it.
+cv::Mat croppedToFill(const cv::Mat &photo)
+{
+    return photo(cv::Rect(photo.cols / 10, photo.rows / 10, photo.cols - photo.cols / 5, photo.rows - photo.rows / 5))
+        .clone();
+}
+
 class RoughDetectRealPrint : public ::testing::TestWithParam<RealCase>
 {
 };
@@ -118,9 +132,34 @@ INSTANTIATE_TEST_SUITE_P(
         // through its ring, plain sheets on a desk came back as two pages of bare paper.
         RealCase{"seal", "e/oldbook_red_round_seal_crop.jpg", asStored, false},
         RealCase{"plain_sheets", "b/holodoc_C.jpg", asStored, false},
+        // An old book lying sideways, cropped to fill the frame: the paper's shade between its
+        // lines is no spine's on its paper's grain.
+        RealCase{"sideways_book_filling_the_frame", "d/leptonica_pancrazi.15.jpg", croppedToFill, false},
         // The open paperback on its dark ground splits at its gutter.
-        RealCase{"open_paperback", "c/leptonica_binding-example.45.jpg", asStored, true}),
+        RealCase{"open_paperback", "c/leptonica_binding-example.45.jpg", asStored, true},
+        // A closed paperback on dark wood, its cover a photograph: the bare band down the picture
+        // was taken for a gutter and the cover halved.
+        RealCase{"closed_cover", "h/FederCO23_onda_cover.jpg", asStored, false},
+        RealCase{"closed_cover_turned", "h/FederCO23_onda_cover.jpg", turnedUpsideDown, false},
+        RealCase{"closed_cover_enlarged", "h/FederCO23_onda_cover.jpg", enlargedTwice, false}),
     [](const ::testing::TestParamInfo<RealCase> &info) { return std::string(info.param.name); });
+
+TEST(RoughDetectRealPrint, ALaserLitSpreadPartsAtItsFold)
+{
+    // An old hardback photographed upside down, turned upright: two green laser lines cross its
+    // fold and break it into pieces, none of them half the page high. It is a spread: two pages of
+    // a book's equal width come out, parted at the fold.
+    const std::string file = kReal + "h/Blender3D_cimg0918.jpg";
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "fixture absent: " << file;
+    const cv::Mat photo = turnedUpsideDown(cv::imread(file, cv::IMREAD_COLOR));
+    cv::Mat whole, left, right;
+    int blank[2] = {-7, -7};
+    ASSERT_EQ(bookSpreadNoLaser(photo, whole, left, right, 1, blank, 2, 1, 0), 0);
+    std::printf("[ laser-lit spread ] pages %dx%d, %dx%d\n", left.cols, left.rows, right.cols, right.rows);
+    EXPECT_GT(left.cols, photo.cols / 3);
+    EXPECT_NEAR(left.cols, right.cols, 0.1 * left.cols);
+}
 
 namespace {
 
@@ -175,6 +214,38 @@ void twoPagesAndTheShadeInPieces(cv::Mat book, cv::RNG &rng)
             const double dark = 110.0 * std::cos((x - 900) / 24.0 * CV_PI);
             book(cv::Range(y0, y1), cv::Range(x, x + 1)) -= cv::Scalar::all(dark);
         }
+}
+
+// Paper darkening by `depth` levels into the spine over 60 columns round column 900, on paper of
+// grain `grain` (grey levels of noise).
+void twoPagesAndAShade(cv::Mat book, cv::RNG &rng, double depth, double grain)
+{
+    twoPages(book, rng);
+    for (int x = 870; x < 930; ++x)
+        book.col(x) -= cv::Scalar::all(depth * 0.5 * (1.0 + std::cos((x - 900) / 30.0 * CV_PI)));
+    if (grain > 0.0) {
+        cv::Mat noise(book.size(), CV_16SC3);
+        rng.fill(noise, cv::RNG::NORMAL, cv::Scalar::all(0.0), cv::Scalar::all(grain));
+        cv::Mat wide;
+        book.convertTo(wide, CV_16SC3);
+        wide += noise;
+        wide.convertTo(book, CV_8UC3);
+    }
+}
+
+void aShallowShadeOnCleanPaper(cv::Mat book, cv::RNG &rng)
+{
+    twoPagesAndAShade(book, rng, 10.0, 0.0);
+}
+
+void theSameShadeOnGrainyPaper(cv::Mat book, cv::RNG &rng)
+{
+    twoPagesAndAShade(book, rng, 10.0, 8.0);
+}
+
+void aDeepShadeOnGrainyPaper(cv::Mat book, cv::RNG &rng)
+{
+    twoPagesAndAShade(book, rng, 30.0, 8.0);
 }
 
 // A page lying on its side: lines running down beside a plate, its hatching round column 900.
@@ -234,6 +305,13 @@ TEST(RoughDetectGutter, ASplitIsAGutterOnlyWherePrintDoesNotCrossIt)
                           Case{"the fold as a dark line", twoPagesAndTheFold, 900, Part::AtTheSplit},
                           Case{"split beside a gutter the fold shows in", twoPagesAndTheFold, 960, Part::InTheGutter},
                           Case{"split beside a gap that shows no spine", twoPages, 960, Part::NoGutter},
+                          // The shade a spine needs is measured against the paper's own grain.
+                          Case{"split beside a shallow shade on clean paper", aShallowShadeOnCleanPaper, 960,
+                               Part::InTheGutter},
+                          Case{"split beside as shallow a shade on grainy paper", theSameShadeOnGrainyPaper, 960,
+                               Part::NoGutter},
+                          Case{"split beside a deep shade on grainy paper", aDeepShadeOnGrainyPaper, 960,
+                               Part::InTheGutter},
                           Case{"the spine's shade in pieces", twoPagesAndTheShadeInPieces, 900, Part::AtTheSplit},
                           Case{"a picture's hatching across the split", hatchingBesideLinesDown, 900, Part::NoGutter},
                           Case{"one page across the split", onePage, 900, Part::NoGutter},
@@ -244,8 +322,9 @@ TEST(RoughDetectGutter, ASplitIsAGutterOnlyWherePrintDoesNotCrossIt)
         cv::RNG rng(89);
         c.draw(book, rng);
         const roughprint::Gutter g = roughprint::gutterAt(book, c.split);
-        std::printf("[ %s ] clear %.3f of the width, %.1f lines; print on %d rows; part at %d\n", c.name,
-                    g.clearWidth, g.clearLines, g.printRows, g.column);
+        std::printf("[ %s ] clear %.3f of the width, %.1f lines; print on %d rows; paper %.1f levels darker at the "
+                    "spine, grain %.1f; part at %d\n",
+                    c.name, g.clearWidth, g.clearLines, g.printRows, g.valley, g.grain, g.column);
         const bool gutter = c.part == Part::AtTheSplit || c.part == Part::InTheGutter;
         EXPECT_EQ(g.isGutter, gutter) << c.name;
         EXPECT_EQ(g.printless, c.part == Part::NothingToJudge) << c.name;

@@ -450,12 +450,18 @@ TEST(RoughDetectSplit, PagesWhoseBordersAreNoPaperAreRefusedAndTheCutIsHalved)
 {
     // A wide spread on the platform, ruled on each page, its spine dipping into the top border.
     // Level borders map the pages; borders swinging up and down are no page's edges: the split
-    // says so, and hands out the cut's halves as they lie.
-    for (const int swing : {0, 20}) {
+    // says so, and hands out the cut's halves as they lie. Without the dip (and no fold or shade
+    // down the bare band between the rules) nothing shows an open book: no halves either.
+    struct Case
+    {
+        int swing;
+        bool dip;
+    };
+    for (const auto &[swing, dip] : {Case{0, true}, Case{20, true}, Case{20, false}}) {
         cv::Mat photo(1000, 2000, CV_8UC3, cv::Scalar::all(12));
         for (int x = 200; x < 1800; ++x) {
             const int top = cvRound(140 + swing * std::sin(6.0 * CV_PI * ((x - 200) % 800) / 800)) +
-                            std::max(0, 30 - std::abs(x - 1000));
+                            (dip ? std::max(0, 30 - std::abs(x - 1000)) : 0);
             photo.col(x).rowRange(top, 870).setTo(cv::Scalar::all(215));
         }
         for (int y = 200; y < 820; y += 24) {
@@ -469,8 +475,13 @@ TEST(RoughDetectSplit, PagesWhoseBordersAreNoPaperAreRefusedAndTheCutIsHalved)
         cv::Mat full, left, right;
         int blank[2] = {0, 0};
         const RoughDetect::SpreadSplit split = engine.bookSpread(cut, full, left, right, 1, blank, 0, 0);
-        EXPECT_TRUE(split.taken) << swing;
         EXPECT_EQ(split.pagesRefused, swing != 0) << swing;
+        if (!dip) {
+            EXPECT_FALSE(split.taken);
+            EXPECT_TRUE(left.empty() && right.empty());
+            continue;
+        }
+        EXPECT_TRUE(split.taken) << swing;
         EXPECT_NEAR(split.spineColumn, 800, 3) << swing;
         if (swing != 0) {
             EXPECT_EQ(left.size(), cv::Size(800, 820));
