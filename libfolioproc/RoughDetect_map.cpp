@@ -402,9 +402,13 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
         v[kStrips] = v[kStrips - 1];
     }
 
-    const int W = w + static_cast<int>(total) + 3;
-    if (static_cast<float>(static_cast<double>(W) / w) > 1.45f && h > 3450)
+    const int strips = w + static_cast<int>(total) + 3;
+    if (static_cast<float>(static_cast<double>(strips) / w) > 1.45f && h > 3450)
         return page;
+    // The right page's columns past its last whole strip, widened as that strip is.
+    const int rest = left ? 0 : w - kStrips * step;
+    const int restWidened = rest + static_cast<int>(std::lround(v[kStrips] * rest / step));
+    const int W = strips + restWidened - rest;
     cv::Mat out(h, W, CV_8UC3, cv::Scalar::all(0));
 
     // Source quadrilateral of columns a .. b of the page, shifted so that column a is x 0.
@@ -480,6 +484,16 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
             if (x1 <= x0)
                 continue;
             warpStrip(fun, source, out.colRange(x0, x1), from);
+        }
+        // The columns past the last whole strip hold the page's outer margin and the ends of its
+        // lines: laid after the strips, or those ends are lost.
+        const int s = kStrips * step;
+        const int x0 = static_cast<int>(static_cast<float>(s) + offset[kStrips]);
+        const int x1 = std::min(W, x0 + restWidened);
+        if (rest > 1 && x1 > x0) {
+            cv::Point2f from[4];
+            quad(s, w - 1, from);
+            warpStrip(fun, page.colRange(s, w), out.colRange(x0, x1), from);
         }
     }
 
