@@ -172,9 +172,11 @@ void rakeSides(const Line &line, int i, float sign, float *a1, float *a2)
 }
 
 // A rake cut (column `cut` of the page, which keeps the columns on its inner side) moved outward
-// until it slices no line of the page's print; the page's outer edge (0 or its width) where every
-// column up to it does. Print is read on a copy about 500 columns wide: a line's end needs no finer
-// column.
+// until it slices no line of the page's print, then on by a letter's height so that the lines' ends
+// keep a margin; the page's outer edge (0 or its width) where every column up to it slices print.
+// One sliced line is enough to move it: where the borders bend short of the edge (a page seen at a
+// slant) the lines' ends fan out, and only a few of them reach past the corner. Print is read on a
+// copy about 500 columns wide: a line's end needs no finer column.
 int cutPastPrint(const cv::Mat &page, bool left, int cut)
 {
     const int w = page.cols;
@@ -198,8 +200,12 @@ int cutPastPrint(const cv::Mat &page, bool left, int cut)
         const std::vector<cv::Point2f> kept =
             left ? std::vector<cv::Point2f>{{x, -1.0f}, {outer, -1.0f}, {outer, below}, {x, below}}
                  : std::vector<cv::Point2f>{{-1.0f, -1.0f}, {x, -1.0f}, {x, below}, {-1.0f, below}};
-        if (!roughprint::edgeThroughPrint(print, kept, letter))
-            return c;
+        if (!roughprint::edgeThroughPrint(print, kept, letter, 0.0)) {
+            if (c == cut)
+                return c;
+            const int past = c + (left ? -1 : 1) * static_cast<int>(std::ceil(letter / f));
+            return std::clamp(past, 0, w);
+        }
     }
     return left ? 0 : w;
 }
