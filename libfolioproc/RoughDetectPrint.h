@@ -57,8 +57,10 @@ double shareInside(const cv::Mat &print, const std::vector<cv::Point2f> &polygon
 // Whether an edge of a polygon (corners clockwise as the picture shows them) runs through lines of
 // the print (found with a disc `letter` wide, no narrower than a letter): letters' strokes close by
 // on both sides of it along a stretch of it. A line running along the edge (a page's edge, a
-// rule) slices nothing; where the edge lies beyond the picture nothing is sliced.
-bool edgeThroughPrint(const cv::Mat &print, const std::vector<cv::Point2f> &corners, int letter);
+// rule) slices nothing; where the edge lies beyond the picture nothing is sliced. `sliced` is the
+// share of an edge's length that must cross strokes; 0: a single crossing slices.
+bool edgeThroughPrint(const cv::Mat &print, const std::vector<cv::Point2f> &corners, int letter,
+                      double sliced = 0.02);
 
 } // namespace roughprint
 

@@ -172,9 +172,11 @@ void rakeSides(const Line &line, int i, float sign, float *a1, float *a2)
 }
 
 // A rake cut (column `cut` of the page, which keeps the columns on its inner side) moved outward
-// until it slices no line of the page's print; the page's outer edge (0 or its width) where every
-// column up to it does. Print is read on a copy about 500 columns wide: a line's end needs no finer
-// column.
+// until it slices no line of the page's print, then on by a letter's height so that the lines' ends
+// keep a margin; the page's outer edge (0 or its width) where every column up to it slices print.
+// One sliced line is enough to move it: where the borders bend short of the edge (a page seen at a
+// slant) the lines' ends fan out, and only a few of them reach past the corner. Print is read on a
+// copy about 500 columns wide: a line's end needs no finer column.
 int cutPastPrint(const cv::Mat &page, bool left, int cut)
 {
     const int w = page.cols;
@@ -198,8 +200,12 @@ int cutPastPrint(const cv::Mat &page, bool left, int cut)
         const std::vector<cv::Point2f> kept =
             left ? std::vector<cv::Point2f>{{x, -1.0f}, {outer, -1.0f}, {outer, below}, {x, below}}
                  : std::vector<cv::Point2f>{{-1.0f, -1.0f}, {x, -1.0f}, {x, below}, {-1.0f, below}};
-        if (!roughprint::edgeThroughPrint(print, kept, letter))
-            return c;
+        if (!roughprint::edgeThroughPrint(print, kept, letter, 0.0)) {
+            if (c == cut)
+                return c;
+            const int past = c + (left ? -1 : 1) * static_cast<int>(std::ceil(letter / f));
+            return std::clamp(past, 0, w);
+        }
     }
     return left ? 0 : w;
 }
@@ -402,9 +408,13 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
         v[kStrips] = v[kStrips - 1];
     }
 
-    const int W = w + static_cast<int>(total) + 3;
-    if (static_cast<float>(static_cast<double>(W) / w) > 1.45f && h > 3450)
+    const int strips = w + static_cast<int>(total) + 3;
+    if (static_cast<float>(static_cast<double>(strips) / w) > 1.45f && h > 3450)
         return page;
+    // The right page's columns past its last whole strip, widened as that strip is.
+    const int rest = left ? 0 : w - kStrips * step;
+    const int restWidened = rest + static_cast<int>(std::lround(v[kStrips] * rest / step));
+    const int W = strips + restWidened - rest;
     cv::Mat out(h, W, CV_8UC3, cv::Scalar::all(0));
 
     // Source quadrilateral of columns a .. b of the page, shifted so that column a is x 0.
@@ -480,6 +490,16 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
             if (x1 <= x0)
                 continue;
             warpStrip(fun, source, out.colRange(x0, x1), from);
+        }
+        // The columns past the last whole strip hold the page's outer margin and the ends of its
+        // lines: laid after the strips, or those ends are lost.
+        const int s = kStrips * step;
+        const int x0 = static_cast<int>(static_cast<float>(s) + offset[kStrips]);
+        const int x1 = std::min(W, x0 + restWidened);
+        if (rest > 1 && x1 > x0) {
+            cv::Point2f from[4];
+            quad(s, w - 1, from);
+            warpStrip(fun, page.colRange(s, w), out.colRange(x0, x1), from);
         }
     }
 

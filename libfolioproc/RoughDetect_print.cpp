@@ -74,7 +74,7 @@ double shareInside(const cv::Mat &print, const std::vector<cv::Point2f> &polygon
     return static_cast<double>(cv::countNonZero(print & inside)) / total;
 }
 
-bool edgeThroughPrint(const cv::Mat &print, const std::vector<cv::Point2f> &corners, int letter)
+bool edgeThroughPrint(const cv::Mat &print, const std::vector<cv::Point2f> &corners, int letter, double sliced)
 {
     const cv::Rect inPicture(0, 0, print.cols, print.rows);
     const auto printAt = [&](const cv::Point2f &p) {
@@ -84,9 +84,8 @@ bool edgeThroughPrint(const cv::Mat &print, const std::vector<cv::Point2f> &corn
     // A stroke of print lies within a few working pixels of an edge that slices it, on both sides;
     // the picture's own edge slices nothing that could be kept.
     constexpr int kReach = 3;
-    // A line of print a tenth of the edge long, sliced, crosses it on a fifth of that length (its
-    // strokes): scattered crossings (a mark, a shadow at the paper's edge) are fewer.
-    constexpr double kSliced = 0.02;
+    // By default a line of print a tenth of the edge long, sliced, crosses it on a fifth of that
+    // length (its strokes): scattered crossings (a mark, a shadow at the paper's edge) are fewer.
     for (size_t i = 0; i < corners.size(); ++i) {
         const cv::Point2f a = corners[i], b = corners[(i + 1) % corners.size()];
         const double length = cv::norm(b - a);
@@ -119,7 +118,7 @@ bool edgeThroughPrint(const cv::Mat &print, const std::vector<cv::Point2f> &corn
                 endRun();
         }
         endRun();
-        if (crossed > 0 && crossed >= kSliced * stretch)
+        if (crossed > 0 && crossed >= sliced * stretch)
             return true;
     }
     return false;

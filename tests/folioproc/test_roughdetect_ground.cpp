@@ -30,6 +30,8 @@ struct GroundCase
     cv::Rect2d book;
     // Share of the print there the pages must hold.
     double print;
+    // The pages keep the paper beyond their lines' ends on their outer sides.
+    bool outerMargins;
 };
 
 void PrintTo(const GroundCase &c, std::ostream *os)
@@ -100,6 +102,26 @@ double innerEdge(const cv::Mat &region, bool leftPage)
     return rows > 0 ? sum / rows : -1.0;
 }
 
+// Share of a page's lines of print sliced by its outer edge: print on a third of a letter's height
+// (4 pixels at about 1000 columns) of the line's rows in the page's outermost two columns. A page
+// cut to its paper keeps a margin beyond the lines' ends, where the paper's grain marks a pixel or
+// two; a cut through the lines leaves their last letters standing at the edge.
+double linesSlicedAtOuterEdge(const cv::Mat &page, bool rightPage)
+{
+    const textlines::Bands bands = textlines::bandsOf(page);
+    if (bands.lines.empty())
+        return 1.0;
+    const cv::Mat print = printshare::printIn(bands.grey, 9);
+    int reaching = 0;
+    for (const int k : bands.lines) {
+        const int y0 = bands.stats.at<int>(k, cv::CC_STAT_TOP), h = bands.stats.at<int>(k, cv::CC_STAT_HEIGHT);
+        const int x = rightPage ? print.cols - 2 : 0;
+        if (cv::countNonZero(print(cv::Rect(x, y0, 2, h))) >= 4)
+            ++reaching;
+    }
+    return reaching / static_cast<double>(bands.lines.size());
+}
+
 // Inside the books' outlines, as the stored pictures show them.
 const cv::Rect2d kFabricBook(0.06, 0.06, 0.9, 0.88);
 const cv::Rect2d kTowelBook(0.14, 0.12, 0.72, 0.78);
@@ -108,6 +130,7 @@ const double kFabricPrint = 0.95;
 // The guide's orange bands pass for a hand and the book's outline is taken without them: at half
 // size the right page's outer column is left out (the finger search, not the ground).
 const double kTowelPrint = 0.85;
+// For the same reason the right page's outer column is cut off there: its lines are not judged.
 
 class RoughDetectGround : public ::testing::TestWithParam<GroundCase>
 {
@@ -146,6 +169,12 @@ TEST_P(RoughDetectGround, PagesAreCutToTheBookAndPartAtTheGutter)
         std::printf("[ %s ] page %dx%d, ground on %.3f of its edges\n", c.name, page.cols, page.rows, ground);
         EXPECT_LT(ground, 0.1) << "the page holds the ground round the book";
     }
+    // The photo shows paper beyond the lines' ends on both pages' outer sides.
+    for (int i = 0; i < 2 && c.outerMargins; ++i) {
+        const double sliced = linesSlicedAtOuterEdge(pages[i], i == 1);
+        std::printf("[ %s ] page %d: %.3f of its lines sliced by its outer edge\n", c.name, i, sliced);
+        EXPECT_LE(sliced, 0.1) << "page " << i << ": its outer edge slices the lines' ends";
+    }
     const printshare::Photo measured = printshare::measurePhoto(photo);
     const cv::Mat leftRegion = printshare::pageInPhoto(measured, pages[0]);
     const cv::Mat rightRegion = printshare::pageInPhoto(measured, pages[1]);
@@ -173,15 +202,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Grey fabric round a book nearly filling the frame: the pages were the photo's halves,
         // the fabric along their edges.
-        GroundCase{"fabric", "BoykoNeov_bg_02.jpg", 1940, 180, false, 1.0, kFabricBook, kFabricPrint},
-        GroundCase{"fabric_upside_down", "BoykoNeov_bg_02.jpg", 1940, 180, true, 1.0, kFabricBook, kFabricPrint},
-        GroundCase{"fabric_half", "BoykoNeov_bg_02.jpg", 1940, 180, false, 0.5, kFabricBook, kFabricPrint},
-        GroundCase{"fabric_double", "BoykoNeov_bg_02.jpg", 1940, 180, false, 2.0, kFabricBook, kFabricPrint},
+        GroundCase{"fabric", "BoykoNeov_bg_02.jpg", 1940, 180, false, 1.0, kFabricBook, kFabricPrint, true},
+        GroundCase{"fabric_upside_down", "BoykoNeov_bg_02.jpg", 1940, 180, true, 1.0, kFabricBook, kFabricPrint, true},
+        GroundCase{"fabric_half", "BoykoNeov_bg_02.jpg", 1940, 180, false, 0.5, kFabricBook, kFabricPrint, true},
+        GroundCase{"fabric_double", "BoykoNeov_bg_02.jpg", 1940, 180, false, 2.0, kFabricBook, kFabricPrint, true},
         // A teal towel round a guide book: a third of each half was towel.
-        GroundCase{"towel", "BoykoNeov_de_01.jpg", 2000, 200, false, 1.0, kTowelBook, kTowelPrint},
-        GroundCase{"towel_upside_down", "BoykoNeov_de_01.jpg", 2000, 200, true, 1.0, kTowelBook, kTowelPrint},
-        GroundCase{"towel_half", "BoykoNeov_de_01.jpg", 2000, 200, false, 0.5, kTowelBook, kTowelPrint},
-        GroundCase{"towel_double", "BoykoNeov_de_01.jpg", 2000, 200, false, 2.0, kTowelBook, kTowelPrint}),
+        GroundCase{"towel", "BoykoNeov_de_01.jpg", 2000, 200, false, 1.0, kTowelBook, kTowelPrint, false},
+        GroundCase{"towel_upside_down", "BoykoNeov_de_01.jpg", 2000, 200, true, 1.0, kTowelBook, kTowelPrint, false},
+        GroundCase{"towel_half", "BoykoNeov_de_01.jpg", 2000, 200, false, 0.5, kTowelBook, kTowelPrint, false},
+        GroundCase{"towel_double", "BoykoNeov_de_01.jpg", 2000, 200, false, 2.0, kTowelBook, kTowelPrint, false}),
     [](const ::testing::TestParamInfo<GroundCase> &info) { return std::string(info.param.name); });
 
 TEST(RoughDetectGround, ASpreadReadSidewaysIsNoSpread)

@@ -78,7 +78,7 @@ cv::Mat mappedPage(const cv::Mat &page, int side, int trim)
 
 } // namespace
 
-TEST(RoughDetectMap, BentBordersAddThreeColumnsAndOnlyTheLeftPageMapsItsRest)
+TEST(RoughDetectMap, BentBordersAddThreeColumnsAndBothPagesMapTheirRest)
 {
     // 549 columns: strips of 10, 49 columns beyond the fiftieth strip, painted green at the
     // outer edge. A top border bowing six rows down asks for a map. Under 171 rows the final
@@ -97,9 +97,10 @@ TEST(RoughDetectMap, BentBordersAddThreeColumnsAndOnlyTheLeftPageMapsItsRest)
     EXPECT_GE(leftPage.cols, 552);
     EXPECT_EQ(rightPage.rows, 150);
     EXPECT_GE(rightPage.cols, 552);
-    // The left page's rest goes into the outermost strip's width.
+    // The left page's rest goes into the outermost strip's width; the right page's is laid after
+    // its last strip (it held the ends of the lines there, which were lost).
     EXPECT_GE(greenColumns(leftPage), 8);
-    EXPECT_EQ(greenColumns(rightPage), 0);
+    EXPECT_GE(greenColumns(rightPage), 8);
 }
 
 TEST(RoughDetectMap, FlatPageKeepsThePhotosPixelsWithAFingerAtItsEdge)

@@ -22,30 +22,48 @@ struct Lines
     double slopes = 0.0;  // spread (standard deviation) of the lines' slopes at their middles
 };
 
+// The picture at about 1000 columns (a letter a dozen pixels high on a page of print), and its
+// lines of print: the letters and the spaces between words closed along the line, not across to
+// the next line; a line is long against the picture and thin against its length.
+struct Bands
+{
+    cv::Mat grey;
+    cv::Mat labels;
+    cv::Mat stats;
+    std::vector<int> lines; // labels of the lines
+};
+
+inline Bands bandsOf(const cv::Mat &bgr)
+{
+    Bands bands;
+    const double f = 1000.0 / std::max(bgr.cols, bgr.rows);
+    cv::cvtColor(bgr, bands.grey, bgr.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
+    cv::resize(bands.grey, bands.grey, cv::Size(), f, f, cv::INTER_AREA);
+    cv::Mat ink;
+    cv::adaptiveThreshold(bands.grey, ink, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV, 31, 15);
+    cv::morphologyEx(ink, ink, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(25, 1)));
+    cv::morphologyEx(ink, ink, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(9, 3)));
+    cv::Mat centroids;
+    const int n = cv::connectedComponentsWithStats(ink, bands.labels, bands.stats, centroids, 8, CV_32S);
+    for (int k = 1; k < n; ++k) {
+        const int w = bands.stats.at<int>(k, cv::CC_STAT_WIDTH), h = bands.stats.at<int>(k, cv::CC_STAT_HEIGHT);
+        if (w >= ink.cols / 4 && h <= w / 6)
+            bands.lines.push_back(k);
+    }
+    return bands;
+}
+
 inline Lines measure(const cv::Mat &bgr)
 {
     Lines lines;
     if (bgr.empty())
         return lines;
-    // About 1000 columns: a letter a dozen pixels high on a page of print.
-    const double f = 1000.0 / std::max(bgr.cols, bgr.rows);
-    cv::Mat grey;
-    cv::cvtColor(bgr, grey, bgr.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
-    cv::resize(grey, grey, cv::Size(), f, f, cv::INTER_AREA);
-    cv::Mat ink;
-    cv::adaptiveThreshold(grey, ink, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV, 31, 15);
-    // Letters and the spaces between words closed along the line, not across to the next line.
-    cv::morphologyEx(ink, ink, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(25, 1)));
-    cv::morphologyEx(ink, ink, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(9, 3)));
-    cv::Mat labels, stats, centroids;
-    const int n = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+    const Bands bands = bandsOf(bgr);
+    const cv::Mat &labels = bands.labels, &stats = bands.stats;
     std::vector<double> bends, slopes;
-    for (int k = 1; k < n; ++k) {
+    for (const int k : bands.lines) {
         const int w = stats.at<int>(k, cv::CC_STAT_WIDTH), h = stats.at<int>(k, cv::CC_STAT_HEIGHT);
         const int x0 = stats.at<int>(k, cv::CC_STAT_LEFT), y0 = stats.at<int>(k, cv::CC_STAT_TOP);
-        // A line: long against the picture, thin against its length.
-        if (w < ink.cols / 4 || h > w / 6)
-            continue;
         std::vector<double> xs, ys;
         for (int x = x0; x < x0 + w; ++x) {
             double sum = 0.0;
