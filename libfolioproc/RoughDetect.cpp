@@ -114,6 +114,10 @@ RoughDetect::Flattening RoughDetect::flatten(cv::Mat picture, cv::Mat &full, cv:
     // its colour is cleared to the platform's black in the engine's pictures.
     const cv::Mat onGround = bookOffTheGround(working, bookMask);
     if (!onGround.empty()) {
+        // Found by colour alone, a sheet turned a quarter (a receipt lying across a light desk)
+        // looks like a book: its lines running down it tell it is no spread.
+        if (linesRunDown(working, onGround))
+            return run;
         clearGround(picture, working, onGround);
         bookMask = bookMaskOf(working);
     }

@@ -144,6 +144,15 @@ public:
     // colours (a graph cut seeded with the band as ground); empty on a dark platform, and where
     // the book fills the photo.
     static cv::Mat bookOffTheGround(const cv::Mat &working, const cv::Mat &darkMask);
+    // Whether the lines of print inside `book` (a mask of the working picture) run down the
+    // picture rather than across it: a page lying turned a quarter, never an upright spread, whose
+    // lines run across each page. False where too few lines show to tell.
+    static bool linesRunDown(const cv::Mat &working, const cv::Mat &book);
+    // A line of print: a streak this many times longer than thick. Lines enough to judge by, and
+    // how many more must run down than across: pages of pictures or a blank page tell nothing.
+    static constexpr int kLineAspect = 6;
+    static constexpr int kFewestLines = 5;
+    static constexpr int kLinesDown = 3;
     // Sets what `book` (a mask of the working picture) leaves out to black in the working picture
     // and, scaled, in the full picture: the later stages find the book as on the dark platform.
     static void clearGround(cv::Mat picture, cv::Mat working, const cv::Mat &book);

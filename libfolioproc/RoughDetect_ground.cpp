@@ -158,3 +158,33 @@ cv::Mat RoughDetect::paperLike(const cv::Mat &working)
     cv::transform(distance, distance, cv::Matx13f(1.0f, 1.0f, 1.0f));
     return distance < kPaperDistance * kPaperDistance;
 }
+
+bool RoughDetect::linesRunDown(const cv::Mat &working, const cv::Mat &book)
+{
+    // Inside the book, clear of its outline, whose shade would read as strokes.
+    cv::Mat inside;
+    const int margin = std::max(3, working.cols / 100);
+    cv::erode(book, inside, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * margin + 1, 2 * margin + 1)));
+    const cv::Mat print = printOf(working) & inside;
+    // Letters a word apart join into a streak along their line: a line of print is a streak many
+    // times longer than it is thick; across it, the gap between lines keeps lines apart.
+    const int join = std::max(3, working.cols / 110);
+    const int least = std::max(20, working.cols / 16);
+    const auto streaks = [&](cv::Size kernel, bool along) {
+        cv::Mat joined, labels, stats, centroids;
+        cv::morphologyEx(print, joined, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, kernel));
+        const int n = cv::connectedComponentsWithStats(joined, labels, stats, centroids, 8, CV_32S);
+        int count = 0;
+        for (int i = 1; i < n; ++i) {
+            const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+            const int length = along ? w : h, thickness = along ? h : w;
+            if (length >= least && length >= kLineAspect * thickness)
+                ++count;
+        }
+        return count;
+    };
+    const int across = streaks(cv::Size(join, 1), true);
+    const int down = streaks(cv::Size(1, join), false);
+    return down >= kFewestLines && down > kLinesDown * across;
+}
+

@@ -227,6 +227,26 @@ TEST(RoughDetectGround, ASpreadReadSidewaysIsNoSpread)
     EXPECT_TRUE(left.empty() && right.empty());
 }
 
+TEST(RoughDetectGround, ASheetLyingAcrossALightDeskIsNoSpread)
+{
+    // A receipt turned a quarter on a white desk: found by its colour, it is as wide as a spread,
+    // but its lines run down it. Neither turn gives pages, and the outputs are left as they were.
+    const std::string file = std::string(FIXTURES_DIR) + "/real/a/mindee_expense_receipt.jpg";
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "fixture absent: " << file;
+    const cv::Mat photo = cv::imread(file, cv::IMREAD_COLOR);
+    ASSERT_FALSE(photo.empty());
+    for (const cv::RotateFlags turn : {cv::ROTATE_90_CLOCKWISE, cv::ROTATE_90_COUNTERCLOCKWISE}) {
+        cv::Mat turned;
+        cv::rotate(photo, turned, turn);
+        cv::Mat whole, left, right;
+        int blank[2] = {-7, -7};
+        EXPECT_LT(bookSpreadNoLaser(turned, whole, left, right, 1, blank, 2, 1, 0), 0) << turn;
+        EXPECT_TRUE(left.empty() && right.empty()) << turn;
+        EXPECT_EQ(blank[0], -7);
+    }
+}
+
 TEST(RoughDetectGround, LinesOfPrintComeOutStraighterThanThePhotos)
 {
     // The lines bent into the gutter and ran aslant in the photo's halves, which came back as the
