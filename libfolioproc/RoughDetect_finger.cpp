@@ -103,7 +103,7 @@ cv::Mat RoughDetect::fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, 
     cv::medianBlur(red, red, 3);
     cv::dilate(red, red, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(7, 7), cv::Point(3, 3)),
                cv::Point(3, 3), 2);
-    const int reach = 6;
+    const int reach = 6; // the two dilations' growth a side
 
     std::vector<int> columns(bookMask.cols, 0);
     for (int y = 0; y < bookMask.rows; ++y) {
