@@ -125,8 +125,8 @@ public:
     // Pixels of bgr passing the loose red test (the strict one where the loose one passes over a
     // fifth of the picture) that are 8-connected to a seed (non-zero in seeds), with the seeds.
     static cv::Mat skinGrownFrom(const cv::Mat &bgr, const cv::Mat &seeds);
-    // Finger regions (red over green and blue) of the working picture, labelled 1, 2, ... in
-    // the returned mask and blacked out in bookMask; *count grows by one per region.
+    // Finger regions (red over green and blue, carrying no print) of the working picture, labelled
+    // 1, 2, ... in the returned mask and blacked out in bookMask; *count grows by one per region.
     cv::Mat fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, int *count);
     // Share of the band round the working picture that the dark-platform threshold must find
     // paper in before the ground is judged by colour instead (see bookOffTheGround).

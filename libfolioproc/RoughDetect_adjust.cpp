@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "ImageDellFun.h"
+#include "RoughDetectPrint.h"
 
 namespace {
 
@@ -28,6 +29,26 @@ bool isDarkColumn(const cv::Mat &grey, int x)
         if (grey.ptr<uchar>(y)[x] <= 69)
             return true;
     return false;
+}
+
+// Columns from the outer edge (within `reach`) to the first one crossed by print; `reach` where none is.
+// A slanted page edge leaves black corners that fail the paper test on columns whose middle holds
+// the lines' ends.
+int columnsBeforePrint(const cv::Mat &page, const cv::Mat &grey, bool left, int reach, int disc)
+{
+    const int band = std::min(grey.cols, reach + 2 * disc);
+    const cv::Range columns = left ? cv::Range(0, band) : cv::Range(grey.cols - band, grey.cols);
+    // The red the strip maps leave is no print either.
+    cv::Mat unsampled, bandGrey = grey.colRange(columns).clone();
+    cv::inRange(page.colRange(columns), cv::Scalar(0, 0, 255), cv::Scalar(0, 0, 255), unsampled);
+    bandGrey.setTo(255, unsampled);
+    const cv::Mat print = roughprint::printStrokes(bandGrey, disc, roughprint::paperLevel(page));
+    for (int i = 0; i < std::min(reach, band); ++i) {
+        // A few pixels are a speck of the paper, not a letter's stroke.
+        if (cv::countNonZero(print.col(left ? i : band - 1 - i)) > 2)
+            return i;
+    }
+    return reach;
 }
 
 } // namespace
@@ -65,6 +86,13 @@ cv::Mat RoughDetect::bookFinalAdjust(cv::Mat page, int a, int b, bool left, int 
             ++count;
         L = count + 1;
     }
+    // The paper edge's trim stops short of the print.
+    const int reach = 130;
+    const int kept = columnsBeforePrint(page, grey, left, reach, printDisc(page.size()));
+    if (kept < reach && left)
+        L = std::min(L, std::max(0, kept - 1));
+    else if (kept < reach)
+        R = std::max(R, std::min(cols, cols - kept + 1));
     // Nothing would be left between the paper edge and the spine strip.
     if (L >= R || 2 * a >= page.rows)
         return page;

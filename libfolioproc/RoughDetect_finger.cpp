@@ -39,6 +39,32 @@ std::vector<std::vector<cv::Point>> outerContours(const cv::Mat &mask)
     return contours;
 }
 
+// Skin is smooth: rendered bare fingers and cots show at most 1.6 marks of print per thousand
+// pixels inside them, a real hand 2.1. A coloured band of a guide's page carries its lines of print:
+// 12 marks per thousand, a column of icons 6. A region with more is print on coloured paper,
+// however red; a region of a letter or two is judged by its colour alone.
+constexpr double kMarksPerThousand = 5.0;
+constexpr int kFewestMarks = 3;
+
+// Whether the region `contour` of the grown red mask (grown by `reach` pixels a side) carries print:
+// separate marks of `print` inside the skin it was grown from.
+bool carriesPrint(const std::vector<cv::Point> &contour, const cv::Mat &print, int reach)
+{
+    const cv::Rect box = cv::boundingRect(contour) & cv::Rect(0, 0, print.cols, print.rows);
+    if (box.empty())
+        return false;
+    cv::Mat inside = cv::Mat::zeros(box.size(), CV_8UC1);
+    cv::drawContours(inside, std::vector<std::vector<cv::Point>>{contour}, 0, cv::Scalar(255), cv::FILLED,
+                     cv::LINE_8, cv::noArray(), 0, -box.tl());
+    cv::erode(inside, inside, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 2 * reach + 1)));
+    const int area = cv::countNonZero(inside);
+    if (area == 0)
+        return false;
+    cv::Mat marks = print(box) & inside, labels;
+    const int count = cv::connectedComponents(marks, labels, 8, CV_32S) - 1;
+    return count >= kFewestMarks && 1000.0 * count > kMarksPerThousand * area;
+}
+
 } // namespace
 
 cv::Mat RoughDetect::skinGrownFrom(const cv::Mat &bgr, const cv::Mat &seeds)
@@ -77,6 +103,7 @@ cv::Mat RoughDetect::fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, 
     cv::medianBlur(red, red, 3);
     cv::dilate(red, red, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(7, 7), cv::Point(3, 3)),
                cv::Point(3, 3), 2);
+    const int reach = 6; // the two dilations' growth a side
 
     std::vector<int> columns(bookMask.cols, 0);
     for (int y = 0; y < bookMask.rows; ++y) {
@@ -106,6 +133,7 @@ cv::Mat RoughDetect::fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, 
 
     const std::vector<std::vector<cv::Point>> contours = outerContours(red);
     red.setTo(0);
+    const cv::Mat print = contours.empty() ? cv::Mat() : printOf(working);
     int found = 0;
     for (size_t i = 0; i < contours.size(); ++i) {
         const cv::RotatedRect box = BorderDetectFun::toLegacyRect(cv::minAreaRect(contours[i]));
@@ -113,6 +141,8 @@ cv::Mat RoughDetect::fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, 
         const int x1 = static_cast<int>(box.center.x + 0.5f * box.size.width);
         // Red print in the middle band of a wide book is page content (a seal), not a finger.
         if (wide && x0 > 9 && x1 < red.cols - 9 && x1 >= centre - d && x0 <= centre + d)
+            continue;
+        if (carriesPrint(contours[i], print, reach))
             continue;
         ++found;
         cv::drawContours(bookMask, contours, static_cast<int>(i), cv::Scalar(0), cv::FILLED, cv::LINE_8);

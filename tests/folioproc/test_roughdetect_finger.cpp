@@ -162,6 +162,29 @@ TEST(RoughDetectFinger, RedBlobsInTheMiddleBandOfAWideBookAreSeals)
     }
 }
 
+// A column of print on an orange band at a page's outer edge is as red as skin; its letters tell it
+// from a finger, which carries none.
+TEST(RoughDetectFinger, ABandCarryingPrintIsNoFinger)
+{
+    for (const bool printed : {false, true}) {
+        RoughDetect engine;
+        const cv::Rect book(100, 100, 800, 500), band(800, 200, 90, 360);
+        cv::Mat working(750, 1000, CV_8UC3, cv::Scalar::all(10));
+        working(book).setTo(cv::Scalar(200, 200, 200));
+        working(band).setTo(cv::Scalar(60, 150, 240)); // a guide's orange
+        if (printed)
+            for (int y = band.y + 10; y < band.y + band.height - 10; y += 9)
+                for (int x = band.x + 8; x < band.x + band.width - 8; x += 6)
+                    working(cv::Rect(x, y, 3, 5)).setTo(cv::Scalar::all(30));
+        cv::Mat mask(working.size(), CV_8UC1, cv::Scalar(0));
+        mask(book).setTo(255);
+        int count = 0;
+        engine.fingerErase_TotalRigion(working, mask, &count);
+        EXPECT_EQ(count, printed ? 0 : 1) << (printed ? "printed" : "plain");
+        EXPECT_EQ(mask.at<uchar>(band.y + band.height / 2, band.x + 3), printed ? 255 : 0);
+    }
+}
+
 // A finger reaching in from the picture's edge: its shaded sides fail the strong red test. Left in
 // the book mask, they join the book to the picture's edge and the book's outline with it.
 TEST(RoughDetectFinger, AFingersShadedSidesLeaveTheBookMask)

@@ -420,6 +420,32 @@ TEST(RoughDetectAdjust, LeftPageCarriesSpineMarksAndSmallPagesPass)
     }
 }
 
+// A page lying aslant leaves black corners at its outer edge: the columns there fail the paper
+// test over most of their rows while their middle holds the lines' last letters.
+TEST(RoughDetectAdjust, SlantedCornersTrimNoPrint)
+{
+    for (const bool left : {true, false}) {
+        cv::Mat page(400, 600, CV_8UC3, cv::Scalar::all(200));
+        const auto outer = [&](int i) { return left ? i : page.cols - 1 - i; };
+        // Black wedges 80 rows deep at the edge, none 80 columns in.
+        for (int i = 0; i < 80; ++i) {
+            page.col(outer(i)).rowRange(0, 80 - i).setTo(cv::Scalar::all(0));
+            page.col(outer(i)).rowRange(page.rows - 80 + i, page.rows).setTo(cv::Scalar::all(0));
+        }
+        // Lines whose last letters end 12 columns from the edge.
+        for (int y = 120; y < 300; y += 20)
+            for (int i = 12; i < 70; i += 6)
+                cv::rectangle(page, cv::Point(outer(i), y), cv::Point(outer(i + 2), y + 8), cv::Scalar::all(30),
+                              cv::FILLED);
+        const cv::Mat adjusted = RoughDetect::bookFinalAdjust(page.clone(), 12, 20, left, 0, false);
+        const int first = offsetIn(adjusted).x, end = first + adjusted.cols;
+        if (left)
+            EXPECT_LE(first, 12) << "left page";
+        else
+            EXPECT_GE(end, page.cols - 12) << "right page";
+    }
+}
+
 TEST(RoughDetectAdjust, BorderCutWithoutMarginFindsNothing)
 {
     // Fine vertical stripes: every column is dense with ink, so no margin is ever established.

@@ -25,6 +25,20 @@ cv::Mat realSpread(const std::string &name)
     return cv::imread(file, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
 }
 
+// What the run's fill changed in its cut (the cut as the photo `taken` gives it against the cut
+// painted: more than 24 grey levels apart) and the print of the cut as the photo gives it.
+void paintedAndPrint(const cv::Mat &taken, const RoughDetect::UprightCut &run, cv::Mat *changed, cv::Mat *print)
+{
+    cv::Mat cut, grey;
+    cv::warpAffine(taken, cut, run.turn, run.picture.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar::all(0));
+    cv::cvtColor(cut, grey, cv::COLOR_BGR2GRAY);
+    *print = printshare::printIn(grey, printshare::printDisc(grey));
+    cv::absdiff(cut, run.picture, *changed);
+    cv::cvtColor(*changed, *changed, cv::COLOR_BGR2GRAY);
+    *changed = *changed > 24;
+}
+
 } // namespace
 
 // The right page's outer columns lie at the photo's bottom edge, where its bottom border is not
@@ -86,20 +100,54 @@ TEST(RoughDetectRealPages, WarmPaperIsNoFingerAndKeepsItsPrint)
         int blank[2] = {-7, -7};
         const RoughDetect::Flattening run = engine.flatten(picture, spread, left, right, 1, blank, 2, 1, 1, false);
         ASSERT_EQ(run.result, 0) << (turned ? "turned" : "as stored");
-        // The cut as the photo gives it, against the cut the fill painted.
-        const cv::Mat &painted = run.cut.picture;
-        ASSERT_FALSE(painted.empty());
-        cv::Mat cut, grey, print, changed;
-        cv::warpAffine(taken, cut, run.cut.turn, painted.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
-                       cv::Scalar::all(0));
-        cv::cvtColor(cut, grey, cv::COLOR_BGR2GRAY);
-        print = printshare::printIn(grey, printshare::printDisc(grey));
-        cv::absdiff(cut, painted, changed);
-        cv::cvtColor(changed, changed, cv::COLOR_BGR2GRAY);
-        changed = changed > 24;
+        ASSERT_FALSE(run.cut.picture.empty());
+        cv::Mat changed, print;
+        paintedAndPrint(taken, run.cut, &changed, &print);
         // The thumbs lie in the book's lower half (its upper half, turned); nothing else is a finger.
-        const cv::Range away = turned ? cv::Range(cut.rows / 2, cut.rows) : cv::Range(0, cut.rows / 2);
+        const int rows = changed.rows;
+        const cv::Range away = turned ? cv::Range(rows / 2, rows) : cv::Range(0, rows / 2);
         EXPECT_EQ(cv::countNonZero(changed.rowRange(away)), 0) << (turned ? "turned" : "as stored");
         EXPECT_EQ(cv::countNonZero(changed & print), 0) << (turned ? "turned" : "as stored");
+    }
+}
+
+// The guide's orange bands, a column of print on the right page's outer third and one of icons on
+// the left page's, passed the skin test: the book was cut without part of the column, and the
+// finger fill streaked the rest. Printed colour is no finger: nothing of the photo's print is
+// painted.
+TEST(RoughDetectRealPages, PrintedColourIsNoFinger)
+{
+    const cv::Mat stored = realSpread("BoykoNeov_de_01.jpg");
+    if (stored.empty())
+        GTEST_SKIP() << "fixture absent";
+    struct Case
+    {
+        const char *name;
+        bool turned;
+        double size;
+    };
+    for (const Case &c : {Case{"as stored", false, 1.0}, Case{"turned", true, 1.0}, Case{"half", false, 0.5}}) {
+        cv::Mat taken = stored.clone();
+        if (c.turned)
+            cv::rotate(stored, taken, cv::ROTATE_180);
+        if (c.size != 1.0)
+            cv::resize(stored, taken, cv::Size(), c.size, c.size, cv::INTER_AREA);
+        RoughDetect engine;
+        cv::Mat picture = taken.clone(), spread, left, right;
+        int blank[2] = {-7, -7};
+        const RoughDetect::Flattening run = engine.flatten(picture, spread, left, right, 1, blank, 2, 1, 1, false);
+        ASSERT_EQ(run.result, 0) << c.name;
+        const cv::Mat &painted = run.cut.picture;
+        ASSERT_FALSE(painted.empty()) << c.name;
+        cv::Mat changed, print;
+        paintedAndPrint(taken, run.cut, &changed, &print);
+        // The towel round the book is cleared to black, its rim by the working picture's cells; the
+        // cut's own edge is sampled apart.
+        cv::Mat book;
+        cv::cvtColor(painted, book, cv::COLOR_BGR2GRAY);
+        const int rim = painted.cols / 100 | 1;
+        cv::erode(book > 0, book, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(rim, rim)), cv::Point(-1, -1), 1,
+                  cv::BORDER_CONSTANT, cv::Scalar(0));
+        EXPECT_EQ(cv::countNonZero(changed & print & book), 0) << c.name << ": print painted over";
     }
 }
