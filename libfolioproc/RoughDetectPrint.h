@@ -48,8 +48,15 @@ struct Gutter
 };
 
 // Reads the band round `column` of an 8-bit BGR book picture (both pages, upright, the spine
-// running down the picture). The figures are those of the gutter taken, or of none.
+// running down the picture). The figures are those of the gutter taken, or of none. A clear band
+// the spine shows in nowhere is no gutter where a band across the whole book parts the print on
+// both of its sides too (panels of a grid, as slides printed several to a sheet).
 Gutter gutterAt(const cv::Mat &book, int column);
+
+// Whether a clear band at least four lines of `line` rows tall crosses `strokes` (of a whole
+// book) on both sides of its columns c0 .. c1-1 and parts each side's print into a block above and
+// a block below it, each an eighth of that side's rows with print or more: panels of a grid.
+bool panelsAcross(const cv::Mat &strokes, int c0, int c1, double line);
 
 // Share of the print (non-zero pixels) lying inside a convex polygon; 1 where there is no print.
 double shareInside(const cv::Mat &print, const std::vector<cv::Point2f> &polygon);

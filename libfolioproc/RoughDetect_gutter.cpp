@@ -366,6 +366,16 @@ struct Reading
     const Print &print;
     double line = 0.0;
     Gutter base;
+    // The whole book's print strokes, worked as the band is: made when first asked for.
+    mutable cv::Mat bookStrokes;
+
+    bool panelsAcrossAt(int a, int b) const
+    {
+        if (bookStrokes.empty())
+            bookStrokes = printStrokes(greyColumns(book, 0, book.cols, band.g), band.k, band.paper);
+        const int offset = cvRound(band.x0 * band.g);
+        return panelsAcross(bookStrokes, offset + a, offset + b + 1, line);
+    }
 
     bool clear(int x) const
     {
@@ -428,7 +438,9 @@ struct Reading
         }
         const bool wide = j.clearLines >= kGutterLines && j.clearWidth >= kGutterWidth;
         const bool narrow = j.clearLines >= kSpineGutterLines && j.clearWidth >= kSpineGutterWidth;
-        j.isGutter = wide || (narrow && j.spine);
+        // With no spine to show it, a wide clear band is a gutter only where it is the one band
+        // parting the print.
+        j.isGutter = (wide && (j.spine || !panelsAcrossAt(a, b))) || (narrow && j.spine);
         return j;
     }
 
@@ -498,7 +510,7 @@ Gutter gutterAt(const cv::Mat &book, int column)
     out.printless = false;
     out.grain = band.grain;
     print.rulesAcross = rulesAcrossOf(print, band.k);
-    const Reading reading{book, band, lines, print, line, out};
+    const Reading reading{book, band, lines, print, line, out, {}};
 
     // The clear columns at the split, the fold itself aside: dark and often broken, it may lie
     // where the split does.

@@ -124,4 +124,50 @@ bool edgeThroughPrint(const cv::Mat &print, const std::vector<cv::Point2f> &corn
     return false;
 }
 
+namespace {
+
+// Panels printed several to a sheet (slides in a grid) part their print across the whole sheet
+// too: a clear band through both sides of the split, with a block of print above and below it on
+// each side. A spread's pages part paragraphs by a line or two and leave three for a heading's
+// space, rarely at the same height on both pages; a running head or a page number is a line of a
+// page's thirty or more, no block.
+constexpr double kPanelGapLines = 4.0;
+constexpr double kPanelShare = 0.125;
+
+} // namespace
+
+bool panelsAcross(const cv::Mat &strokes, int c0, int c1, double line)
+{
+    const int rows = strokes.rows;
+    c0 = std::clamp(c0, 0, strokes.cols);
+    c1 = std::clamp(c1, c0, strokes.cols);
+    std::vector<int> before[2]; // rows with print on each side above each row
+    for (int side = 0; side < 2; ++side) {
+        const cv::Mat part = side == 0 ? strokes.colRange(0, c0) : strokes.colRange(c1, strokes.cols);
+        before[side].assign(rows + 1, 0);
+        for (int y = 0; y < rows; ++y)
+            before[side][y + 1] = before[side][y] + (!part.empty() && cv::countNonZero(part.row(y)) > 0 ? 1 : 0);
+    }
+    const auto printed = [&](int y) { return before[0][y + 1] > before[0][y] || before[1][y + 1] > before[1][y]; };
+    for (int y = 0; y < rows;) {
+        if (printed(y)) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end + 1 < rows && !printed(end + 1))
+            ++end;
+        bool blocks = end - y + 1 >= kPanelGapLines * line;
+        for (int side = 0; side < 2 && blocks; ++side) {
+            const double total = before[side][rows];
+            blocks = before[side][y] >= kPanelShare * total && total - before[side][end + 1] >= kPanelShare * total &&
+                     total > 0;
+        }
+        if (blocks)
+            return true;
+        y = end + 1;
+    }
+    return false;
+}
+
 } // namespace roughprint

@@ -69,6 +69,13 @@ cv::Mat turnedUpsideDown(const cv::Mat &photo)
     return turned;
 }
 
+cv::Mat halved(const cv::Mat &photo)
+{
+    cv::Mat small;
+    cv::resize(photo, small, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
+    return small;
+}
+
 // The photo cropped by a tenth on every side, as a camera closer to the book takes it.
 cv::Mat croppedToFill(const cv::Mat &photo)
 {
@@ -141,7 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
         // was taken for a gutter and the cover halved.
         RealCase{"closed_cover", "h/FederCO23_onda_cover.jpg", asStored, false},
         RealCase{"closed_cover_turned", "h/FederCO23_onda_cover.jpg", turnedUpsideDown, false},
-        RealCase{"closed_cover_enlarged", "h/FederCO23_onda_cover.jpg", enlargedTwice, false}),
+        RealCase{"closed_cover_enlarged", "h/FederCO23_onda_cover.jpg", enlargedTwice, false},
+        // One loose sheet with four slides in a grid on a dark desk: the clear band between the
+        // slides' columns was taken for a gutter, in every turn.
+        RealCase{"slides_handout", "h/CauBoys_handout_good_1.jpg", asStored, false},
+        RealCase{"slides_handout_turned", "h/CauBoys_handout_good_1.jpg", turnedUpsideDown, false},
+        RealCase{"slides_handout_sideways", "h/CauBoys_handout_good_1.jpg", turnedAQuarter, false},
+        RealCase{"slides_handout_halved", "h/CauBoys_handout_good_1.jpg", halved, false}),
     [](const ::testing::TestParamInfo<RealCase> &info) { return std::string(info.param.name); });
 
 TEST(RoughDetectRealPrint, ALaserLitSpreadPartsAtItsFold)
@@ -278,6 +291,24 @@ void ruledGrid(cv::Mat book, cv::RNG &rng)
     }
 }
 
+// Four panels, two on each side of the split, a band some sixteen letters high between their rows:
+// a sheet of slides printed several to a page.
+void panelsOfAGrid(cv::Mat book, cv::RNG &rng)
+{
+    for (const int x : {100, 960})
+        for (const int y : {100, 700})
+            drawText(book, cv::Rect(x, y, 740, 400), 14, false, rng);
+}
+
+// Two pages whose paragraphs part by a blank line at the same height on both.
+void paragraphsPartingLevel(cv::Mat book, cv::RNG &rng)
+{
+    for (const int x : {100, 960}) {
+        drawText(book, cv::Rect(x, 100, 740, 400), 14, false, rng);
+        drawText(book, cv::Rect(x, 520, 740, 580), 14, false, rng);
+    }
+}
+
 void printFarFromTheSplit(cv::Mat book, cv::RNG &rng)
 {
     drawText(book, cv::Rect(100, 100, 300, 1000), 14, false, rng);
@@ -317,6 +348,10 @@ TEST(RoughDetectGutter, ASplitIsAGutterOnlyWherePrintDoesNotCrossIt)
                           Case{"one page across the split", onePage, 900, Part::NoGutter},
                           Case{"lines running down, split between two", linesDown, 877, Part::NoGutter},
                           Case{"a ruled grid across the split, between two rules", ruledGrid, 950, Part::NoGutter},
+                          // A gutter is the one band parting the print.
+                          Case{"panels of a grid, two on each side", panelsOfAGrid, 900, Part::NoGutter},
+                          Case{"paragraphs parting at one height on both pages", paragraphsPartingLevel, 900,
+                               Part::AtTheSplit},
                           Case{"no print near the split", printFarFromTheSplit, 900, Part::NothingToJudge}}) {
         cv::Mat book(1200, 1800, CV_8UC3, cv::Scalar::all(215));
         cv::RNG rng(89);
