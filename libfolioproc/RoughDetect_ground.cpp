@@ -125,6 +125,25 @@ cv::Mat RoughDetect::finerOutline(const cv::Mat &working, const cv::Mat &coarse,
     cv::bitwise_not(book, groundInside);
     cv::floodFill(ground, cv::Point(0, 0), cv::Scalar(128));
     cv::Mat filled = groundInside != 128;
+    // Bits the colours alone gave the book, apart from what the coarse cut held for certain (light
+    // ground beyond a dark cover's edge), are ground: beside the cover they made it read as print.
+    cv::Mat pieces;
+    const int n = cv::connectedComponents(filled, pieces, 8, CV_32S);
+    std::vector<uchar> joined(static_cast<size_t>(n), 0);
+    for (int y = 0; y < pieces.rows; ++y) {
+        const int *p = pieces.ptr<int>(y);
+        const uchar *in = inside.ptr<uchar>(y);
+        for (int x = 0; x < pieces.cols; ++x)
+            if (in[x])
+                joined[static_cast<size_t>(p[x])] = 1;
+    }
+    for (int y = 0; y < pieces.rows; ++y) {
+        const int *p = pieces.ptr<int>(y);
+        uchar *f = filled.ptr<uchar>(y);
+        for (int x = 0; x < pieces.cols; ++x)
+            if (!joined[static_cast<size_t>(p[x])])
+                f[x] = 0;
+    }
     return filled;
 }
 
