@@ -6,6 +6,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "BookDetectFun_finger.h"
+
 namespace {
 
 // Columns the ground is modelled on at: the book's outline needs no more, and the colour
@@ -127,23 +129,7 @@ cv::Mat RoughDetect::finerOutline(const cv::Mat &working, const cv::Mat &coarse,
     cv::Mat filled = groundInside != 128;
     // Bits the colours alone gave the book, apart from what the coarse cut held for certain (light
     // ground beyond a dark cover's edge), are ground: beside the cover they made it read as print.
-    cv::Mat pieces;
-    const int n = cv::connectedComponents(filled, pieces, 8, CV_32S);
-    std::vector<uchar> joined(static_cast<size_t>(n), 0);
-    for (int y = 0; y < pieces.rows; ++y) {
-        const int *p = pieces.ptr<int>(y);
-        const uchar *in = inside.ptr<uchar>(y);
-        for (int x = 0; x < pieces.cols; ++x)
-            if (in[x])
-                joined[static_cast<size_t>(p[x])] = 1;
-    }
-    for (int y = 0; y < pieces.rows; ++y) {
-        const int *p = pieces.ptr<int>(y);
-        uchar *f = filled.ptr<uchar>(y);
-        for (int x = 0; x < pieces.cols; ++x)
-            if (!joined[static_cast<size_t>(p[x])])
-                f[x] = 0;
-    }
+    bookfinger::keepBlobsMeeting(filled, inside);
     return filled;
 }
 
