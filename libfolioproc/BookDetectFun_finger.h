@@ -278,6 +278,9 @@ void finderBoderSmooth(cv::Mat image, std::vector<cv::Point> points, bool leftSi
 // shaded edge) are no print.
 void clearCutPrint(cv::Mat view, cv::Mat done, cv::Size largest, bool shadeIsNoPrint = false);
 
+// Clears in `blobs` (0 or 255) every 8-connected blob that no pixel of `marks` falls on.
+void keepBlobsMeeting(cv::Mat blobs, const cv::Mat &marks);
+
 } // namespace bookfinger
 
 #endif // BOOKDETECTFUN_FINGER_H

@@ -110,7 +110,20 @@ void restorePageRows(cv::Mat page, const cv::Mat &bookMask, const cv::Mat &hand,
     }
 }
 
-// Clears in `blobs` every 8-connected blob that no pixel of `marks` falls on.
+// The zones are 65 columns wide, and a finger that reaches further onto the page leaves its tip
+// outside its zone, on the page. Each cot-coloured blob (grown as in getInnerFinger) that meets a
+// finger candidate joins the candidates whole.
+void joinCotTips(const cv::Mat &work, cv::Mat candidates)
+{
+    cv::Mat colour = grownColour(work, bookfinger::isCot);
+    bookfinger::keepBlobsMeeting(colour, candidates);
+    cv::bitwise_or(candidates, colour, candidates);
+}
+
+} // namespace
+
+namespace bookfinger {
+
 void keepBlobsMeeting(cv::Mat blobs, const cv::Mat &marks)
 {
     cv::Mat labels;
@@ -130,20 +143,6 @@ void keepBlobsMeeting(cv::Mat blobs, const cv::Mat &marks)
             out[x] = met[static_cast<size_t>(label[x])] ? 255 : 0;
     }
 }
-
-// The zones are 65 columns wide, and a finger that reaches further onto the page leaves its tip
-// outside its zone, on the page. Each cot-coloured blob (grown as in getInnerFinger) that meets a
-// finger candidate joins the candidates whole.
-void joinCotTips(const cv::Mat &work, cv::Mat candidates)
-{
-    cv::Mat colour = grownColour(work, bookfinger::isCot);
-    keepBlobsMeeting(colour, candidates);
-    cv::bitwise_or(candidates, colour, candidates);
-}
-
-} // namespace
-
-namespace bookfinger {
 
 CotSides findCotSides(const cv::Mat &band, int W)
 {
@@ -370,7 +369,7 @@ cv::Mat bookfinger::getInnerFinger(cv::Mat zone, cv::Mat tallZone, bool colourCo
     // one finger. An outline that meets no cot colour is not the finger's (the book's own side
     // edge along the zone): the colour is all there is to go by, as when no outline touches the side.
     const cv::Mat colour = finger.clone();
-    keepBlobsMeeting(finger, zoneEdges);
+    bookfinger::keepBlobsMeeting(finger, zoneEdges);
     if (cv::countNonZero(finger) == 0)
         return colour;
     const cv::Rect cb = cv::boundingRect(contours[chosen]);

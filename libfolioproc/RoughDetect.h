@@ -157,7 +157,8 @@ public:
     // and, scaled, in the full picture: the later stages find the book as on the dark platform.
     static void clearGround(cv::Mat picture, cv::Mat working, const cv::Mat &book);
     // The outline of `coarse` (the book mask found on cells of `cell` working pixels) to a working
-    // pixel, by the colours on its two sides; holes are filled.
+    // pixel, by the colours on its two sides; holes are filled, pieces apart from coarse's certain
+    // interior are dropped.
     static cv::Mat finerOutline(const cv::Mat &working, const cv::Mat &coarse, int cell);
     // Minimum-area box of the contour with the largest upright bounding rectangle; all zero
     // when the mask holds no contour.

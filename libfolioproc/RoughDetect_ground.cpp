@@ -6,6 +6,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "BookDetectFun_finger.h"
+
 namespace {
 
 // Columns the ground is modelled on at: the book's outline needs no more, and the colour
@@ -125,6 +127,9 @@ cv::Mat RoughDetect::finerOutline(const cv::Mat &working, const cv::Mat &coarse,
     cv::bitwise_not(book, groundInside);
     cv::floodFill(ground, cv::Point(0, 0), cv::Scalar(128));
     cv::Mat filled = groundInside != 128;
+    // Bits the colours alone gave the book, apart from what the coarse cut held for certain (light
+    // ground beyond a dark cover's edge), are ground: beside the cover they made it read as print.
+    bookfinger::keepBlobsMeeting(filled, inside);
     return filled;
 }
 

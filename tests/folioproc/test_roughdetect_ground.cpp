@@ -22,7 +22,7 @@ struct GroundCase
 {
     const char *name;
     const char *file;
-    // Gutter column in the stored 4000-column picture, and how far from it the pages may part.
+    // Gutter column in the stored picture, and how far from it the pages may part.
     double gutter, tolerance;
     bool upsideDown;
     double scale;
@@ -32,6 +32,9 @@ struct GroundCase
     double print;
     // The pages keep the paper beyond their lines' ends on their outer sides.
     bool outerMargins;
+    // The book's extent as shares of the photo's width and height, where the ground's colour lies too
+    // near the paper's to tell it on the pages' edges; zero: the colour tells.
+    cv::Size2d outline;
 };
 
 void PrintTo(const GroundCase &c, std::ostream *os)
@@ -131,6 +134,12 @@ const double kFabricPrint = 0.95;
 // size the right page's outer column is left out (the finger search, not the ground).
 const double kTowelPrint = 0.85;
 // For the same reason the right page's outer column is cut off there: its lines are not judged.
+// An old hardback upside down on a light table, its dark cover board along the right page; the book
+// runs off the photo's top. Its print and the laser lines stop at the board. The table in shade has
+// the paper's colour; the page blocks' edges stand at both pages' outer sides.
+const cv::Rect2d kTableBook(0.04, 0.02, 0.89, 0.9);
+const cv::Size2d kTableOutline(0.94, 0.935);
+const double kTablePrint = 0.95;
 
 class RoughDetectGround : public ::testing::TestWithParam<GroundCase>
 {
@@ -163,8 +172,17 @@ TEST_P(RoughDetectGround, PagesAreCutToTheBookAndPartAtTheGutter)
     cv::Mat whole, pages[2];
     int blank[2] = {-7, -7};
     ASSERT_EQ(bookSpreadNoLaser(photo, whole, pages[0], pages[1], 1, blank, 2, 1, 0), 0);
+    // Pages cut to the book are together no wider, and each no taller, than the book and a thin rim.
+    if (c.outline.area() > 0.0) {
+        const double rim = 0.02;
+        std::printf("[ %s ] pages %dx%d, %dx%d; the book %.0fx%.0f\n", c.name, pages[0].cols, pages[0].rows,
+                    pages[1].cols, pages[1].rows, c.outline.width * photo.cols, c.outline.height * photo.rows);
+        EXPECT_LE(pages[0].cols + pages[1].cols, (c.outline.width + rim) * photo.cols) << "the pages hold the ground";
+        for (const cv::Mat &page : pages)
+            EXPECT_LE(page.rows, (c.outline.height + rim) * photo.rows) << "the page holds the ground";
+    }
     // The photo's halves showed the ground on over half of their edges; a thin rim of it may stay.
-    for (const cv::Mat &page : pages) {
+    for (const cv::Mat &page : c.outline.area() > 0.0 ? std::vector<cv::Mat>() : std::vector<cv::Mat>{pages[0], pages[1]}) {
         const double ground = groundOnEdges(photo, page);
         std::printf("[ %s ] page %dx%d, ground on %.3f of its edges\n", c.name, page.cols, page.rows, ground);
         EXPECT_LT(ground, 0.1) << "the page holds the ground round the book";
@@ -202,15 +220,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Grey fabric round a book nearly filling the frame: the pages were the photo's halves,
         // the fabric along their edges.
-        GroundCase{"fabric", "BoykoNeov_bg_02.jpg", 1940, 180, false, 1.0, kFabricBook, kFabricPrint, true},
-        GroundCase{"fabric_upside_down", "BoykoNeov_bg_02.jpg", 1940, 180, true, 1.0, kFabricBook, kFabricPrint, true},
-        GroundCase{"fabric_half", "BoykoNeov_bg_02.jpg", 1940, 180, false, 0.5, kFabricBook, kFabricPrint, true},
-        GroundCase{"fabric_double", "BoykoNeov_bg_02.jpg", 1940, 180, false, 2.0, kFabricBook, kFabricPrint, true},
+        GroundCase{"fabric", "BoykoNeov_bg_02.jpg", 1940, 180, false, 1.0, kFabricBook, kFabricPrint, true, {}},
+        GroundCase{"fabric_upside_down", "BoykoNeov_bg_02.jpg", 1940, 180, true, 1.0, kFabricBook, kFabricPrint, true, {}},
+        GroundCase{"fabric_half", "BoykoNeov_bg_02.jpg", 1940, 180, false, 0.5, kFabricBook, kFabricPrint, true, {}},
+        GroundCase{"fabric_double", "BoykoNeov_bg_02.jpg", 1940, 180, false, 2.0, kFabricBook, kFabricPrint, true, {}},
         // A teal towel round a guide book: a third of each half was towel.
-        GroundCase{"towel", "BoykoNeov_de_01.jpg", 2000, 200, false, 1.0, kTowelBook, kTowelPrint, false},
-        GroundCase{"towel_upside_down", "BoykoNeov_de_01.jpg", 2000, 200, true, 1.0, kTowelBook, kTowelPrint, false},
-        GroundCase{"towel_half", "BoykoNeov_de_01.jpg", 2000, 200, false, 0.5, kTowelBook, kTowelPrint, false},
-        GroundCase{"towel_double", "BoykoNeov_de_01.jpg", 2000, 200, false, 2.0, kTowelBook, kTowelPrint, false}),
+        GroundCase{"towel", "BoykoNeov_de_01.jpg", 2000, 200, false, 1.0, kTowelBook, kTowelPrint, false, {}},
+        GroundCase{"towel_upside_down", "BoykoNeov_de_01.jpg", 2000, 200, true, 1.0, kTowelBook, kTowelPrint, false, {}},
+        GroundCase{"towel_half", "BoykoNeov_de_01.jpg", 2000, 200, false, 0.5, kTowelBook, kTowelPrint, false, {}},
+        GroundCase{"towel_double", "BoykoNeov_de_01.jpg", 2000, 200, false, 2.0, kTowelBook, kTowelPrint, false, {}},
+        // A light wooden table: bits of it beside the cover board went with the book and made the
+        // board read as print sliced by the cut's edge, and the spread was refused.
+        GroundCase{"table", "Blender3D_cimg0918.jpg", 1130, 60, false, 1.0, kTableBook, kTablePrint, false, kTableOutline},
+        GroundCase{"table_upright", "Blender3D_cimg0918.jpg", 1130, 60, true, 1.0, kTableBook, kTablePrint, false, kTableOutline},
+        GroundCase{"table_half", "Blender3D_cimg0918.jpg", 1130, 60, false, 0.5, kTableBook, kTablePrint, false, kTableOutline},
+        GroundCase{"table_double", "Blender3D_cimg0918.jpg", 1130, 60, false, 2.0, kTableBook, kTablePrint, false, kTableOutline}),
     [](const ::testing::TestParamInfo<GroundCase> &info) { return std::string(info.param.name); });
 
 TEST(RoughDetectGround, ASpreadReadSidewaysIsNoSpread)
