@@ -12,6 +12,7 @@
 
 #include "ImageDellFun.h"
 #include "MathFun.h"
+#include "RegionWarp.h"
 #include "RoughDetectBorders.h"
 #include "RoughDetectPrint.h"
 
@@ -23,12 +24,17 @@ constexpr int kFlatRank = kStrips / 10;
 // The camera's distance over the page's height in the picture; see columnLength.
 constexpr double kDistanceOverHeight = 1.15;
 
-void warpStrip(ImageDellFun &fun, const cv::Mat &source, cv::Mat destination, const cv::Point2f from[4])
+// A strip's warp, drawn with the page's others at the end.
+void warpStrip(std::vector<RegionWarp::Strip> &warps, const cv::Mat &source, cv::Mat destination,
+               const cv::Point2f from[4])
 {
     const float dw = static_cast<float>(destination.cols);
     const float h = static_cast<float>(destination.rows);
     const cv::Point2f to[4] = {{0.0f, 0.0f}, {dw - 1.0f, 0.0f}, {0.0f, h}, {dw - 1.0f, h}};
-    fun.imagePrespectiveTransform(source, destination, from, to);
+    // The single-precision matrix of ImageDellFun::imagePrespectiveTransform.
+    cv::Mat m;
+    cv::getPerspectiveTransform(from, to).convertTo(m, CV_32F);
+    warps.push_back({source, destination, m});
 }
 
 using roughborders::kFit;
@@ -426,6 +432,7 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
         from[3] = {x1, bottomF[b]};
     };
 
+    std::vector<RegionWarp::Strip> warps;
     if (left) {
         int offset[kStrips + 1];
         float acc = 0.0f;
@@ -455,7 +462,7 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
             x1 = std::min(x1, W);
             if (x1 <= x0)
                 continue;
-            warpStrip(fun, source, out.colRange(x0, x1), from);
+            warpStrip(warps, source, out.colRange(x0, x1), from);
         }
     } else {
         float offset[kStrips + 1];
@@ -489,7 +496,7 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
             x1 = std::min(x1, W);
             if (x1 <= x0)
                 continue;
-            warpStrip(fun, source, out.colRange(x0, x1), from);
+            warpStrip(warps, source, out.colRange(x0, x1), from);
         }
         // The columns past the last whole strip hold the page's outer margin and the ends of its
         // lines: laid after the strips, or those ends are lost.
@@ -499,10 +506,12 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
         if (rest > 1 && x1 > x0) {
             cv::Point2f from[4];
             quad(s, w - 1, from);
-            warpStrip(fun, page.colRange(s, w), out.colRange(x0, x1), from);
+            warpStrip(warps, page.colRange(s, w), out.colRange(x0, x1), from);
         }
     }
 
+    // In turn, as ImageDellFun::imagePrespectiveTransform warps them (red border).
+    RegionWarp::perspectiveStrips(warps, cv::Scalar(0, 0, 255, 0));
     cv::Mat adjusted = bookFinalAdjust(out, 12, 20, left, trim, trimmed);
     lightEnhance(adjusted);
     return adjusted;
