@@ -11,6 +11,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "ImageDellFun.h"
+#include "ImageDellFun1.h"
 #include "MathFun.h"
 #include "RegionWarp.h"
 #include "RoughDetectBorders.h"
@@ -599,26 +600,17 @@ void RoughDetect::lightEnhance(cv::Mat picture)
         return table;
     }();
 
-    cv::Mat hsv;
-    cv::cvtColor(picture, hsv, cv::COLOR_BGR2HSV);
-    // Only the value plane is blurred: it alone leaves the interleaved picture.
-    cv::Mat value(picture.size(), CV_8UC1);
-    const int valueOnly[] = {2, 0};
-    cv::mixChannels(&hsv, 1, &value, 1, valueOnly, 1);
+    // Only the HSV value plane is blurred; the round trip through HSV is one pass.
+    cv::Mat value = ImageDellFun1::hsvValue(picture);
     cv::GaussianBlur(value, value, cv::Size(3, 3), 0.7, 0.7, cv::BORDER_REPLICATE);
     cv::Mat wide;
     cv::GaussianBlur(value, wide, cv::Size(13, 13), 13.0, 13.0, cv::BORDER_REPLICATE);
-
     const uchar *table = brighten.data();
-    const uchar *more = saturate.data();
     for (int y = 0; y < picture.rows; ++y) {
-        uchar *p = hsv.ptr<uchar>(y);
-        const uchar *v = value.ptr<uchar>(y);
+        uchar *v = value.ptr<uchar>(y);
         const uchar *g = wide.ptr<uchar>(y);
-        for (int x = 0; x < picture.cols; ++x, p += 3) {
-            p[1] = more[p[1]];
-            p[2] = table[v[x] * 256 + g[x]];
-        }
+        for (int x = 0; x < picture.cols; ++x)
+            v[x] = table[v[x] * 256 + g[x]];
     }
-    cv::cvtColor(hsv, picture, cv::COLOR_HSV2BGR);
+    ImageDellFun1::hsvWithValue(picture, value, saturate.data());
 }
