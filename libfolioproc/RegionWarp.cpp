@@ -391,8 +391,24 @@ __attribute__((target("avx2"))) void cubicRowAvx2Grey(const cv::Mat &src, const 
 inline void linearPixel(const cv::Mat &src, const short *p, ushort alpha, uchar *out, unsigned width1,
                         unsigned height1, EdgePixels &edges)
 {
-    if (static_cast<unsigned>(p[0]) >= width1 || static_cast<unsigned>(p[1]) >= height1) {
-        edges.add(p, alpha, out);
+    const unsigned sx = static_cast<unsigned>(p[0]), sy = static_cast<unsigned>(p[1]);
+    if (sx >= width1 || sy >= height1) {
+        // On the last column or row with no weight past it (a strip's edge laid on its last
+        // column): the taps outside weigh nothing, but where the pixel's own weight, 32768, is
+        // stored as 32767 and a far tap's 1, which never moves the rounded sum.
+        const int fx = alpha & (kTab - 1), fy = alpha / kTab;
+        const bool column = sx == width1 && fx == 0 && sy <= height1 && (sy < height1 || fy == 0);
+        const bool row = sy == height1 && fy == 0 && sx < width1;
+        if (!column && !row) {
+            edges.add(p, alpha, out);
+            return;
+        }
+        const int cn = src.channels();
+        const uchar *top = src.data + sy * src.step + sx * cn;
+        const uchar *next = column ? (sy < height1 ? top + src.step : top) : top + cn;
+        const int f = column ? fy : fx;
+        for (int c = 0; c < cn; ++c)
+            out[c] = static_cast<uchar>((((kTab - f) * top[c] + f * next[c]) * kTab + (1 << 9)) >> 10);
         return;
     }
     const int cn = src.channels();

@@ -190,7 +190,8 @@ TEST(RegionWarpPerspective, StripsEqualWarpPerspectiveInTurn)
             cv::Mat M;
             cv::getPerspectiveTransform(from, to).convertTo(M, CV_32F);
             const int x0 = overlapping && s > 0 ? x - 5 : x;
-            const cv::Mat source = page.colRange(s, std::min(200, s + 41));
+            // Its right edge laid on its last column, as the pages lay their strips.
+            const cv::Mat source = page.colRange(s, s + 40);
             cv::Mat part = expected.colRange(x0, x0 + width);
             cv::warpPerspective(source, part, M, part.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
                                 cv::Scalar(0, 0, 255));
