@@ -108,6 +108,10 @@ public:
     // saturation x 1.15 (truncated, at most 255) and the value plane's pixel as V, converted back
     // byte for byte as cvtColor's HSV conversions give. value: 8-bit, the picture's size.
     static void hsvWithValue(cv::Mat picture, const cv::Mat& value);
+    // The same with the saturation taken through `saturation` (256 entries) instead of the gain.
+    static void hsvWithValue(cv::Mat picture, const cv::Mat& value, const uchar* saturation);
+    // The V plane of the picture's 8-bit HSV (8-bit BGR in).
+    static cv::Mat hsvValue(const cv::Mat& picture);
     void imageEnhance0(cv::Mat picture);
     void imageEnhace(cv::Mat picture);
     // Quadratic tone curve through (0, 0), (a, b), (255, 255); remaps the grey picture in place and

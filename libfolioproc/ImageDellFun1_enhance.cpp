@@ -172,13 +172,13 @@ __attribute__((noinline)) void hsvToBgrScalar(int hue, int saturation, int value
         out[c] = cv::saturate_cast<uchar>(bgr[c] * 255.0f);
 }
 
-// The round trip of one pixel through cvtColor's scalar code.
-void hsvWithValuePixel(const uchar* in, int value, uchar* out)
+// The round trip of one pixel through cvtColor's scalar code, its saturation through `curve`.
+void hsvWithValuePixel(const uchar* in, int value, const int* curve, uchar* out)
 {
     int hue;
     int saturation;
     hueSaturation(in, hue, saturation);
-    hsvToBgrScalar(hue, gain115(saturation), value, out);
+    hsvToBgrScalar(hue, curve[saturation], value, out);
 }
 
 // Whether the fused kernel gives cvtColor's bytes: it repeats OpenCV 4.6's AVX2 HSV code (built
@@ -283,21 +283,19 @@ __attribute__((target("avx2"))) void valueRowAvx2(const uchar* in, uchar* out, i
 // vector blocks and the rest one by one, each way with its own rounding: both are repeated, the
 // vector blocks here sixteen pixels at a time. The integer BGR to HSV is OpenCV's, with its
 // division tables computed as correctly rounded single-precision quotients (the same integers for
-// every divisor 1 to 255) and the 1.15 gain as the same double product.
-__attribute__((target("avx2,fma"))) void hsvWithValueRowAvx2(uchar* row, const uchar* value, int n)
+// every divisor 1 to 255); the saturation goes through its curve (256 entries).
+__attribute__((target("avx2,fma"))) void hsvWithValueRowAvx2(uchar* row, const uchar* value, const int* curve, int n)
 {
     const int vectorEnd = n / 32 * 32;
     const __m256i zero = _mm256_setzero_si256();
     const __m256i half = _mm256_set1_epi32(1 << 11);
     const __m256i hueRange = _mm256_set1_epi32(180);
-    const __m256i byteMax = _mm256_set1_epi32(255);
     const __m256 saturationNumerator = _mm256_set1_ps(255 << 12);
     const __m256 hueNumerator = _mm256_set1_ps(static_cast<float>((180 << 12) / 6));
     const __m256 one = _mm256_set1_ps(1.0f);
     const __m256 toUnit = _mm256_set1_ps(1.0f / 255.0f);
     const __m256 toByte = _mm256_set1_ps(255.0f);
     const __m256 hueScale = _mm256_set1_ps(6.0f / 180.0f);
-    const __m256d gain = _mm256_set1_pd(1.15);
     for (int x = 0; x < vectorEnd; x += 16) {
         uchar* p = row + 3 * x;
         __m128i bgr[3];
@@ -325,11 +323,8 @@ __attribute__((target("avx2,fma"))) void hsvWithValueRowAvx2(uchar* row, const u
             __m256i h = _mm256_blendv_epi8(_mm256_blendv_epi8(fromBlue, fromGreen, vg), fromRed, vr);
             h = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(h, hDiv), half), 12);
             h = _mm256_add_epi32(h, _mm256_and_si256(_mm256_cmpgt_epi32(zero, h), hueRange));
-            // The saturation gain: the double product truncated, at most 255.
-            const __m128i sLo = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(s)), gain));
-            const __m128i sHi =
-                _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(s, 1)), gain));
-            const __m256i sGain = _mm256_min_epi32(_mm256_set_m128i(sHi, sLo), byteMax);
+            // The saturation through its curve.
+            const __m256i sGain = _mm256_i32gather_epi32(curve, s, 4);
             // HSV to BGR as OpenCV's vector code: truncated, the two inner products fused.
             const __m256 hf = _mm256_mul_ps(_mm256_cvtepi32_ps(h), hueScale);
             const __m256 whole = _mm256_round_ps(hf, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
@@ -359,7 +354,7 @@ __attribute__((target("avx2,fma"))) void hsvWithValueRowAvx2(uchar* row, const u
         joinBgr16(planes, p);
     }
     for (int x = vectorEnd; x < n; ++x)
-        hsvWithValuePixel(row + 3 * x, value[x], row + 3 * x);
+        hsvWithValuePixel(row + 3 * x, value[x], curve, row + 3 * x);
 }
 
 #endif
@@ -386,7 +381,14 @@ void ImageDellFun1::imageEnhance_GRAY(cv::Mat picture)
 void ImageDellFun1::imageEnhance_HP(cv::Mat picture)
 {
     CV_Assert(picture.type() == CV_8UC3);
-    // V of an 8-bit HSV pixel is its largest channel: the high pass needs no conversion.
+    // The high pass needs no conversion.
+    hsvWithValue(picture, highPassContrast(hsvValue(picture)));
+}
+
+cv::Mat ImageDellFun1::hsvValue(const cv::Mat& picture)
+{
+    CV_Assert(picture.type() == CV_8UC3);
+    // V of an 8-bit HSV pixel is its largest channel.
     cv::Mat value(picture.size(), CV_8UC1);
 #if defined(__x86_64__)
     const bool avx2 = VectorKernels::avx2();
@@ -403,16 +405,29 @@ void ImageDellFun1::imageEnhance_HP(cv::Mat picture)
         for (int x = 0; x < picture.cols; ++x)
             out[x] = std::max({in[3 * x], in[3 * x + 1], in[3 * x + 2]});
     }
-    hsvWithValue(picture, highPassContrast(value));
+    return value;
 }
 
 void ImageDellFun1::hsvWithValue(cv::Mat picture, const cv::Mat& value)
 {
+    static const std::array<uchar, 256> gain = [] {
+        std::array<uchar, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[static_cast<size_t>(i)] = gain115(i);
+        return t;
+    }();
+    hsvWithValue(picture, value, gain.data());
+}
+
+void ImageDellFun1::hsvWithValue(cv::Mat picture, const cv::Mat& value, const uchar* saturation)
+{
     CV_Assert(picture.type() == CV_8UC3 && value.type() == CV_8UC1 && value.size() == picture.size());
 #if defined(__x86_64__)
     if (fusedHsvKernel()) {
+        int curve[256];
+        std::copy(saturation, saturation + 256, curve);
         for (int y = 0; y < picture.rows; ++y)
-            hsvWithValueRowAvx2(picture.ptr<uchar>(y), value.ptr<uchar>(y), picture.cols);
+            hsvWithValueRowAvx2(picture.ptr<uchar>(y), value.ptr<uchar>(y), curve, picture.cols);
         return;
     }
 #endif
@@ -428,7 +443,7 @@ void ImageDellFun1::hsvWithValue(cv::Mat picture, const cv::Mat& value)
             cv::Vec3b* px = hsv.ptr<cv::Vec3b>(y);
             const uchar* v = value.ptr<uchar>(y0 + y);
             for (int x = 0; x < hsv.cols; ++x) {
-                px[x][1] = gain115(px[x][1]);
+                px[x][1] = saturation[px[x][1]];
                 px[x][2] = v[x];
             }
         }

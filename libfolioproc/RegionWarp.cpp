@@ -1,4 +1,5 @@
 #include "RegionWarp.h"
+#include "RegionWarpDetail.h"
 
 #include "VectorKernels.h"
 
@@ -189,40 +190,7 @@ inline void cubicPixel1(const uchar *p, size_t step, const CubicTable &table, in
 
 #endif
 
-// Pixels whose taps reach past the source: remap samples the border for them, all of a band in
-// one go.
-struct EdgePixels
-{
-    std::vector<cv::Vec2s> xy;
-    std::vector<ushort> alpha;
-    std::vector<uchar *> at;
-
-    void add(const short *p, ushort a, uchar *out)
-    {
-        xy.emplace_back(p[0], p[1]);
-        alpha.push_back(a);
-        at.push_back(out);
-    }
-
-    void draw(const cv::Mat &src, int interpolation, const cv::Scalar &border)
-    {
-        const size_t size = src.elemSize();
-        // remap takes maps under SHRT_MAX columns.
-        constexpr size_t kChunk = 16384;
-        for (size_t first = 0; first < xy.size(); first += kChunk) {
-            const int n = static_cast<int>(std::min(kChunk, xy.size() - first));
-            cv::Mat pixels;
-            cv::remap(src, pixels, cv::Mat(1, n, CV_16SC2, xy.data() + first),
-                      cv::Mat(1, n, CV_16UC1, alpha.data() + first), interpolation, cv::BORDER_CONSTANT, border);
-            const uchar *e = pixels.ptr<uchar>(0);
-            for (int k = 0; k < n; ++k)
-                std::memcpy(at[first + static_cast<size_t>(k)], e + size * static_cast<size_t>(k), size);
-        }
-        xy.clear();
-        alpha.clear();
-        at.clear();
-    }
-};
+using regionwarp::EdgePixels;
 
 #if defined(__SSE2__)
 // The inner test of remap's bicubic: all 4 x 4 taps of the pixel at p lie inside the source.
@@ -423,8 +391,24 @@ __attribute__((target("avx2"))) void cubicRowAvx2Grey(const cv::Mat &src, const 
 inline void linearPixel(const cv::Mat &src, const short *p, ushort alpha, uchar *out, unsigned width1,
                         unsigned height1, EdgePixels &edges)
 {
-    if (static_cast<unsigned>(p[0]) >= width1 || static_cast<unsigned>(p[1]) >= height1) {
-        edges.add(p, alpha, out);
+    const unsigned sx = static_cast<unsigned>(p[0]), sy = static_cast<unsigned>(p[1]);
+    if (sx >= width1 || sy >= height1) {
+        // On the last column or row with no weight past it (a strip's edge laid on its last
+        // column): the taps outside weigh nothing, but where the pixel's own weight, 32768, is
+        // stored as 32767 and a far tap's 1, which never moves the rounded sum.
+        const int fx = alpha & (kTab - 1), fy = alpha / kTab;
+        const bool column = sx == width1 && fx == 0 && sy <= height1 && (sy < height1 || fy == 0);
+        const bool row = sy == height1 && fy == 0 && sx < width1;
+        if (!column && !row) {
+            edges.add(p, alpha, out);
+            return;
+        }
+        const int cn = src.channels();
+        const uchar *top = src.data + sy * src.step + sx * cn;
+        const uchar *next = column ? (sy < height1 ? top + src.step : top) : top + cn;
+        const int f = column ? fy : fx;
+        for (int c = 0; c < cn; ++c)
+            out[c] = static_cast<uchar>((((kTab - f) * top[c] + f * next[c]) * kTab + (1 << 9)) >> 10);
         return;
     }
     const int cn = src.channels();
@@ -678,6 +662,74 @@ void warpRegion(const cv::Mat &src, cv::Mat &out, const cv::Mat &M, cv::Rect reg
 }
 
 } // namespace
+
+void regionwarp::EdgePixels::draw(const cv::Mat &src, int interpolation, const cv::Scalar &border)
+{
+    const size_t size = src.elemSize();
+    // remap takes maps under SHRT_MAX columns.
+    constexpr size_t kChunk = 16384;
+    for (size_t first = 0; first < xy.size(); first += kChunk) {
+        const int n = static_cast<int>(std::min(kChunk, xy.size() - first));
+        cv::Mat pixels;
+        cv::remap(src, pixels, cv::Mat(1, n, CV_16SC2, xy.data() + first),
+                  cv::Mat(1, n, CV_16UC1, alpha.data() + first), interpolation, cv::BORDER_CONSTANT, border);
+        const uchar *e = pixels.ptr<uchar>(0);
+        for (int k = 0; k < n; ++k)
+            std::memcpy(at[first + static_cast<size_t>(k)], e + size * static_cast<size_t>(k), size);
+    }
+    xy.clear();
+    alpha.clear();
+    at.clear();
+}
+
+bool regionwarp::linearKernels(const cv::Mat &src)
+{
+#if defined(__SSE2__)
+    return VectorKernels::avx2() && (src.type() == CV_8UC3 || src.type() == CV_8UC1);
+#else
+    (void)src;
+    return false;
+#endif
+}
+
+void regionwarp::linearRows(const cv::Mat &src, cv::Mat out, const cv::Mat &xy, const cv::Mat &alpha,
+                            EdgePixels &edges)
+{
+    CV_Assert(linearKernels(src));
+    CV_Assert(xy.type() == CV_16SC2 && alpha.type() == CV_16UC1 && xy.size() == alpha.size());
+    CV_Assert(out.size() == xy.size() && out.type() == src.type());
+#if defined(__SSE2__)
+    const int w = xy.cols, cn = src.channels();
+    // A strip of columns at a time down the rows, as warpRegion runs them.
+    constexpr int kStrip = 128;
+    for (int x0 = 0; x0 < w; x0 += kStrip) {
+        const int n = std::min(kStrip, w - x0);
+        for (int r = 0; r < xy.rows; ++r) {
+            const short *p = xy.ptr<short>(r) + 2 * x0;
+            const ushort *a = alpha.ptr<ushort>(r) + x0;
+            uchar *o = out.ptr<uchar>(r) + cn * x0;
+            if (cn == 3)
+                linearRowAvx2(src, p, a, o, n, edges);
+            else
+                linearRowAvx2Grey(src, p, a, o, n, edges);
+        }
+    }
+#else
+    (void)edges;
+#endif
+}
+
+void regionwarp::remapLinear(const cv::Mat &src, cv::Mat out, const cv::Mat &xy, const cv::Mat &alpha,
+                             const cv::Scalar &border)
+{
+    if (linearKernels(src)) {
+        EdgePixels edges;
+        linearRows(src, out, xy, alpha, edges);
+        edges.draw(src, cv::INTER_LINEAR, border);
+        return;
+    }
+    cv::remap(src, out, xy, alpha, cv::INTER_LINEAR, cv::BORDER_CONSTANT, border);
+}
 
 void RegionWarp::affine(const cv::Mat &src, cv::Mat &dst, const cv::Mat &M, cv::Rect region, int interpolation,
                         const cv::Scalar &border)

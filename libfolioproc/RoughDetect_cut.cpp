@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "BorderDetectFun.h"
+#include "RegionWarp.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ RoughDetect::UprightCut RoughDetect::imageCutandAdjustDirection(cv::Mat picture,
     turn.at<double>(0, 2) -= rect.x;
     turn.at<double>(1, 2) -= rect.y;
     upright.turn = turn;
-    cv::warpAffine(picture, upright.picture, turn, rect.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
-                   cv::Scalar::all(0));
+    RegionWarp::affine(picture, upright.picture, turn, cv::Rect(cv::Point(), rect.size()), cv::INTER_LINEAR,
+                       cv::Scalar::all(0));
     return upright;
 }

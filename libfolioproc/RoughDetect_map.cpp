@@ -11,7 +11,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include "ImageDellFun.h"
+#include "ImageDellFun1.h"
 #include "MathFun.h"
+#include "RegionWarp.h"
 #include "RoughDetectBorders.h"
 #include "RoughDetectPrint.h"
 
@@ -23,12 +25,17 @@ constexpr int kFlatRank = kStrips / 10;
 // The camera's distance over the page's height in the picture; see columnLength.
 constexpr double kDistanceOverHeight = 1.15;
 
-void warpStrip(ImageDellFun &fun, const cv::Mat &source, cv::Mat destination, const cv::Point2f from[4])
+// A strip's warp, drawn with the page's others at the end.
+void warpStrip(std::vector<RegionWarp::Strip> &warps, const cv::Mat &source, cv::Mat destination,
+               const cv::Point2f from[4])
 {
     const float dw = static_cast<float>(destination.cols);
     const float h = static_cast<float>(destination.rows);
     const cv::Point2f to[4] = {{0.0f, 0.0f}, {dw - 1.0f, 0.0f}, {0.0f, h}, {dw - 1.0f, h}};
-    fun.imagePrespectiveTransform(source, destination, from, to);
+    // The single-precision matrix of ImageDellFun::imagePrespectiveTransform.
+    cv::Mat m;
+    cv::getPerspectiveTransform(from, to).convertTo(m, CV_32F);
+    warps.push_back({source, destination, m});
 }
 
 using roughborders::kFit;
@@ -426,6 +433,7 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
         from[3] = {x1, bottomF[b]};
     };
 
+    std::vector<RegionWarp::Strip> warps;
     if (left) {
         int offset[kStrips + 1];
         float acc = 0.0f;
@@ -455,7 +463,7 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
             x1 = std::min(x1, W);
             if (x1 <= x0)
                 continue;
-            warpStrip(fun, source, out.colRange(x0, x1), from);
+            warpStrip(warps, source, out.colRange(x0, x1), from);
         }
     } else {
         float offset[kStrips + 1];
@@ -489,7 +497,7 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
             x1 = std::min(x1, W);
             if (x1 <= x0)
                 continue;
-            warpStrip(fun, source, out.colRange(x0, x1), from);
+            warpStrip(warps, source, out.colRange(x0, x1), from);
         }
         // The columns past the last whole strip hold the page's outer margin and the ends of its
         // lines: laid after the strips, or those ends are lost.
@@ -499,10 +507,12 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
         if (rest > 1 && x1 > x0) {
             cv::Point2f from[4];
             quad(s, w - 1, from);
-            warpStrip(fun, page.colRange(s, w), out.colRange(x0, x1), from);
+            warpStrip(warps, page.colRange(s, w), out.colRange(x0, x1), from);
         }
     }
 
+    // In turn, as ImageDellFun::imagePrespectiveTransform warps them (red border).
+    RegionWarp::perspectiveStrips(warps, cv::Scalar(0, 0, 255, 0));
     cv::Mat adjusted = bookFinalAdjust(out, 12, 20, left, trim, trimmed);
     lightEnhance(adjusted);
     return adjusted;
@@ -590,26 +600,17 @@ void RoughDetect::lightEnhance(cv::Mat picture)
         return table;
     }();
 
-    cv::Mat hsv;
-    cv::cvtColor(picture, hsv, cv::COLOR_BGR2HSV);
-    // Only the value plane is blurred: it alone leaves the interleaved picture.
-    cv::Mat value(picture.size(), CV_8UC1);
-    const int valueOnly[] = {2, 0};
-    cv::mixChannels(&hsv, 1, &value, 1, valueOnly, 1);
+    // Only the HSV value plane is blurred; the round trip through HSV is one pass.
+    cv::Mat value = ImageDellFun1::hsvValue(picture);
     cv::GaussianBlur(value, value, cv::Size(3, 3), 0.7, 0.7, cv::BORDER_REPLICATE);
     cv::Mat wide;
     cv::GaussianBlur(value, wide, cv::Size(13, 13), 13.0, 13.0, cv::BORDER_REPLICATE);
-
     const uchar *table = brighten.data();
-    const uchar *more = saturate.data();
     for (int y = 0; y < picture.rows; ++y) {
-        uchar *p = hsv.ptr<uchar>(y);
-        const uchar *v = value.ptr<uchar>(y);
+        uchar *v = value.ptr<uchar>(y);
         const uchar *g = wide.ptr<uchar>(y);
-        for (int x = 0; x < picture.cols; ++x, p += 3) {
-            p[1] = more[p[1]];
-            p[2] = table[v[x] * 256 + g[x]];
-        }
+        for (int x = 0; x < picture.cols; ++x)
+            v[x] = table[v[x] * 256 + g[x]];
     }
-    cv::cvtColor(hsv, picture, cv::COLOR_HSV2BGR);
+    ImageDellFun1::hsvWithValue(picture, value, saturate.data());
 }

@@ -122,3 +122,83 @@ TEST_P(RegionWarpCases, RegionEqualsTheWholeWarpThere)
 
 INSTANTIATE_TEST_SUITE_P(Warps, RegionWarpCases, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case> &info) { return info.param.name; });
+
+// A perspective warp drawn by one remap holds warpPerspective's bytes: strips narrower and wider
+// than its blocks (whose first column starts a row's sums), sources cut from a wider picture,
+// corners mapped past the source (the border colour), and the pixels beside the destination left.
+TEST(RegionWarpPerspective, EqualsWarpPerspective)
+{
+    struct Strip
+    {
+        cv::Size source, destination;
+        cv::Point2f from[4];
+    };
+    const Strip strips[] = {
+        {{41, 300}, {57, 300}, {{0.0f, 3.2f}, {40.0f, 1.7f}, {0.0f, 296.4f}, {40.0f, 298.9f}}},
+        {{9, 120}, {13, 121}, {{0.0f, 0.4f}, {8.0f, 0.0f}, {0.0f, 119.0f}, {8.0f, 118.3f}}},
+        {{150, 90}, {211, 97}, {{-3.0f, 5.5f}, {153.0f, -4.0f}, {2.0f, 95.0f}, {149.0f, 88.0f}}},
+        {{64, 64}, {80, 70}, {{10.0f, 10.0f}, {60.0f, 0.0f}, {0.0f, 70.0f}, {75.0f, 66.0f}}},
+        {{3, 40}, {1, 40}, {{0.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 40.0f}, {2.0f, 40.0f}}},
+    };
+    cv::RNG rng(11);
+    for (const int type : {CV_8UC3, CV_8UC1})
+        for (const Strip &s : strips) {
+            cv::Mat canvas(s.source.height + 6, s.source.width + 17, type);
+            rng.fill(canvas, cv::RNG::UNIFORM, 0, 256);
+            const cv::Mat src = canvas(cv::Rect(cv::Point(11, 3), s.source));
+            const float w = static_cast<float>(s.destination.width), h = static_cast<float>(s.destination.height);
+            const cv::Point2f to[4] = {{0.0f, 0.0f}, {w - 1.0f, 0.0f}, {0.0f, h}, {w - 1.0f, h}};
+            cv::Mat M;
+            cv::getPerspectiveTransform(s.from, to).convertTo(M, CV_32F);
+            const cv::Scalar red(0, 0, 255, 0);
+            cv::Mat whole;
+            cv::warpPerspective(src, whole, M, s.destination, cv::INTER_LINEAR, cv::BORDER_CONSTANT, red);
+            for (const bool avx2 : {false, true}) {
+                VectorKernels::allowAvx2(avx2);
+                const cv::Mat untouched(s.destination.height, s.destination.width + 9, type, cv::Scalar::all(77));
+                cv::Mat out = untouched.clone();
+                const cv::Rect part(cv::Point(4, 0), s.destination);
+                RegionWarp::perspectiveInto(src, out(part), M, red);
+                EXPECT_EQ(cv::norm(out(part), whole, cv::NORM_INF), 0.0)
+                    << "type " << type << " destination " << s.destination << " avx2 " << avx2;
+                untouched(part).copyTo(out(part));
+                EXPECT_EQ(cv::norm(out, untouched, cv::NORM_INF), 0.0);
+            }
+        }
+    VectorKernels::allowAvx2(true);
+}
+
+// A page's strips drawn together hold the bytes of warpPerspective run strip after strip: side by
+// side (drawn a band of rows at a time), and overlapping, where the later strip's pixels win.
+TEST(RegionWarpPerspective, StripsEqualWarpPerspectiveInTurn)
+{
+    cv::RNG rng(3);
+    cv::Mat page(260, 200, CV_8UC3);
+    rng.fill(page, cv::RNG::UNIFORM, 0, 256);
+    for (const bool overlapping : {false, true}) {
+        std::vector<RegionWarp::Strip> strips;
+        cv::Mat expected(260, 240, CV_8UC3, cv::Scalar::all(0));
+        cv::Mat out = expected.clone();
+        int x = 0;
+        for (int s = 0; s < 200; s += 40) {
+            // Wider than its source and bent like a page's borders; the last one reaches the bottom.
+            const int width = 40 + (s / 40) * 3;
+            const float top = 2.0f + 0.04f * s, bottom = 258.0f - 0.03f * s + (s == 160 ? 4.0f : 0.0f);
+            const cv::Point2f from[4] = {{0.0f, top}, {39.0f, top + 1.5f}, {0.0f, bottom}, {39.0f, bottom - 2.0f}};
+            const float w = static_cast<float>(width);
+            const cv::Point2f to[4] = {{0.0f, 0.0f}, {w - 1.0f, 0.0f}, {0.0f, 260.0f}, {w - 1.0f, 260.0f}};
+            cv::Mat M;
+            cv::getPerspectiveTransform(from, to).convertTo(M, CV_32F);
+            const int x0 = overlapping && s > 0 ? x - 5 : x;
+            // Its right edge laid on its last column, as the pages lay their strips.
+            const cv::Mat source = page.colRange(s, s + 40);
+            cv::Mat part = expected.colRange(x0, x0 + width);
+            cv::warpPerspective(source, part, M, part.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                                cv::Scalar(0, 0, 255));
+            strips.push_back({source, out.colRange(x0, x0 + width), M});
+            x = x0 + width;
+        }
+        RegionWarp::perspectiveStrips(strips, cv::Scalar(0, 0, 255));
+        EXPECT_EQ(cv::norm(out, expected, cv::NORM_INF), 0.0) << "overlapping " << overlapping;
+    }
+}

@@ -1,6 +1,7 @@
 // Page mapping without laser lines: border-line smoothing, the strip mapping of one page and the
 // final page adjust.
 #include "RoughDetect.h"
+#include "VectorKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -245,6 +246,54 @@ TEST(RoughDetectMap, LightEnhanceKeepsHueAndMidGrey)
     EXPECT_NEAR(a[0], b[0], 1);
     EXPECT_GT(a[1], b[1]); // saturation raised
     EXPECT_GT(a[2], b[2]); // the S-curve lifts values above the middle
+}
+
+// The brightening in one pass holds the bytes of its round trip through cvtColor's HSV: rows of
+// widths round the conversion's vector blocks, in a region of a larger picture, with and without
+// the AVX2 kernels.
+TEST(RoughDetectMap, LightEnhanceGivesTheHsvRoundTripsBytes)
+{
+    const auto roundTrip = [](const cv::Mat &picture) {
+        cv::Mat hsv;
+        cv::cvtColor(picture, hsv, cv::COLOR_BGR2HSV);
+        std::vector<cv::Mat> planes;
+        cv::split(hsv, planes);
+        cv::Mat value, wide;
+        cv::GaussianBlur(planes[2], value, cv::Size(3, 3), 0.7, 0.7, cv::BORDER_REPLICATE);
+        cv::GaussianBlur(value, wide, cv::Size(13, 13), 13.0, 13.0, cv::BORDER_REPLICATE);
+        const auto curve = [](int o) { return o <= 128 ? (o * o) >> 7 : 255 - (((255 - o) * (255 - o)) >> 7); };
+        for (int y = 0; y < picture.rows; ++y)
+            for (int x = 0; x < picture.cols; ++x) {
+                const int V = value.at<uchar>(y, x), g = wide.at<uchar>(y, x);
+                const int hp = std::clamp(V - g + 128, 0, 255);
+                const int o = hp <= 128 ? (hp * V) >> 7 : 255 - (((255 - hp) * (255 - V)) >> 7);
+                planes[2].at<uchar>(y, x) = static_cast<uchar>(std::max(0, curve(std::clamp(o, 0, 255))));
+                uchar &s = planes[1].at<uchar>(y, x);
+                s = static_cast<uchar>(std::min(255, static_cast<int>(static_cast<float>(s) * 1.18f)));
+            }
+        cv::merge(planes, hsv);
+        cv::Mat bgr;
+        cv::cvtColor(hsv, bgr, cv::COLOR_HSV2BGR);
+        return bgr;
+    };
+    cv::RNG rng(5);
+    for (const int width : {1, 31, 32, 33, 65, 300}) {
+        cv::Mat big(50, width + 9, CV_8UC3);
+        rng.fill(big, cv::RNG::UNIFORM, 0, 256);
+        // Smooth patches too, where the blurs leave the values near the pixels'.
+        cv::GaussianBlur(big.rowRange(0, 25), big.rowRange(0, 25), cv::Size(9, 9), 4.0);
+        const cv::Rect part(4, 3, width, 44);
+        const cv::Mat expected = roundTrip(big(part));
+        for (const bool avx2 : {true, false}) {
+            VectorKernels::allowAvx2(avx2);
+            cv::Mat copy = big.clone();
+            RoughDetect::lightEnhance(copy(part));
+            EXPECT_EQ(cv::norm(copy(part), expected, cv::NORM_INF), 0.0) << "width " << width << ", avx2 " << avx2;
+            big(part).copyTo(copy(part));
+            EXPECT_EQ(cv::norm(copy, big, cv::NORM_INF), 0.0);
+        }
+    }
+    VectorKernels::allowAvx2(true);
 }
 
 TEST(RoughDetectSmooth, RankFilterLeavesShortLinesAndTheEnds)
