@@ -128,3 +128,46 @@ TEST(RoughDetectTextLinesKept, PagesWithNothingToStraightenAreGivenAsTheyAre)
         EXPECT_EQ(out.data, page.data);
     }
 }
+
+// Real spreads cropped to inside their pages' edges (the book filling the photo): no borders to map
+// by, so the pages used to come back as the photo's halves, lines bent into the gutter as they lay
+// (slopes spread 0.014 to 0.047). Straightened, they spread as a flat page's, every line kept.
+TEST(RoughDetectTextLinesReal, SpreadsFillingThePhotoComeBackWithStraightLines)
+{
+    struct Crop
+    {
+        const char *file;
+        cv::Rect2d inside; // share of the photo
+    };
+    for (const Crop &crop : {Crop{"h/BoykoNeov_bg_02.jpg", {0.15, 0.15, 0.7, 0.7}},
+                             Crop{"h/BoykoNeov_bg_02.jpg", {0.08, 0.08, 0.84, 0.84}},
+                             Crop{"h/Blender3D_cimg0918.jpg", {0.08, 0.08, 0.84, 0.84}}}) {
+        const std::string file = std::string(FIXTURES_DIR) + "/real/" + crop.file;
+        if (!std::filesystem::exists(file))
+            GTEST_SKIP() << "fixture absent: " << file;
+        const cv::Mat stored = cv::imread(file, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
+        for (const bool turned : {false, true}) {
+            cv::Mat photo = stored(cv::Rect(cv::Point(static_cast<int>(crop.inside.x * stored.cols),
+                                                      static_cast<int>(crop.inside.y * stored.rows)),
+                                            cv::Size(static_cast<int>(crop.inside.width * stored.cols),
+                                                     static_cast<int>(crop.inside.height * stored.rows))))
+                                .clone();
+            if (turned)
+                cv::rotate(photo, photo, cv::ROTATE_180);
+            const std::string name = std::string(crop.file) + (turned ? " turned" : "") + " cropped to " +
+                                     std::to_string(crop.inside.width);
+            const cv::Mat halves[2] = {photo.colRange(0, photo.cols / 2).clone(),
+                                       photo.colRange(photo.cols / 2, photo.cols).clone()};
+            cv::Mat whole, left, right;
+            int blank[2] = {-7, -7};
+            ASSERT_EQ(bookSpreadNoLaser(photo.clone(), whole, left, right, 1, blank, 2, 1, 0), 0) << name;
+            const cv::Mat pages[2] = {left, right};
+            for (int side = 0; side < 2; ++side) {
+                const textlines::Lines given = textlines::measure(halves[side]);
+                const textlines::Lines got = textlines::measure(pages[side]);
+                EXPECT_LT(got.slopes, 0.006) << name << ", page " << side << ": the photo's " << given.slopes;
+                EXPECT_GE(got.count, given.count - 3) << name << ", page " << side;
+            }
+        }
+    }
+}
