@@ -245,8 +245,8 @@ public:
     cv::Mat bookspreadPiexMappedTest1(cv::Mat part, int side, int trim, const PageView &view, bool *paper);
     // A page (8-bit BGR) the border mapping gave no map for, its lines of print set straight: each
     // column's rows moved up or down by the bend its lines show there, none sideways. The page itself
-    // (shared) where under kFewestLines lines show, they bend by under a pixel, or the moved page's
-    // lines would run no straighter, or fewer of them would be found.
+    // (shared) where under ten lines show, they bend by under a pixel, or the moved page's lines
+    // would run no straighter, or fewer of them would be found.
     static cv::Mat straightenByLines(const cv::Mat &page);
     // The column where the page's outer edge ends from the corners of its border lines; cut is
     // left unchanged when no corner is found. Given the same borders located below a row

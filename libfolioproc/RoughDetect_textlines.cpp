@@ -29,6 +29,9 @@ constexpr int kRowTerms = 3;
 // A field that moves rows by more than this share of the page is the fit of something else than
 // lines bending into a gutter, which bend by a few hundredths of their length.
 constexpr double kMostShift = 0.1;
+// Lines a field over the page's rows is fitted to: a page of print shows dozens; a handful is a
+// heading, a table or a card, whose few lines leave the field free to follow their letters.
+constexpr int kFieldLines = 10;
 // Straightened lines must run straighter by at least this share of the page's spread of slopes.
 constexpr double kBetter = 0.1;
 
@@ -307,7 +310,7 @@ cv::Mat RoughDetect::straightenByLines(const cv::Mat &page)
     if (page.empty() || page.type() != CV_8UC3)
         return page;
     const Read read = readLines(page);
-    if (static_cast<int>(read.lines.size()) < kFewestLines)
+    if (static_cast<int>(read.lines.size()) < kFieldLines)
         return page;
     const Straightness before = straightnessOf(read.lines);
 
@@ -330,7 +333,7 @@ cv::Mat RoughDetect::straightenByLines(const cv::Mat &page)
         return page;
     if (dropStrays(&lines, &field)) {
         rows = field.rows;
-        if (static_cast<int>(lines.size()) < kFewestLines || !fit(lines, &rows, &field))
+        if (static_cast<int>(lines.size()) < kFieldLines || !fit(lines, &rows, &field))
             return page;
     }
     field.t0 = *std::min_element(field.rows.begin(), field.rows.end());

@@ -121,7 +121,7 @@ TEST(RoughDetectTextLinesKept, PagesWithNothingToStraightenAreGivenAsTheyAre)
 {
     const cv::Mat flat = printedPage(cv::Size(900, 1300));
     cv::Mat few = flat.clone();
-    few.rowRange(200, few.rows).setTo(cv::Scalar(214, 222, 228));
+    few.rowRange(400, few.rows).setTo(cv::Scalar(214, 222, 228));
     const cv::Mat bare(1300, 900, CV_8UC3, cv::Scalar(214, 222, 228));
     for (const cv::Mat &page : {flat, bent(few, 40.0, 0.0, true), bare}) {
         const cv::Mat out = RoughDetect::straightenByLines(page);
