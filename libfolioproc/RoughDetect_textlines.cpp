@@ -374,7 +374,8 @@ cv::Mat RoughDetect::straightenByLines(const cv::Mat &page)
     cv::Mat straight;
     cv::remap(page, straight, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
 
-    // Only a page whose lines now run straighter, none of them lost, is given.
+    // Only a page whose lines now run straighter is given, and none lost beyond the line or two that
+    // a second reading splits or joins (a fifth at most).
     const Straightness after = straightnessOf(readLines(straight).lines);
     if (after.count < before.count - std::max(1, before.count / 5) || after.spread > (1.0 - kBetter) * before.spread ||
         after.bend > before.bend)
