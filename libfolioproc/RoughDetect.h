@@ -39,7 +39,9 @@
 // 7. Page mapping; RoughDetect_map.cpp, bookspreadPiexMappedTest1; a page, its PageView -> the flat
 //    page, or the page as given where its borders are no paper; RoughDetectMap. It smooths the border
 //    lines (RoughDetect_smooth.cpp; RoughDetectSmooth) and cuts the page to its content
-//    (RoughDetect_adjust.cpp, bookFinalAdjust; RoughDetectAdjust).
+//    (RoughDetect_adjust.cpp, bookFinalAdjust; RoughDetectAdjust). Pages the split hands out unmapped
+//    (no paper borders to map by) are straightened by their lines of print instead:
+//    RoughDetect_textlines.cpp, straightenByLines; RoughDetectTextLines.
 // Reached by no run: RoughDetect_erasefinger.cpp, RoughDetect_borders.cpp, RoughDetect_statistics.cpp
 // (RoughDetectDormant).
 class RoughDetect
@@ -241,6 +243,11 @@ public:
     // ground on most columns, each bending into one valley at most; where they are not, nothing is
     // mapped and the page comes back as given.
     cv::Mat bookspreadPiexMappedTest1(cv::Mat part, int side, int trim, const PageView &view, bool *paper);
+    // A page (8-bit BGR) the border mapping gave no map for, its lines of print set straight: each
+    // column's rows moved up or down by the bend its lines show there, none sideways. The page itself
+    // (shared) where under ten lines show, they bend by under a pixel, or the moved page's lines
+    // would run no straighter, or fewer of them would be found.
+    static cv::Mat straightenByLines(const cv::Mat &page);
     // The column where the page's outer edge ends from the corners of its border lines; cut is
     // left unchanged when no corner is found. Given the same borders located below a row
     // (`fineTop`, `fineBottom`), a corner counts only where those show it too.

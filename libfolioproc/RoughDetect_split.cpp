@@ -147,11 +147,14 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
             blankFlags[0] = 0;
             blankFlags[1] = 0;
         }
+        // No borders to map by: each page is straightened by its own lines of print.
+        const cv::Mat leftPage = straightenByLines(upright.colRange(0, middle));
+        const cv::Mat rightPage = straightenByLines(upright.colRange(middle, w));
         if (pageMode == 0) {
-            upright.copyTo(full);
+            cv::hconcat(leftPage, rightPage, full);
         } else {
-            upright.colRange(0, middle).copyTo(left);
-            upright.colRange(middle, w).copyTo(right);
+            leftPage.copyTo(left);
+            rightPage.copyTo(right);
         }
         return true;
     };

@@ -376,10 +376,32 @@ INSTANTIATE_TEST_SUITE_P(
                       UnlikeCase{"spread_with_a_rim_of_desk", enlarged(30, 460, 45, 700, 3.0)}),
     [](const ::testing::TestParamInfo<UnlikeCase> &info) { return std::string(info.param.name); });
 
+// Best agreement (correlation) of the print summed down each column of `page` with that of as many
+// columns of `photo` from some column on: near 1 for the photo's columns, however moved up or down.
+double columnsOfThePhoto(const cv::Mat &page, const cv::Mat &photo)
+{
+    const auto inkPerColumn = [](const cv::Mat &picture) {
+        cv::Mat grey, sums;
+        cv::cvtColor(picture, grey, cv::COLOR_BGR2GRAY);
+        grey.convertTo(grey, CV_32F, -1.0, 255.0);
+        cv::reduce(grey, sums, 0, cv::REDUCE_SUM, CV_32F);
+        return sums;
+    };
+    const cv::Mat p = inkPerColumn(page), q = inkPerColumn(photo);
+    double best = -1.0;
+    for (int from = 0; from + p.cols <= q.cols; ++from) {
+        cv::Mat score;
+        cv::matchTemplate(q.colRange(from, from + p.cols), p, score, cv::TM_CCOEFF_NORMED);
+        best = std::max(best, static_cast<double>(score.at<float>(0, 0)));
+    }
+    return best;
+}
+
 TEST(RoughDetectPagesSizes, ASpreadFillingThePhotoSplitsIntoItsPages)
 {
     // The paperback's spread cut out inside its paper, no platform round it: the paper reaches the
-    // picture's edges, and the pages are the photo's halves, as they lie.
+    // picture's edges, and the pages are the photo's halves, no borders to map them by: their
+    // columns are the photo's, moved up or down at most to set their lines straight.
     if (!std::filesystem::exists(kOpenPaperback))
         GTEST_SKIP() << "fixture absent: " << kOpenPaperback;
     const cv::Mat photo = enlarged(45, 445, 70, 690, 3.0)(cv::imread(kOpenPaperback, cv::IMREAD_COLOR));
@@ -390,6 +412,6 @@ TEST(RoughDetectPagesSizes, ASpreadFillingThePhotoSplitsIntoItsPages)
     EXPECT_EQ(blank[1], 0);
     for (const cv::Mat &page : {left, right}) {
         EXPECT_NEAR(page.cols, photo.cols / 2, photo.cols / 20);
-        EXPECT_GE(shareOnOneMap(page, photo), 0.9);
+        EXPECT_GE(columnsOfThePhoto(page, photo), 0.95);
     }
 }
