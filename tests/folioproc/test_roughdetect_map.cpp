@@ -365,6 +365,31 @@ TEST(RoughDetectSmooth, BellRunsOnlyWithTheExtremeBetweenSixtyAndNinetyTwoPercen
     }
 }
 
+TEST(RoughDetectSmooth, BellEnvelopeStopsAtTheFoldBeforeTheFacingPagesClimb)
+{
+    // A border bending into the spine up to its fold, then climbing out again on the facing page,
+    // which a split lying past the fold leaves at the line's end. The bend keeps its rows: an
+    // envelope over the climb laid a chord 10 rows off it.
+    const int n = 600, plateauEnd = 380, fold = 570;
+    const auto bend = [&](int x) {
+        const double t = std::clamp((x - plateauEnd) / double(fold - plateauEnd), 0.0, 1.0);
+        return 40.0 * t * t;
+    };
+    for (const bool bottomLine : {false, true}) {
+        // Rows towards the paper: down from a top border, up from a bottom one.
+        const int inward = bottomLine ? -1 : 1, base = bottomLine ? 900 : 100;
+        std::vector<int> line(n);
+        for (int x = 0; x < n; ++x) {
+            const double y = x <= fold ? bend(x) : bend(fold) - 0.8 * (x - fold);
+            line[x] = base + inward * static_cast<int>(std::lround(y));
+        }
+        RoughDetect::smoothLineByBell(line.data(), n, bottomLine);
+        for (int x = plateauEnd + 20; x <= fold - 20; x += 10)
+            // Within the row each of the smoothing's three truncations may take.
+            EXPECT_NEAR(line[x], base + inward * bend(x), 3.0) << (bottomLine ? "bottom " : "top ") << x;
+    }
+}
+
 TEST(RoughDetectSmooth, ConstantLinePassesAndRightPageMirrorsLeft)
 {
     std::vector<int> constant(300, 77), other(300, 500);
