@@ -14,6 +14,9 @@ namespace roughborders {
 // Half the window of the fits along a border: wide enough to quiet the noise of single columns,
 // narrow against the bend into the spine.
 constexpr int kFit = 15;
+// Half the span over which a change along a border is taken: a slope from columns a fit apart
+// still carries the noise left in them.
+constexpr int kSlope = 2 * kFit;
 
 // What lies beyond a border column: paper stands clear of darker ground there (+1), it does not
 // (-1), or the rows to tell lie outside the picture (0).
@@ -28,6 +31,12 @@ std::vector<float> fitAlong(const std::vector<float> &line);
 // given, receives the step found in each column.
 std::vector<float> subRowBorder(const cv::Mat &grey, const std::vector<int> &line, bool top,
                                 Steps *steps = nullptr);
+
+// Length of paper each page column holds (one factor for the whole page aside), from the page's
+// height between its borders `top` and `bottom` (rows per column), seen by a camera looking
+// straight down at column `axis`; columns not `measured` take the nearest measured column's.
+std::vector<float> columnLength(const std::vector<float> &top, const std::vector<float> &bottom, double axis,
+                                const std::vector<uchar> &measured);
 
 // Columns [first, last) of a page that its borders are judged on.
 std::pair<int, int> judgedColumns(int n, bool left);

@@ -22,8 +22,6 @@ namespace {
 constexpr int kStrips = 50;
 // Strips below the one taken as flat paper (see the widening).
 constexpr int kFlatRank = kStrips / 10;
-// The camera's distance over the page's height in the picture; see columnLength.
-constexpr double kDistanceOverHeight = 1.15;
 
 // A strip's warp, drawn with the page's others at the end.
 void warpStrip(std::vector<RegionWarp::Strip> &warps, const cv::Mat &source, cv::Mat destination,
@@ -38,86 +36,7 @@ void warpStrip(std::vector<RegionWarp::Strip> &warps, const cv::Mat &source, cv:
     warps.push_back({source, destination, m});
 }
 
-using roughborders::kFit;
-// Half the span over which the change of the page's height is taken: a slope from columns a fit
-// apart still carries the noise left in them.
-constexpr int kSlope = 2 * kFit;
-
-// Length of paper each page column holds, up to one factor for the whole page, from the page's
-// height in the picture between its borders: a column whose paper lies deeper looks shorter and
-// narrower by the same ratio, and one where the paper slopes is foreshortened by the slope, which
-// the change of that height measures against the camera's distance. The distance is taken as about
-// the page's height in the picture, as a page filling a document camera's view stands; the axis
-// column is where the camera looks straight down, from which a deeper column also moves sideways.
-//
-// Only columns whose two borders were both measured on paper (`measured`) tell a length: where
-// either border is unseen (at the photo's edge, or no step to paper), the height's change is that
-// of whatever was taken for a border, and a strip widened by it stretches its print into streaks.
-// Such a column takes the length of the nearest measured column: the map goes on as it stood.
-std::vector<float> columnLength(const std::vector<float> &top, const std::vector<float> &bottom, double axis,
-                                const std::vector<uchar> &measured)
-{
-    const int n = static_cast<int>(top.size());
-    std::vector<float> height(n);
-    for (int x = 0; x < n; ++x)
-        height[x] = std::max(1.0f, bottom[x] - top[x]);
-    std::vector<float> sorted = height;
-    std::nth_element(sorted.begin(), sorted.begin() + 9 * n / 10, sorted.end());
-    const double distance = kDistanceOverHeight * sorted[9 * n / 10];
-    // Each measured column's slope is taken within its run of measured columns.
-    std::vector<int> runStart(n), runEnd(n);
-    for (int x = 0; x < n;) {
-        int end = x + 1;
-        while (end < n && (measured[end] != 0) == (measured[x] != 0))
-            ++end;
-        for (int i = x; i < end; ++i) {
-            runStart[i] = x;
-            runEnd[i] = end - 1;
-        }
-        x = end;
-    }
-    std::vector<float> length(n, -1.0f);
-    for (int x = 0; x < n; ++x) {
-        if (!measured[x])
-            continue;
-        const int a = std::max(runStart[x], x - kSlope), b = std::min(runEnd[x], x + kSlope);
-        if (b <= a) {
-            length[x] = 1.0f / std::max(1.0f, height[x]);
-            continue;
-        }
-        const double H = height[x];
-        // A row of difference over the span is what the borders' noise can make: no slope.
-        double rise = height[b] - height[a];
-        rise = rise > 1.0 ? rise - 1.0 : rise < -1.0 ? rise + 1.0 : 0.0;
-        const double change = rise / static_cast<double>(b - a) / H;
-        const double across = 1.0 - (x - axis) * change;
-        const double depth = distance * change;
-        length[x] = static_cast<float>(std::sqrt(across * across + depth * depth) / H);
-    }
-    // Unmeasured columns: the nearest measured one's length (the left one on a tie); none measured,
-    // each its own height's.
-    std::vector<int> next(n, -1);
-    for (int x = n - 1, seen = -1; x >= 0; --x) {
-        if (measured[x])
-            seen = x;
-        next[x] = seen;
-    }
-    std::vector<float> filled(length);
-    for (int x = 0, previous = -1; x < n; ++x) {
-        if (measured[x]) {
-            previous = x;
-            continue;
-        }
-        const int after = next[x];
-        if (previous < 0 && after < 0)
-            filled[x] = 1.0f / height[x];
-        else if (after < 0 || (previous >= 0 && x - previous <= after - x))
-            filled[x] = length[previous];
-        else
-            filled[x] = length[after];
-    }
-    return filled;
-}
+using roughborders::kSlope;
 
 // A border's rows where it was not measured (`measured` 0), from the measured rows round them:
 // straight between two measured columns, and past the last one on along the line fitted to the
@@ -368,7 +287,7 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
     std::vector<uchar> measured(w);
     for (int x = 0; x < w; ++x)
         measured[x] = !skip[x] && topSteps[x] > 0 && bottomSteps[x] > 0;
-    const std::vector<float> g = columnLength(topF, bottomF, axis, measured);
+    const std::vector<float> g = roughborders::columnLength(topF, bottomF, axis, measured);
     std::vector<uchar> topMeasured(w), bottomMeasured(w);
     for (int x = 0; x < w; ++x) {
         topMeasured[x] = !skip[x] && topSteps[x] > 0;

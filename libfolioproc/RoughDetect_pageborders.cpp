@@ -82,6 +82,85 @@ std::vector<float> subRowBorder(const cv::Mat &grey, const std::vector<int> &lin
     return fitAlong(rows);
 }
 
+// The camera's distance over the page's height in the picture; see columnLength.
+constexpr double kDistanceOverHeight = 1.15;
+
+// Length of paper each page column holds, up to one factor for the whole page, from the page's
+// height in the picture between its borders: a column whose paper lies deeper looks shorter and
+// narrower by the same ratio, and one where the paper slopes is foreshortened by the slope, which
+// the change of that height measures against the camera's distance. The distance is taken as about
+// the page's height in the picture, as a page filling a document camera's view stands; the axis
+// column is where the camera looks straight down, from which a deeper column also moves sideways.
+//
+// Only columns whose two borders were both measured on paper (`measured`) tell a length: where
+// either border is unseen (at the photo's edge, or no step to paper), the height's change is that
+// of whatever was taken for a border, and a strip widened by it stretches its print into streaks.
+// Such a column takes the length of the nearest measured column: the map goes on as it stood.
+std::vector<float> columnLength(const std::vector<float> &top, const std::vector<float> &bottom, double axis,
+                                const std::vector<uchar> &measured)
+{
+    const int n = static_cast<int>(top.size());
+    std::vector<float> height(n);
+    for (int x = 0; x < n; ++x)
+        height[x] = std::max(1.0f, bottom[x] - top[x]);
+    std::vector<float> sorted = height;
+    std::nth_element(sorted.begin(), sorted.begin() + 9 * n / 10, sorted.end());
+    const double distance = kDistanceOverHeight * sorted[9 * n / 10];
+    // Each measured column's slope is taken within its run of measured columns.
+    std::vector<int> runStart(n), runEnd(n);
+    for (int x = 0; x < n;) {
+        int end = x + 1;
+        while (end < n && (measured[end] != 0) == (measured[x] != 0))
+            ++end;
+        for (int i = x; i < end; ++i) {
+            runStart[i] = x;
+            runEnd[i] = end - 1;
+        }
+        x = end;
+    }
+    std::vector<float> length(n, -1.0f);
+    for (int x = 0; x < n; ++x) {
+        if (!measured[x])
+            continue;
+        const int a = std::max(runStart[x], x - kSlope), b = std::min(runEnd[x], x + kSlope);
+        if (b <= a) {
+            length[x] = 1.0f / std::max(1.0f, height[x]);
+            continue;
+        }
+        const double H = height[x];
+        // The whole change counts, under a row too: far from the axis, paper sloping by a row of
+        // height over the span is seen a percent shorter or longer, and left out it piled up
+        // across the page; the borders' noise is fitted out along them already.
+        const double change = (height[b] - height[a]) / static_cast<double>(b - a) / H;
+        const double across = 1.0 - (x - axis) * change;
+        const double depth = distance * change;
+        length[x] = static_cast<float>(std::sqrt(across * across + depth * depth) / H);
+    }
+    // Unmeasured columns: the nearest measured one's length (the left one on a tie); none measured,
+    // each its own height's.
+    std::vector<int> next(n, -1);
+    for (int x = n - 1, seen = -1; x >= 0; --x) {
+        if (measured[x])
+            seen = x;
+        next[x] = seen;
+    }
+    std::vector<float> filled(length);
+    for (int x = 0, previous = -1; x < n; ++x) {
+        if (measured[x]) {
+            previous = x;
+            continue;
+        }
+        const int after = next[x];
+        if (previous < 0 && after < 0)
+            filled[x] = 1.0f / height[x];
+        else if (after < 0 || (previous >= 0 && x - previous <= after - x))
+            filled[x] = length[previous];
+        else
+            filled[x] = length[after];
+    }
+    return filled;
+}
+
 // Columns of a page that its borders are judged on: all but the outer tenth, where fingers and
 // the hands' shadows bend the border, not the paper.
 std::pair<int, int> judgedColumns(int n, bool left)

@@ -172,9 +172,15 @@ void RoughDetect::smoothLineByBell(int *line, int n, bool bottomLine)
                 line[x] = static_cast<int>(p.y);
         }
 
-    // Convex from the extreme to the spine.
-    std::vector<cv::Point> tail;
+    // Convex from the extreme to the spine, which is where the border turns back: a split lying past
+    // the fold leaves the facing page's climb out of the gutter at the end of the line, and a hull
+    // taking it in spans a chord under the whole bend, rows off the paper's border.
+    int fold = e;
     for (int x = e; x < n; ++x)
+        if (bottomLine ? line[x] <= line[fold] : line[x] >= line[fold])
+            fold = x;
+    std::vector<cv::Point> tail;
+    for (int x = e; x <= fold; ++x)
         tail.emplace_back(x, line[x]);
     std::vector<cv::Point> hull;
     cv::convexHull(tail, hull, false, true);

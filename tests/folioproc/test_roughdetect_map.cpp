@@ -1,6 +1,7 @@
 // Page mapping without laser lines: border-line smoothing, the strip mapping of one page and the
 // final page adjust.
 #include "RoughDetect.h"
+#include "RoughDetectBorders.h"
 #include "VectorKernels.h"
 
 #include <algorithm>
@@ -364,6 +365,31 @@ TEST(RoughDetectSmooth, BellRunsOnlyWithTheExtremeBetweenSixtyAndNinetyTwoPercen
     }
 }
 
+TEST(RoughDetectSmooth, BellEnvelopeStopsAtTheFoldBeforeTheFacingPagesClimb)
+{
+    // A border bending into the spine up to its fold, then climbing out again on the facing page,
+    // which a split lying past the fold leaves at the line's end. The bend keeps its rows: an
+    // envelope over the climb laid a chord 10 rows off it.
+    const int n = 600, plateauEnd = 380, fold = 570;
+    const auto bend = [&](int x) {
+        const double t = std::clamp((x - plateauEnd) / double(fold - plateauEnd), 0.0, 1.0);
+        return 40.0 * t * t;
+    };
+    for (const bool bottomLine : {false, true}) {
+        // Rows towards the paper: down from a top border, up from a bottom one.
+        const int inward = bottomLine ? -1 : 1, base = bottomLine ? 900 : 100;
+        std::vector<int> line(n);
+        for (int x = 0; x < n; ++x) {
+            const double y = x <= fold ? bend(x) : bend(fold) - 0.8 * (x - fold);
+            line[x] = base + inward * static_cast<int>(std::lround(y));
+        }
+        RoughDetect::smoothLineByBell(line.data(), n, bottomLine);
+        for (int x = plateauEnd + 20; x <= fold - 20; x += 10)
+            // Within the row each of the smoothing's three truncations may take.
+            EXPECT_NEAR(line[x], base + inward * bend(x), 3.0) << (bottomLine ? "bottom " : "top ") << x;
+    }
+}
+
 TEST(RoughDetectSmooth, ConstantLinePassesAndRightPageMirrorsLeft)
 {
     std::vector<int> constant(300, 77), other(300, 500);
@@ -657,4 +683,86 @@ TEST(RoughDetectMap, ABorderOnTheViewsEdgeLeavesAFlatPageAsItLies)
     EXPECT_TRUE(keepsPixels(RoughDetect().bookspreadPiexMappedTest1(page, 0, 0, view, &paper)));
     EXPECT_TRUE(paper);
     EXPECT_FALSE(keepsPixels(RoughDetect().bookspreadPiexMappedTest1(page, 0, 0, RoughDetect::PageView(), &paper)));
+}
+
+namespace {
+
+// A page seen by a camera of focal length 1150 pixels looking straight down `axisBeyond` columns
+// past the spine, its paper `lift(X)` mm above the flat paper (320 mm away) at X mm from the spine,
+// 180 mm wide. The page's height is chosen so that the mapping's camera distance is the focal
+// length. Returns the largest error, in pixels, of the paper positions the column lengths give
+// over the page's flat part (40 to 170 mm from the spine), one scale and offset for all aside.
+double flatPartError(bool left, const std::function<double(double)> &lift, double axisBeyond)
+{
+    const double f = 1150.0, flat = 320.0, width = 180.0;
+    const auto depth = [&](double X) { return flat - lift(X); };
+    const double straightDown = -axisBeyond * depth(0.0) / f;
+    const auto column = [&](double X) { return f * (X - straightDown) / depth(X) - axisBeyond; };
+    const int n = static_cast<int>(column(width));
+    std::vector<double> paperAt(n);
+    for (int c = 0; c < n; ++c) {
+        double lo = 0.0, hi = width;
+        for (int i = 0; i < 60; ++i)
+            (column(0.5 * (lo + hi)) < c ? lo : hi) = 0.5 * (lo + hi);
+        paperAt[c] = 0.5 * (lo + hi);
+    }
+    std::vector<double> nearness(n);
+    for (int c = 0; c < n; ++c)
+        nearness[c] = 1.0 / depth(paperAt[c]);
+    std::vector<double> sorted = nearness;
+    std::nth_element(sorted.begin(), sorted.begin() + 9 * n / 10, sorted.end());
+    const double halfHeight = 0.5 * f / (1.15 * sorted[9 * n / 10]);
+    std::vector<float> top(n), bottom(n);
+    for (int c = 0; c < n; ++c) {
+        const int x = left ? n - 1 - c : c;
+        top[x] = static_cast<float>(600.0 - halfHeight * nearness[c]);
+        bottom[x] = static_cast<float>(600.0 + halfHeight * nearness[c]);
+    }
+    const double axis = left ? n - 1 + axisBeyond : -axisBeyond;
+    const std::vector<float> length = roughborders::columnLength(top, bottom, axis, std::vector<uchar>(n, 1));
+    std::vector<double> arc, summed;
+    double a = 0.0, s = 0.0;
+    for (int c = 1; c < n; ++c) {
+        a += std::hypot(paperAt[c] - paperAt[c - 1], lift(paperAt[c]) - lift(paperAt[c - 1]));
+        s += length[left ? n - 1 - c : c];
+        if (paperAt[c] > 40.0 && paperAt[c] < 170.0) {
+            arc.push_back(a);
+            summed.push_back(s);
+        }
+    }
+    cv::Mat A(static_cast<int>(arc.size()), 2, CV_64F), b(static_cast<int>(arc.size()), 1, CV_64F), fit;
+    for (size_t i = 0; i < arc.size(); ++i) {
+        A.at<double>(static_cast<int>(i), 0) = arc[i];
+        A.at<double>(static_cast<int>(i), 1) = 1.0;
+        b.at<double>(static_cast<int>(i)) = summed[i];
+    }
+    cv::solve(A, b, fit, cv::DECOMP_SVD);
+    double worst = 0.0;
+    for (size_t i = 0; i < arc.size(); ++i)
+        worst = std::max(worst, std::fabs((summed[i] - fit.at<double>(1)) / fit.at<double>(0) - arc[i]));
+    return worst * n / width;
+}
+
+} // namespace
+
+TEST(RoughDetectBorders, ColumnLengthsFollowPaperSlopingByUnderARowOfHeight)
+{
+    // Paper curled into the spine and then flat, tilted or bowed so gently that its height in the
+    // picture changes by under a row over the span a slope is taken on. Seen off the camera's axis
+    // such paper is foreshortened all the same; left out, the error piled up to a pixel across
+    // the flat part.
+    const auto dip = [](double X) { return X < 25.0 ? -18.0 * std::pow(1.0 - X / 25.0, 2) : 0.0; };
+    struct Case
+    {
+        const char *name;
+        std::function<double(double)> lift;
+    };
+    const Case cases[] = {
+        {"flat", dip},
+        {"tilted", [&](double X) { return dip(X) - 0.02 * X; }},
+        {"bowed", [&](double X) { return dip(X) + 6.0 * std::sin(CV_PI * X / 180.0); }},
+    };
+    for (const Case &c : cases)
+        for (const bool left : {false, true})
+            EXPECT_LT(flatPartError(left, c.lift, 100.0), 0.1) << c.name << (left ? " left" : " right");
 }
