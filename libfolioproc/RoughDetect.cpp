@@ -172,6 +172,7 @@ RoughDetect::Flattening RoughDetect::flatten(cv::Mat picture, cv::Mat &full, cv:
     }
     // Only pages mapped to their own borders may come of a cut whose edge slices lines of print.
     upright.edgeThroughPrint = edgeThroughPrint(print, s, upright);
+    upright.onLightGround = !onGround.empty();
 
     run.split = bookSpread(upright, full, left, right, pageMode, blankFlags, trim, whiteTest);
     run.result = run.split.taken ? 0 : -1;

@@ -69,6 +69,9 @@ public:
         // An edge of the cut runs through lines of the photo's print: the cut as it is slices
         // them, and only pages mapped to their own borders may come of it.
         bool edgeThroughPrint = false;
+        // The book was told from a light ground (fabric, a desk) by colour alone: its outline is
+        // that of whatever paper lies there.
+        bool onLightGround = false;
     };
 
     // What the page split did.
@@ -248,6 +251,8 @@ public:
     // (shared) where under ten lines show, they bend by under a pixel, or the moved page's lines
     // would run no straighter, or fewer of them would be found.
     static cv::Mat straightenByLines(const cv::Mat &page);
+    // Whether an 8-bit BGR page shows lines of print across it as a page of a book does.
+    static bool showsLinesOfAPage(const cv::Mat &page);
     // The column where the page's outer edge ends from the corners of its border lines; cut is
     // left unchanged when no corner is found. Given the same borders located below a row
     // (`fineTop`, `fineBottom`), a corner counts only where those show it too.

@@ -14,6 +14,10 @@
 
 namespace {
 
+// A book lying on the platform leaves some of it round its outline in the photo; a cut over this
+// share of the photo shows none of it, so nothing but the paper itself.
+constexpr double kSplitCutFillsThePhoto = 0.9;
+
 // Top and bottom paper borders of the upright cut's mask.
 cv::Mat borderMaskOf(const cv::Mat &upright)
 {
@@ -133,7 +137,7 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
     // only the spine can: a wide bare band between print with neither (down a closed cover's
     // picture) is no gutter. At the gutter: within the half of the widest gutter (7 % of the
     // spread) and the 1.5 % a split may move to it.
-    const auto halves = [&](const std::vector<int> *dips) {
+    const auto halves = [&](const std::vector<int> *dips, bool noOutline) {
         if (cut.edgeThroughPrint)
             return false;
         const roughprint::Gutter gutter = roughprint::gutterAt(upright, w / 2);
@@ -143,6 +147,13 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
         if (dips && !gutter.spine && std::none_of(dips->begin(), dips->end(), atTheGutter))
             return false;
         const int middle = std::clamp(gutter.column, 1, w - 1);
+        // Where no outline on the platform shows a book (paper filling the photo to the cut's
+        // edges, or paper told from a light desk by colour alone), only print tells a spread: a
+        // page of print on one side at least. Cards, receipts or slips lying apart show a handful
+        // of lines, or lines shorter than a quarter of their half.
+        if ((noOutline || cut.onLightGround) && !showsLinesOfAPage(upright.colRange(0, middle)) &&
+            !showsLinesOfAPage(upright.colRange(middle, w)))
+            return false;
         if (blankFlags) {
             blankFlags[0] = 0;
             blankFlags[1] = 0;
@@ -160,7 +171,9 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
     };
     // Paper up to the picture's edges: no border to find a spine on.
     if (meanTop + (h - meanBottom) <= 13) {
-        split.taken = halves(nullptr);
+        const bool fillsThePhoto = static_cast<double>(cut.size.width) * cut.size.height >=
+                                   kSplitCutFillsThePhoto * static_cast<double>(m_src.total());
+        split.taken = halves(nullptr, fillsThePhoto);
         return split;
     }
 
@@ -204,7 +217,7 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
         dips.push_back(topSpine);
     if (bottomDip)
         dips.push_back(bottomSpine);
-    split.taken = w >= h ? halves(split.pagesRefused ? &dips : nullptr) : false;
+    split.taken = w >= h ? halves(split.pagesRefused ? &dips : nullptr, false) : false;
     return split;
 }
 

@@ -382,3 +382,11 @@ cv::Mat RoughDetect::straightenByLines(const cv::Mat &page)
         return page;
     return straight;
 }
+
+bool RoughDetect::showsLinesOfAPage(const cv::Mat &page)
+{
+    using namespace roughlines;
+    if (page.empty() || page.type() != CV_8UC3)
+        return false;
+    return static_cast<int>(readLines(page).lines.size()) >= kFieldLines;
+}

@@ -55,6 +55,14 @@ cv::Mat turnedAQuarter(const cv::Mat &photo)
     return turned;
 }
 
+cv::Mat turnedBackAQuarterAndHalved(const cv::Mat &photo)
+{
+    cv::Mat turned, small;
+    cv::rotate(photo, turned, cv::ROTATE_90_COUNTERCLOCKWISE);
+    cv::resize(turned, small, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
+    return small;
+}
+
 cv::Mat enlargedTwice(const cv::Mat &photo)
 {
     cv::Mat large;
@@ -154,7 +162,19 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"slides_handout", "h/CauBoys_handout_good_1.jpg", asStored, false},
         RealCase{"slides_handout_turned", "h/CauBoys_handout_good_1.jpg", turnedUpsideDown, false},
         RealCase{"slides_handout_sideways", "h/CauBoys_handout_good_1.jpg", turnedAQuarter, false},
-        RealCase{"slides_handout_halved", "h/CauBoys_handout_good_1.jpg", halved, false}),
+        RealCase{"slides_handout_halved", "h/CauBoys_handout_good_1.jpg", halved, false},
+        // Two cards or receipts lying apart on a white desk, paper to the photo's edges: the bare
+        // band between them was taken for a gutter and each came back as a page.
+        RealCase{"two_receipts", "b/mindee_two_receipts.jpg", asStored, false},
+        RealCase{"two_receipts_turned", "b/mindee_two_receipts.jpg", turnedUpsideDown, false},
+        RealCase{"card_front_and_back", "f/mindee_health_card_front_back.jpg", asStored, false},
+        RealCase{"card_front_and_back_turned", "f/mindee_health_card_front_back.jpg", turnedUpsideDown, false},
+        RealCase{"card_front_and_back_halved", "f/mindee_health_card_front_back.jpg", halved, false},
+        RealCase{"id_card_sides_sideways", "f/mindee_id_card_front_back.jpg", turnedAQuarter, false},
+        RealCase{"id_card_sides_sideways_enlarged", "f/mindee_id_card_front_back.jpg",
+                 [](const cv::Mat &photo) { return enlargedTwice(turnedAQuarter(photo)); }, false},
+        RealCase{"id_card_recto_verso_sideways_halved", "f/mindee_idcard_fr_recto_verso.jpg",
+                 turnedBackAQuarterAndHalved, false}),
     [](const ::testing::TestParamInfo<RealCase> &info) { return std::string(info.param.name); });
 
 TEST(RoughDetectRealPrint, ALaserLitSpreadPartsAtItsFold)

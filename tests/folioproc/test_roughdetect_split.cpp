@@ -146,11 +146,14 @@ TEST(RoughDetectSplit, PaperFillingTheCutIsHalvedAtItsGutterOnlyWherePrintShowsO
 {
     // Paper to the cut's edges shows no border to find a spine on: two pages of print parted by
     // a gutter are halved there, the flags cleared; bare paper (an empty platform, a blank
-    // sheet) is no spread, whole or halved, and nothing is written.
+    // sheet) is no spread, whole or halved, and nothing is written. With nothing but print to go
+    // by, the print is lines of letters, as a page shows them.
     cv::Mat printed(600, 801, CV_8UC3, cv::Scalar::all(220));
+    const std::string words = "pages of print in lines";
+    const int width = cv::getTextSize(words, cv::FONT_HERSHEY_SIMPLEX, 0.6, 2, nullptr).width;
     for (int y = 60; y < 540; y += 24) {
-        cv::line(printed, {40, y}, {370, y}, cv::Scalar::all(50), 3);
-        cv::line(printed, {430, y}, {760, y}, cv::Scalar::all(50), 3);
+        cv::putText(printed, words, {370 - width, y}, cv::FONT_HERSHEY_SIMPLEX, 0.6, cv::Scalar::all(50), 2);
+        cv::putText(printed, words, {430, y}, cv::FONT_HERSHEY_SIMPLEX, 0.6, cv::Scalar::all(50), 2);
     }
     RoughDetect engine;
     cv::Mat full, left, right;
