@@ -220,6 +220,11 @@ public:
                               const int *bottom, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
                               int *blankFlags, int trim, int whiteTest, bool flatBook = false,
                               bool outlineShowsSpread = true);
+    // The spine columns on the top and bottom borders (at rows top[*topSpine], bottom[*bottomSpine]
+    // of the upright cut) moved onto a fold running down through one of them, where one is seen
+    // leaning otherwise than the two; left as they are elsewhere.
+    static void spineOnTheFold(const cv::Mat &upright, const int *top, const int *bottom, int *topSpine,
+                               int *bottomSpine);
     // Columns per row that set the leaning sides of the held book (cut's size), in the picture
     // turned by `turn` about (cx, cy), upright; their columns on row cy go to the two edges. 0 where
     // the sides do not show (a book the photo clips, a hand along a side) or do not lean alike.
