@@ -34,8 +34,9 @@
 // 5. Finger fill; RoughDetect_fingerfill.cpp, fingerErase_RigionFill; UprightCut, a strip -> the cut
 //    and the held picture painted in place; RoughDetectFinger, RoughDetectScenesFill.
 // 6. Page split; RoughDetect_split.cpp, bookSpread, imageSplitTwo (RoughDetect_lean.cpp,
-//    leaningSidesShear; the gutter test in RoughDetect_gutter.cpp, roughprint::gutterAt); UprightCut ->
-//    the outputs written, SpreadSplit; RoughDetectSplit, RoughDetectGutter.
+//    leaningSidesShear; the spine's tilt set by a fold seen, RoughDetect_fold.cpp, spineOnTheFold;
+//    the gutter test in RoughDetect_gutter.cpp, roughprint::gutterAt); UprightCut -> the outputs
+//    written, SpreadSplit; RoughDetectSplit, RoughDetectGutter, RoughDetectRealPages.
 // 7. Page mapping; RoughDetect_map.cpp, bookspreadPiexMappedTest1; a page, its PageView -> the flat
 //    page, or the page as given where its borders are no paper; RoughDetectMap. It smooths the border
 //    lines (RoughDetect_smooth.cpp; RoughDetectSmooth) and cuts the page to its content
