@@ -34,8 +34,9 @@
 // 5. Finger fill; RoughDetect_fingerfill.cpp, fingerErase_RigionFill; UprightCut, a strip -> the cut
 //    and the held picture painted in place; RoughDetectFinger, RoughDetectScenesFill.
 // 6. Page split; RoughDetect_split.cpp, bookSpread, imageSplitTwo (RoughDetect_lean.cpp,
-//    leaningSidesShear; the gutter test in RoughDetect_gutter.cpp, roughprint::gutterAt); UprightCut ->
-//    the outputs written, SpreadSplit; RoughDetectSplit, RoughDetectGutter.
+//    leaningSidesShear; the spine's tilt set by a fold seen, RoughDetect_fold.cpp, spineOnTheFold;
+//    the gutter test in RoughDetect_gutter.cpp, roughprint::gutterAt); UprightCut -> the outputs
+//    written, SpreadSplit; RoughDetectSplit, RoughDetectGutter, RoughDetectRealPages.
 // 7. Page mapping; RoughDetect_map.cpp, bookspreadPiexMappedTest1; a page, its PageView -> the flat
 //    page, or the page as given where its borders are no paper; RoughDetectMap. It smooths the border
 //    lines (RoughDetect_smooth.cpp; RoughDetectSmooth) and cuts the page to its content
@@ -220,6 +221,11 @@ public:
                               const int *bottom, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
                               int *blankFlags, int trim, int whiteTest, bool flatBook = false,
                               bool outlineShowsSpread = true);
+    // The spine columns on the top and bottom borders (at rows top[*topSpine], bottom[*bottomSpine]
+    // of the upright cut) moved onto a fold running down through one of them, where one is seen
+    // leaning otherwise than the two; left as they are elsewhere.
+    static void spineOnTheFold(const cv::Mat &upright, const int *top, const int *bottom, int *topSpine,
+                               int *bottomSpine);
     // Columns per row that set the leaning sides of the held book (cut's size), in the picture
     // turned by `turn` about (cx, cy), upright; their columns on row cy go to the two edges. 0 where
     // the sides do not show (a book the photo clips, a hand along a side) or do not lean alike.

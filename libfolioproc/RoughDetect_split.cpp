@@ -199,6 +199,11 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
     }
     topSpine = std::clamp(topSpine, 0, w - 1);
     bottomSpine = std::clamp(bottomSpine, 0, w - 1);
+    // A border bending unevenly into the spine (a page's corner standing up) moves its dip off the
+    // spine, and the turn the two dips make is then no spine's: a fold seen through the other dip
+    // wins.
+    if (!flatBook && topSpine != bottomSpine)
+        spineOnTheFold(upright, top.data(), bottom.data(), &topSpine, &bottomSpine);
     // With no print round the spine, the book's outline alone must show a spread: a border dipping
     // into the spine, or the level borders of a flat book, on a cut at least as wide as tall (two
     // pages side by side, as the fallback below asks).

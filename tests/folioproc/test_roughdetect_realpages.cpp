@@ -151,3 +151,49 @@ TEST(RoughDetectRealPages, PrintedColourIsNoFinger)
         EXPECT_EQ(cv::countNonZero(changed & print & book), 0) << c.name << ": print painted over";
     }
 }
+
+// The borders dip into the spine unevenly (the left page's top hump), and the turn the dips made
+// leaned the spine 4.5 degrees off the fold: the text page kept a strip of the facing page, the
+// fold running down it as a dark line. The pages must part at the fold, which may stay at the
+// text page's inner edge and nowhere else.
+TEST(RoughDetectRealPages, PagesPartAtTheFoldSeen)
+{
+    const cv::Mat stored = realSpread("FederCO23_chamber_pag0.jpg");
+    if (stored.empty())
+        GTEST_SKIP() << "fixture absent";
+    struct Case
+    {
+        bool upsideDown;
+        double size;
+    };
+    for (const Case c : {Case{false, 1.0}, Case{false, 0.5}, Case{false, 2.0}, Case{true, 1.0}}) {
+        cv::Mat photo = stored.clone();
+        if (c.upsideDown)
+            cv::rotate(photo, photo, cv::ROTATE_180);
+        if (c.size != 1.0)
+            cv::resize(photo, photo, cv::Size(), c.size, c.size, cv::INTER_AREA);
+        const std::string what = (c.upsideDown ? "turned, " : "stored, ") + std::to_string(c.size) + " x";
+        cv::Mat whole, left, right;
+        int blank[2] = {-7, -7};
+        ASSERT_EQ(bookSpreadNoLaser(photo, whole, left, right, 1, blank, 2, 1, 0), 0) << what;
+        // The printed page is the right one as stored, the left one upside down.
+        cv::Mat grey;
+        cv::cvtColor(c.upsideDown ? left : right, grey, cv::COLOR_BGR2GRAY);
+        grey.convertTo(grey, CV_32F);
+        const int w = grey.cols;
+        const int k = std::max(3, w / 50) | 1;
+        cv::Mat paper;
+        cv::blur(grey, paper, cv::Size(k, k));
+        const cv::Mat dark = (paper - grey) > 20;
+        cv::Mat labels, stats, centres;
+        const int n = cv::connectedComponentsWithStats(dark, labels, stats, centres);
+        for (int i = 1; i < n; ++i) {
+            // A line of print, a letter, a word is far shorter than half the page.
+            if (stats.at<int>(i, cv::CC_STAT_HEIGHT) < grey.rows / 2)
+                continue;
+            const double x = centres.at<double>(i, 0);
+            const double inner = c.upsideDown ? w - x : x;
+            EXPECT_LE(inner, 0.03 * w) << what << ": a line down the page " << inner << " columns from its inner edge";
+        }
+    }
+}
