@@ -19,6 +19,12 @@ double paperLevel(const cv::Mat &bgr);
 // The paper's level (the closing) goes to `paperLevels` when given.
 cv::Mat printStrokes(const cv::Mat &grey, int k, double paper, cv::Mat *paperLevels = nullptr);
 
+// Dilation (or erosion) of an 8-bit picture by a kernel each of whose rows is one run of set
+// columns, anchored at its middle, the same bytes as OpenCV's with a constant border: zero where
+// `zeroOutside`, otherwise a border that changes nothing. False (and `dst` untouched) for other
+// pictures or kernels, and for a picture inside a larger one, whose pixels beyond it OpenCV reads.
+bool morphByRuns(const cv::Mat &src, cv::Mat &dst, const cv::Mat &kernel, bool dilate, bool zeroOutside);
+
 // What a band of columns round a split shows of the print across it.
 struct Gutter
 {

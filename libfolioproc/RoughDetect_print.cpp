@@ -3,6 +3,7 @@
 #include "RoughDetectPrint.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -33,19 +34,143 @@ double paperLevel(const cv::Mat &bgr)
     return 0.0;
 }
 
+namespace {
+
+// Each kernel row's run of set columns, relative to the anchor; false where a row is not one run.
+bool kernelRuns(const cv::Mat &kernel, std::vector<std::array<int, 3>> *runs)
+{
+    const cv::Point anchor(kernel.cols / 2, kernel.rows / 2);
+    for (int y = 0; y < kernel.rows; ++y) {
+        const uchar *k = kernel.ptr<uchar>(y);
+        int first = -1, last = -1;
+        for (int x = 0; x < kernel.cols; ++x)
+            if (k[x]) {
+                if (first >= 0 && last != x - 1)
+                    return false;
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        if (first >= 0)
+            runs->push_back({y - anchor.y, first - anchor.x, last - anchor.x});
+    }
+    return !runs->empty();
+}
+
+// Picks the larger (or smaller) of two pictures' bytes into `out`.
+void combine(const cv::Mat &out, const cv::Mat &with, bool dilate)
+{
+    cv::Mat o = out;
+    if (dilate)
+        cv::max(o, with, o);
+    else
+        cv::min(o, with, o);
+}
+
+} // namespace
+
+bool morphByRuns(const cv::Mat &src, cv::Mat &dst, const cv::Mat &kernel, bool dilate, bool zeroOutside)
+{
+    std::vector<std::array<int, 3>> runs;
+    if (src.type() != CV_8UC1 || src.isSubmatrix() || src.empty() || kernel.type() != CV_8UC1 ||
+        !kernelRuns(kernel, &runs))
+        return false;
+    // A zero outside erodes what the kernel reaches past the edge; past the edge a dilation (its
+    // zero the least byte) and a plain erosion see nothing.
+    const bool edgeIsZero = zeroOutside && !dilate;
+    const int rows = src.rows, cols = src.cols;
+    const cv::Scalar neutral = cv::Scalar::all(dilate ? 0 : 255);
+
+    // Rows run along each kernel row's run, widened one column at a time from the last run where
+    // it holds it (a disc's runs nest), so a run costs its growth, not its width.
+    std::vector<std::pair<int, int>> spans;
+    std::vector<int> spanOf(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const std::pair<int, int> span(runs[i][1], runs[i][2]);
+        const auto at = std::find(spans.begin(), spans.end(), span);
+        spanOf[i] = static_cast<int>(at - spans.begin());
+        if (at == spans.end())
+            spans.push_back(span);
+    }
+    std::vector<int> order(spans.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return spans[a].second - spans[a].first < spans[b].second - spans[b].first;
+    });
+    std::vector<cv::Mat> along(spans.size());
+    for (size_t n = 0; n < order.size(); ++n) {
+        const int i = order[n];
+        const int lo = spans[i].first, hi = spans[i].second;
+        int base = -1;
+        for (size_t m = n; m-- > 0;)
+            if (spans[order[m]].first >= lo && spans[order[m]].second <= hi) {
+                base = order[m];
+                break;
+            }
+        cv::Mat out;
+        int from = 0, to = -1; // the columns already in `out`
+        if (base >= 0) {
+            along[base].copyTo(out);
+            from = spans[base].first;
+            to = spans[base].second;
+        } else {
+            out.create(rows, cols, CV_8UC1);
+            out.setTo(neutral);
+        }
+        for (int d = lo; d <= hi; ++d) {
+            if (d >= from && d <= to)
+                continue;
+            const int x0 = std::max(0, -d), x1 = std::min(cols, cols - d);
+            if (x1 > x0)
+                combine(out.colRange(x0, x1), src.colRange(x0 + d, x1 + d), dilate);
+        }
+        if (edgeIsZero) {
+            if (lo < 0)
+                out.colRange(0, std::min(cols, -lo)).setTo(0);
+            if (hi > 0)
+                out.colRange(std::max(0, cols - hi), cols).setTo(0);
+        }
+        along[i] = out;
+    }
+
+    cv::Mat out(rows, cols, CV_8UC1, neutral);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int dy = runs[i][0];
+        const int y0 = std::max(0, -dy), y1 = std::min(rows, rows - dy);
+        if (y1 > y0)
+            combine(out.rowRange(y0, y1), along[spanOf[i]].rowRange(y0 + dy, y1 + dy), dilate);
+        if (edgeIsZero) {
+            // Rows whose kernel row lies past the picture's top or bottom.
+            if (dy < 0)
+                out.rowRange(0, std::min(rows, -dy)).setTo(0);
+            if (dy > 0)
+                out.rowRange(std::max(0, rows - dy), rows).setTo(0);
+        }
+    }
+    dst = out;
+    return true;
+}
+
 cv::Mat printStrokes(const cv::Mat &grey, int k, double paper, cv::Mat *paperLevels)
 {
     const cv::Mat disc = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k));
     // Beyond the picture lies ground: a strip of ground along its edge, narrower than the disc, is
     // no print on paper.
-    cv::Mat level;
-    cv::morphologyEx(grey, level, cv::MORPH_CLOSE, disc, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+    // A disc's rows are runs: morphology along them gives OpenCV's bytes at a fraction of its cost.
+    cv::Mat level, grown;
+    if (morphByRuns(grey, grown, disc, true, true))
+        morphByRuns(grown, level, disc, false, true);
+    else
+        cv::morphologyEx(grey, level, cv::MORPH_CLOSE, disc, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
+                         cv::Scalar(0));
     if (paperLevels)
         *paperLevels = level;
     cv::Mat onPaper;
     cv::threshold(level, onPaper, std::max(50.0, 0.5 * paper), 255, cv::THRESH_BINARY);
     // Beside the paper's edge the closing lifts the ground to the paper's level.
-    cv::erode(onPaper, onPaper, disc);
+    if (!morphByRuns(onPaper, onPaper, disc, false, false))
+        cv::erode(onPaper, onPaper, disc);
     cv::Mat strokes(grey.size(), CV_8UC1, cv::Scalar(0));
     for (int y = 0; y < grey.rows; ++y) {
         const uchar *g = grey.ptr<uchar>(y);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -409,4 +410,46 @@ TEST(RoughDetectPaperAsTheBook, AWarmSpreadFillingThePhotoIsHalvedWhole)
         EXPECT_GE(page.rows, 0.95 * photo.rows) << "the page lost its upper part";
         EXPECT_NEAR(page.cols, photo.cols / 2, photo.cols / 20);
     }
+}
+
+// Morphology along a kernel's row runs against OpenCV's, borders included: pictures smaller and
+// larger than the kernel, discs and other one-run-a-row kernels, both border kinds.
+TEST(RoughDetectPrintMorph, RunsGiveOpenCvsBytes)
+{
+    const std::vector<cv::Mat> kernels = {
+        cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(33, 33)),
+        cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(7, 7)),
+        cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(9, 5)),
+        cv::getStructuringElement(cv::MORPH_CROSS, cv::Size(5, 5)),
+        cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 3)),
+        (cv::Mat_<uchar>(3, 5) << 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0),
+    };
+    const std::vector<cv::Size> sizes = {{1, 1}, {40, 5}, {5, 40}, {53, 37}, {196, 300}};
+    cv::RNG rng(7);
+    for (const cv::Mat &kernel : kernels)
+        for (const cv::Size size : sizes) {
+            cv::Mat src(size, CV_8UC1);
+            rng.fill(src, cv::RNG::UNIFORM, 0, 256);
+            // Paper with strokes: long runs of equal bytes as well as noise.
+            cv::Mat paper = src > 60;
+            for (const bool dilate : {true, false})
+                for (const bool zero : {true, false})
+                    for (const cv::Mat &picture : {src, paper}) {
+                        cv::Mat expected, got;
+                        const cv::Scalar border = zero ? cv::Scalar(0) : cv::morphologyDefaultBorderValue();
+                        if (dilate)
+                            cv::dilate(picture, expected, kernel, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, border);
+                        else
+                            cv::erode(picture, expected, kernel, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, border);
+                        ASSERT_TRUE(roughprint::morphByRuns(picture, got, kernel, dilate, zero));
+                        EXPECT_EQ(cv::norm(expected, got, cv::NORM_INF), 0.0)
+                            << kernel.size() << " " << size << " dilate " << dilate << " zero " << zero;
+                    }
+        }
+    // A picture inside a larger one, whose pixels beyond it OpenCV reads, and a kernel row of two
+    // runs are left to OpenCV.
+    cv::Mat big(50, 50, CV_8UC1, cv::Scalar(9)), out;
+    EXPECT_FALSE(roughprint::morphByRuns(big(cv::Rect(5, 5, 20, 20)), out, kernels[1], true, true));
+    EXPECT_FALSE(roughprint::morphByRuns(big, out, (cv::Mat_<uchar>(1, 3) << 1, 0, 1), true, true));
+    EXPECT_TRUE(out.empty());
 }
