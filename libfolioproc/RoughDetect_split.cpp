@@ -486,16 +486,20 @@ bool RoughDetect::isWhitePaper(cv::Mat page, int x0, int x1)
     x1 = std::min(page.cols, x1);
     if (x1 <= x0)
         return true;
-    cv::Mat grey;
-    cv::cvtColor(page(cv::Range(100, page.rows - 100), cv::Range(x0, x1)), grey, cv::COLOR_BGR2GRAY);
-    ImageDellFun().localBinary(grey, grey, 5, 13, 13);
-    cv::dilate(grey, grey, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)), cv::Point(3, 3));
-    cv::erode(grey, grey, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(7, 7)), cv::Point(4, 4));
+    // Bands of rows, each worked with the rows its filters reach (15 above, 11 below), count as the
+    // whole area does; a printed page stops at its first band.
+    constexpr int kBand = 512, kReach = 32;
+    const cv::Mat area = page(cv::Range(100, page.rows - 100), cv::Range(x0, x1));
     int ink = 0;
-    for (int y = 0; y < grey.rows; ++y) {
-        const uchar *row = grey.ptr<uchar>(y);
-        for (int x = 0; x < grey.cols; ++x)
-            ink += row[x] == 255 ? 1 : 0;
+    for (int y0 = 0; y0 < area.rows && ink <= 150; y0 += kBand) {
+        const int y1 = std::min(area.rows, y0 + kBand);
+        const int from = std::max(0, y0 - kReach), to = std::min(area.rows, y1 + kReach);
+        cv::Mat grey;
+        cv::cvtColor(area.rowRange(from, to), grey, cv::COLOR_BGR2GRAY);
+        ImageDellFun().localBinary(grey, grey, 5, 13, 13);
+        cv::dilate(grey, grey, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)), cv::Point(3, 3));
+        cv::erode(grey, grey, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(7, 7)), cv::Point(4, 4));
+        ink += cv::countNonZero(grey.rowRange(y0 - from, y1 - from) == 255);
     }
     return ink <= 150;
 }
