@@ -18,18 +18,34 @@ namespace {
 // share of the photo shows none of it, so nothing but the paper itself.
 constexpr double kSplitCutFillsThePhoto = 0.9;
 
-// Top and bottom paper borders of the upright cut's mask.
-cv::Mat borderMaskOf(const cv::Mat &upright)
+// Top and bottom paper borders of the upright cut's mask, in its rows up to `reach` from either
+// edge; the rows between, which nothing reads, stay 0.
+cv::Mat borderMaskOf(const cv::Mat &upright, int reach)
 {
-    cv::Mat grey;
-    cv::cvtColor(upright, grey, cv::COLOR_BGR2GRAY);
-    cv::GaussianBlur(grey, grey, cv::Size(9, 9), 1.2, 1.2, cv::BORDER_REPLICATE);
-    cv::threshold(grey, grey, 50, 255, cv::THRESH_BINARY);
-    cv::medianBlur(grey, grey, 3);
-    const cv::Mat element = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(4, 4), cv::Point(2, 2));
-    cv::erode(grey, grey, element, cv::Point(2, 2), 1);
-    cv::dilate(grey, grey, element, cv::Point(2, 2), 2);
-    return grey;
+    const auto maskOf = [](const cv::Mat &part) {
+        cv::Mat grey;
+        cv::cvtColor(part, grey, cv::COLOR_BGR2GRAY);
+        cv::GaussianBlur(grey, grey, cv::Size(9, 9), 1.2, 1.2, cv::BORDER_REPLICATE);
+        cv::threshold(grey, grey, 50, 255, cv::THRESH_BINARY);
+        cv::medianBlur(grey, grey, 3);
+        const cv::Mat element = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(4, 4), cv::Point(2, 2));
+        cv::erode(grey, grey, element, cv::Point(2, 2), 1);
+        cv::dilate(grey, grey, element, cv::Point(2, 2), 2);
+        return grey;
+    };
+    // Each band is worked with the rows its steps reach beyond it (11 at most), so its rows come out
+    // as the whole picture's do.
+    constexpr int kMargin = 32;
+    const int h = upright.rows;
+    const int topRows = reach + 1;
+    if (topRows + reach + 2 * kMargin >= h)
+        return maskOf(upright);
+    cv::Mat mask(upright.size(), CV_8UC1, cv::Scalar(0));
+    maskOf(upright.rowRange(0, topRows + kMargin)).rowRange(0, topRows).copyTo(mask.rowRange(0, topRows));
+    maskOf(upright.rowRange(h - reach - kMargin, h))
+        .rowRange(kMargin, kMargin + reach)
+        .copyTo(mask.rowRange(h - reach, h));
+    return mask;
 }
 
 // Spine column on a border line: the deepest dip (top, falling = true) or highest rise. *flat
@@ -92,8 +108,8 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
         return split;
     const int w = upright.cols;
     const int h = upright.rows;
-    const cv::Mat mask = borderMaskOf(upright);
     const int reach = static_cast<int>(0.2 * h);
+    const cv::Mat mask = borderMaskOf(upright, reach);
 
     std::vector<int> top(w), bottom(w);
     int carried = static_cast<int>(0.1 * h);
