@@ -47,11 +47,11 @@ constexpr double kPaperMatch = 20.0;
 // pixels, no darker than half the paper's level: not ground, not print): then it is that paper,
 // lit warmly, and no finger. Medians: print in the paper, or a nail on the finger, moves neither.
 // Without paper round it nothing tells, and it stays a finger.
-bool paperColouredSkin(const cv::Mat &view, const cv::Mat &region, const cv::Mat &skin, int reach)
+// `half` is half the paper's level of the whole view.
+bool paperColouredSkin(const cv::Mat &view, const cv::Mat &region, const cv::Mat &skin, int reach, double half)
 {
     cv::Mat around;
     cv::dilate(region, around, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 2 * reach + 1)));
-    const double half = 0.5 * roughprint::paperLevel(view);
     bookfinger::ChannelMedian inside, paper;
     for (int y = 0; y < view.rows; ++y) {
         const cv::Vec3b *p = view.ptr<cv::Vec3b>(y);
@@ -84,10 +84,31 @@ cv::Mat fingersNotPaper(const cv::Mat &view, const cv::Mat &skin, int reach)
     cv::Mat labels;
     const int n = cv::connectedComponents(skin, labels, 8, CV_32S);
     cv::Mat kept = skin.clone();
+    if (n < 2)
+        return kept;
+    // Each region is judged within its box widened by the reach: nothing beyond it is near it.
+    std::vector<cv::Vec4i> boxes(static_cast<size_t>(n), cv::Vec4i(labels.cols, labels.rows, -1, -1));
+    for (int y = 0; y < labels.rows; ++y) {
+        const int *l = labels.ptr<int>(y);
+        for (int x = 0; x < labels.cols; ++x) {
+            if (!l[x])
+                continue;
+            cv::Vec4i &b = boxes[static_cast<size_t>(l[x])];
+            b[0] = std::min(b[0], x);
+            b[1] = std::min(b[1], y);
+            b[2] = std::max(b[2], x);
+            b[3] = std::max(b[3], y);
+        }
+    }
+    const double half = 0.5 * roughprint::paperLevel(view);
     for (int i = 1; i < n; ++i) {
-        const cv::Mat region = labels == i;
-        if (paperColouredSkin(view, region, skin, reach))
-            kept.setTo(0, region);
+        const cv::Vec4i &b = boxes[static_cast<size_t>(i)];
+        const cv::Rect near =
+            cv::Rect(cv::Point(b[0] - reach, b[1] - reach), cv::Point(b[2] + reach + 1, b[3] + reach + 1)) &
+            cv::Rect(0, 0, labels.cols, labels.rows);
+        const cv::Mat region = labels(near) == i;
+        if (paperColouredSkin(view(near), region, skin(near), reach, half))
+            kept(near).setTo(0, region);
     }
     return kept;
 }
@@ -152,14 +173,18 @@ void RoughDetect::fingerErase_RigionFill(const UprightCut &cut, cv::Mat stripMas
     // of it, so the median is paper.
     const int run = 16 * q;
     const int reach = 4;
+    // Walked column by column: the transposed mask keeps each column's pixels together.
+    cv::Mat columns;
+    cv::transpose(painted, columns);
     for (int x = 0; x < area.width; ++x) {
+        const uchar *column = columns.ptr<uchar>(x);
         for (int y = 0; y < rows;) {
-            if (!painted.at<uchar>(y, x)) {
+            if (!column[y]) {
                 ++y;
                 continue;
             }
             const int y0 = y;
-            while (y < rows && painted.at<uchar>(y, x))
+            while (y < rows && column[y])
                 ++y;
             const int y1 = y;
             cv::Vec3b top, bottom;

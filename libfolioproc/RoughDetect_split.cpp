@@ -18,18 +18,34 @@ namespace {
 // share of the photo shows none of it, so nothing but the paper itself.
 constexpr double kSplitCutFillsThePhoto = 0.9;
 
-// Top and bottom paper borders of the upright cut's mask.
-cv::Mat borderMaskOf(const cv::Mat &upright)
+// Top and bottom paper borders of the upright cut's mask, in its rows up to `reach` from either
+// edge; the rows between, which nothing reads, stay 0.
+cv::Mat borderMaskOf(const cv::Mat &upright, int reach)
 {
-    cv::Mat grey;
-    cv::cvtColor(upright, grey, cv::COLOR_BGR2GRAY);
-    cv::GaussianBlur(grey, grey, cv::Size(9, 9), 1.2, 1.2, cv::BORDER_REPLICATE);
-    cv::threshold(grey, grey, 50, 255, cv::THRESH_BINARY);
-    cv::medianBlur(grey, grey, 3);
-    const cv::Mat element = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(4, 4), cv::Point(2, 2));
-    cv::erode(grey, grey, element, cv::Point(2, 2), 1);
-    cv::dilate(grey, grey, element, cv::Point(2, 2), 2);
-    return grey;
+    const auto maskOf = [](const cv::Mat &part) {
+        cv::Mat grey;
+        cv::cvtColor(part, grey, cv::COLOR_BGR2GRAY);
+        cv::GaussianBlur(grey, grey, cv::Size(9, 9), 1.2, 1.2, cv::BORDER_REPLICATE);
+        cv::threshold(grey, grey, 50, 255, cv::THRESH_BINARY);
+        cv::medianBlur(grey, grey, 3);
+        const cv::Mat element = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(4, 4), cv::Point(2, 2));
+        cv::erode(grey, grey, element, cv::Point(2, 2), 1);
+        cv::dilate(grey, grey, element, cv::Point(2, 2), 2);
+        return grey;
+    };
+    // Each band is worked with the rows its steps reach beyond it (11 at most), so its rows come out
+    // as the whole picture's do.
+    constexpr int kMargin = 32;
+    const int h = upright.rows;
+    const int topRows = reach + 1;
+    if (topRows + reach + 2 * kMargin >= h)
+        return maskOf(upright);
+    cv::Mat mask(upright.size(), CV_8UC1, cv::Scalar(0));
+    maskOf(upright.rowRange(0, topRows + kMargin)).rowRange(0, topRows).copyTo(mask.rowRange(0, topRows));
+    maskOf(upright.rowRange(h - reach - kMargin, h))
+        .rowRange(kMargin, kMargin + reach)
+        .copyTo(mask.rowRange(h - reach, h));
+    return mask;
 }
 
 // Spine column on a border line: the deepest dip (top, falling = true) or highest rise. *flat
@@ -92,8 +108,8 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
         return split;
     const int w = upright.cols;
     const int h = upright.rows;
-    const cv::Mat mask = borderMaskOf(upright);
     const int reach = static_cast<int>(0.2 * h);
+    const cv::Mat mask = borderMaskOf(upright, reach);
 
     std::vector<int> top(w), bottom(w);
     int carried = static_cast<int>(0.1 * h);
@@ -486,16 +502,20 @@ bool RoughDetect::isWhitePaper(cv::Mat page, int x0, int x1)
     x1 = std::min(page.cols, x1);
     if (x1 <= x0)
         return true;
-    cv::Mat grey;
-    cv::cvtColor(page(cv::Range(100, page.rows - 100), cv::Range(x0, x1)), grey, cv::COLOR_BGR2GRAY);
-    ImageDellFun().localBinary(grey, grey, 5, 13, 13);
-    cv::dilate(grey, grey, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)), cv::Point(3, 3));
-    cv::erode(grey, grey, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(7, 7)), cv::Point(4, 4));
+    // Bands of rows, each worked with the rows its filters reach (15 above, 11 below), count as the
+    // whole area does; a printed page stops at its first band.
+    constexpr int kBand = 512, kReach = 32;
+    const cv::Mat area = page(cv::Range(100, page.rows - 100), cv::Range(x0, x1));
     int ink = 0;
-    for (int y = 0; y < grey.rows; ++y) {
-        const uchar *row = grey.ptr<uchar>(y);
-        for (int x = 0; x < grey.cols; ++x)
-            ink += row[x] == 255 ? 1 : 0;
+    for (int y0 = 0; y0 < area.rows && ink <= 150; y0 += kBand) {
+        const int y1 = std::min(area.rows, y0 + kBand);
+        const int from = std::max(0, y0 - kReach), to = std::min(area.rows, y1 + kReach);
+        cv::Mat grey;
+        cv::cvtColor(area.rowRange(from, to), grey, cv::COLOR_BGR2GRAY);
+        ImageDellFun().localBinary(grey, grey, 5, 13, 13);
+        cv::dilate(grey, grey, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)), cv::Point(3, 3));
+        cv::erode(grey, grey, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(7, 7)), cv::Point(4, 4));
+        ink += cv::countNonZero(grey.rowRange(y0 - from, y1 - from) == 255);
     }
     return ink <= 150;
 }

@@ -129,6 +129,42 @@ TEST(RoughDetectSplit, BlankTestCountsInkAfterTheMorphology)
     EXPECT_EQ(RoughDetect::isWhitePaper(withBlock(10, 15), 0, 400), inkOf10x15 <= 150);
 }
 
+TEST(RoughDetectSplit, BlankTestCountsAPageTallerThanItsBandsAsAWhole)
+{
+    // Ink counted over the whole area at once: specks split by a band's seam, or ink spread over
+    // bands each under the bound, count as they do there.
+    const auto wholeInk = [](const cv::Mat &page) {
+        cv::Mat grey;
+        cv::cvtColor(page(cv::Range(100, page.rows - 100), cv::Range::all()), grey, cv::COLOR_BGR2GRAY);
+        cv::GaussianBlur(grey, grey, cv::Size(5, 5), 0);
+        cv::adaptiveThreshold(grey, grey, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV, 13, 13);
+        cv::dilate(grey, grey, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)), cv::Point(3, 3));
+        cv::erode(grey, grey, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(7, 7)), cv::Point(4, 4));
+        return cv::countNonZero(grey == 255);
+    };
+    struct Case
+    {
+        int rows;
+        std::vector<cv::Rect> blocks;
+    };
+    // Page row 612 is the first seam between bands; a block of w x h leaves about (w-2)(h-2) ink.
+    const std::vector<Case> cases = {
+        {1400, {{100, 605, 14, 14}}},                      // across the seam, under the bound
+        {1400, {{100, 605, 15, 14}}},                      // across the seam, over it
+        {1400, {{100, 300, 11, 11}, {100, 900, 11, 11}}},  // two bands' ink, each under the bound
+        {1400, {{100, 300, 11, 11}, {100, 1250, 11, 11}}}, // the last band's rows count
+        {613, {{50, 200, 14, 14}}},                        // one row past the first band
+        {1749, {{50, 1118, 14, 14}, {200, 1640, 5, 5}}},   // the second seam, a short last band
+    };
+    for (const Case &c : cases) {
+        cv::Mat page(c.rows, 300, CV_8UC3, cv::Scalar::all(230));
+        for (const cv::Rect &b : c.blocks)
+            cv::rectangle(page, b, cv::Scalar::all(10), cv::FILLED);
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, ink " << wholeInk(page));
+        EXPECT_EQ(RoughDetect::isWhitePaper(page, 0, 300), wholeInk(page) <= 150);
+    }
+}
+
 TEST(RoughDetectSplit, JoiningCentresTheShorterPage)
 {
     const cv::Mat l(1000, 30, CV_8UC3, cv::Scalar(1, 2, 3));
