@@ -150,10 +150,9 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
     // sheet is no book, whole or halved.
     // `dips`, given where borders were found but split nowhere (their pages no paper, or their spine
     // no gutter): the columns where a border dips into a spine. The outline has then shown no open
-    // book unless one dips at the gutter, and
-    // only the spine can: a wide bare band between print with neither (down a closed cover's
-    // picture) is no gutter. At the gutter: within the half of the widest gutter (7 % of the
-    // spread) and the 1.5 % a split may move to it.
+    // book unless one dips at the gutter, and only the spine can: a wide bare band between print
+    // with neither (down a closed cover's picture) is no gutter. At the gutter: within the half of
+    // the widest gutter (7 % of the spread) and the 1.5 % a split may move to it.
     const auto halves = [&](const std::vector<int> *dips, bool noOutline) {
         if (cut.edgeThroughPrint)
             return false;
