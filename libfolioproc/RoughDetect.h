@@ -206,7 +206,8 @@ public:
     // platform (see bookspreadPiexMappedTest1), or the spine found is no gutter, a cut wider than
     // tall is given unmapped (pageMode 0 whole, else halved), as for paper reaching the cut's edges;
     // a cut taller than wide (a book with its spine across the picture, a page alone) is no spread,
-    // nor are refused pages whose gutter shows no spine and no border dipping into it there.
+    // nor are pages the borders split nowhere whose gutter shows no spine and no border dipping
+    // into it there.
     // Pages part only at a gutter (see roughprint::gutterAt), the halves at the one by the cut's
     // middle; a cut with no print there is halved by nothing, whole or in pages. Where no split is
     // taken nothing is written and the record is not taken.

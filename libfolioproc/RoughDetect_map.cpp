@@ -211,6 +211,8 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
     smoothArray_Median(bottom.data(), w);
 
     bool trimmed = false;
+    // Columns [cornerBegin, cornerEnd) lie past a corner of the borders, kept for the print on them.
+    int cornerBegin = 0, cornerEnd = 0;
     if (trim == 2) {
         // The integer rows flick by one where a border lies near a row's edge; ten columns of such a
         // flicker scored like a corner and cut a quarter of the page away.
@@ -220,8 +222,13 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
         bookHorizionBorderCalByRake(top.data(), bottom.data(), w, left, &cut, fineTop.data(), fineBottom.data());
         // A corner of the borders short of the outer edge (a page's corner bent, the top of a page
         // seen at a slant) is no edge where print lies beyond it: the cut stops past the print.
+        const int corner = cut;
         if (cut > 0 && cut < w)
             cut = cutPastPrint(page, left, cut);
+        if (corner > 0 && corner < w) {
+            cornerBegin = left ? 0 : corner;
+            cornerEnd = left ? corner - std::max(cut, 0) : std::min(cut, w);
+        }
         if (cut > 0 && cut < w) {
             if (left) {
                 page = page.colRange(cut, w);
@@ -284,14 +291,17 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
     double axis = left ? w : 0.0;
     if (!std::isnan(view.axisColumn))
         axis = view.axisColumn - (left ? static_cast<double>(part.cols - w) : 0.0);
+    // Past a corner the borders bend round the corner, not with the paper's curl: a strip widened by
+    // that bend stretches the print the rake kept there sideways.
+    const auto pastCorner = [&](int x) { return x >= cornerBegin && x < cornerEnd; };
     std::vector<uchar> measured(w);
     for (int x = 0; x < w; ++x)
-        measured[x] = !skip[x] && topSteps[x] > 0 && bottomSteps[x] > 0;
+        measured[x] = !skip[x] && !pastCorner(x) && topSteps[x] > 0 && bottomSteps[x] > 0;
     const std::vector<float> g = roughborders::columnLength(topF, bottomF, axis, measured);
     std::vector<uchar> topMeasured(w), bottomMeasured(w);
     for (int x = 0; x < w; ++x) {
-        topMeasured[x] = !skip[x] && topSteps[x] > 0;
-        bottomMeasured[x] = !skip[x] && bottomSteps[x] > 0;
+        topMeasured[x] = !skip[x] && !pastCorner(x) && topSteps[x] > 0;
+        bottomMeasured[x] = !skip[x] && !pastCorner(x) && bottomSteps[x] > 0;
     }
     continueUnmeasured(topF, topMeasured, h);
     continueUnmeasured(bottomF, bottomMeasured, h);

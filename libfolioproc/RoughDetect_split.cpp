@@ -148,11 +148,11 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
     // middle (none there: no pages).
     // Without paper borders nothing but the print tells a spread: an empty platform or a bare
     // sheet is no book, whole or halved.
-    // `dips`, given where the pages' borders were found to be no paper: the columns where a border
-    // dips into a spine. The outline has then shown no open book unless one dips at the gutter, and
-    // only the spine can: a wide bare band between print with neither (down a closed cover's
-    // picture) is no gutter. At the gutter: within the half of the widest gutter (7 % of the
-    // spread) and the 1.5 % a split may move to it.
+    // `dips`, given where borders were found but split nowhere (their pages no paper, or their spine
+    // no gutter): the columns where a border dips into a spine. The outline has then shown no open
+    // book unless one dips at the gutter, and only the spine can: a wide bare band between print
+    // with neither (down a closed cover's picture) is no gutter. At the gutter: within the half of
+    // the widest gutter (7 % of the spread) and the 1.5 % a split may move to it.
     const auto halves = [&](const std::vector<int> *dips, bool noOutline) {
         if (cut.edgeThroughPrint)
             return false;
@@ -232,13 +232,13 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
     // as the camera sees it), or the spine found is no gutter. Two pages side by side make a cut
     // wider than tall, and its halves are they where a gutter parts them; halves of a taller cut
     // (a book with its spine across the picture, a page alone) would cut pages through, so that
-    // is no spread.
+    // is no spread. A spine the borders placed elsewhere is no evidence for the gutter by the middle.
     std::vector<int> dips;
     if (topDip)
         dips.push_back(topSpine);
     if (bottomDip)
         dips.push_back(bottomSpine);
-    split.taken = w >= h ? halves(split.pagesRefused ? &dips : nullptr, false) : false;
+    split.taken = w >= h ? halves(&dips, false) : false;
     return split;
 }
 

@@ -158,6 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"closed_cover", "h/FederCO23_onda_cover.jpg", asStored, false},
         RealCase{"closed_cover_turned", "h/FederCO23_onda_cover.jpg", turnedUpsideDown, false},
         RealCase{"closed_cover_enlarged", "h/FederCO23_onda_cover.jpg", enlargedTwice, false},
+        // Upside down and enlarged, the wood's lighter grain beside the cover made a border dip off
+        // the bare band, and the band was taken for the gutter with no dip at it.
+        RealCase{"closed_cover_turned_enlarged", "h/FederCO23_onda_cover.jpg",
+                 [](const cv::Mat &photo) { return enlargedTwice(turnedUpsideDown(photo)); }, false},
         // One loose sheet with four slides in a grid on a dark desk: the clear band between the
         // slides' columns was taken for a gutter, in every turn.
         RealCase{"slides_handout", "h/CauBoys_handout_good_1.jpg", asStored, false},

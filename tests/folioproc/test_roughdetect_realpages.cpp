@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,7 +40,53 @@ void paintedAndPrint(const cv::Mat &taken, const RoughDetect::UprightCut &run, c
     *changed = *changed > 24;
 }
 
+// Median width of the dark strokes' horizontal runs in columns c0 .. c1-1 of the rows from 40 % to
+// 90 % of an 8-bit BGR page: a letter stretched sideways has wider strokes.
+double strokeWidth(const cv::Mat &page, int c0, int c1)
+{
+    cv::Mat grey, dark;
+    cv::cvtColor(page(cv::Range(page.rows * 4 / 10, page.rows * 9 / 10), cv::Range(c0, c1)), grey,
+                 cv::COLOR_BGR2GRAY);
+    cv::adaptiveThreshold(grey, dark, 1, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV, 31, 20);
+    std::vector<int> runs;
+    for (int y = 0; y < dark.rows; ++y) {
+        const uchar *row = dark.ptr<uchar>(y);
+        for (int x = 0, start = -1; x <= dark.cols; ++x) {
+            const bool on = x < dark.cols && row[x];
+            if (on && start < 0)
+                start = x;
+            // Single pixels are noise; long runs are rules and pictures, not letters.
+            if (!on && start >= 0) {
+                if (x - start >= 2 && x - start < 60)
+                    runs.push_back(x - start);
+                start = -1;
+            }
+        }
+    }
+    if (runs.empty())
+        return 0.0;
+    std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
+    return runs[runs.size() / 2];
+}
+
 } // namespace
+
+// The right page's outer column runs past the corner its top border bends round: strips widened by
+// that bend stretched the column's last letters sideways to half as wide again.
+TEST(RoughDetectRealPages, OuterColumnPastACornerKeepsItsLettersShape)
+{
+    const cv::Mat photo = realSpread("BoykoNeov_de_01.jpg");
+    if (photo.empty())
+        GTEST_SKIP() << "fixture absent";
+    cv::Mat whole, left, right;
+    int blank[2] = {-7, -7};
+    ASSERT_EQ(bookSpreadNoLaser(photo.clone(), whole, left, right, 1, blank, 2, 1, 0), 0);
+    const int w = right.cols;
+    const double outer = strokeWidth(right, w * 9 / 10, w - 5);
+    const double inner = strokeWidth(right, w * 83 / 100, w * 9 / 10);
+    ASSERT_GT(inner, 0.0) << "no print in the English column";
+    EXPECT_LE(outer, 1.25 * inner) << "the outer letters' strokes are wider than their neighbours'";
+}
 
 // The right page's outer columns lie at the photo's bottom edge, where its bottom border is not
 // seen: widened by the height between whatever was taken for borders there, its strips stretched
