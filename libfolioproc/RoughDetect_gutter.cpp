@@ -204,20 +204,66 @@ void markLines(const Band &band, const cv::Mat &mask, int meanWidth, SpineLines 
     const int n = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
     std::vector<uchar> isLine(n, 0);
     bool any = false;
+    const bool asFound = meanWidth == band.k;
+    const auto addLine = [&](double x, int rows, int left, int right) {
+        any = true;
+        lines->spans.push_back({x, rows});
+        // The shade down a quarter of the band, whole: its broken ends lie in its columns.
+        if (asFound && 4 * rows >= band.grey.rows)
+            lines->shade.push_back({left, right});
+    };
+    // Pieces too short to be a line alone, each longer down than a letter is tall (the disc) and
+    // twice as long as wide: the shade breaks into them beside a curled page's print. Only among
+    // strokes as found: joined down the band, a column of letters' ends makes such pieces too.
+    std::vector<int> pieces;
     for (int i = 1; i < n; ++i) {
         const int h = stats.at<int>(i, cv::CC_STAT_HEIGHT), area = stats.at<int>(i, cv::CC_STAT_AREA);
         // Thin on average is not enough: a ruled grid (a few rules down, more across) is as
         // thin, but its rules run across the band, and they are print.
         const int across = stats.at<int>(i, cv::CC_STAT_WIDTH);
-        if (h >= tall && area <= meanWidth * h && across <= 2 * band.k) {
+        if (area > meanWidth * h || across > 2 * band.k)
+            continue;
+        const int left = stats.at<int>(i, cv::CC_STAT_LEFT);
+        if (h >= tall) {
             isLine[i] = 1;
-            any = true;
-            lines->spans.push_back({centroids.at<double>(i, 0), h});
-            // The shade down a quarter of the band, whole: its broken ends lie in its columns.
-            const int left = stats.at<int>(i, cv::CC_STAT_LEFT);
-            if (meanWidth == band.k && 4 * h >= band.grey.rows)
-                lines->shade.push_back({left, left + across - 1});
+            addLine(centroids.at<double>(i, 0), h, left, left + across - 1);
+        } else if (asFound && h > band.k && h >= 2 * across) {
+            pieces.push_back(i);
         }
+    }
+    // Pieces one above the other in the same columns that together run as far down as a line
+    // are that line, broken.
+    std::vector<uchar> grouped(n, 0);
+    for (const int i : pieces) {
+        if (grouped[i])
+            continue;
+        int left = stats.at<int>(i, cv::CC_STAT_LEFT), right = left + stats.at<int>(i, cv::CC_STAT_WIDTH) - 1;
+        std::vector<int> group = {i};
+        for (const int j : pieces) {
+            const int l = stats.at<int>(j, cv::CC_STAT_LEFT), r = l + stats.at<int>(j, cv::CC_STAT_WIDTH) - 1;
+            if (j != i && !grouped[j] && l <= right && r >= left) {
+                group.push_back(j);
+                left = std::min(left, l);
+                right = std::max(right, r);
+            }
+        }
+        if (group.size() < 2)
+            continue;
+        std::vector<uchar> covered(band.grey.rows, 0);
+        double x = 0.0, weight = 0.0;
+        for (const int j : group) {
+            const int y = stats.at<int>(j, cv::CC_STAT_TOP);
+            std::fill(covered.begin() + y, covered.begin() + y + stats.at<int>(j, cv::CC_STAT_HEIGHT), 1);
+            const int area = stats.at<int>(j, cv::CC_STAT_AREA);
+            x += area * centroids.at<double>(j, 0);
+            weight += area;
+        }
+        const int rows = static_cast<int>(std::count(covered.begin(), covered.end(), 1));
+        if (rows < tall)
+            continue;
+        for (const int j : group)
+            grouped[j] = isLine[j] = 1;
+        addLine(x / weight, rows, left, right);
     }
     if (!any)
         return;

@@ -254,6 +254,18 @@ void twoPagesAndTheShadeInPieces(cv::Mat book, cv::RNG &rng)
         }
 }
 
+// The same shade broken every few lines, each piece shorter than a tenth of the page, as beside a
+// curled page's print.
+void twoPagesAndTheShadeInShortPieces(cv::Mat book, cv::RNG &rng)
+{
+    twoPages(book, rng);
+    for (int y0 = 100; y0 + 60 <= 1100; y0 += 90)
+        for (int x = 888; x < 912; ++x) {
+            const double dark = 110.0 * std::cos((x - 900) / 24.0 * CV_PI);
+            book(cv::Range(y0, y0 + 60), cv::Range(x, x + 1)) -= cv::Scalar::all(dark);
+        }
+}
+
 // Paper darkening by `depth` levels into the spine over 60 columns round column 900, on paper of
 // grain `grain` (grey levels of noise).
 void twoPagesAndAShade(cv::Mat book, cv::RNG &rng, double depth, double grain)
@@ -369,6 +381,10 @@ TEST(RoughDetectGutter, ASplitIsAGutterOnlyWherePrintDoesNotCrossIt)
                           Case{"split beside a deep shade on grainy paper", aDeepShadeOnGrainyPaper, 960,
                                Part::InTheGutter},
                           Case{"the spine's shade in pieces", twoPagesAndTheShadeInPieces, 900, Part::AtTheSplit},
+                          Case{"the spine's shade in short pieces", twoPagesAndTheShadeInShortPieces, 900,
+                               Part::AtTheSplit},
+                          Case{"split beside the spine's shade in short pieces", twoPagesAndTheShadeInShortPieces,
+                               940, Part::InTheGutter},
                           Case{"a picture's hatching across the split", hatchingBesideLinesDown, 900, Part::NoGutter},
                           Case{"one page across the split", onePage, 900, Part::NoGutter},
                           Case{"lines running down, split between two", linesDown, 877, Part::NoGutter},
