@@ -122,7 +122,7 @@ public:
         BookCaptureFailed = 0,
         NoPicture = 1,
         FirstSideStored = 2,
-        // 3 was a PDF past the old writer's size limit: a document has no size limit now.
+        // 3 is not used.
         // A batch job's own: the PDF document could not be written whole (the target's folder,
         // a full disk, a failed sync or rename); sent with the target, which is left as it was.
         DocumentNotWritten = 4,
