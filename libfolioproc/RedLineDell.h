@@ -22,8 +22,8 @@
 //  1 frames        RedLineDell_road.cpp, laserFrames (the difference and light strength in
 //                  RedLineDell_difference.cpp): off and on frames, photo -> LaserFrames
 //                  (RedLineDellFrames, RedLineDellFrontEnd)
-//  2 fingers       BookDetectFun_finger*.cpp, bookfinger::detectFinger or detectFingerCot (its stages mapped
-//                  in BookDetectFun_finger.h), kLaserFingers at the model's resolution: photo, workPhoto ->
+//  2 fingers       BookFinger*.cpp, bookfinger::detectFinger or detectFingerCot (its stages mapped
+//                  in BookFinger.h), kLaserFingers at the model's resolution: photo, workPhoto ->
 //                  bookBox, fingerMask, both pictures refilled under the fingers (BookFinger*);
 //                  RedLineDell.cpp, fingerMaskToWorking, and BookDetectFun.cpp, eraseBookFingerRegion:
 //                  fingerMask -> fingers, lineIntensity and redMask erased under them (BookDetectFunFingers)
