@@ -31,6 +31,15 @@ public:
     explicit BookRunAbort(const char *what) : std::runtime_error(what) {}
 };
 
+// v[i], or a BookRunAbort(what) ending the run where i lies outside v.
+template <typename T>
+const T &atOrAbort(const std::vector<T> &v, long i, const char *what)
+{
+    if (i < 0 || i >= static_cast<long>(v.size()))
+        throw BookRunAbort(what);
+    return v[static_cast<size_t>(i)];
+}
+
 // The laser curves of one spread, one per laser line from the bottom one up. Every list is a
 // value, so a copy can be changed without touching the run's own curves.
 struct CurveLinePostion
