@@ -122,7 +122,7 @@ public:
         BookCaptureFailed = 0,
         NoPicture = 1,
         FirstSideStored = 2,
-        // 3 was a PDF past the old writer's size limit: a document has no size limit now.
+        // 3 is not used.
         // A batch job's own: the PDF document could not be written whole (the target's folder,
         // a full disk, a failed sync or rename); sent with the target, which is left as it was.
         DocumentNotWritten = 4,
@@ -318,13 +318,41 @@ protected:
     bool renamePass();
     bool bookPagingPass();
     bool pdfPass();
+    // A pass's job as taken from its queue, with the cache folder and page settings of the call.
+    struct BatchJob {
+        QList<QStringList> entries;
+        QString cache;
+        IPhotoSettings settings;
+    };
+    // Under one lock, so a pass reads its parameters with the job they were handed over with:
+    // empties queue into taken and lets read copy the rest. False when the queue is empty.
+    template <typename Queue, typename Read>
+    bool takeQueue(Queue &queue, Queue &taken, Read &&read)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (queue.isEmpty())
+            return false;
+        taken.swap(queue);
+        read();
+        return true;
+    }
+    template <typename Read>
+    bool takeBatchJob(QList<QStringList> &queue, BatchJob &job, Read &&read)
+    {
+        return takeQueue(queue, job.entries, [&] {
+            job.cache = m_cacheDir;
+            job.settings = m_batchSettings;
+            read();
+        });
+    }
     // The frame of a pass: progress per entry, stop requests. process names every page it
     // leaves out (batchError with the page's path).
-    bool runPass(const QList<QStringList> &entries, const QString &cache,
-                 const std::function<void(const QStringList &)> &process);
+    bool runPass(const BatchJob &job, const std::function<void(const QStringList &)> &process);
     // The operation writes a page's result into its second argument, which holds the page
     // before's result (never the picture itself), so a same-sized result reuses its memory.
-    bool pagePass(QList<QStringList> &job, const std::function<void(const cv::Mat &, cv::Mat &)> &operation);
+    // read copies, with the job, what the operation needs.
+    bool pagePass(QList<QStringList> &queue, const std::function<void()> &read,
+                  const std::function<void(const cv::Mat &, cv::Mat &)> &operation);
     void abortBatch(bool removeCache);
     void clearBatchJobs(); // under the mutex
     static bool writePage(const cv::Mat &mat, const QString &path, const IPhotoSettings &settings, bool density);

@@ -264,15 +264,14 @@ void IImageTansformThread::abortBatch(bool removeCache)
 // Progress 1, then max(1, 100k/n) after each entry. A page that gives no result is left out and
 // named by the pass (batchError with its path); the others are kept, so the job still ends with
 // 100. A job without a cache folder cannot start: it ends with 0.
-bool IImageTansformThread::runPass(const QList<QStringList> &entries, const QString &cache,
-                                   const std::function<void(const QStringList &)> &process)
+bool IImageTansformThread::runPass(const BatchJob &job, const std::function<void(const QStringList &)> &process)
 {
     emit sgScheduleValue(1);
-    const bool refused = cache.isEmpty();
-    const int n = entries.size();
+    const bool refused = job.cache.isEmpty();
+    const int n = job.entries.size();
     for (int k = 1; k <= n; ++k) {
         if (!refused)
-            process(entries.at(k - 1));
+            process(job.entries.at(k - 1));
         int value = std::max(1, int(100LL * k / n));
         if (refused)
             value = std::min(value, 99);
@@ -289,30 +288,22 @@ bool IImageTansformThread::runPass(const QList<QStringList> &entries, const QStr
     return true;
 }
 
-bool IImageTansformThread::pagePass(QList<QStringList> &job,
+bool IImageTansformThread::pagePass(QList<QStringList> &queue, const std::function<void()> &read,
                                     const std::function<void(const cv::Mat &, cv::Mat &)> &operation)
 {
-    QList<QStringList> entries;
-    QString cache;
-    IPhotoSettings settings;
-    {
-        QMutexLocker lock(&m_mutex);
-        if (job.isEmpty())
-            return true;
-        entries.swap(job);
-        cache = m_cacheDir;
-        settings = m_batchSettings;
-    }
+    BatchJob job;
+    if (!takeBatchJob(queue, job, read))
+        return true;
     QSet<QString> used;
     std::vector<uchar> bytes, encoded;
     KeptBlockAllocator pictureBlock;
     cv::Mat picture, result;
     picture.allocator = &pictureBlock;
-    return runPass(entries, cache, [&](const QStringList &entry) {
+    return runPass(job, [&](const QStringList &entry) {
         for (const QString &page : entry) {
             if (page.isEmpty())
                 continue;
-            const QString target = claimTargets(used, {keptNameTarget(cache, page)}).first();
+            const QString target = claimTargets(used, {keptNameTarget(job.cache, page)}).first();
             // A result in the picture's own memory (no change) must not be decoded into.
             if (result.u && result.u == picture.u)
                 result.release();
@@ -325,7 +316,7 @@ bool IImageTansformThread::pagePass(QList<QStringList> &job,
                     qDebug() << "batch page failed" << page << e.what();
                 }
             }
-            if (!done || !writePage(result, target, settings, false, encoded)) {
+            if (!done || !writePage(result, target, job.settings, false, encoded)) {
                 qDebug() << "batch page gives no result:" << page;
                 batchError(NoPicture, page);
             }
@@ -497,33 +488,23 @@ void IImageTansformThread::balancePageInto(const cv::Mat &picture, cv::Mat &out,
 
 bool IImageTansformThread::filterPass()
 {
-    int code;
-    {
-        QMutexLocker lock(&m_mutex);
-        code = m_filterCode;
-    }
-    return pagePass(m_filterFiles, [code](const cv::Mat &p, cv::Mat &out) { out = filterPage(p, code); });
+    int code = 0;
+    return pagePass(m_filterFiles, [&] { code = m_filterCode; },
+                    [&code](const cv::Mat &p, cv::Mat &out) { out = filterPage(p, code); });
 }
 
 bool IImageTansformThread::rotationPass()
 {
-    int code;
-    {
-        QMutexLocker lock(&m_mutex);
-        code = m_rotationCode;
-    }
-    return pagePass(m_rotationFiles, [code](const cv::Mat &p, cv::Mat &out) { turnPageInto(p, out, code); });
+    int code = 0;
+    return pagePass(m_rotationFiles, [&] { code = m_rotationCode; },
+                    [&code](const cv::Mat &p, cv::Mat &out) { turnPageInto(p, out, code); });
 }
 
 bool IImageTansformThread::balancePass()
 {
     QList<int> steps;
-    {
-        QMutexLocker lock(&m_mutex);
-        steps = m_balanceSteps;
-    }
-    return pagePass(m_balanceFiles,
-                    [steps](const cv::Mat &p, cv::Mat &out) { balancePageInto(p, out, steps); });
+    return pagePass(m_balanceFiles, [&] { steps = m_balanceSteps; },
+                    [&steps](const cv::Mat &p, cv::Mat &out) { balancePageInto(p, out, steps); });
 }
 
 // Margins l, t, r, b in the rectangle's x, y, width and height; the kept area must lie inside
@@ -539,29 +520,20 @@ QImage IImageTansformThread::cropPage(const QImage &page, const QRect &margins)
 
 bool IImageTansformThread::cropPass()
 {
-    QList<QStringList> entries;
+    BatchJob job;
     QList<QRect> rects;
-    QString cache;
-    IPhotoSettings settings;
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_cropFiles.isEmpty())
-            return true;
-        entries.swap(m_cropFiles);
-        rects = m_cropRects;
-        cache = m_cacheDir;
-        settings = m_batchSettings;
-    }
+    if (!takeBatchJob(m_cropFiles, job, [&] { rects = m_cropRects; }))
+        return true;
     QSet<QString> used;
-    return runPass(entries, cache, [&](const QStringList &entry) {
+    return runPass(job, [&](const QStringList &entry) {
         for (int j = 0; j < entry.size() && j < 2; ++j) {
             const QString &page = entry.at(j);
             if (page.isEmpty())
                 continue;
-            const QString target = claimTargets(used, {keptNameTarget(cache, page)}).first();
+            const QString target = claimTargets(used, {keptNameTarget(job.cache, page)}).first();
             QImage kept = cropPage(IPictureFile::read(page), j < rects.size() ? rects.at(j) : QRect());
             // The kept area is already a copy: the matrix takes its pixels without another.
-            if (kept.isNull() || !writePage(IOpencvApi::cvImage2Mat(std::move(kept)), target, settings, false)) {
+            if (kept.isNull() || !writePage(IOpencvApi::cvImage2Mat(std::move(kept)), target, job.settings, false)) {
                 qDebug() << "crop gives no result:" << page;
                 batchError(NoPicture, page);
             }

@@ -56,23 +56,16 @@ QImage IImageTansformThread::formatPage(const QImage &source, const QStringList 
 
 bool IImageTansformThread::formatPass()
 {
-    QList<QStringList> entries;
+    BatchJob job;
     QStringList parameters;
-    QString cache;
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_formatFiles.isEmpty())
-            return true;
-        entries.swap(m_formatFiles);
-        parameters = m_formatParameters;
-        cache = m_cacheDir;
-    }
+    if (!takeBatchJob(m_formatFiles, job, [&] { parameters = m_formatParameters; }))
+        return true;
     QSet<QString> used;
-    return runPass(entries, cache, [&](const QStringList &entry) {
+    return runPass(job, [&](const QStringList &entry) {
         for (const QString &page : entry) {
             if (page.isEmpty())
                 continue;
-            const QString target = claimTargets(used, {keptNameTarget(cache, page)}).first();
+            const QString target = claimTargets(used, {keptNameTarget(job.cache, page)}).first();
             const QImage formatted = formatPage(IPictureFile::read(page), parameters);
             QSaveFile file(target);
             if (formatted.isNull() || !file.open(QIODevice::WriteOnly)
@@ -102,17 +95,10 @@ int IImageTansformThread::nextRenameNumber(int n, int mode, bool first)
 
 bool IImageTansformThread::renamePass()
 {
-    QList<QStringList> entries;
+    BatchJob job;
     QStringList parameters;
-    QString cache;
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_renameFiles.isEmpty())
-            return true;
-        entries.swap(m_renameFiles);
-        parameters = m_renameParameters;
-        cache = m_cacheDir;
-    }
+    if (!takeBatchJob(m_renameFiles, job, [&] { parameters = m_renameParameters; }))
+        return true;
     const QString prefix = parameters.value(0);
     const int mode = parameters.value(2).toInt();
     int n = parameters.value(1).toInt();
@@ -124,14 +110,14 @@ bool IImageTansformThread::renamePass()
         qDebug() << "rename copy error: " << from << to;
         batchError(NoPicture, from);
     };
-    return runPass(entries, cache, [&](const QStringList &entry) {
+    return runPass(job, [&](const QStringList &entry) {
         n = nextRenameNumber(n, mode, first);
         first = false;
         const QString page = entry.value(0);
         const QString partner = entry.value(1);
         if (page.isEmpty() && partner.isEmpty())
             return;
-        const QString name = cache + QStringLiteral("/") + prefix + QStringLiteral("-") + QString::number(n);
+        const QString name = job.cache + QStringLiteral("/") + prefix + QStringLiteral("-") + QString::number(n);
         const QString fileName = QFileInfo(page.isEmpty() ? partner : page).fileName();
         const QString ext = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1);
         if (page.isEmpty() || partner.isEmpty()) {
@@ -147,26 +133,18 @@ bool IImageTansformThread::renamePass()
 // no spread is kept whole.
 bool IImageTansformThread::bookPagingPass()
 {
-    QList<QStringList> entries;
-    QString cache;
-    IPhotoSettings settings;
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_bookPagingFiles.isEmpty())
-            return true;
-        entries.swap(m_bookPagingFiles);
-        cache = m_cacheDir;
-        settings = m_batchSettings;
-    }
+    BatchJob job;
+    if (!takeBatchJob(m_bookPagingFiles, job, [] {}))
+        return true;
     QSet<QString> used;
-    return runPass(entries, cache, [&](const QStringList &entry) {
+    return runPass(job, [&](const QStringList &entry) {
         for (int j = 0; j < entry.size() && j < 2; ++j) {
             const QString &page = entry.at(j);
             if (page.isEmpty())
                 continue;
             // Only the last suffix goes: "book.001.jpg" keeps its page number as "book.001-l.jpg".
             const QFileInfo file(page);
-            const QString base = cache + QStringLiteral("/") + file.completeBaseName();
+            const QString base = job.cache + QStringLiteral("/") + file.completeBaseName();
             const QString ext = file.suffix();
             const QStringList targets = claimTargets(
                 used, {base + QStringLiteral("-l.") + ext, base + QStringLiteral("-r.") + ext});
@@ -189,8 +167,8 @@ bool IImageTansformThread::bookPagingPass()
                 continue;
             }
             // The density goes into the encoded bytes of a JPEG page, so each page is written once, whole.
-            const bool leftWritten = blank[0] != 0 || writePage(left, targets.at(0), settings, true);
-            const bool rightWritten = blank[1] != 0 || writePage(right, targets.at(1), settings, true);
+            const bool leftWritten = blank[0] != 0 || writePage(left, targets.at(0), job.settings, true);
+            const bool rightWritten = blank[1] != 0 || writePage(right, targets.at(1), job.settings, true);
             if (!leftWritten || !rightWritten) {
                 qDebug() << "book page not written:" << page;
                 batchError(NoPicture, page);

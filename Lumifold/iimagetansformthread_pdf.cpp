@@ -65,14 +65,11 @@ bool IImageTansformThread::pdfPass()
     QString target;
     QStringList pictures;
     bool fit = false;
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_pdfPictures.isEmpty())
-            return true;
-        target = m_pdfTarget;
-        pictures.swap(m_pdfPictures);
-        fit = m_pdfFit;
-    }
+    if (!takeQueue(m_pdfPictures, pictures, [&] {
+            target = m_pdfTarget;
+            fit = m_pdfFit;
+        }))
+        return true;
     emit sgScheduleValue(1);
 
     bool finished = true;

@@ -19,7 +19,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "BookDetectFun_finger.h"
+#include "BookFinger.h"
 #include "BorderDetectFun.h"
 #include "InterfaceFP.h"
 #include "iapplication.h"
@@ -154,7 +154,8 @@ void BM_FingerDetect(benchmark::State &state)
         cv::Mat small = workPhoto.clone();
         cv::Mat fingerMask = cv::Mat::zeros(workSize, CV_8UC1);
         state.ResumeTiming();
-        const bookfinger::FingerPolicy policy = bookfinger::atMachineResolution(bookfinger::kLaserFingers, engine.book);
+        const bookfinger::FingerPolicy policy = bookfinger::atMachineResolution(bookfinger::kLaserFingers, engine.book.columnsPerMm(),
+                                                                                   engine.book.rowsPerMm());
         const cv::RotatedRect box = cot ? bookfinger::detectFingerCot(photo, small, fingerMask, scale, policy)
                                         : bookfinger::detectFinger(photo, small, fingerMask, scale, policy);
         benchmark::DoNotOptimize(box);

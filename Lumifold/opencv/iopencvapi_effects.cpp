@@ -12,7 +12,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "BorderDetectFun.h"
+#include "pages/BorderDetectFun.h"
 
 cv::Mat IOpencvApi::cvSketchImage(cv::Mat mat)
 {

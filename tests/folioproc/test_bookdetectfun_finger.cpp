@@ -1,5 +1,5 @@
 // Book and bare-finger detection on drawn pictures and hand-made masks.
-#include "BookDetectFun_finger.h"
+#include "BookFinger.h"
 #include "fingershare.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ Detected detect(const cv::Mat &picture, cv::Size maskSize, bool cot = false, int
     BookDetectFun book;
     if (machine >= 0)
         book.setMachineParam(machine);
-    const bookfinger::FingerPolicy policy = bookfinger::atMachineResolution(bookfinger::kLaserFingers, book);
+    const bookfinger::FingerPolicy policy = bookfinger::atMachineResolution(bookfinger::kLaserFingers, book.columnsPerMm(), book.rowsPerMm());
     d.box = cot ? bookfinger::detectFingerCot(d.source, d.maskImage, d.fingerMask, scale, policy)
                 : bookfinger::detectFinger(d.source, d.maskImage, d.fingerMask, scale, policy);
     return d;
@@ -307,7 +307,7 @@ TEST(BookFingerTest, cutPrintIsALetterAtTheMachinesResolution)
             if (machine >= 0)
                 book.setMachineParam(machine);
             const cv::Mat before = picture.clone();
-            const bookfinger::FingerPolicy policy = bookfinger::atMachineResolution(bookfinger::kLaserFingers, book);
+            const bookfinger::FingerPolicy policy = bookfinger::atMachineResolution(bookfinger::kLaserFingers, book.columnsPerMm(), book.rowsPerMm());
             bookfinger::refillPhotoRim(picture, region, record, 1.0f, flags,
                                        cv::Size2d(policy.letterCols, policy.letterRows));
             cv::Mat grey;

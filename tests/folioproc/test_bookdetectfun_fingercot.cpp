@@ -1,7 +1,7 @@
 // Finger-cot detection: the early returns, the band regions beside the fingers, the side zones and
 // the finger shaped inside a zone, on drawn pictures and hand-made bands.
 #include "BookDetectFun.h"
-#include "BookDetectFun_finger.h"
+#include "BookFinger.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>

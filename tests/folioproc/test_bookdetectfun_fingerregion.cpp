@@ -1,7 +1,7 @@
 // Which finger candidates are kept at the book's sides, and the refill over them, on hand-made
 // masks.
 #include "BookDetectFun.h"
-#include "BookDetectFun_finger.h"
+#include "BookFinger.h"
 #include "fingershare.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // as the laser road calls them: book box against the rendered one, skin and cot left on the pages
 // after the refill, the refill's grey against the paper round it, and the finger mask against the
 // rendered fingers.
-#include "BookDetectFun_finger.h"
+#include "BookFinger.h"
 #include "BorderDetectFun.h"
 #include "RedLineDell.h"
 
@@ -246,7 +246,7 @@ TEST(BookFingerSceneTest, fingerCotBoxNeedsNoParameterSet)
         cv::Mat small = photo.clone();
         cv::Mat mask = cv::Mat::zeros(workSize, CV_8UC1);
         boxes[loaded] = bookfinger::detectFingerCot(source, small, mask, 1.0f,
-                                                    bookfinger::atMachineResolution(bookfinger::kLaserFingers, book));
+                                                    bookfinger::atMachineResolution(bookfinger::kLaserFingers, book.columnsPerMm(), book.rowsPerMm()));
     }
     EXPECT_GT(boxes[0].size.area(), 0.0f);
     EXPECT_EQ(boxes[0].center, boxes[1].center);

@@ -8,14 +8,6 @@
 
 namespace {
 
-template <typename T>
-const T &at(const std::vector<T> &v, long i, const char *what)
-{
-    if (i < 0 || i >= static_cast<long>(v.size()))
-        throw BookRunAbort(what);
-    return v[static_cast<size_t>(i)];
-}
-
 // Every point of the curves cut to whole numbers of curveScale and placed in space at the depth
 // of its column (finite and positive, else BookRunAbort) by place(point, depth).
 template <typename Place>
@@ -25,7 +17,7 @@ SpaceCurves curvesAtDepths(SpaceCurves curves, const std::vector<float> &depths,
         throw BookRunAbort("curve scale is zero");
     for (SpaceCurve &curve : curves)
         for (size_t i = 0; i < curve.size(); ++i) {
-            const float Z = at(depths, static_cast<long>(i), "page depths shorter than its curves");
+            const float Z = atOrAbort(depths, static_cast<long>(i), "page depths shorter than its curves");
             // A page at no depth, behind the camera or at infinity cannot be laid flat.
             if (!std::isfinite(Z) || !(Z > 0.0f))
                 throw BookRunAbort("page depth not finite and positive");
@@ -69,7 +61,7 @@ void spineParabola(std::vector<float> &y, int K, bool left)
 std::vector<int> BookDetectFun::calDiffMoreOneVec(std::vector<SPACEPoint> points, float *y, int a, int b, int c)
 {
     const long m = static_cast<long>(points.size());
-    const auto row = [&](long j) { return at(points, j, "laser curve shorter than its jump zone").y; };
+    const auto row = [&](long j) { return atOrAbort(points, j, "laser curve shorter than its jump zone").y; };
     const auto jump = [&](long j) {
         return std::abs(static_cast<int>(row(j)) - static_cast<int>(row(j + 1))) > 1;
     };
@@ -101,8 +93,8 @@ std::vector<int> BookDetectFun::calDiffMoreOneVec(std::vector<SPACEPoint> points
             ++last;
         const long s = std::max(0, jumps[first] - 4);
         const long e = std::min(m - 1, static_cast<long>(jumps[last]) + 4);
-        const SPACEPoint &ps = at(points, s, "jump window off the curve");
-        const SPACEPoint &pe = at(points, e, "jump window off the curve");
+        const SPACEPoint &ps = atOrAbort(points, s, "jump window off the curve");
+        const SPACEPoint &pe = atOrAbort(points, e, "jump window off the curve");
         const std::vector<float> line = MathFun1::getLineYByTowPoint(ps.x, ps.y, pe.x, pe.y);
         for (size_t t = 0; t < line.size() && s + static_cast<long>(t) < m; ++t)
             y[s + static_cast<long>(t)] = line[t];
@@ -170,14 +162,14 @@ void BookDetectFun::screenLineToInter_PerPage(std::vector<std::vector<cv::Point2
     SpaceCurves made(imageCurves.size());
     for (size_t c = 0; c < imageCurves.size(); ++c) {
         const std::vector<cv::Point2f> &p = imageCurves[c];
-        const SpaceCurve &q = at(spaceCurves, static_cast<long>(c), "no space curve for the image curve");
+        const SpaceCurve &q = atOrAbort(spaceCurves, static_cast<long>(c), "no space curve for the image curve");
         if (q.size() < p.size())
             throw BookRunAbort("space curve shorter than its image curve");
         const long n = static_cast<long>(p.size());
         long k = 0;
         for (int X = firstColumn; X < endColumn; ++X) {
             const float fx = static_cast<float>(X);
-            const cv::Point2f &pk = at(p, k, "empty laser curve on a page");
+            const cv::Point2f &pk = atOrAbort(p, k, "empty laser curve on a page");
             if (pk.x > fx) {
                 made[c].push_back(SPACEPoint{fx, pk.y, q[static_cast<size_t>(k)].z});
                 continue;
@@ -209,7 +201,7 @@ void BookDetectFun::screenLineToInter_PerPage(std::vector<std::vector<cv::Point2
             float lowest = 0;
             float highest = 0;
             for (size_t c = 0; c < made.size(); ++c) {
-                const float z = at(made[c], static_cast<long>(s), "page curves of different lengths").z;
+                const float z = atOrAbort(made[c], static_cast<long>(s), "page curves of different lengths").z;
                 sum += z;
                 lowest = c == 0 ? z : std::min(lowest, z);
                 highest = c == 0 ? z : std::max(highest, z);
@@ -234,19 +226,19 @@ void BookDetectFun::screenLineToInter(std::vector<std::vector<cv::Point2f>> imag
                                       CurveLinePostion *out, int spineIndex)
 {
     const int K = spineIndex;
-    const std::vector<cv::Point2f> &first = at(imageCurves, 0, "no laser curve to sample");
-    int L = static_cast<int>(at(first, 0, "empty laser curve").x);
-    int A = static_cast<int>(at(first, K - 5, "laser curve shorter than its spine zone").x);
-    int B = static_cast<int>(at(first, K + 3, "laser curve shorter than its spine zone").x);
+    const std::vector<cv::Point2f> &first = atOrAbort(imageCurves, 0, "no laser curve to sample");
+    int L = static_cast<int>(atOrAbort(first, 0, "empty laser curve").x);
+    int A = static_cast<int>(atOrAbort(first, K - 5, "laser curve shorter than its spine zone").x);
+    int B = static_cast<int>(atOrAbort(first, K + 3, "laser curve shorter than its spine zone").x);
     int R = static_cast<int>(first.back().x);
     for (const std::vector<cv::Point2f> &p : imageCurves) {
         const long n = static_cast<long>(p.size());
-        L = std::max(L, static_cast<int>(at(p, 0, "empty laser curve").x));
+        L = std::max(L, static_cast<int>(atOrAbort(p, 0, "empty laser curve").x));
         R = std::min(R, static_cast<int>(p.back().x));
         // Each page stops where the points beside the spine spread 1.8 columns apart or more.
         if (K - 2 > 1)
             for (long j = K - 2; j >= 2; --j)
-                if (at(p, j, "laser curve shorter than its spine").x - at(p, j - 1, "").x < 1.8f) {
+                if (atOrAbort(p, j, "laser curve shorter than its spine").x - atOrAbort(p, j - 1, "").x < 1.8f) {
                     A = std::min(A, static_cast<int>(p[static_cast<size_t>(j - 1)].x));
                     break;
                 }

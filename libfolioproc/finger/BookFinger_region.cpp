@@ -1,6 +1,5 @@
 // bookfinger: which finger candidates are fingers reaching onto the book.
-#include "BookDetectFun.h"
-#include "BookDetectFun_finger.h"
+#include "BookFinger.h"
 #include "BorderDetectFun.h"
 #include "IntTable.h"
 #include "RegionWarp.h"
@@ -13,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+// Inside bookfinger: another file's helper of the same name may share its compile unit.
+namespace bookfinger {
 namespace {
 
 using Contours = std::vector<std::vector<cv::Point>>;
@@ -33,6 +34,7 @@ void eraseRegion(cv::Mat &result, const cv::Point2f corners[4])
 }
 
 } // namespace
+} // namespace bookfinger
 
 namespace bookfinger {
 

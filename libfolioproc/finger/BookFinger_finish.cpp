@@ -1,6 +1,6 @@
 // bookfinger: the refill's finish: the painted area softened into the page round it, and the print
 // a finger cut cleared with it.
-#include "BookDetectFun_finger.h"
+#include "BookFinger.h"
 
 #include <opencv2/imgproc.hpp>
 

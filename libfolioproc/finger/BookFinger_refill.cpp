@@ -1,7 +1,7 @@
 // bookfinger: the page painted back over the fingers, column by column across each finger, and
 // the painted area softened into the page around it.
-#include "BookDetectFun.h"
-#include "BookDetectFun_finger.h"
+#include "BookFinger.h"
+#include "MathFun1.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -433,11 +433,11 @@ void bookfinger::refillNarrowRim(cv::Mat image, cv::Mat regionMask, BookRectInfo
                            PageKeeping{true, 3, false, cv::Size2d(12.0, 12.0)});
 }
 
-bookfinger::FingerPolicy bookfinger::atMachineResolution(FingerPolicy policy, const BookDetectFun &model)
+bookfinger::FingerPolicy bookfinger::atMachineResolution(FingerPolicy policy, double columnsPerMm, double rowsPerMm)
 {
-    if (model.referenceDepth > 0.0 && model.focalX > 0.0 && model.focalY > 0.0) {
-        policy.letterCols = kLetterHeightMm * model.focalX / model.referenceDepth;
-        policy.letterRows = kLetterHeightMm * model.focalY / model.referenceDepth;
+    if (columnsPerMm > 0.0 && rowsPerMm > 0.0) {
+        policy.letterCols = kLetterHeightMm * columnsPerMm;
+        policy.letterRows = kLetterHeightMm * rowsPerMm;
     }
     return policy;
 }

@@ -8,6 +8,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "BookRectInfo.h"
 #include "ImageDellFun1.h"
 #include "MathFun1.h"
 #include "PointFUN.h"
@@ -29,6 +30,15 @@ class BookRunAbort : public std::runtime_error
 public:
     explicit BookRunAbort(const char *what) : std::runtime_error(what) {}
 };
+
+// v[i], or a BookRunAbort(what) ending the run where i lies outside v.
+template <typename T>
+const T &atOrAbort(const std::vector<T> &v, long i, const char *what)
+{
+    if (i < 0 || i >= static_cast<long>(v.size()))
+        throw BookRunAbort(what);
+    return v[static_cast<size_t>(i)];
+}
 
 // The laser curves of one spread, one per laser line from the bottom one up. Every list is a
 // value, so a copy can be changed without touching the run's own curves.
@@ -82,22 +92,6 @@ struct BookHorizionLineInfo
     bool longGaps = false;   // repaired gaps add up to more than 200 columns
 };
 
-// The book rectangle in its upright frame, for finger erasing.
-struct BookRectInfo
-{
-    float angleDeg = 0.0f; // box angle folded into [-45, 45)
-    int spanX = 0;
-    int spanY = 0;
-    int left = 0;
-    int leftInner = 0;
-    int rightInner = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-    float centreX = 0.0f;
-    float centreY = 0.0f;
-};
-
 // One patch of the page surface.
 struct QuadrangleSPoint
 {
@@ -106,7 +100,7 @@ struct QuadrangleSPoint
 
 // The scanner model (a pinhole camera and four laser planes per machine type) and the book and
 // laser-line operations that work on it. The fingers are found and refilled by the bookfinger
-// functions (BookDetectFun_finger.h), which need no model.
+// functions (BookFinger.h), which need no model.
 class BookDetectFun
 {
 public:
@@ -122,8 +116,11 @@ public:
     void setMachineParam(int type);
     // planesF = planes in single precision.
     void calScreenToSpaceParam();
+    // Working pixels per millimetre at the reference depth, across and down; 0 without a set loaded.
+    double columnsPerMm() const;
+    double rowsPerMm() const;
 
-    // --- the finger mask on the laser pictures (the finger stage itself: BookDetectFun_finger.h) ---
+    // --- the finger mask on the laser pictures (the finger stage itself: BookFinger.h) ---
 
     // Every pixel where fingerMask is above 100 becomes 0 in lineIntensity and redMask, position
     // by position: the mask must already be in the pictures' frame. All three of one size.

@@ -1,6 +1,5 @@
 // bookfinger: the book and the bare fingers holding it, found on the dark platform.
-#include "BookDetectFun.h"
-#include "BookDetectFun_finger.h"
+#include "BookFinger.h"
 
 #include <opencv2/imgproc.hpp>
 

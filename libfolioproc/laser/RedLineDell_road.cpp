@@ -4,7 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "BookDetectFun_finger.h"
+#include "BookFinger.h"
 #include "BorderDetectFun.h"
 #include "RowResizer.h"
 
@@ -128,7 +128,7 @@ RedLineDell::LaserTrace RedLineDell::trace(cv::Mat offFrame, cv::Mat onFrame, cv
         return t;
 
     t.fingerMask = cv::Mat::zeros(t.frames.workPhoto.size(), CV_8UC1);
-    const bookfinger::FingerPolicy policy = bookfinger::atMachineResolution(bookfinger::kLaserFingers, book);
+    const bookfinger::FingerPolicy policy = bookfinger::atMachineResolution(bookfinger::kLaserFingers, book.columnsPerMm(), book.rowsPerMm());
     t.bookBox = isCot ? bookfinger::detectFingerCot(photo, t.frames.workPhoto, t.fingerMask, scale, policy)
                       : bookfinger::detectFinger(photo, t.frames.workPhoto, t.fingerMask, scale, policy);
     t.bookBox = BorderDetectFun::toLegacyRect(t.bookBox);

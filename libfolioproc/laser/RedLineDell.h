@@ -22,8 +22,8 @@
 //  1 frames        RedLineDell_road.cpp, laserFrames (the difference and light strength in
 //                  RedLineDell_difference.cpp): off and on frames, photo -> LaserFrames
 //                  (RedLineDellFrames, RedLineDellFrontEnd)
-//  2 fingers       BookDetectFun_finger*.cpp, bookfinger::detectFinger or detectFingerCot (its stages mapped
-//                  in BookDetectFun_finger.h), kLaserFingers at the model's resolution: photo, workPhoto ->
+//  2 fingers       BookFinger*.cpp, bookfinger::detectFinger or detectFingerCot (its stages mapped
+//                  in BookFinger.h), kLaserFingers at the model's resolution: photo, workPhoto ->
 //                  bookBox, fingerMask, both pictures refilled under the fingers (BookFinger*);
 //                  RedLineDell.cpp, fingerMaskToWorking, and BookDetectFun.cpp, eraseBookFingerRegion:
 //                  fingerMask -> fingers, lineIntensity and redMask erased under them (BookDetectFunFingers)
@@ -297,17 +297,9 @@ public:
     // The page's photo grid (image curves / scale) and canvas grid (flat curves / scale), both
     // sized curves x points of the first image curve.
     void calEnlargeCurvePts(CurveLinePostion curves, SPACEPoint **photoGrid, SPACEPoint **canvasGrid, bool side);
-    // The page's own lean, in degrees, that its measuring can give by error alone. The lean is the
-    // print's tilt less the lean of the page's outline (BookDetectFun::calExactDegreeForPage).
-    // The print's tilt is searched in tenths of a degree from -1.5 to 1.4: a tenth adds up to
-    // half a step of rounding, turns that score alike are taken nearest 0, and a reading at
-    // either end of the search (the page may turn further), like an outline leaning beyond it,
-    // is not taken, so the cap never passes for a lean. Rendered books never lean on their own:
-    // on 260 pages of them read after the last change to these measures (flat and curled,
-    // tilted -7 to 7 degrees, all three machine types, no fingers, bare fingers and cots; 170
-    // with both leans read) it came to at most 0.262, the print reading a turn of about a degree
-    // that much short. The band is that and one tenth more, a reading one step further off than
-    // any seen, rounded up to the hundredth.
+    // The page's own lean, in degrees, that its measuring can give by error alone (the print's
+    // tilt less the outline's lean, BookDetectFun::calExactDegreeForPage): at most 0.262 on 260
+    // rendered pages, which never lean, plus one search step of 0.1, rounded up.
     static constexpr float kPageAngleNoise = 0.37f;
     // One page drawn into canvas (shares its pixels) by a perspective map per grid cell, its outer
     // edge leaned back by the page's edge angle in info (leftEdgeDeg for side true, else

@@ -1,5 +1,5 @@
 // The finger-cot detector's edges: Canny's gradients, thinning and hysteresis, eight pixels at a time.
-#include "BookDetectFun_finger.h"
+#include "BookFinger.h"
 
 #include <opencv2/core.hpp>
 

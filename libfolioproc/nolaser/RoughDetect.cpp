@@ -4,7 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "BookDetectFun_finger.h"
+#include "BookFinger.h"
 #include "BorderDetectFun.h"
 #include "RoughDetectPrint.h"
 

@@ -6,18 +6,6 @@
 // Spine refinement, alignment of the upright curves on the spine, and the bevelled ends of the
 // page stack found in the depth profiles.
 
-namespace {
-
-template <typename T>
-const T &at(const std::vector<T> &list, long index, const char *what)
-{
-    if (index < 0 || static_cast<size_t>(index) >= list.size())
-        throw BookRunAbort(what);
-    return list[static_cast<size_t>(index)];
-}
-
-} // namespace
-
 void RedLineDell::reAdjustCenterInfo(SpaceCurves upright, SpaceCurves space, CenterLineInfo *info,
                                      cv::Point2f *imageSpine, cv::Point2f *spaceSpine, float angle)
 {
@@ -34,13 +22,14 @@ void RedLineDell::reAdjustCenterInfo(SpaceCurves upright, SpaceCurves space, Cen
         for (long j = 100; j < n - 100; ++j)
             if (curve[static_cast<size_t>(j)].x <= r.x && r.x <= curve[static_cast<size_t>(j + 1)].x) {
                 info->spineIndex[k] = static_cast<int>(j);
-                const SPACEPoint &p = at(at(upright, 0, "no curve"), info->spineIndex[0], "spine outside curve 0");
+                const SPACEPoint &p =
+                    atOrAbort(atOrAbort(upright, 0, "no curve"), info->spineIndex[0], "spine outside curve 0");
                 info->centre = cv::Point(static_cast<int>(p.x), static_cast<int>(p.y));
                 break;
             }
     }
-    const SPACEPoint &p = at(at(upright, 0, "no curve"), info->spineIndex[0], "spine outside curve 0");
-    const SPACEPoint &q = at(at(space, 0, "no curve"), info->spineIndex[0], "spine outside curve 0");
+    const SPACEPoint &p = atOrAbort(atOrAbort(upright, 0, "no curve"), info->spineIndex[0], "spine outside curve 0");
+    const SPACEPoint &q = atOrAbort(atOrAbort(space, 0, "no curve"), info->spineIndex[0], "spine outside curve 0");
     *imageSpine = cv::Point2f(p.x, p.y);
     *spaceSpine = cv::Point2f(q.x, q.y);
 }
@@ -70,7 +59,7 @@ int RedLineDell::curveAdjust(SpaceCurves *space, SpaceCurves *upright, std::vect
         const long from = static_cast<long>(info.spineIndex[k]) - minLeft;
         const long to = static_cast<long>(info.spineIndex[k]) + minRight; // excluded
         const SpaceCurve &s = (*space)[static_cast<size_t>(k)];
-        const SpaceCurve &u = at(*upright, k, "no upright curve");
+        const SpaceCurve &u = atOrAbort(*upright, k, "no upright curve");
         if (from < 0 || to > static_cast<long>(s.size()) || to > static_cast<long>(u.size()))
             throw BookRunAbort("curve shorter than its aligned window");
         newSpace.emplace_back(s.begin() + from, s.begin() + to);
@@ -142,14 +131,14 @@ void RedLineDell::calBookBeveledge(std::vector<std::vector<float>> depths, int *
                                    const BookHorizionLineInfo *lineInfo)
 {
     const double f = book.resolutionFactor;
-    const int n0 = static_cast<int>(at(depths, 0, "no depth list").size());
+    const int n0 = static_cast<int>(atOrAbort(depths, 0, "no depth list").size());
     const int zone = static_cast<int>(0.117f * static_cast<float>(n0));
     const int window = static_cast<int>(10 * f);
     const int medianWindow = static_cast<int>(8 * f);
     int confStart[4] = {-1, -1, -1, -1}, confEnd[4] = {-1, -1, -1, -1};
     int rawStart[4] = {-1, -1, -1, -1}, rawEnd[4] = {-1, -1, -1, -1};
     for (size_t i = 0; i < depths.size() && i < 4; ++i) {
-        const int entry = 3 - at(kept, static_cast<long>(i), "fewer kept numbers than depth lists");
+        const int entry = 3 - atOrAbort(kept, static_cast<long>(i), "fewer kept numbers than depth lists");
         if (entry < 0 || entry > 3 || !lineInfo[entry].withinBook)
             continue;
         const std::vector<float> &z = depths[i];

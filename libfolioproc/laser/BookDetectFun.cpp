@@ -83,6 +83,16 @@ void BookDetectFun::calScreenToSpaceParam()
             planesF[k][c] = static_cast<float>(planes[k][c]);
 }
 
+double BookDetectFun::columnsPerMm() const
+{
+    return referenceDepth > 0.0 && focalX > 0.0 ? focalX / referenceDepth : 0.0;
+}
+
+double BookDetectFun::rowsPerMm() const
+{
+    return referenceDepth > 0.0 && focalY > 0.0 ? focalY / referenceDepth : 0.0;
+}
+
 void BookDetectFun::eraseBookFingerRegion(cv::Mat fingerMask, cv::Mat lineIntensity, cv::Mat redMask)
 {
     CV_Assert(fingerMask.type() == CV_8UC1 && lineIntensity.type() == CV_8UC1 && redMask.type() == CV_8UC1);

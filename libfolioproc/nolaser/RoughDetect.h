@@ -23,7 +23,7 @@
 //    bookOffTheGround, clearGround; RoughDetectGround.
 // 2. Fingers; RoughDetect_finger.cpp, fingerErase_TotalRigion, fingerErase_RigionDetect; the working
 //    picture -> finger labels, then the cut's two finger strips; RoughDetectFinger. Fingers in cots:
-//    RoughDetect.cpp, flatten, calls bookfinger::detectFingerCot (BookDetectFun_finger.h) with
+//    RoughDetect.cpp, flatten, calls bookfinger::detectFingerCot (BookFinger.h) with
 //    kNoLaserFingers; the photo, the working picture -> the book box, both refilled; RoughDetectScenes.
 // 3. Book cut; RoughDetect_cut.cpp, counterDetect, imageCutandAdjust; the book mask -> the book box ->
 //    the cut at working scale (FingerCut: box, rectangle, unturned angle, strips); then

@@ -1,6 +1,6 @@
 // RoughDetect: the fingers at the book's outer edges painted over with the paper round them.
 #include "RoughDetect.h"
-#include "BookDetectFun_finger.h"
+#include "BookFinger.h"
 #include "RoughDetectPrint.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "BookDetectFun_finger.h"
+#include "BookFinger.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // bookfinger: the book's outline and the fingers in finger cots that hold its side edges.
-#include "BookDetectFun.h"
-#include "BookDetectFun_finger.h"
+#include "BookFinger.h"
+#include "ImageDellFun1.h"
 
 #include <opencv2/imgproc.hpp>
 

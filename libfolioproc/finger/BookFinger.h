@@ -1,36 +1,36 @@
-#ifndef BOOKDETECTFUN_FINGER_H
-#define BOOKDETECTFUN_FINGER_H
+#ifndef BOOKFINGER_H
+#define BOOKFINGER_H
 
 // The finger stage of both book engines: the book and the fingers holding it found on a photo,
 // and the page painted back over the fingers. The detectors and refills read no scanner model:
 // the letter the user's page may lose comes in the FingerPolicy, which atMachineResolution sets
-// from a BookDetectFun where the caller has one (the laser road), and the records are
-// BookDetectFun.h's. So any caller may run the stage on its own pictures, at once with others.
+// from a scanner's resolution where the caller has one (the laser road), and the record is
+// BookRectInfo.h's. So any caller may run the stage on its own pictures, at once with others.
 //
 // Stage; file, function; what it takes -> what it returns; test suites.
-// 1. Bare fingers; BookDetectFun_finger.cpp, detectFinger (fingerErase_TotalRigion,
+// 1. Bare fingers; BookFinger.cpp, detectFinger (fingerErase_TotalRigion,
 //    fingerErase_TotalRigionIn, counterDetect); source, mask-size picture, FingerPolicy -> book box,
 //    fingerMask, both pictures refilled; BookFingerTest, BookFingerScene.
-// 1'. Fingers in cots; BookDetectFun_fingercot.cpp, detectFingerCot (findCotSides, cotZone,
+// 1'. Fingers in cots; BookFinger_cot.cpp, detectFingerCot (findCotSides, cotZone,
 //    getFingerTBBorder, getInnerFinger); the same; BookFingerCotTest, BookFingerCotSides,
 //    BookFingerScene, RoughDetectScenes (the engine without laser lines calls it alone).
-// 2. Region location; BookDetectFun_fingerregion.cpp, fingerErase_RigionDetect, called by the
-//    detectors' common end finishFingerRegions (BookDetectFun_finger.cpp), which then runs the
+// 2. Region location; BookFinger_region.cpp, fingerErase_RigionDetect, called by the
+//    detectors' common end finishFingerRegions (BookFinger.cpp), which then runs the
 //    refills; candidates, book box -> region mask, BookRectInfo, the sides with fingers;
 //    BookFingerRegionTest, BookFingerRegionCase.
-// 3. Refill; BookDetectFun_fingerrefill.cpp, refillWholeColumns, refillPhotoRim or refillNarrowRim
+// 3. Refill; BookFinger_refill.cpp, refillWholeColumns, refillPhotoRim or refillNarrowRim
 //    (the FingerPolicy's Refill for each picture; interpolationY; its finish in
-//    BookDetectFun_fingerfinish.cpp, finderBoderSmooth and clearCutPrint);
+//    BookFinger_finish.cpp, finderBoderSmooth and clearCutPrint);
 //    picture, region mask, BookRectInfo -> the picture painted in place; BookFingerRefillTest,
 //    BookFingerTest.
-// Edges and warps both detectors share: BookDetectFun_fingeredges.cpp, BookDetectFun_fingerregion.cpp.
+// Edges and warps both detectors share: BookFinger_edges.cpp, BookFinger_region.cpp.
 
 #include <algorithm>
 #include <vector>
 
 #include <opencv2/core.hpp>
 
-#include "BookDetectFun.h"
+#include "BookRectInfo.h"
 
 namespace bookfinger {
 
@@ -211,10 +211,10 @@ inline constexpr double kLetterHeightMm = 3.5;
 //   keeps to its rows, so the text between two fingers stays.
 inline constexpr FingerPolicy kLaserFingers{Refill::WholeColumns, Refill::PhotoRim, false};
 inline constexpr FingerPolicy kNoLaserFingers{Refill::NarrowRim, Refill::NarrowRim, true};
-// The policy with its letter at the model's resolution: kLetterHeightMm in the columns and rows per
-// millimetre where the flat page is laid out (the pixels are not square). Without a parameter set
-// loaded the policy stays as it is.
-FingerPolicy atMachineResolution(FingerPolicy policy, const BookDetectFun &model);
+// The policy with its letter at a scanner's resolution: kLetterHeightMm in the columns and rows per
+// millimetre where the flat page is laid out (the pixels are not square). Without a resolution (0)
+// the policy stays as it is.
+FingerPolicy atMachineResolution(FingerPolicy policy, double columnsPerMm, double rowsPerMm);
 
 // --- detection (pictures BGR, masks one channel) ---
 
@@ -283,4 +283,4 @@ void keepBlobsMeeting(cv::Mat blobs, const cv::Mat &marks);
 
 } // namespace bookfinger
 
-#endif // BOOKDETECTFUN_FINGER_H
+#endif // BOOKFINGER_H

@@ -8,7 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "BookDetectFun.h"
-#include "BookDetectFun_finger.h"
+#include "BookFinger.h"
 #include "ImageDellFun1.h"
 
 int RoughDetect::eraseFinger(cv::Mat picture, const std::string &path)
