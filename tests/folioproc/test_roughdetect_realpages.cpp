@@ -72,7 +72,8 @@ double strokeWidth(const cv::Mat &page, int c0, int c1)
 } // namespace
 
 // The right page's outer column runs past the corner its top border bends round: strips widened by
-// that bend stretched the column's last letters sideways to half as wide again.
+// that bend stretched the column's last letters sideways to half as wide again; and its last
+// letters are kept whole.
 TEST(RoughDetectRealPages, OuterColumnPastACornerKeepsItsLettersShape)
 {
     const cv::Mat photo = realSpread("BoykoNeov_de_01.jpg");
@@ -86,6 +87,16 @@ TEST(RoughDetectRealPages, OuterColumnPastACornerKeepsItsLettersShape)
     const double inner = strokeWidth(right, w * 83 / 100, w * 9 / 10);
     ASSERT_GT(inner, 0.0) << "no print in the English column";
     EXPECT_LE(outer, 1.25 * inner) << "the outer letters' strokes are wider than their neighbours'";
+    // The trim to the print stopped where the print test first read a stroke, half a disc inside the
+    // letters' ends, and cut the lines' last letters ("and" read "anc"): no dark stroke may touch
+    // the outer edge in those lines.
+    cv::Mat grey, dark;
+    cv::cvtColor(right(cv::Range(right.rows * 6 / 10, right.rows * 88 / 100), cv::Range::all()), grey,
+                 cv::COLOR_BGR2GRAY);
+    cv::adaptiveThreshold(grey, dark, 1, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV, 31, 20);
+    cv::Mat edge;
+    cv::reduce(dark.colRange(dark.cols - 3, dark.cols), edge, 1, cv::REDUCE_MAX);
+    EXPECT_LE(cv::countNonZero(edge), 10) << "rows whose print runs into the outer edge";
 }
 
 // The right page's outer columns lie at the photo's bottom edge, where its bottom border is not
