@@ -88,11 +88,15 @@ cv::Mat RoughDetect::bookFinalAdjust(cv::Mat page, int a, int b, bool left, int 
     }
     // The paper edge's trim stops short of the print.
     const int reach = 130;
-    const int kept = columnsBeforePrint(page, grey, left, reach, printDisc(page.size()));
+    const int disc = printDisc(page.size());
+    const int kept = columnsBeforePrint(page, grey, left, reach, disc);
+    // The print test reads no stroke within half a disc of dark ground, so a letter's end may lie
+    // that far beyond the first column it reads.
+    const int margin = disc / 2 + 1;
     if (kept < reach && left)
-        L = std::min(L, std::max(0, kept - 1));
+        L = std::min(L, std::max(0, kept - margin));
     else if (kept < reach)
-        R = std::max(R, std::min(cols, cols - kept + 1));
+        R = std::max(R, std::min(cols, cols - kept + margin));
     // Nothing would be left between the paper edge and the spine strip.
     if (L >= R || 2 * a >= page.rows)
         return page;

@@ -136,6 +136,22 @@ int cutPastPrint(const cv::Mat &page, bool left, int cut)
     return left ? 0 : w;
 }
 
+// Clears runs of measured columns narrower than a fit's window: a few columns where a border
+// falling away at the photo's edge steps to paper measure a slope steeper than any paper's, and the
+// unmeasured columns round them took it up.
+void dropShortRuns(std::vector<uchar> &measured)
+{
+    const int n = static_cast<int>(measured.size());
+    for (int x = 0; x < n;) {
+        int end = x + 1;
+        while (end < n && (measured[end] != 0) == (measured[x] != 0))
+            ++end;
+        if (measured[x] && end - x < 2 * roughborders::kFit)
+            std::fill(measured.begin() + x, measured.begin() + end, 0);
+        x = end;
+    }
+}
+
 } // namespace
 
 cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim, const PageView &view, bool *paper)
@@ -297,12 +313,15 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
     std::vector<uchar> measured(w);
     for (int x = 0; x < w; ++x)
         measured[x] = !skip[x] && !pastCorner(x) && topSteps[x] > 0 && bottomSteps[x] > 0;
+    dropShortRuns(measured);
     const std::vector<float> g = roughborders::columnLength(topF, bottomF, axis, measured);
     std::vector<uchar> topMeasured(w), bottomMeasured(w);
     for (int x = 0; x < w; ++x) {
         topMeasured[x] = !skip[x] && !pastCorner(x) && topSteps[x] > 0;
         bottomMeasured[x] = !skip[x] && !pastCorner(x) && bottomSteps[x] > 0;
     }
+    dropShortRuns(topMeasured);
+    dropShortRuns(bottomMeasured);
     continueUnmeasured(topF, topMeasured, h);
     continueUnmeasured(bottomF, bottomMeasured, h);
 

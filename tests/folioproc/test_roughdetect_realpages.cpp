@@ -69,10 +69,37 @@ double strokeWidth(const cv::Mat &page, int c0, int c1)
     return runs[runs.size() / 2];
 }
 
+// The print of the outer half of a page (`left` or right) against the photo's where each cell maps
+// back: none smeared sideways, none lost.
+void expectOuterPrintHeld(const cv::Mat &photo, const cv::Mat &page, bool left, const std::string &label)
+{
+    const printshare::Photo measured = printshare::measurePhoto(photo);
+    const std::vector<printshare::PrintCell> cells = printshare::printAgainstPhoto(measured, page, 1, 8);
+    ASSERT_FALSE(cells.empty()) << label << ": the page is not found in the photo";
+    int width = 0, judged = 0;
+    for (const printshare::PrintCell &c : cells)
+        width = std::max(width, c.cell.x + c.cell.width);
+    for (const printshare::PrintCell &c : cells) {
+        // The outer half; a few letters' print is too little to weigh.
+        const int some = c.cell.area() / 200;
+        const bool inner = left ? 2 * c.cell.x + c.cell.width > width : 2 * c.cell.x + c.cell.width < width;
+        if (inner || (c.photoPrint < some && c.pagePrint < some))
+            continue;
+        ++judged;
+        // The page is brightened and sharpened, which darkens a letter's soft rim: up to half as
+        // much print again; a smeared letter covers its stretch.
+        EXPECT_LE(c.pagePrint, 2 * c.photoPrint + some)
+            << label << ": print smeared in the cell at " << c.cell.x << "," << c.cell.y;
+        EXPECT_GE(2 * c.pagePrint, c.photoPrint) << label << ": print lost at " << c.cell.x << "," << c.cell.y;
+    }
+    EXPECT_GE(judged, 10) << label << ": the page's print is not found";
+}
+
 } // namespace
 
 // The right page's outer column runs past the corner its top border bends round: strips widened by
-// that bend stretched the column's last letters sideways to half as wide again.
+// that bend stretched the column's last letters sideways to half as wide again; and its last
+// letters are kept whole.
 TEST(RoughDetectRealPages, OuterColumnPastACornerKeepsItsLettersShape)
 {
     const cv::Mat photo = realSpread("BoykoNeov_de_01.jpg");
@@ -86,6 +113,16 @@ TEST(RoughDetectRealPages, OuterColumnPastACornerKeepsItsLettersShape)
     const double inner = strokeWidth(right, w * 83 / 100, w * 9 / 10);
     ASSERT_GT(inner, 0.0) << "no print in the English column";
     EXPECT_LE(outer, 1.25 * inner) << "the outer letters' strokes are wider than their neighbours'";
+    // The trim to the print stopped where the print test first read a stroke, half a disc inside the
+    // letters' ends, and cut the lines' last letters ("and" read "anc"): no dark stroke may touch
+    // the outer edge in those lines.
+    cv::Mat grey, dark;
+    cv::cvtColor(right(cv::Range(right.rows * 6 / 10, right.rows * 88 / 100), cv::Range::all()), grey,
+                 cv::COLOR_BGR2GRAY);
+    cv::adaptiveThreshold(grey, dark, 1, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV, 31, 20);
+    cv::Mat edge;
+    cv::reduce(dark.colRange(dark.cols - 3, dark.cols), edge, 1, cv::REDUCE_MAX);
+    EXPECT_LE(cv::countNonZero(edge), 10) << "rows whose print runs into the outer edge";
 }
 
 // The right page's outer columns lie at the photo's bottom edge, where its bottom border is not
@@ -108,25 +145,7 @@ TEST(RoughDetectRealPages, OuterColumnsWithoutASeenBorderKeepTheirPrintsWidth)
         cv::Mat unsampled;
         cv::inRange(right, cv::Scalar(0, 0, 255), cv::Scalar(0, 0, 255), unsampled);
         EXPECT_EQ(cv::countNonZero(unsampled), 0) << size << " x: strips with nothing to sample";
-        const printshare::Photo measured = printshare::measurePhoto(photo);
-        const std::vector<printshare::PrintCell> cells = printshare::printAgainstPhoto(measured, right, 1, 8);
-        ASSERT_FALSE(cells.empty()) << "the right page is not found in the photo";
-        int width = 0, judged = 0;
-        for (const printshare::PrintCell &c : cells)
-            width = std::max(width, c.cell.x + c.cell.width);
-        for (const printshare::PrintCell &c : cells) {
-            // The outer half; a few letters' print is too little to weigh.
-            const int some = c.cell.area() / 200;
-            if (2 * c.cell.x + c.cell.width < width || (c.photoPrint < some && c.pagePrint < some))
-                continue;
-            ++judged;
-            // The page is brightened and sharpened, which darkens a letter's soft rim: up to half as
-            // much print again; a smeared letter covers its stretch.
-            EXPECT_LE(c.pagePrint, 2 * c.photoPrint + some)
-                << size << " x: print smeared in the cell at " << c.cell.x << "," << c.cell.y;
-            EXPECT_GE(2 * c.pagePrint, c.photoPrint) << size << " x: print lost at " << c.cell.x << "," << c.cell.y;
-        }
-        EXPECT_GE(judged, 10) << size << " x: the right page's print is not found";
+        expectOuterPrintHeld(photo, right, false, std::to_string(size) + " x");
     }
 }
 
@@ -242,5 +261,31 @@ TEST(RoughDetectRealPages, PagesPartAtTheFoldSeen)
             const double inner = c.upsideDown ? w - x : x;
             EXPECT_LE(inner, 0.03 * w) << what << ": a line down the page " << inner << " columns from its inner edge";
         }
+    }
+}
+
+// Spreads cropped so that the book reaches the frame: where a border falls away at the photo's
+// edge, a few columns stepping to paper measured a slope no paper has, and the strips round them
+// were widened into streaks (the right page's outer lines, the left page's outer margin).
+TEST(RoughDetectRealPages, SpreadReachingTheFrameKeepsItsOuterPrint)
+{
+    struct Crop
+    {
+        const char *file;
+        cv::Rect area;
+        bool left;
+    };
+    // A crop a percent into the page edges, and one with a thin rim of the towel round the book.
+    const Crop crops[] = {{"FederCO23_chamber_pag0.jpg", {76, 20, 1645, 1493}, false},
+                          {"BoykoNeov_bg_02.jpg", {62, 25, 3819, 2953}, true}};
+    for (const Crop &c : crops) {
+        const cv::Mat stored = realSpread(c.file);
+        if (stored.empty())
+            GTEST_SKIP() << "fixture absent";
+        const cv::Mat photo = stored(c.area).clone();
+        cv::Mat whole, left, right;
+        int blank[2] = {-7, -7};
+        ASSERT_EQ(bookSpreadNoLaser(photo.clone(), whole, left, right, 1, blank, 2, 1, 0), 0) << c.file;
+        expectOuterPrintHeld(photo, c.left ? left : right, c.left, c.file);
     }
 }
