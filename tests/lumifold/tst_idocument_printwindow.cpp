@@ -118,10 +118,17 @@ private slots:
         QVERIFY2(m_windowManager.waitForStarted(5000), "openbox is not installed (scripts/install-deps.sh)");
         QTRY_VERIFY_WITH_TIMEOUT(xProperty(0, "_NET_SUPPORTING_WM_CHECK").contains('#'), 10000);
         frame()->showMaximized();
-        // Windows already there when a window manager starts are not given the focus.
-        raiseWindow(frame());
-        QVERIFY(QTest::qWaitForWindowActive(frame()));
+        QTRY_VERIFY_WITH_TIMEOUT(windowsIn(xProperty(0, "_NET_CLIENT_LIST_STACKING")).contains(frame()->winId()),
+                                 10000);
         QTRY_VERIFY(xProperty(frame()->winId(), "_NET_WM_STATE").contains("MAXIMIZED"));
+        // Windows already there when a window manager starts are not given the focus, and a focus
+        // asked while the manager still reparents the window is refused (BadMatch): ask again.
+        bool active = false;
+        for (int attempt = 0; attempt < 10 && !active; ++attempt) {
+            raiseWindow(frame());
+            active = QTest::qWaitForWindowActive(frame(), 1000);
+        }
+        QVERIFY(active);
         const QString day = IDataPath(QStringLiteral("photo/")) + "print/";
         QVERIFY(QDir().mkpath(day));
         for (const QString &name : {QStringLiteral("a.png"), QStringLiteral("b.png")}) {
