@@ -45,50 +45,80 @@ inline void perspectivePixel(const double *M, double X0, double Y0, double W0, i
 }
 
 #if defined(__x86_64__)
-// The same, sixteen pixels at a time, for the columns OpenCV's SSE4.1 code takes (whole sixteens
-// of a block; it clamps with min/max in that order, which differs from the plain loop only for
-// NaN). Operands in the same order, no fused multiply-add: the same doubles.
-__attribute__((target("avx2"))) int perspectiveRowAvx2(const double *M, double X0, double Y0, double W0, short *xy,
-                                               ushort *alpha, int bw)
+// Four pixels of the map from their doubles fX, fY (unclamped) into X, Y.
+struct Lanes
 {
-    const __m256d m0 = _mm256_set1_pd(M[0]), m3 = _mm256_set1_pd(M[3]), m6 = _mm256_set1_pd(M[6]);
-    const __m256d x0 = _mm256_set1_pd(X0), y0 = _mm256_set1_pd(Y0), w0 = _mm256_set1_pd(W0);
+    __m128i X, Y;
+};
+
+// The same, four pixels at a time from column c. `plain` clamps in the plain loop's order
+// (std::min, then std::max: a NaN becomes INT_MAX), else in OpenCV's SSE4.1 lanes' (a NaN stays
+// and converts to INT_MIN). Operands in the same order, no fused multiply-add: the same doubles.
+__attribute__((target("avx2"))) inline Lanes perspectiveLanes(const double *M, double X0, double Y0, double W0,
+                                                              double c, bool plain)
+{
     const __m256d tab = _mm256_set1_pd(kPerspectiveTab), zero = _mm256_setzero_pd();
     const __m256d intMax = _mm256_set1_pd(INT_MAX), intMin = _mm256_set1_pd(INT_MIN);
+    const __m256d x = _mm256_setr_pd(c, c + 1, c + 2, c + 3);
+    __m256d W = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(M[6]), x), _mm256_set1_pd(W0));
+    W = _mm256_andnot_pd(_mm256_cmp_pd(W, zero, _CMP_EQ_OQ), _mm256_div_pd(tab, W));
+    const __m256d fX = _mm256_mul_pd(_mm256_add_pd(_mm256_set1_pd(X0), _mm256_mul_pd(_mm256_set1_pd(M[0]), x)), W);
+    const __m256d fY = _mm256_mul_pd(_mm256_add_pd(_mm256_set1_pd(Y0), _mm256_mul_pd(_mm256_set1_pd(M[3]), x)), W);
+    // _mm256_min_pd(a, b) is a < b ? a : b, as std::min(b, a); max alike.
+    if (plain)
+        return {_mm256_cvtpd_epi32(_mm256_max_pd(_mm256_min_pd(fX, intMax), intMin)),
+                _mm256_cvtpd_epi32(_mm256_max_pd(_mm256_min_pd(fY, intMax), intMin))};
+    return {_mm256_cvtpd_epi32(_mm256_max_pd(intMin, _mm256_min_pd(intMax, fX))),
+            _mm256_cvtpd_epi32(_mm256_max_pd(intMin, _mm256_min_pd(intMax, fY)))};
+}
+
+// Eight pixels' X and Y into the map: whole parts saturated to shorts, interleaved x y x y ...,
+// and the fractions' table entry.
+__attribute__((target("avx2"))) inline void storeMap(const Lanes &a, const Lanes &b, short *xy, ushort *alpha)
+{
     const __m256i fraction = _mm256_set1_epi32(kPerspectiveTab - 1);
+    const __m256i vx = _mm256_setr_m128i(a.X, b.X);
+    const __m256i vy = _mm256_setr_m128i(a.Y, b.Y);
+    const __m256i wx = _mm256_srai_epi32(vx, cv::INTER_BITS);
+    const __m256i wy = _mm256_srai_epi32(vy, cv::INTER_BITS);
+    const __m256i lo = _mm256_unpacklo_epi32(wx, wy), hi = _mm256_unpackhi_epi32(wx, wy);
+    // lo: x0 y0 x1 y1 | x4 y4 x5 y5; hi: x2 y2 x3 y3 | x6 y6 x7 y7.
+    const __m256i packed = _mm256_packs_epi32(lo, hi);
+    // packed: x0 y0 x1 y1 x2 y2 x3 y3 | x4 y4 ... x7 y7.
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(xy), packed);
+    const __m256i entry = _mm256_add_epi32(_mm256_slli_epi32(_mm256_and_si256(vy, fraction), cv::INTER_BITS),
+                                           _mm256_and_si256(vx, fraction));
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(entry), _mm256_extracti128_si256(entry, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(alpha), words);
+}
+
+// A block's row of the map with AVX2: OpenCV's SSE4.1 code takes its whole sixteens, the plain
+// loop the rest, which is drawn here in eights of the plain loop's clamps, the last one through a
+// buffer so that nothing past the block is written.
+__attribute__((target("avx2"))) void perspectiveRowAvx2(const double *M, double X0, double Y0, double W0, short *xy,
+                                                        ushort *alpha, int bw)
+{
     int x1 = 0;
-    for (; x1 <= bw - 16; x1 += 16) {
+    for (; x1 <= bw - 16; x1 += 16)
         for (int q = 0; q < 16; q += 8) {
-            __m128i X[2], Y[2];
-            for (int h = 0; h < 2; ++h) {
-                const double c = x1 + q + 4 * h;
-                const __m256d x = _mm256_setr_pd(c, c + 1, c + 2, c + 3);
-                __m256d W = _mm256_add_pd(_mm256_mul_pd(m6, x), w0);
-                W = _mm256_andnot_pd(_mm256_cmp_pd(W, zero, _CMP_EQ_OQ), _mm256_div_pd(tab, W));
-                const __m256d fX = _mm256_max_pd(
-                    intMin, _mm256_min_pd(intMax, _mm256_mul_pd(_mm256_add_pd(x0, _mm256_mul_pd(m0, x)), W)));
-                const __m256d fY = _mm256_max_pd(
-                    intMin, _mm256_min_pd(intMax, _mm256_mul_pd(_mm256_add_pd(y0, _mm256_mul_pd(m3, x)), W)));
-                X[h] = _mm256_cvtpd_epi32(fX);
-                Y[h] = _mm256_cvtpd_epi32(fY);
-            }
-            const __m256i vx = _mm256_setr_m128i(X[0], X[1]);
-            const __m256i vy = _mm256_setr_m128i(Y[0], Y[1]);
-            // Whole parts, saturated to shorts, interleaved x y x y ...
-            const __m256i wx = _mm256_srai_epi32(vx, cv::INTER_BITS);
-            const __m256i wy = _mm256_srai_epi32(vy, cv::INTER_BITS);
-            const __m256i lo = _mm256_unpacklo_epi32(wx, wy), hi = _mm256_unpackhi_epi32(wx, wy);
-            // lo: x0 y0 x1 y1 | x4 y4 x5 y5; hi: x2 y2 x3 y3 | x6 y6 x7 y7.
-            const __m256i packed = _mm256_packs_epi32(lo, hi);
-            // packed: x0 y0 x1 y1 x2 y2 x3 y3 | x4 y4 ... x7 y7.
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(xy + 2 * (x1 + q)), packed);
-            const __m256i entry = _mm256_add_epi32(_mm256_slli_epi32(_mm256_and_si256(vy, fraction), cv::INTER_BITS),
-                                                   _mm256_and_si256(vx, fraction));
-            const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(entry), _mm256_extracti128_si256(entry, 1));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(alpha + x1 + q), words);
+            const double c = x1 + q;
+            storeMap(perspectiveLanes(M, X0, Y0, W0, c, false), perspectiveLanes(M, X0, Y0, W0, c + 4, false),
+                     xy + 2 * (x1 + q), alpha + x1 + q);
         }
+    for (; x1 < bw; x1 += 8) {
+        const double c = x1;
+        const Lanes a = perspectiveLanes(M, X0, Y0, W0, c, true), b = perspectiveLanes(M, X0, Y0, W0, c + 4, true);
+        if (x1 + 8 <= bw) {
+            storeMap(a, b, xy + 2 * x1, alpha + x1);
+            continue;
+        }
+        short bufXy[16];
+        ushort bufAlpha[8];
+        storeMap(a, b, bufXy, bufAlpha);
+        const int n = bw - x1;
+        std::copy(bufXy, bufXy + 2 * n, xy + 2 * x1);
+        std::copy(bufAlpha, bufAlpha + n, alpha + x1);
     }
-    return x1;
 }
 #endif
 
@@ -121,12 +151,13 @@ void perspectiveMap(const cv::Matx33d &inverse, cv::Size size, int y0, cv::Mat &
             const double W0 = m[6] * x + m[7] * y + m[8];
             short *p = xy.ptr<short>(r) + 2 * x;
             ushort *a = alpha.ptr<ushort>(r) + x;
-            int x1 = 0;
 #if defined(__x86_64__)
-            if (avx2)
-                x1 = perspectiveRowAvx2(m, X0, Y0, W0, p, a, bw);
+            if (avx2) {
+                perspectiveRowAvx2(m, X0, Y0, W0, p, a, bw);
+                continue;
+            }
 #endif
-            for (; x1 < bw; ++x1)
+            for (int x1 = 0; x1 < bw; ++x1)
                 perspectivePixel(m, X0, Y0, W0, x1, p, a);
         }
     }

@@ -43,9 +43,17 @@ int columnsBeforePrint(const cv::Mat &page, const cv::Mat &grey, bool left, int 
     cv::inRange(page.colRange(columns), cv::Scalar(0, 0, 255), cv::Scalar(0, 0, 255), unsampled);
     bandGrey.setTo(255, unsampled);
     const cv::Mat print = roughprint::printStrokes(bandGrey, disc, roughprint::paperLevel(page));
-    for (int i = 0; i < std::min(reach, band); ++i) {
+    // Counted along the rows in one pass: a column read alone walks the whole band a byte per row.
+    const int n = std::min(reach, band);
+    std::vector<int> strokes(static_cast<size_t>(std::max(n, 0)), 0);
+    for (int y = 0; y < print.rows; ++y) {
+        const uchar *p = print.ptr<uchar>(y);
+        for (int i = 0; i < n; ++i)
+            strokes[i] += p[left ? i : band - 1 - i] != 0;
+    }
+    for (int i = 0; i < n; ++i) {
         // A few pixels are a speck of the paper, not a letter's stroke.
-        if (cv::countNonZero(print.col(left ? i : band - 1 - i)) > 2)
+        if (strokes[i] > 2)
             return i;
     }
     return reach;

@@ -36,6 +36,28 @@ void warpStrip(std::vector<RegionWarp::Strip> &warps, const cv::Mat &source, cv:
     warps.push_back({source, destination, m});
 }
 
+// Clears the columns of `out` that no strip's destination covers. A strip's warp writes each pixel
+// of its destination (those whose taps leave the source take the border), so clearing the whole
+// page first only paid a second pass over it.
+void blackBetween(cv::Mat out, const std::vector<RegionWarp::Strip> &warps)
+{
+    std::vector<uchar> covered(static_cast<size_t>(out.cols), 0);
+    for (const RegionWarp::Strip &s : warps) {
+        cv::Size whole;
+        cv::Point offset;
+        s.destination.locateROI(whole, offset);
+        std::fill(covered.begin() + offset.x, covered.begin() + offset.x + s.destination.cols, 1);
+    }
+    for (int x = 0; x < out.cols;) {
+        int end = x + 1;
+        while (end < out.cols && covered[end] == covered[x])
+            ++end;
+        if (!covered[x])
+            out.colRange(x, end).setTo(cv::Scalar::all(0));
+        x = end;
+    }
+}
+
 using roughborders::kSlope;
 
 // A border's rows where it was not measured (`measured` 0), from the measured rows round them:
@@ -370,7 +392,8 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
     const int rest = left ? 0 : w - kStrips * step;
     const int restWidened = rest + static_cast<int>(std::lround(v[kStrips] * rest / step));
     const int W = strips + restWidened - rest;
-    cv::Mat out(h, W, CV_8UC3, cv::Scalar::all(0));
+    // Black where no strip lands; the strips write every pixel of theirs (see blackBetween).
+    cv::Mat out(h, W, CV_8UC3);
 
     // Source quadrilateral of columns a .. b of the page, shifted so that column a is x 0.
     const auto quad = [&](int a, int b, cv::Point2f from[4]) {
@@ -459,6 +482,7 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
         }
     }
 
+    blackBetween(out, warps);
     // In turn, as ImageDellFun::imagePrespectiveTransform warps them (red border).
     RegionWarp::perspectiveStrips(warps, cv::Scalar(0, 0, 255, 0));
     cv::Mat adjusted = bookFinalAdjust(out, 12, 20, left, trim, trimmed);
