@@ -40,7 +40,8 @@
 // 7. Page mapping; RoughDetect_map.cpp, bookspreadPiexMappedTest1; a page, its PageView -> the flat
 //    page, or the page as given where its borders are no paper; RoughDetectMap. It smooths the border
 //    lines (RoughDetect_smooth.cpp; RoughDetectSmooth) and cuts the page to its content
-//    (RoughDetect_adjust.cpp, bookFinalAdjust; RoughDetectAdjust). Pages the split hands out unmapped
+//    (RoughDetect_adjust.cpp, bookFinalAdjust; RoughDetectAdjust) and brightens it
+//    (RoughDetect_light.cpp, lightEnhance; RoughDetectMap). Pages the split hands out unmapped
 //    (no paper borders to map by) are straightened by their lines of print instead:
 //    RoughDetect_textlines.cpp, straightenByLines; RoughDetectTextLines.
 // Reached by no run: RoughDetect_erasefinger.cpp, RoughDetect_borders.cpp, RoughDetect_statistics.cpp
@@ -267,6 +268,9 @@ public:
                                             const float *fineTop = nullptr, const float *fineBottom = nullptr);
     // Brightens, sharpens and saturates an 8-bit BGR picture in place.
     static void lightEnhance(cv::Mat picture);
+    // Its value step, in place: each value (8-bit) against its wide blur `wide` through the
+    // soft-light blend and curve.
+    static void brighten(cv::Mat value, const cv::Mat &wide);
 
     // Border-line smoothing, in place on arrays of n entries.
     static void smoothArray_Median(int *line, int n);
