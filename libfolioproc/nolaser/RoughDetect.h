@@ -134,7 +134,9 @@ public:
     static cv::Mat skinGrownFrom(const cv::Mat &bgr, const cv::Mat &seeds);
     // Finger regions (red over green and blue, carrying no print) of the working picture, labelled
     // 1, 2, ... in the returned mask and blacked out in bookMask; *count grows by one per region.
-    cv::Mat fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, int *count);
+    // print, if given: the working picture's printOf, taken from it where not empty, else kept in
+    // it where the regions needed it.
+    cv::Mat fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, int *count, cv::Mat *print = nullptr);
     // Share of the band round the working picture that the dark-platform threshold must find
     // paper in before the ground is judged by colour instead (see bookOffTheGround).
     static constexpr double kGroundShown = 0.5;
@@ -387,6 +389,8 @@ private:
         cv::Rect cutRect;
         double unturnedAngle = 0.0;
         cv::Mat leftStrip, rightStrip;
+        // The working picture's print, where the finger search worked it out (else empty).
+        cv::Mat print;
     };
     // False when no book outline is found, or one too small for a book.
     bool cutWithFingerStrips(cv::Mat working, cv::Mat bookMask, FingerCut *out);

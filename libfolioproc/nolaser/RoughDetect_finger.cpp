@@ -182,7 +182,7 @@ cv::Mat RoughDetect::skinGrownFrom(const cv::Mat &bgr, const cv::Mat &seeds)
     return grown;
 }
 
-cv::Mat RoughDetect::fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, int *count)
+cv::Mat RoughDetect::fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, int *count, cv::Mat *print)
 {
     // The strong red marks a finger; its shaded side and its lit ridge, red by less, belong to it
     // too: left in the book mask they join the book and widen its outline to the hand.
@@ -220,7 +220,11 @@ cv::Mat RoughDetect::fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, 
 
     const std::vector<std::vector<cv::Point>> contours = outerContours(red);
     red.setTo(0);
-    const cv::Mat print = contours.empty() ? cv::Mat() : printOf(working);
+    cv::Mat ownPrint;
+    if (!print)
+        print = &ownPrint;
+    if (!contours.empty() && print->empty())
+        *print = printOf(working);
     int found = 0;
     for (size_t i = 0; i < contours.size(); ++i) {
         const cv::RotatedRect box = BorderDetectFun::toLegacyRect(cv::minAreaRect(contours[i]));
@@ -229,7 +233,7 @@ cv::Mat RoughDetect::fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, 
         // Red print in the middle band of a wide book is page content (a seal), not a finger.
         if (wide && x0 > 9 && x1 < red.cols - 9 && x1 >= centre - d && x0 <= centre + d)
             continue;
-        if (carriesPrint(contours[i], print, reach))
+        if (carriesPrint(contours[i], *print, reach))
             continue;
         ++found;
         cv::drawContours(bookMask, contours, static_cast<int>(i), cv::Scalar(0), cv::FILLED, cv::LINE_8);
