@@ -157,7 +157,8 @@ RoughDetect::Flattening RoughDetect::flatten(cv::Mat picture, cv::Mat &full, cv:
     // Pages that leave much of the photo's print behind are no result: the book found is not the one
     // the photo shows (warm paper taken for a hand, a corner taken for the book). The paper the photo
     // shows is then the book, as for a spread filling the photo; its "fingers" are not painted.
-    const cv::Mat print = printOf(working);
+    // The finger search may have worked out the same working picture's print already.
+    const cv::Mat print = fingers.print.empty() ? printOf(working) : fingers.print;
     const double held = printHeld(print, s, upright);
     if (held < kPrintHeld) {
         FingerCut paper;
@@ -261,7 +262,7 @@ bool RoughDetect::cutWithFingerStrips(cv::Mat working, cv::Mat bookMask, FingerC
 {
     cv::Mat maskCopy = bookMask.clone();
     int count = 0;
-    cv::Mat labels = fingerErase_TotalRigion(working, maskCopy, &count);
+    cv::Mat labels = fingerErase_TotalRigion(working, maskCopy, &count, &out->print);
     const cv::RotatedRect bookBox = counterDetect(maskCopy);
     if (bookBox.size.width == 0.0f || bookBox.size.height == 0.0f || !coversABook(bookBox, working.size()))
         return false;

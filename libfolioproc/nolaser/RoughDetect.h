@@ -40,7 +40,8 @@
 // 7. Page mapping; RoughDetect_map.cpp, bookspreadPiexMappedTest1; a page, its PageView -> the flat
 //    page, or the page as given where its borders are no paper; RoughDetectMap. It smooths the border
 //    lines (RoughDetect_smooth.cpp; RoughDetectSmooth) and cuts the page to its content
-//    (RoughDetect_adjust.cpp, bookFinalAdjust; RoughDetectAdjust). Pages the split hands out unmapped
+//    (RoughDetect_adjust.cpp, bookFinalAdjust; RoughDetectAdjust) and brightens it
+//    (RoughDetect_light.cpp, lightEnhance; RoughDetectMap). Pages the split hands out unmapped
 //    (no paper borders to map by) are straightened by their lines of print instead:
 //    RoughDetect_textlines.cpp, straightenByLines; RoughDetectTextLines.
 // Reached by no run: RoughDetect_erasefinger.cpp, RoughDetect_borders.cpp, RoughDetect_statistics.cpp
@@ -133,7 +134,9 @@ public:
     static cv::Mat skinGrownFrom(const cv::Mat &bgr, const cv::Mat &seeds);
     // Finger regions (red over green and blue, carrying no print) of the working picture, labelled
     // 1, 2, ... in the returned mask and blacked out in bookMask; *count grows by one per region.
-    cv::Mat fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, int *count);
+    // print, if given: the working picture's printOf, taken from it where not empty, else kept in
+    // it where the regions needed it.
+    cv::Mat fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, int *count, cv::Mat *print = nullptr);
     // Share of the band round the working picture that the dark-platform threshold must find
     // paper in before the ground is judged by colour instead (see bookOffTheGround).
     static constexpr double kGroundShown = 0.5;
@@ -267,6 +270,9 @@ public:
                                             const float *fineTop = nullptr, const float *fineBottom = nullptr);
     // Brightens, sharpens and saturates an 8-bit BGR picture in place.
     static void lightEnhance(cv::Mat picture);
+    // Its value step, in place: each value (8-bit) against its wide blur `wide` through the
+    // soft-light blend and curve.
+    static void brighten(cv::Mat value, const cv::Mat &wide);
 
     // Border-line smoothing, in place on arrays of n entries.
     static void smoothArray_Median(int *line, int n);
@@ -383,6 +389,8 @@ private:
         cv::Rect cutRect;
         double unturnedAngle = 0.0;
         cv::Mat leftStrip, rightStrip;
+        // The working picture's print, where the finger search worked it out (else empty).
+        cv::Mat print;
     };
     // False when no book outline is found, or one too small for a book.
     bool cutWithFingerStrips(cv::Mat working, cv::Mat bookMask, FingerCut *out);

@@ -10,13 +10,19 @@
 
 namespace {
 
+// warpAffine of the whole picture by m (bilinear, black border), through the library's kernels.
+cv::Mat warped(const cv::Mat &picture, const cv::Mat &m)
+{
+    cv::Mat turned;
+    RegionWarp::affine(picture, turned, m, cv::Rect(cv::Point(), picture.size()), cv::INTER_LINEAR,
+                       cv::Scalar::all(0));
+    return turned;
+}
+
 // Warps src by the affine m into its own buffer (the caller's header keeps seeing it).
 void warpInPlace(cv::Mat picture, const cv::Mat &m)
 {
-    cv::Mat turned;
-    cv::warpAffine(picture, turned, m, picture.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
-                   cv::Scalar::all(0));
-    turned.copyTo(picture);
+    warped(picture, m).copyTo(picture);
 }
 
 // Non-zero pixels per column in rows [top, bottom).
@@ -73,9 +79,7 @@ cv::Mat RoughDetect::imageCutandAdjust(cv::Mat working, cv::Mat bookMask, cv::Ma
         *unturnedAngle = angle - A;
 
     const cv::Mat turn = cv::getRotationMatrix2D(box.center, A, 1.0);
-    cv::Mat turned;
-    cv::warpAffine(working, turned, turn, working.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
-                   cv::Scalar::all(0));
+    const cv::Mat turned = warped(working, turn);
     warpInPlace(bookMask, turn);
     warpInPlace(labels, turn);
 

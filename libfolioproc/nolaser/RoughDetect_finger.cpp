@@ -8,23 +8,85 @@
 
 #include "BorderDetectFun.h"
 #include "IntTable.h"
+#include "VectorKernels.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
+
+#if defined(__x86_64__)
+// redMask on the row's first pixels, eight at a time, while a 32-byte load stays in the row:
+// returns the pixels done and adds those passing to *count. Each half of a load holds four
+// pixels, whose channels go to 32-bit lanes.
+__attribute__((target("avx2"))) int redRowAvx2(const uchar *p, uchar *out, int n, int a, int b, int m, int *count)
+{
+    const __m256i halves = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+    const __m256i blue = _mm256_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1, 0, -1, -1, -1,
+                                          3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1);
+    const __m256i green = _mm256_setr_epi8(1, -1, -1, -1, 4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1, 1, -1, -1,
+                                           -1, 4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1);
+    const __m256i red = _mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1, 2, -1, -1, -1,
+                                         5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1);
+    const __m256i leadBlue = _mm256_set1_epi32(a), leadGreen = _mm256_set1_epi32(b), least = _mm256_set1_epi32(m);
+    int x = 0;
+    for (; 3 * x + 32 <= 3 * n; x += 8) {
+        const __m256i pixels = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 3 * x)), halves);
+        const __m256i B = _mm256_shuffle_epi8(pixels, blue);
+        const __m256i G = _mm256_shuffle_epi8(pixels, green);
+        const __m256i R = _mm256_shuffle_epi8(pixels, red);
+        const __m256i pass = _mm256_and_si256(
+            _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_sub_epi32(R, B), leadBlue),
+                             _mm256_cmpgt_epi32(_mm256_sub_epi32(R, G), leadGreen)),
+            _mm256_cmpgt_epi32(R, least));
+        // Lanes of 0 or -1 to bytes of 0 or 255, in order.
+        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(pass), _mm256_extracti128_si256(pass, 1));
+        const __m128i bytes = _mm_packs_epi16(words, words);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + x), bytes);
+        *count += __builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(pass))));
+    }
+    return x;
+}
+#endif
+
+#if defined(__x86_64__)
+// Walking from `from` in steps of 32 bytes: where the first 32 holding a byte not 0 start, or
+// where the last part shorter than 32 starts if none does.
+__attribute__((target("avx2"))) int nonZeroBlockAvx2(const uchar *bytes, int from, int n)
+{
+    int x = from;
+    for (; x + 32 <= n; x += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + x));
+        if (!_mm256_testz_si256(v, v))
+            return x;
+    }
+    return x;
+}
+#endif
 
 // 255 where red leads blue by more than a, green by more than b, and exceeds m.
 cv::Mat redMask(const cv::Mat &bgr, int a, int b, int m, int *passing = nullptr)
 {
-    cv::Mat mask = cv::Mat::zeros(bgr.size(), CV_8UC1);
+    cv::Mat mask(bgr.size(), CV_8UC1);
     int count = 0;
+#if defined(__x86_64__)
+    const bool avx2 = VectorKernels::avx2();
+#endif
     for (int y = 0; y < bgr.rows; ++y) {
         const cv::Vec3b *p = bgr.ptr<cv::Vec3b>(y);
         uchar *out = mask.ptr<uchar>(y);
-        for (int x = 0; x < bgr.cols; ++x) {
+        int x = 0;
+#if defined(__x86_64__)
+        if (avx2)
+            x = redRowAvx2(bgr.ptr<uchar>(y), out, bgr.cols, a, b, m, &count);
+#endif
+        for (; x < bgr.cols; ++x) {
             const int blue = p[x][0], green = p[x][1], red = p[x][2];
-            if (red - blue > a && red - green > b && red > m) {
-                out[x] = 255;
-                ++count;
-            }
+            const bool pass = red - blue > a && red - green > b && red > m;
+            out[x] = pass ? 255 : 0;
+            count += pass;
         }
     }
     if (passing)
@@ -78,24 +140,49 @@ cv::Mat RoughDetect::skinGrownFrom(const cv::Mat &bgr, const cv::Mat &seeds)
     cv::Mat labels;
     const int n = cv::connectedComponents(skin, labels, 8, CV_32S);
     std::vector<uchar> seeded(static_cast<size_t>(n), 0);
+#if defined(__x86_64__)
+    const bool avx2 = VectorKernels::avx2();
+#endif
+    // Seeds and skin are sparse: runs of zeros are passed over a vector at a time.
     for (int y = 0; y < labels.rows; ++y) {
         const int *l = labels.ptr<int>(y);
         const uchar *m = seeds.ptr<uchar>(y);
-        for (int x = 0; x < labels.cols; ++x)
-            if (m[x])
-                seeded[static_cast<size_t>(l[x])] = 1;
+        for (int x = 0; x < labels.cols;) {
+            int end = labels.cols;
+#if defined(__x86_64__)
+            if (avx2) {
+                x = nonZeroBlockAvx2(m, x, labels.cols);
+                end = std::min(labels.cols, x + 32);
+            }
+#endif
+            for (; x < end; ++x)
+                if (m[x])
+                    seeded[static_cast<size_t>(l[x])] = 1;
+        }
     }
     cv::Mat grown(labels.size(), CV_8UC1);
     for (int y = 0; y < labels.rows; ++y) {
         const int *l = labels.ptr<int>(y);
         uchar *g = grown.ptr<uchar>(y);
-        for (int x = 0; x < labels.cols; ++x)
-            g[x] = l[x] > 0 && seeded[static_cast<size_t>(l[x])] ? 255 : 0;
+        for (int x = 0; x < labels.cols;) {
+            int end = labels.cols;
+#if defined(__x86_64__)
+            if (avx2) {
+                // Labels are 4 bytes: 32 bytes hold 8 of them.
+                end = nonZeroBlockAvx2(reinterpret_cast<const uchar *>(l), 4 * x, 4 * labels.cols) / 4;
+                std::fill(g + x, g + end, 0);
+                x = end;
+                end = std::min(labels.cols, x + 8);
+            }
+#endif
+            for (; x < end; ++x)
+                g[x] = l[x] > 0 && seeded[static_cast<size_t>(l[x])] ? 255 : 0;
+        }
     }
     return grown;
 }
 
-cv::Mat RoughDetect::fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, int *count)
+cv::Mat RoughDetect::fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, int *count, cv::Mat *print)
 {
     // The strong red marks a finger; its shaded side and its lit ridge, red by less, belong to it
     // too: left in the book mask they join the book and widen its outline to the hand.
@@ -133,7 +220,11 @@ cv::Mat RoughDetect::fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, 
 
     const std::vector<std::vector<cv::Point>> contours = outerContours(red);
     red.setTo(0);
-    const cv::Mat print = contours.empty() ? cv::Mat() : printOf(working);
+    cv::Mat ownPrint;
+    if (!print)
+        print = &ownPrint;
+    if (!contours.empty() && print->empty())
+        *print = printOf(working);
     int found = 0;
     for (size_t i = 0; i < contours.size(); ++i) {
         const cv::RotatedRect box = BorderDetectFun::toLegacyRect(cv::minAreaRect(contours[i]));
@@ -142,7 +233,7 @@ cv::Mat RoughDetect::fingerErase_TotalRigion(cv::Mat working, cv::Mat bookMask, 
         // Red print in the middle band of a wide book is page content (a seal), not a finger.
         if (wide && x0 > 9 && x1 < red.cols - 9 && x1 >= centre - d && x0 <= centre + d)
             continue;
-        if (carriesPrint(contours[i], print, reach))
+        if (carriesPrint(contours[i], *print, reach))
             continue;
         ++found;
         cv::drawContours(bookMask, contours, static_cast<int>(i), cv::Scalar(0), cv::FILLED, cv::LINE_8);

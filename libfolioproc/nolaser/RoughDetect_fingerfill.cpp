@@ -136,13 +136,10 @@ void RoughDetect::fingerErase_RigionFill(const UprightCut &cut, cv::Mat stripMas
     // The strip's finger pixels seed the skin connected to them: the strip search's tests and
     // opening leave out a finger's shaded sides and its tip beyond the strip.
     cv::Mat seeds = cv::Mat::zeros(area.size(), CV_8UC1);
-    for (int y = 0; y < rows; ++y) {
-        const uchar *m = stripMask.ptr<uchar>(y);
-        uchar *out = seeds.ptr<uchar>(y);
-        for (int c = s; c < e; ++c)
-            if (c - s < stripMask.cols && m[c - s] > 180)
-                out[c - first] = 255;
-    }
+    const int seeded = std::min(width, stripMask.cols);
+    if (seeded > 0)
+        cv::threshold(stripMask(cv::Rect(0, 0, seeded, rows)), seeds(cv::Rect(s - first, 0, seeded, rows)), 180,
+                      255, cv::THRESH_BINARY);
     if (cv::countNonZero(seeds) == 0)
         return;
     // q: the picture's height in thousands of rows, rounded up, so that lengths given for a picture
@@ -155,13 +152,15 @@ void RoughDetect::fingerErase_RigionFill(const UprightCut &cut, cv::Mat stripMas
         return;
     cv::Mat hidden;
     cv::dilate(finger, hidden, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * kRim + 1, 2 * kRim + 1)));
+    // Every pixel painted lies in the finger's rim: nothing outside its box is walked.
+    const cv::Rect rim = cv::boundingRect(hidden);
     // Over the rim only coloured pixels go: grey print beside a finger keeps its pixels.
     cv::Mat painted = finger.clone();
-    for (int y = 0; y < rows; ++y) {
+    for (int y = rim.y; y < rim.y + rim.height; ++y) {
         const cv::Vec3b *p = view.ptr<cv::Vec3b>(y);
         const uchar *h = hidden.ptr<uchar>(y);
         uchar *out = painted.ptr<uchar>(y);
-        for (int x = 0; x < area.width; ++x)
+        for (int x = rim.x; x < rim.x + rim.width; ++x)
             if (h[x] && bookfinger::isColoured(p[x]))
                 out[x] = 255;
     }
@@ -175,16 +174,18 @@ void RoughDetect::fingerErase_RigionFill(const UprightCut &cut, cv::Mat stripMas
     const int reach = 4;
     // Walked column by column: the transposed mask keeps each column's pixels together.
     cv::Mat columns;
-    cv::transpose(painted, columns);
-    for (int x = 0; x < area.width; ++x) {
-        const uchar *column = columns.ptr<uchar>(x);
-        for (int y = 0; y < rows;) {
-            if (!column[y]) {
+    cv::transpose(painted(rim), columns);
+    const int rimEnd = rim.y + rim.height;
+    for (int x = rim.x; x < rim.x + rim.width; ++x) {
+        // Row y of this column at column[y - rim.y].
+        const uchar *column = columns.ptr<uchar>(x - rim.x);
+        for (int y = rim.y; y < rimEnd;) {
+            if (!column[y - rim.y]) {
                 ++y;
                 continue;
             }
             const int y0 = y;
-            while (y < rows && column[y])
+            while (y < rimEnd && column[y - rim.y])
                 ++y;
             const int y1 = y;
             cv::Vec3b top, bottom;

@@ -60,14 +60,19 @@ bool foldLineNear(const cv::Mat &upright, int xTop, int xBottom, int yTop, int y
     cv::dilate(dark, dark, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 1)));
 
     const int lean = static_cast<int>(kFoldLean * n);
+    // A line's column on each row depends only on how far it leans: worked out once per lean.
+    std::vector<int> along(static_cast<size_t>((2 * lean + 1) * n));
+    for (int lag = -lean; lag <= lean; ++lag)
+        for (int y = 0; y < n; ++y)
+            along[static_cast<size_t>((lag + lean) * n + y)] =
+                static_cast<int>(std::lround(static_cast<double>(lag) * y / (n - 1)));
     int best = 0, bestTop = 0, bestBottom = 0;
     for (int xt = d; xt + d < m; ++xt) {
         for (int xb = std::max(d, xt - lean); xb + d < m && xb <= xt + lean; ++xb) {
+            const int *shift = along.data() + static_cast<size_t>((xb - xt + lean) * n);
             int count = 0;
-            for (int y = 0; y < n; ++y) {
-                const int x = xt + static_cast<int>(std::lround(static_cast<double>(xb - xt) * y / (n - 1)));
-                count += dark.ptr<uchar>(y)[x] ? 1 : 0;
-            }
+            for (int y = 0; y < n; ++y)
+                count += dark.ptr<uchar>(y)[xt + shift[y]] ? 1 : 0;
             if (count > best) {
                 best = count;
                 bestTop = xt;

@@ -1,6 +1,7 @@
 // Finger routines of the road without finger cots on drawn pictures: the red regions of the whole
 // picture, the finger pixels at one outer edge and the painting over.
 #include "RoughDetect.h"
+#include "VectorKernels.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -269,4 +270,51 @@ TEST(RoughDetectFinger, NarrowCutHasNoStrips)
     upright.picture = cut.clone();
     engine.fingerErase_RigionFill(upright, cv::Mat(), 0, 0);
     EXPECT_EQ(cv::norm(upright.picture, cut, cv::NORM_INF), 0.0);
+}
+
+// The loose red test gives way to the strict one once more than a fifth of the picture passes it:
+// 200 of 1000 pixels keep the pink paper joined to the seeded skin, 201 leave the skin alone.
+// The pixels passing are counted alike with and without the vector kernel, and so is each
+// pixel's test at the thresholds, in rows whose ends fall inside and past the vector blocks.
+TEST(RoughDetectFinger, SkinGrowsFromItsSeedsAlikeWithAndWithoutTheVectorKernel)
+{
+    for (const int pink : {190, 191}) {
+        cv::Mat picture(10, 100, CV_8UC3, cv::Scalar::all(100));
+        cv::Mat seeds = cv::Mat::zeros(picture.size(), CV_8UC1);
+        picture.col(0).setTo(cv::Scalar(kSkin));
+        seeds.col(0).setTo(255);
+        for (int i = 0; i < pink; ++i)
+            picture.at<cv::Vec3b>(i % 10, 1 + i / 10) = kPink;
+        for (const bool avx2 : {true, false}) {
+            VectorKernels::allowAvx2(avx2);
+            const cv::Mat grown = RoughDetect::skinGrownFrom(picture, seeds);
+            EXPECT_EQ(cv::countNonZero(grown), pink == 190 ? 200 : 10) << "avx2 " << avx2;
+            EXPECT_EQ(cv::countNonZero(grown.col(0)), 10);
+        }
+    }
+    cv::RNG rng(11);
+    int grownBeyondSeeds = 0;
+    for (const int width : {1, 10, 11, 12, 19, 40, 333}) {
+        // Each of the loose test's three bounds passed by about half the pixels (an eighth pass all,
+        // under the strict test's fifth).
+        cv::Mat picture(60, width, CV_8UC3);
+        for (int y = 0; y < picture.rows; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int red = rng.uniform(20, 32);
+                picture.at<cv::Vec3b>(y, x) = cv::Vec3b(static_cast<uchar>(red - rng.uniform(10, 16)),
+                                                        static_cast<uchar>(red - rng.uniform(10, 16)),
+                                                        static_cast<uchar>(red));
+            }
+        cv::Mat seeds = cv::Mat::zeros(picture.size(), CV_8UC1);
+        for (int k = 0; k < 6 * width; ++k)
+            seeds.at<uchar>(rng.uniform(0, picture.rows), rng.uniform(0, width)) = 255;
+        VectorKernels::allowAvx2(false);
+        const cv::Mat plain = RoughDetect::skinGrownFrom(picture, seeds);
+        VectorKernels::allowAvx2(true);
+        const cv::Mat vector = RoughDetect::skinGrownFrom(picture, seeds);
+        EXPECT_EQ(cv::norm(plain, vector, cv::NORM_INF), 0.0) << "width " << width;
+        grownBeyondSeeds += cv::countNonZero(plain) - cv::countNonZero(seeds);
+    }
+    EXPECT_GT(grownBeyondSeeds, 100);
+    VectorKernels::allowAvx2(true);
 }

@@ -297,6 +297,35 @@ TEST(RoughDetectMap, LightEnhanceGivesTheHsvRoundTripsBytes)
     VectorKernels::allowAvx2(true);
 }
 
+// The value step for every pair of a value and its blur, in rows whose ends fall inside and
+// outside the vector blocks, with and without the AVX2 kernel.
+TEST(RoughDetectMap, BrightenFollowsTheSoftLightCurveForEveryPair)
+{
+    const auto curve = [](int o) { return o <= 128 ? (o * o) >> 7 : 255 - (((255 - o) * (255 - o)) >> 7); };
+    cv::Mat value(256, 256, CV_8UC1), wide(256, 256, CV_8UC1), expected(256, 256, CV_8UC1);
+    for (int V = 0; V < 256; ++V)
+        for (int g = 0; g < 256; ++g) {
+            value.at<uchar>(V, g) = static_cast<uchar>(V);
+            wide.at<uchar>(V, g) = static_cast<uchar>(g);
+            const int hp = std::clamp(V - g + 128, 0, 255);
+            const int o = hp <= 128 ? (hp * V) >> 7 : 255 - (((255 - hp) * (255 - V)) >> 7);
+            expected.at<uchar>(V, g) = static_cast<uchar>(curve(o));
+        }
+    for (const bool avx2 : {true, false}) {
+        VectorKernels::allowAvx2(avx2);
+        for (const int width : {256, 45}) {
+            for (int x0 = 0; x0 + width <= 256; x0 += width) {
+                const cv::Range columns(x0, x0 + width);
+                cv::Mat out = value.colRange(columns).clone();
+                RoughDetect::brighten(out, wide.colRange(columns));
+                EXPECT_EQ(cv::norm(out, expected.colRange(columns), cv::NORM_INF), 0.0)
+                    << "columns from " << x0 << ", avx2 " << avx2;
+            }
+        }
+    }
+    VectorKernels::allowAvx2(true);
+}
+
 TEST(RoughDetectSmooth, RankFilterLeavesShortLinesAndTheEnds)
 {
     std::vector<int> line(40);
