@@ -44,29 +44,46 @@ cv::Mat RoughDetect::bookOffTheGround(const cv::Mat &working, const cv::Mat &dar
 
     // Paper against the ground by their colours and the outline's shortness (a graph cut): the
     // band round the photo starts as ground, the rest as the book, and a patch in the middle, where
-    // a spread's gutter lies, is the book. Only the photo's outermost line is held as ground: a
-    // book running off the photo loses that line and nothing more.
+    // a spread's gutter lies, is the book. The photo's outermost line is held as ground: a book
+    // running off the photo loses that line and nothing more.
     const double k = kGroundWidth / W;
     cv::Mat small;
     cv::resize(working, small, cv::Size(), k, k, cv::INTER_AREA);
     if (small.cols < 20 || small.rows < 20)
         return cv::Mat();
     const int b = std::max(2, static_cast<int>(band * k));
-    cv::Mat labels(small.size(), CV_8UC1, cv::Scalar(cv::GC_PR_BGD));
-    labels(cv::Rect(b, b, small.cols - 2 * b, small.rows - 2 * b)).setTo(cv::GC_PR_FGD);
-    cv::rectangle(labels, cv::Rect(0, 0, small.cols, small.rows), cv::Scalar(cv::GC_BGD), 1);
-    labels(cv::Rect(small.cols * 2 / 5, small.rows * 2 / 5, small.cols / 5, small.rows / 5)).setTo(cv::GC_FGD);
-    // The colour models start from k-means on the library's random generator: a fixed seed gives
-    // one photo one outline, whatever ran before.
-    const cv::RNG saved = cv::theRNG();
-    cv::theRNG() = cv::RNG(0x5eed);
-    cv::Mat groundModel, bookModel;
-    cv::grabCut(small, labels, cv::Rect(), groundModel, bookModel, 4, cv::GC_INIT_WITH_MASK);
-    cv::theRNG() = saved;
-
-    cv::Mat book = (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
-    cv::resize(book, book, working.size(), 0, 0, cv::INTER_LINEAR);
-    cv::threshold(book, book, 127, 255, cv::THRESH_BINARY);
+    cv::Mat frameLine = cv::Mat::zeros(small.size(), CV_8UC1);
+    cv::rectangle(frameLine, cv::Rect(0, 0, small.cols, small.rows), cv::Scalar(255), 1);
+    cv::Mat paper;
+    cv::resize(darkMask, paper, small.size(), 0, 0, cv::INTER_AREA);
+    const auto bookOf = [&](const cv::Mat &heldAsGround) {
+        cv::Mat labels(small.size(), CV_8UC1, cv::Scalar(cv::GC_PR_BGD));
+        labels(cv::Rect(b, b, small.cols - 2 * b, small.rows - 2 * b)).setTo(cv::GC_PR_FGD);
+        labels.setTo(cv::GC_BGD, heldAsGround);
+        labels(cv::Rect(small.cols * 2 / 5, small.rows * 2 / 5, small.cols / 5, small.rows / 5)).setTo(cv::GC_FGD);
+        // The colour models start from k-means on the library's random generator: a fixed seed
+        // gives one photo one outline, whatever ran before.
+        const cv::RNG saved = cv::theRNG();
+        cv::theRNG() = cv::RNG(0x5eed);
+        cv::Mat groundModel, bookModel;
+        cv::grabCut(small, labels, cv::Rect(), groundModel, bookModel, 4, cv::GC_INIT_WITH_MASK);
+        cv::theRNG() = saved;
+        cv::Mat book = (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
+        cv::resize(book, book, working.size(), 0, 0, cv::INTER_LINEAR);
+        cv::threshold(book, book, 127, 255, cv::THRESH_BINARY);
+        return book;
+    };
+    // A book running off the photo brings its paper to the photo's edge, and that paper held as
+    // ground would teach the ground's colours the page's shaded margin, to be cleared off the page
+    // with the print on it. So the edge is first held as ground only where it is as dark as the
+    // platform; where the ground then met at the edge is mostly that dark, the photo is the dark
+    // platform with the book running off it, and the threshold has found the book.
+    cv::Mat edge(working.size(), CV_8UC1, cv::Scalar(0));
+    cv::rectangle(edge, cv::Rect(0, 0, W, H), cv::Scalar(255), 1);
+    edge &= bookOf(frameLine & (paper < 128)) == 0;
+    if (2 * cv::countNonZero(edge & (darkMask == 0)) > cv::countNonZero(edge))
+        return cv::Mat();
+    const cv::Mat book = bookOf(frameLine);
     // The paper reaching round the photo on every side: the book fills the frame, and the photo
     // is the book as the threshold found it.
     if (shareOn(book, ring) > kGroundFilled)

@@ -289,3 +289,48 @@ TEST(RoughDetectRealPages, SpreadReachingTheFrameKeepsItsOuterPrint)
         expectOuterPrintHeld(photo, c.left ? left : right, c.left, c.file);
     }
 }
+
+// Spreads on the dark platform cropped into their page edges: the pages' paper at the photo's edge
+// made the band round the photo look like a light ground, the paper there, held as ground, taught
+// the ground's colours the pages' shaded margins, and the ground clearing blacked out ragged bites
+// of the page over the line ends at the photo's edge.
+TEST(RoughDetectRealPages, PaperAtTheFrameIsNoGround)
+{
+    struct Crop
+    {
+        const char *file;
+        cv::Rect area;
+        bool turned;
+        double size;
+    };
+    const Crop crops[] = {{"FederCO23_chamber_pag0.jpg", {76, 20, 1645, 1493}, false, 1.0},
+                          {"FederCO23_chamber_pag0.jpg", {76, 20, 1645, 1493}, true, 1.0},
+                          {"FederCO23_chamber_pag0.jpg", {76, 20, 1645, 1493}, false, 2.0},
+                          {"FederCO23_chamber_pag0.jpg", {63, 15, 1673, 1506}, true, 0.5}};
+    for (const Crop &c : crops) {
+        const cv::Mat stored = realSpread(c.file);
+        if (stored.empty())
+            GTEST_SKIP() << "fixture absent";
+        cv::Mat photo = stored(c.area).clone();
+        if (c.turned)
+            cv::rotate(photo, photo, cv::ROTATE_180);
+        if (c.size != 1.0)
+            cv::resize(photo, photo, cv::Size(), c.size, c.size, cv::INTER_AREA);
+        const std::string what = std::string(c.file) + (c.turned ? " turned, " : ", ") + std::to_string(c.size) + " x";
+        cv::Mat whole, left, right;
+        int blank[2] = {-7, -7};
+        ASSERT_EQ(bookSpreadNoLaser(photo, whole, left, right, 1, blank, 2, 1, 0), 0) << what;
+        for (const cv::Mat &page : {left, right}) {
+            cv::Mat grey, labels, stats, centres;
+            cv::cvtColor(page, grey, cv::COLOR_BGR2GRAY);
+            cv::blur(grey, grey, cv::Size(3, 3));
+            const int n = cv::connectedComponentsWithStats(grey < 40, labels, stats, centres);
+            // A letter is far under a twentieth of the page high; a bite of black is many lines.
+            for (int i = 1; i < n; ++i)
+                EXPECT_LT(stats.at<int>(i, cv::CC_STAT_HEIGHT), page.rows / 20)
+                    << what << ": black " << stats.at<int>(i, cv::CC_STAT_WIDTH) << " x "
+                    << stats.at<int>(i, cv::CC_STAT_HEIGHT) << " at " << stats.at<int>(i, cv::CC_STAT_LEFT) << ","
+                    << stats.at<int>(i, cv::CC_STAT_TOP);
+        }
+    }
+}
