@@ -145,9 +145,9 @@ public:
     // Share of that band in the paper's colour above which the book fills the photo: the real grounds
     // (fabric, a towel, a light table) show it on a tenth at most, books filling the photo on half.
     static constexpr double kPaperRing = 0.4;
-    // Pixels of the working picture (8-bit BGR) within a colour distance of the paper, the brightest
-    // part of the picture's middle (255).
-    static cv::Mat paperLike(const cv::Mat &working);
+    // Colour distance (CIE Lab, CV_32F) of each pixel of the working picture (8-bit BGR) from the
+    // paper, the brightest part of the picture's middle.
+    static cv::Mat distanceToPaper(const cv::Mat &working);
     // The book mask on a ground that is not dark: where the dark-platform mask `darkMask` holds
     // paper on most of the band round the working picture, the book parted from the ground by its
     // colours (a graph cut seeded with the band as ground); empty on a dark platform, and where

@@ -18,6 +18,8 @@ constexpr double kGroundWidth = 320.0;
 // paper's own spread from its lit middle to its shaded edges; ground beside a book (grey fabric, a
 // towel, light wood) lies 20 and more away on most of its pixels.
 constexpr double kPaperDistance = 10.0;
+// Colour distance from the paper beyond which a pixel is surely no paper: where ground lies.
+constexpr double kGroundDistance = 20.0;
 
 double shareOn(const cv::Mat &mask, const cv::Mat &where)
 {
@@ -39,7 +41,8 @@ cv::Mat RoughDetect::bookOffTheGround(const cv::Mat &working, const cv::Mat &dar
     if (shareOn(darkMask, ring) < kGroundShown)
         return cv::Mat();
     // Paper round most of the photo: the book fills it, and there is no ground to part it from.
-    if (shareOn(paperLike(working), ring) > kPaperRing)
+    const cv::Mat paperDistance = distanceToPaper(working);
+    if (shareOn(paperDistance < kPaperDistance, ring) > kPaperRing)
         return cv::Mat();
 
     // Paper against the ground by their colours and the outline's shortness (a graph cut): the
@@ -83,7 +86,12 @@ cv::Mat RoughDetect::bookOffTheGround(const cv::Mat &working, const cv::Mat &dar
     edge &= bookOf(frameLine & (paper < 128)) == 0;
     if (2 * cv::countNonZero(edge & (darkMask == 0)) > cv::countNonZero(edge))
         return cv::Mat();
-    const cv::Mat book = bookOf(frameLine);
+    // Only the edge's pixels that are surely no paper are held as ground: a page corner reaching
+    // the edge, its shade near the ground's colour, held there would teach the ground's colours the
+    // page's shaded corner, and the corner would be cleared with its last lines.
+    cv::Mat surelyGround;
+    cv::resize(paperDistance >= kGroundDistance, surelyGround, small.size(), 0, 0, cv::INTER_NEAREST);
+    const cv::Mat book = bookOf(frameLine & surelyGround);
     // The paper reaching round the photo on every side: the book fills the frame, and the photo
     // is the book as the threshold found it.
     if (shareOn(book, ring) > kGroundFilled)
@@ -158,7 +166,7 @@ void RoughDetect::clearGround(cv::Mat picture, cv::Mat working, const cv::Mat &b
     picture.setTo(cv::Scalar::all(0), large < 128);
 }
 
-cv::Mat RoughDetect::paperLike(const cv::Mat &working)
+cv::Mat RoughDetect::distanceToPaper(const cv::Mat &working)
 {
     // The print smoothed away: a letter is no ground.
     cv::Mat smooth;
@@ -178,7 +186,8 @@ cv::Mat RoughDetect::paperLike(const cv::Mat &working)
     cv::subtract(lab, paper, distance);
     cv::multiply(distance, distance, distance);
     cv::transform(distance, distance, cv::Matx13f(1.0f, 1.0f, 1.0f));
-    return distance < kPaperDistance * kPaperDistance;
+    cv::sqrt(distance, distance);
+    return distance;
 }
 
 bool RoughDetect::linesRunDown(const cv::Mat &working, const cv::Mat &book)

@@ -290,10 +290,11 @@ TEST(RoughDetectRealPages, SpreadReachingTheFrameKeepsItsOuterPrint)
     }
 }
 
-// Spreads on the dark platform cropped into their page edges: the pages' paper at the photo's edge
-// made the band round the photo look like a light ground, the paper there, held as ground, taught
-// the ground's colours the pages' shaded margins, and the ground clearing blacked out ragged bites
-// of the page over the line ends at the photo's edge.
+// Spreads cropped into their page edges or to a thin rim of ground: the pages' paper at the photo's
+// edge, held as ground, taught the ground's colours the pages' shaded margins and corners, and the
+// ground clearing blacked out ragged bites of the page over the line ends at the photo's edge. On
+// the dark platform the band round the photo then looked like a light ground; on fabric, the rim
+// thinner than the band the ground's colours start from let a shaded page corner reach the edge.
 TEST(RoughDetectRealPages, PaperAtTheFrameIsNoGround)
 {
     struct Crop
@@ -306,7 +307,11 @@ TEST(RoughDetectRealPages, PaperAtTheFrameIsNoGround)
     const Crop crops[] = {{"FederCO23_chamber_pag0.jpg", {76, 20, 1645, 1493}, false, 1.0},
                           {"FederCO23_chamber_pag0.jpg", {76, 20, 1645, 1493}, true, 1.0},
                           {"FederCO23_chamber_pag0.jpg", {76, 20, 1645, 1493}, false, 2.0},
-                          {"FederCO23_chamber_pag0.jpg", {63, 15, 1673, 1506}, true, 0.5}};
+                          {"FederCO23_chamber_pag0.jpg", {63, 15, 1673, 1506}, true, 0.5},
+                          {"BoykoNeov_bg_02.jpg", {62, 25, 3819, 2953}, false, 1.0},
+                          {"BoykoNeov_bg_02.jpg", {138, 25, 3743, 2953}, true, 0.5},
+                          {"BoykoNeov_bg_02.jpg", {62, 25, 3743, 2953}, false, 0.5},
+                          {"BoykoNeov_bg_02.jpg", {62, 25, 3819, 2894}, false, 0.5}};
     for (const Crop &c : crops) {
         const cv::Mat stored = realSpread(c.file);
         if (stored.empty())
