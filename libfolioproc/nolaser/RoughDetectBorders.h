@@ -41,6 +41,9 @@ std::vector<float> columnLength(const std::vector<float> &top, const std::vector
 // Columns [first, last) of a page that its borders are judged on.
 std::pair<int, int> judgedColumns(int n, bool left);
 
+// Whether a row of a border (`top`: the upper one) lies clear of the row where what the photo shows
+// ends in its column (`view`): at that row the border found is the photo's edge, not the paper's.
+bool clearOfView(float border, float view, bool top);
 // Columns (1) whose border lies on the edge of what the photo shows (`viewTop`/`viewBottom` per
 // column of the untrimmed page, whose first `shift` columns were trimmed), and their neighbours.
 std::vector<uchar> borderAtView(const std::vector<float> &top, const std::vector<float> &bottom, int first,

@@ -16,19 +16,23 @@ constexpr int kRim = 3;
 
 // Per channel the median of the pixels of columns x0 .. x1-1 in up to `run` rows from row y on,
 // walking by step, that `hidden` leaves free: the paper beside a finger, which a single pixel on
-// a letter or a dot would not give. False when no such pixel is found.
+// a letter or a dot would not give. False when no such pixel is found. *free: the rows walked
+// that hold such pixels.
 bool paperColour(const cv::Mat &picture, const cv::Mat &hidden, int x0, int x1, int y, int step, int run,
-                 cv::Vec3b *colour)
+                 cv::Vec3b *colour, int *free)
 {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, picture.cols);
     bookfinger::ChannelMedian paper;
+    *free = 0;
     for (int k = 0; k < run && y >= 0 && y < picture.rows; ++k, y += step) {
         const cv::Vec3b *p = picture.ptr<cv::Vec3b>(y);
         const uchar *h = hidden.ptr<uchar>(y);
+        const int before = paper.count;
         for (int x = x0; x < x1; ++x)
             if (!h[x])
                 paper.add(p[x]);
+        *free += paper.count > before ? 1 : 0;
     }
     if (paper.count == 0)
         return false;
@@ -189,8 +193,16 @@ void RoughDetect::fingerErase_RigionFill(const UprightCut &cut, cv::Mat stripMas
                 ++y;
             const int y1 = y;
             cv::Vec3b top, bottom;
-            const bool hasTop = paperColour(view, hidden, x - reach, x + reach + 1, y0 - 1, -1, run, &top);
-            const bool hasBottom = paperColour(view, hidden, x - reach, x + reach + 1, y1, 1, run, &bottom);
+            int topRows = 0, bottomRows = 0;
+            bool hasTop = paperColour(view, hidden, x - reach, x + reach + 1, y0 - 1, -1, run, &top, &topRows);
+            bool hasBottom = paperColour(view, hidden, x - reach, x + reach + 1, y1, 1, run, &bottom, &bottomRows);
+            // Under half a line pitch of paper (a narrow gap between two fingers, the picture's
+            // edge) a dot or a letter can fill: blended in, it would streak the whole run. The
+            // other side's paper, read in full, is taken alone.
+            if (hasTop && hasBottom && 2 * topRows < run && 2 * bottomRows >= run)
+                hasTop = false;
+            else if (hasTop && hasBottom && 2 * bottomRows < run && 2 * topRows >= run)
+                hasBottom = false;
             if (!hasTop && !hasBottom)
                 continue;
             if (!hasTop)

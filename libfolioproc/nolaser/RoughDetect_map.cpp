@@ -174,6 +174,33 @@ void dropShortRuns(std::vector<uchar> &measured)
     }
 }
 
+// A border's columns lying on the edge of what the photo shows (`view`, per column), continued
+// from the others in both its integer rows and `fine`: the photo's edge slanting across a page
+// that runs past it bends the border found there into a corner the page does not have. A fit's
+// window round such a column goes with it (the border found wavers by a row or two along the
+// edge), and so do runs of columns too short to fit. Left as found where the edge takes most of
+// the columns.
+void continuePastView(std::vector<int> &line, std::vector<float> &fine, const std::vector<float> &view, bool top,
+                      int rows)
+{
+    const int n = static_cast<int>(line.size());
+    if (view.size() < line.size() || fine.size() != line.size())
+        return;
+    std::vector<uchar> seen(line.size(), 1);
+    for (int x = 0; x < n; ++x)
+        if (!roughborders::clearOfView(static_cast<float>(line[x]), view[x], top))
+            std::fill(seen.begin() + std::max(0, x - roughborders::kFit),
+                      seen.begin() + std::min(n, x + roughborders::kFit + 1), 0);
+    dropShortRuns(seen);
+    if (2 * std::count(seen.begin(), seen.end(), 1) < n)
+        return;
+    std::vector<float> rowsOf(line.begin(), line.end());
+    continueUnmeasured(rowsOf, seen, rows);
+    continueUnmeasured(fine, seen, rows);
+    for (int x = 0; x < n; ++x)
+        line[x] = static_cast<int>(std::lround(rowsOf[x]));
+}
+
 } // namespace
 
 cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim, const PageView &view, bool *paper)
@@ -254,10 +281,13 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
     if (trim == 2) {
         // The integer rows flick by one where a border lies near a row's edge; ten columns of such a
         // flicker scored like a corner and cut a quarter of the page away.
-        const std::vector<float> fineTop = subRowBorder(grey, top, true);
-        const std::vector<float> fineBottom = subRowBorder(grey, bottom, false);
+        std::vector<float> fineTop = subRowBorder(grey, top, true);
+        std::vector<float> fineBottom = subRowBorder(grey, bottom, false);
+        std::vector<int> rakeTop = top, rakeBottom = bottom;
+        continuePastView(rakeTop, fineTop, view.top, true, h);
+        continuePastView(rakeBottom, fineBottom, view.bottom, false, h);
         int cut = -1;
-        bookHorizionBorderCalByRake(top.data(), bottom.data(), w, left, &cut, fineTop.data(), fineBottom.data());
+        bookHorizionBorderCalByRake(rakeTop.data(), rakeBottom.data(), w, left, &cut, fineTop.data(), fineBottom.data());
         // A corner of the borders short of the outer edge (a page's corner bent, the top of a page
         // seen at a slant) is no edge where print lies beyond it: the cut stops past the print.
         const int corner = cut;

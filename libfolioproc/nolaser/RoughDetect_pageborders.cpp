@@ -168,6 +168,12 @@ std::pair<int, int> judgedColumns(int n, bool left)
     return left ? std::make_pair(n / 10, n) : std::make_pair(0, n - n / 10);
 }
 
+bool clearOfView(float border, float view, bool top)
+{
+    constexpr float kAtView = 3.0f;
+    return top ? border > view + kAtView : border < view - kAtView;
+}
+
 // Columns whose border lies on the edge of what the photo shows (`viewTop`/`viewBottom` per
 // column of the untrimmed page, whose first `shift` columns were trimmed): that edge slants across
 // a book running past the photo and tells nothing of the paper. The fit along the border carries
@@ -177,13 +183,12 @@ std::vector<uchar> borderAtView(const std::vector<float> &top, const std::vector
                                 int last, const std::vector<float> &viewTop, const std::vector<float> &viewBottom,
                                 int shift)
 {
-    constexpr float kAtView = 3.0f;
     const int n = static_cast<int>(top.size());
     std::vector<uchar> out(n, 0);
     if (viewTop.size() < static_cast<size_t>(n + shift) || viewBottom.size() < static_cast<size_t>(n + shift))
         return out;
     for (int x = 0; x < n; ++x) {
-        if (top[x] > viewTop[x + shift] + kAtView && bottom[x] < viewBottom[x + shift] - kAtView)
+        if (clearOfView(top[x], viewTop[x + shift], true) && clearOfView(bottom[x], viewBottom[x + shift], false))
             continue;
         for (int k = std::max(0, x - kFit); k <= std::min(n - 1, x + kFit); ++k)
             out[k] = 1;

@@ -83,6 +83,37 @@ TEST(RoughDetectFinger, FillTurnsTheWholeFingerToPaperAndLeavesThePageBeside)
     }
 }
 
+// Two fingers side by side with a narrow gap of paper between them, a dot in the gap: the paper
+// read in the gap is mostly the dot. Each finger is painted from its full side of paper alone,
+// never streaked with the dot over its whole height.
+TEST(RoughDetectFinger, ADotInTheGapBetweenTwoFingersStreaksNeither)
+{
+    const cv::Scalar paper(200, 205, 210), ink(60, 60, 60);
+    for (const bool leftSide : {true, false}) {
+        RoughDetect engine;
+        cv::Mat cut(700, 200, CV_8UC3, paper);
+        const int x0 = leftSide ? 0 : 125;
+        cut(cv::Rect(x0, 300, 75, 80)).setTo(cv::Scalar(kSkin));
+        cut(cv::Rect(x0, 392, 75, 80)).setTo(cv::Scalar(kSkin));
+        cv::circle(cut, cv::Point(x0 + 40, 386), 6, ink, cv::FILLED);
+        cv::Mat mask = cv::Mat::zeros(700, 60, CV_8UC1);
+        mask(cv::Rect(leftSide ? 0 : 22, 305, 38, 70)).setTo(255);
+        mask(cv::Rect(leftSide ? 0 : 22, 397, 38, 70)).setTo(255);
+        RoughDetect::UprightCut upright;
+        upright.picture = cut;
+        engine.fingerErase_RigionFill(upright, mask, leftSide ? 0 : 140, leftSide ? 60 : 200);
+
+        EXPECT_EQ(fingerShare(cut), 0.0) << leftSide;
+        cv::Mat grey;
+        cv::cvtColor(cut, grey, cv::COLOR_BGR2GRAY);
+        double darkest = 0.0;
+        for (const cv::Rect finger : {cv::Rect(x0, 300, 75, 76), cv::Rect(x0, 396, 75, 76)}) {
+            cv::minMaxLoc(grey(finger), &darkest);
+            EXPECT_GE(darkest, 190.0) << leftSide << " " << finger.y;
+        }
+    }
+}
+
 // The held picture takes what was painted at the places the turned cut came from, with no holes.
 TEST(RoughDetectFinger, FillPaintsTheHeldPictureUnderATurnedCut)
 {

@@ -593,6 +593,51 @@ TEST(RoughDetectMap, RakeCutRunsOnlyWithTrimTwoAndDropsTheOuterColumns)
     }
 }
 
+TEST(RoughDetectMap, ThePhotosEdgeAcrossAPageCornerIsNoCornerToCutAt)
+{
+    // A flat page on black whose top border, on its outer 150 columns, is the photo's edge slanting
+    // down to the outer side (the book runs past the photo there); a column of dots runs down its
+    // outer margin, past the lines' ends. Told where the photo ends, the rake finds no corner and
+    // the dots are kept; with the same rows seen whole, the bend is the page's own corner and the
+    // page is cut past the lines' ends as before, without the dots.
+    const int w = 900, h = 1000, bend = w - 150;
+    RoughDetect engine;
+    for (const bool left : {true, false}) {
+        cv::Mat page(h, w, CV_8UC3, cv::Scalar::all(0));
+        page.rowRange(60, h - 60).setTo(cv::Scalar::all(210));
+        for (int y = 120; y < h - 120; y += 30)
+            cv::line(page, {100, y}, {w - 100, y}, cv::Scalar::all(60), 2);
+        RoughDetect::PageView seen, clipped;
+        seen.top.assign(w, 0.0f);
+        seen.bottom.assign(w, static_cast<float>(h - 1));
+        clipped = seen;
+        for (int i = bend; i < w; ++i) {
+            const int x = left ? w - 1 - i : i;
+            clipped.top[x] = 60.0f + 0.15f * (i - bend);
+            page.col(x).rowRange(0, cvRound(clipped.top[x]) + 1).setTo(cv::Scalar::all(0));
+        }
+        const int dots = left ? 45 : w - 46;
+        for (int y = 140; y < h - 100; y += 60)
+            cv::circle(page, {dots, y}, 10, cv::Scalar::all(40), cv::FILLED);
+        // Whole dots: dark blobs of a dot's area; the lines of print are longer.
+        const auto wholeDots = [](const cv::Mat &out) {
+            cv::Mat grey, labels, stats, centres;
+            cv::cvtColor(out, grey, cv::COLOR_BGR2GRAY);
+            const int n = cv::connectedComponentsWithStats(grey < 100, labels, stats, centres);
+            int count = 0;
+            for (int k = 1; k < n; ++k)
+                count += std::abs(stats.at<int>(k, cv::CC_STAT_AREA) - 317) < 40 ? 1 : 0;
+            return count;
+        };
+        bool paper = false;
+        const cv::Mat kept = engine.bookspreadPiexMappedTest1(page, left ? 0 : 1, 2, clipped, &paper);
+        EXPECT_TRUE(paper) << left;
+        EXPECT_EQ(wholeDots(kept), 13) << left;
+        const cv::Mat cut = engine.bookspreadPiexMappedTest1(page, left ? 0 : 1, 2, seen, &paper);
+        EXPECT_EQ(wholeDots(cut), 0) << left;
+    }
+}
+
 TEST(RoughDetectMap, AOneRowFlickerOfTheBorderIsNoCorner)
 {
     // Paper on black whose top border lies at a row's edge: row 60 a shade darker than the paper
