@@ -76,7 +76,9 @@ cv::Mat RoughDetect::bookFinalAdjust(cv::Mat page, int a, int b, bool left, int 
                 xo = x;
                 break;
             }
-        L = xo + 2;
+        // A rake cut through the paper has no paper edge to trim: the trim would bite the marks the
+        // cut kept whole.
+        L = rakeCut && isPaperColumn(page, grey, 0) ? 0 : xo + 2;
         int count = 0;
         while (count < 12 && isDarkColumn(grey, cols - 1 - count))
             ++count;
@@ -88,7 +90,7 @@ cv::Mat RoughDetect::bookFinalAdjust(cv::Mat page, int a, int b, bool left, int 
                 xo = x;
                 break;
             }
-        R = xo - 2;
+        R = rakeCut && isPaperColumn(page, grey, cols - 1) ? cols : xo - 2;
         int count = 0;
         while (count < 11 && isDarkColumn(grey, 1 + count))
             ++count;

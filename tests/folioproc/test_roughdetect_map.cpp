@@ -492,15 +492,39 @@ TEST(RoughDetectAdjust, CropBoundsFromPaperEdgeAndSpineStrip)
     l = RoughDetect::bookFinalAdjust(light.clone(), 12, 20, true, 0, false);
     EXPECT_EQ(offsetIn(l).x, 4);
     EXPECT_EQ(offsetIn(l).x + l.cols, 599);
+    // A rake cut leaves paper at the outer edge: nothing there to trim.
     r = RoughDetect::bookFinalAdjust(light.clone(), 12, 20, false, 2, true);
     EXPECT_EQ(offsetIn(r).x, 1);
-    EXPECT_EQ(offsetIn(r).x + r.cols, 600 - 4);
+    EXPECT_EQ(offsetIn(r).x + r.cols, 600);
 
     // Red left by the strip maps is no paper.
     cv::Mat red = light.clone();
     red.colRange(0, 50).setTo(cv::Scalar(0, 0, 255));
     l = RoughDetect::bookFinalAdjust(red, 12, 20, true, 0, false);
     EXPECT_EQ(offsetIn(l).x, 52);
+}
+
+TEST(RoughDetectAdjust, RakeCutKeepsMarksBesideItWhole)
+{
+    // A column of bold dots two pixels inside a rake cut through the paper: the adjust must not
+    // halve them.
+    const auto dark = [](const cv::Mat &bgr) {
+        cv::Mat grey;
+        cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+        return cv::countNonZero(grey < 100);
+    };
+    for (const bool left : {true, false}) {
+        cv::Mat page(400, 600, CV_8UC3, cv::Scalar::all(200));
+        const int x = left ? 9 : page.cols - 10;
+        for (int y = 30; y < page.rows - 30; y += 60)
+            cv::circle(page, cv::Point(x, y), 7, cv::Scalar::all(20), cv::FILLED);
+        const cv::Rect outer(left ? 0 : page.cols - 30, 12, 30, page.rows - 24);
+        const int dots = dark(page(outer));
+        const cv::Mat adjusted = RoughDetect::bookFinalAdjust(page.clone(), 12, 20, left, 2, true);
+        const cv::Point at = offsetIn(adjusted);
+        const cv::Rect kept = cv::Rect(at, adjusted.size()) & outer;
+        EXPECT_EQ(dark(page(kept)), dots) << (left ? "left" : "right");
+    }
 }
 
 TEST(RoughDetectAdjust, LeftPageCarriesSpineMarksAndSmallPagesPass)
