@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -275,9 +276,10 @@ void markLines(const Band &band, const cv::Mat &mask, int meanWidth, SpineLines 
     }
 }
 
-// A fold runs down half the band or more. Shorter lines well apart from it are letters' edges
-// stacked down a page's print (joined, they reach a tenth of the band): they are print, and no
-// hatching the fold belongs to.
+// A fold runs down half the band or more. A shorter line well apart from it, in one place, is
+// letters' ends lined up down a page's print (joined, they reach a tenth of the band): print, and
+// no hatching the fold belongs to. Short lines in several places are lines of print running down
+// (a page lying turned a quarter) or hatching, and keep the fold from being told.
 void dropShortLinesApart(const Band &band, SpineLines *lines)
 {
     const auto longest = std::max_element(lines->spans.begin(), lines->spans.end(),
@@ -289,7 +291,13 @@ void dropShortLinesApart(const Band &band, SpineLines *lines)
     const auto apart = [&](const std::pair<double, int> &span) {
         return 2 * span.second < band.grey.rows && std::fabs(span.first - fold) > reach;
     };
-    if (std::none_of(lines->spans.begin(), lines->spans.end(), apart))
+    double first = std::numeric_limits<double>::max(), last = std::numeric_limits<double>::lowest();
+    for (const auto &span : lines->spans)
+        if (apart(span)) {
+            first = std::min(first, span.first);
+            last = std::max(last, span.first);
+        }
+    if (first > last || last - first > band.k)
         return;
     lines->spans.erase(std::remove_if(lines->spans.begin(), lines->spans.end(), apart), lines->spans.end());
     lines->shade.erase(std::remove_if(lines->shade.begin(), lines->shade.end(),

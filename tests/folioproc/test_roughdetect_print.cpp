@@ -179,7 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"id_card_sides_sideways_enlarged", "f/mindee_id_card_front_back.jpg",
                  [](const cv::Mat &photo) { return enlargedTwice(turnedAQuarter(photo)); }, false},
         RealCase{"id_card_recto_verso_sideways_halved", "f/mindee_idcard_fr_recto_verso.jpg",
-                 turnedBackAQuarterAndHalved, false}),
+                 turnedBackAQuarterAndHalved, false},
+        // An open passport filling the scan, sideways: a fold between a page whose lines run down
+        // and a page of print, no book.
+        RealCase{"passport_sideways", "f/mindee_passport_specimen.jpg", turnedAQuarter, false}),
     [](const ::testing::TestParamInfo<RealCase> &info) { return std::string(info.param.name); });
 
 TEST(RoughDetectRealPrint, ALaserLitSpreadPartsAtItsFold)
