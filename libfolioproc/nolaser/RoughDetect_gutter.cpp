@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -275,6 +276,50 @@ void markLines(const Band &band, const cv::Mat &mask, int meanWidth, SpineLines 
     }
 }
 
+// A fold runs down half the band or more. A shorter line well apart from it, in one place, is
+// letters' ends lined up down a page's print (joined, they reach a tenth of the band): print, and
+// no hatching the fold belongs to. Short lines in several places are lines of print running down
+// (a page lying turned a quarter) or hatching, and keep the fold from being told.
+void dropShortLinesApart(const Band &band, SpineLines *lines)
+{
+    const auto longest = std::max_element(lines->spans.begin(), lines->spans.end(),
+                                          [](const auto &a, const auto &b) { return a.second < b.second; });
+    if (longest == lines->spans.end() || 2 * longest->second < band.grey.rows)
+        return;
+    const double fold = longest->first;
+    const double reach = 2.0 * band.k;
+    const auto apart = [&](const std::pair<double, int> &span) {
+        return 2 * span.second < band.grey.rows && std::fabs(span.first - fold) > reach;
+    };
+    double first = std::numeric_limits<double>::max(), last = std::numeric_limits<double>::lowest();
+    for (const auto &span : lines->spans)
+        if (apart(span)) {
+            first = std::min(first, span.first);
+            last = std::max(last, span.first);
+        }
+    if (first > last || last - first > band.k)
+        return;
+    lines->spans.erase(std::remove_if(lines->spans.begin(), lines->spans.end(), apart), lines->spans.end());
+    lines->shade.erase(std::remove_if(lines->shade.begin(), lines->shade.end(),
+                                      [&](const std::pair<int, int> &c) {
+                                          return c.second < fold - reach || c.first > fold + reach;
+                                      }),
+                       lines->shade.end());
+    cv::Mat labels, stats, centroids;
+    const int n = cv::connectedComponentsWithStats(lines->mask, labels, stats, centroids, 8, CV_32S);
+    std::vector<uchar> drop(n, 0);
+    for (int i = 1; i < n; ++i)
+        drop[i] = std::fabs(centroids.at<double>(i, 0) - fold) > reach &&
+                  2 * stats.at<int>(i, cv::CC_STAT_HEIGHT) < band.grey.rows;
+    for (int y = 0; y < labels.rows; ++y) {
+        const int *l = labels.ptr<int>(y);
+        uchar *m = lines->mask.ptr<uchar>(y);
+        for (int x = 0; x < labels.cols; ++x)
+            if (drop[l[x]])
+                m[x] = 0;
+    }
+}
+
 SpineLines spineLinesOf(const Band &band)
 {
     SpineLines lines;
@@ -284,6 +329,7 @@ SpineLines spineLinesOf(const Band &band)
                      cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, band.k)));
     markLines(band, joined, std::max(3, band.k / 5), &lines);
     markLines(band, band.strokes, band.k, &lines);
+    dropShortLinesApart(band, &lines);
     std::vector<double> along;
     for (const auto &span : lines.spans)
         along.push_back(span.first);

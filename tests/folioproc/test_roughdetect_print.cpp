@@ -179,7 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"id_card_sides_sideways_enlarged", "f/mindee_id_card_front_back.jpg",
                  [](const cv::Mat &photo) { return enlargedTwice(turnedAQuarter(photo)); }, false},
         RealCase{"id_card_recto_verso_sideways_halved", "f/mindee_idcard_fr_recto_verso.jpg",
-                 turnedBackAQuarterAndHalved, false}),
+                 turnedBackAQuarterAndHalved, false},
+        // An open passport filling the scan, sideways: a fold between a page whose lines run down
+        // and a page of print, no book.
+        RealCase{"passport_sideways", "f/mindee_passport_specimen.jpg", turnedAQuarter, false}),
     [](const ::testing::TestParamInfo<RealCase> &info) { return std::string(info.param.name); });
 
 TEST(RoughDetectRealPrint, ALaserLitSpreadPartsAtItsFold)
@@ -241,6 +244,14 @@ void twoPagesAndTheFold(cv::Mat book, cv::RNG &rng)
 {
     twoPages(book, rng);
     cv::line(book, cv::Point(900, 0), cv::Point(902, 1199), cv::Scalar::all(60), 2);
+}
+
+// Beside the fold, the ends of a page's lines lined up down a stretch of it, as a curled page's
+// edge of print shows them: a short thin line, no fold and no hatching.
+void theFoldAndLetterEndsLinedUp(cv::Mat book, cv::RNG &rng)
+{
+    twoPagesAndTheFold(book, rng);
+    cv::line(book, cv::Point(948, 300), cv::Point(948, 520), cv::Scalar::all(60), 2);
 }
 
 void twoPagesAndTheShadeInPieces(cv::Mat book, cv::RNG &rng)
@@ -373,6 +384,8 @@ TEST(RoughDetectGutter, ASplitIsAGutterOnlyWherePrintDoesNotCrossIt)
                           Case{"the fold as a dark line", twoPagesAndTheFold, 900, Part::AtTheSplit},
                           Case{"split beside a gutter the fold shows in", twoPagesAndTheFold, 960, Part::InTheGutter},
                           Case{"split beside a gap that shows no spine", twoPages, 960, Part::NoGutter},
+                          Case{"split by the fold, letters' ends lined up beside it", theFoldAndLetterEndsLinedUp,
+                               915, Part::AtTheSplit},
                           // The shade a spine needs is measured against the paper's own grain.
                           Case{"split beside a shallow shade on clean paper", aShallowShadeOnCleanPaper, 960,
                                Part::InTheGutter},
