@@ -10,13 +10,15 @@
 //     --timeout S              seconds a scene may take before it counts as hung (default 900)
 //     --no-flatness            results, times and finger pixels only
 //     --no-run                 the table again from OUT's pages and figures of an earlier run
-//     --flatness PATH          flatness.py (default the shared tools' copy)
+//     --flatness PATH          flatness.py (default the shared tools' copy), run through
+//                              flatness_fit.py beside this file for the pages' dot fits
 //
 // Each scene runs in a child process, so a crash or a sanitizer report ends that scene only and
 // is counted. The machine type comes from the scene, the finger-cot switch is on for cot scenes.
 // Per scene: settings, result code, time, page flatness raw and flattened (rms_affine_pct), gain,
-// and the share of skin or cot coloured pixels left on each page; then a summary. The export
-// runs on one core.
+// the share of skin or cot coloured pixels left on each page, and how far inside the page's outer
+// edge each page picture ends (mm on the page, from the fit of its dots; negative: ground beyond
+// the edge); then a summary. The export runs on one core.
 // The raw photo's figures are kept in OUT and reused by the next run on the same scenes.
 
 #include <algorithm>
@@ -61,6 +63,7 @@ struct Options
     bool flatness = true;
     bool run = true;
     std::string flatnessScript = std::string(TOOLS_DIR) + "/flatness.py";
+    std::string fitScript = FIT_SCRIPT;
     std::vector<std::string> inputs;
 };
 
@@ -93,10 +96,13 @@ struct Figures
     double raw[2] = {NAN, NAN};
     double flat[2] = {NAN, NAN};
     double found[2] = {NAN, NAN}; // share of the dots seen in the photo found on the flat page
+    double edge[2] = {NAN, NAN};  // mm of the page beyond the picture's outer side
     std::string note[2];
 };
 
 const char *const kSide[2] = {"left", "right"};
+// A page whose picture ends further inside its outer edge than this has lost its margin or print.
+constexpr double kEdgeCutMm = 5.0;
 
 [[noreturn]] void usage()
 {
@@ -399,6 +405,42 @@ double pageFigure(const json &j, const char *side, const char *key, std::string 
     return NAN;
 }
 
+// How far inside the page's outer edge (x = 0 on the left page, its flat width on the right one) the
+// picture's outer side lies, in mm on the page: the fit of the page's dots (flat mm to picture) is
+// inverted along the picture's outer column over the rows that hold the page, and the largest is kept.
+double outerEdgeInside(const json &j, const json &truth, int side)
+{
+    if (j.is_null() || !j.contains("image_size"))
+        return NAN;
+    const json *page = &j;
+    if (j.contains("pages") && j["pages"].contains(kSide[side]))
+        page = &j["pages"][kSide[side]];
+    if (!page->contains("affine"))
+        return NAN;
+    const json &m = (*page)["affine"];
+    const double a = m[0][0], b = m[0][1], tx = m[0][2], c = m[1][0], d = m[1][1], ty = m[1][2];
+    const double det = a * d - b * c;
+    const double cols = j["image_size"][0], rows = j["image_size"][1];
+    const json &flatSize = truth["pages"][kSide[side]]["flat_size"];
+    const double width = flatSize[0], height = flatSize[1];
+    if (det == 0.0 || cols <= 0.0 || rows <= 0.0)
+        return NAN;
+    const double edgeX = side == 0 ? 0.0 : width;
+    const double outerColumn = side == 0 ? -0.5 : cols - 0.5;
+    double inside = NAN;
+    constexpr int kSteps = 64;
+    for (int k = 0; k <= kSteps; ++k) {
+        const double row = c * edgeX + d * (height * k / kSteps) + ty;
+        if (row < 0.0 || row > rows - 1.0)
+            continue;
+        const double x = (d * (outerColumn - tx) - b * (row - ty)) / det;
+        const double mm = side == 0 ? x : width - x;
+        if (std::isnan(inside) || mm > inside)
+            inside = mm;
+    }
+    return inside;
+}
+
 double median(std::vector<double> v)
 {
     if (v.empty())
@@ -448,7 +490,8 @@ int main(int argc, char **argv)
                 if (o.run)
                     fs::remove(output);
                 if (runs[i].finished && fs::exists(page) && (o.run || readJson(output).is_null()))
-                    jobs.push_back({{o.flatnessScript, page.string(), truth, "--page", which}, output.string()});
+                    jobs.push_back({{o.fitScript, o.flatnessScript, page.string(), truth, "--page", which},
+                                    output.string()});
             };
             if (o.split == 0) {
                 measure(outDir / "whole.png", "spread", outDir / "flat-whole.json");
@@ -475,6 +518,7 @@ int main(int argc, char **argv)
                     whole.is_null() ? readJson(outDir / (std::string("flat-") + kSide[side] + ".json")) : whole;
                 figures[i].flat[side] = pageFigure(flat, kSide[side], "rms_affine_pct", &figures[i].note[side]);
                 figures[i].found[side] = pageFigure(flat, kSide[side], "found_fraction_visible", &ignored);
+                figures[i].edge[side] = outerEdgeInside(flat, scenes[i].truth, side);
             }
         }
     }
@@ -482,13 +526,18 @@ int main(int argc, char **argv)
     // The table, also written tab-separated beside the pages.
     std::ofstream tsv(fs::path(o.out) / "soak.tsv");
     tsv << "scene\tseed\tsettings\tinside\tcode\tseconds\tblank_l\tblank_r\traw_l\tflat_l\traw_r\tflat_r\t"
-           "gain_l\tgain_r\tfound_l\tfound_r\tfinger_l_pct\tfinger_r_pct\tnote\n";
-    std::printf("%-16s %-60s %3s %6s %6s %5s %7s %7s %7s %7s %6s %6s %7s %7s %s\n", "scene", "settings", "in", "code",
-                "s", "blank", "raw L", "flat L", "raw R", "flat R", "gain L", "gain R", "skin L%", "skin R%", "note");
+           "gain_l\tgain_r\tfound_l\tfound_r\tfinger_l_pct\tfinger_r_pct\tedge_l_mm\tedge_r_mm\tnote\n";
+    std::printf("%-16s %-60s %3s %6s %6s %5s %7s %7s %7s %7s %6s %6s %7s %7s %6s %6s %s\n", "scene", "settings", "in",
+                "code", "s", "blank", "raw L", "flat L", "raw R", "flat R", "gain L", "gain R", "skin L%", "skin R%",
+                "edge L", "edge R", "note");
     std::map<std::string, int> codes;
     std::vector<std::string> crashes;
     std::vector<double> curledGains;
     int curledWorse = 0, fingerLeft = 0, blankWrong = 0, dotsLost = 0;
+    std::vector<double> edges;
+    double worstEdge = NAN;
+    std::string worstEdgeScene;
+    std::vector<std::string> edgeCuts;
     double worstFlat = -1.0;
     std::string worstFlatScene;
     std::vector<std::string> flatFailures;
@@ -513,6 +562,17 @@ int main(int argc, char **argv)
             if (f.found[side] < 0.95) {
                 ++dotsLost;
                 note += std::string(kSide[side]) + " dots found " + fixed(f.found[side], 2) + "; ";
+            }
+            if (!std::isnan(f.edge[side])) {
+                edges.push_back(f.edge[side]);
+                if (std::isnan(worstEdge) || f.edge[side] > worstEdge) {
+                    worstEdge = f.edge[side];
+                    worstEdgeScene = s.name + " " + kSide[side];
+                }
+                if (f.edge[side] > kEdgeCutMm) {
+                    edgeCuts.push_back(s.name + " " + kSide[side]);
+                    note += std::string(kSide[side]) + " ends " + fixed(f.edge[side], 1) + " mm inside its edge; ";
+                }
             }
             if (r.fingerShare[side] >= 0.001) {
                 ++fingerLeft;
@@ -546,18 +606,20 @@ int main(int argc, char **argv)
             }
         }
         const std::string seed = std::to_string(s.truth.value("seed", 0L));
-        std::printf("%-16s %-60s %3s %6s %6.1f %2d,%-2d %7s %7s %7s %7s %6s %6s %7s %7s %s\n", s.name.c_str(),
+        std::printf("%-16s %-60s %3s %6s %6.1f %2d,%-2d %7s %7s %7s %7s %6s %6s %7s %7s %6s %6s %s\n", s.name.c_str(),
                     s.settings.c_str(), s.inside ? "yes" : "no", code.c_str(), r.seconds, r.blank[0], r.blank[1],
                     fixed(f.raw[0], 4).c_str(), fixed(f.flat[0], 4).c_str(), fixed(f.raw[1], 4).c_str(),
                     fixed(f.flat[1], 4).c_str(), fixed(gain[0], 1).c_str(), fixed(gain[1], 1).c_str(),
                     r.fingerShare[0] < 0 ? "-" : fixed(100.0 * r.fingerShare[0], 3).c_str(),
-                    r.fingerShare[1] < 0 ? "-" : fixed(100.0 * r.fingerShare[1], 3).c_str(), note.c_str());
+                    r.fingerShare[1] < 0 ? "-" : fixed(100.0 * r.fingerShare[1], 3).c_str(), fixed(f.edge[0], 1).c_str(),
+                    fixed(f.edge[1], 1).c_str(), note.c_str());
         tsv << s.name << "\t" << seed << "\t" << s.settings << "\t" << (s.inside ? 1 : 0) << "\t" << code << "\t"
             << r.seconds << "\t" << r.blank[0] << "\t" << r.blank[1] << "\t" << fixed(f.raw[0], 4) << "\t"
             << fixed(f.flat[0], 4) << "\t" << fixed(f.raw[1], 4) << "\t" << fixed(f.flat[1], 4) << "\t"
             << fixed(gain[0], 2) << "\t" << fixed(gain[1], 2) << "\t" << fixed(f.found[0], 3) << "\t"
             << fixed(f.found[1], 3) << "\t" << (r.fingerShare[0] < 0 ? "-" : fixed(100.0 * r.fingerShare[0], 4)) << "\t"
-            << (r.fingerShare[1] < 0 ? "-" : fixed(100.0 * r.fingerShare[1], 4)) << "\t" << note << "\n";
+            << (r.fingerShare[1] < 0 ? "-" : fixed(100.0 * r.fingerShare[1], 4)) << "\t" << fixed(f.edge[0], 2) << "\t"
+            << fixed(f.edge[1], 2) << "\t" << note << "\n";
     }
 
     std::printf("\n%s engine, %zu scenes, %.0f s in the export; results:", o.laser ? "laser" : "no-laser",
@@ -576,6 +638,13 @@ int main(int argc, char **argv)
             for (const std::string &p : flatFailures)
                 std::printf(" %s", p.c_str());
         }
+        std::printf("\n");
+        std::printf("outer edge: %zu pages measured, picture ends inside the edge by median %s mm, largest %s mm (%s); "
+                    "%zu pages over %.0f mm:",
+                    edges.size(), fixed(median(edges), 1).c_str(), fixed(worstEdge, 1).c_str(),
+                    worstEdgeScene.empty() ? "none" : worstEdgeScene.c_str(), edgeCuts.size(), kEdgeCutMm);
+        for (const std::string &p : edgeCuts)
+            std::printf(" %s", p.c_str());
         std::printf("\n");
     }
     std::printf("pages with 0.1 %% or more skin or cot: %d; pages with under 95 %% of their visible dots found: %d; "
