@@ -38,7 +38,9 @@
 //    the gutter test in RoughDetect_gutter.cpp, roughprint::gutterAt); UprightCut -> the outputs
 //    written, SpreadSplit; RoughDetectSplit, RoughDetectGutter, RoughDetectRealPages.
 // 7. Page mapping; RoughDetect_map.cpp, bookspreadPiexMappedTest1; a page, its PageView -> the flat
-//    page, or the page as given where its borders are no paper; RoughDetectMap. It smooths the border
+//    page, or the page as given where its borders are no paper; RoughDetectMap. Its steps pass a
+//    PageBorders on: borderRows, rakeTrim (RoughDetect_rake.cpp), smoothBorders, fineBorders,
+//    stripWidths, stripLayout and warpStrips (RoughDetect_strips.cpp). It smooths the border
 //    lines (RoughDetect_smooth.cpp; RoughDetectSmooth) and cuts the page to its content
 //    (RoughDetect_adjust.cpp, bookFinalAdjust; RoughDetectAdjust) and brightens it
 //    (RoughDetect_light.cpp, lightEnhance; RoughDetectMap). Pages the split hands out unmapped
@@ -256,6 +258,67 @@ public:
     // ground on most columns, each bending into one valley at most; where they are not, nothing is
     // mapped and the page comes back as given.
     cv::Mat bookspreadPiexMappedTest1(cv::Mat part, int side, int trim, const PageView &view, bool *paper);
+
+    // The page mapping in its steps, each taking the page's borders as the one before left them.
+    // Strips a page is mapped in, from the spine outwards.
+    static constexpr int kPageStrips = 50;
+    // A page's top and bottom paper borders (one row per column of the page) and what the steps
+    // found out about them.
+    struct PageBorders
+    {
+        // The page to map: the part given, less the columns a rake cut took off its outer side.
+        cv::Mat page;
+        // The part given in grey, smoothed: the borders are found on it.
+        cv::Mat grey;
+        // Rows of the borders, whole.
+        std::vector<int> top, bottom;
+        // The rake cut the page's outer edge off; columns [cornerBegin, cornerEnd) lie past the
+        // corner it found, kept for the print on them.
+        bool trimmed = false;
+        int cornerBegin = 0, cornerEnd = 0;
+        // Rows of the borders below a row, and per column whether paper stands clear of darker
+        // ground beyond them (+1), does not (-1) or cannot be told (0).
+        std::vector<float> topFine, bottomFine;
+        std::vector<signed char> topSteps, bottomSteps;
+        // Columns [first, last) the borders are judged on; `skip` marks those on the photo's edge.
+        int first = 0, last = 0;
+        std::vector<uchar> skip;
+    };
+    // Step 1: the borders' rows from the part's edges (the first edge within 15 % of its height from
+    // the top and from the bottom), jumps in the middle that lead away from the line's mean undone,
+    // and a rank filter over them.
+    static PageBorders borderRows(const cv::Mat &part);
+    // Step 2, with trim 2: the page's outer edge cut off at a corner of its borders (not one the
+    // photo's edge makes), moved outwards past the print.
+    static void rakeTrim(PageBorders &borders, bool left, const PageView &view);
+    // Step 3: the integer rows smoothed (outliers resampled, the bend into the spine as a bell).
+    static void smoothBorders(PageBorders &borders, bool left);
+    // Step 4: the smoothed borders below a row, the columns they are judged on and those of them
+    // lying on the photo's edge (`view`, of the part given).
+    static void fineBorders(PageBorders &borders, bool left, const PageView &view);
+    // A page whose borders run straight: its pixels between them, cut to its content and brightened.
+    static cv::Mat flatPage(const PageBorders &borders, bool left, int trim);
+    // Step 5: per strip (kPageStrips, from the spine; one more repeating the last) the columns it is
+    // widened by, from how much more paper its columns hold than flat paper; returns their sum.
+    // The fine borders of columns not measured are continued from the measured ones.
+    static float stripWidths(PageBorders &borders, bool left, const PageView &view, float widths[kPageStrips + 1]);
+    // Where a strip of a page is taken from and laid: its source columns [source0, source1), the
+    // columns whose border rows it maps to the output's top and bottom rows (sample0, sample1), and
+    // its columns [x0, x1) in the output.
+    struct StripPlace
+    {
+        int source0, source1;
+        int sample0, sample1;
+        int x0, x1;
+    };
+    // Step 6: the strips of a page `w` columns wide, each `step` wide and widened by `widths`, laid
+    // from the spine outwards (on the left page from the output's right edge leftwards); the
+    // output's width goes to *outWidth.
+    static std::vector<StripPlace> stripLayout(int w, int step, const float widths[kPageStrips + 1], float total,
+                                               bool left, int *outWidth);
+    // Step 7: the page's strips warped into an output `width` columns wide, so that the borders run
+    // along its top and bottom rows; columns no strip lands on are black.
+    static cv::Mat warpStrips(const PageBorders &borders, const std::vector<StripPlace> &places, int width);
     // A page (8-bit BGR) the border mapping gave no map for, its lines of print set straight: each
     // column's rows moved up or down by the bend its lines show there, none sideways. The page itself
     // (shared) where under ten lines show, they bend by under a pixel, or the moved page's lines

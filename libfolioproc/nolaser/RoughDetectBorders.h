@@ -61,6 +61,14 @@ bool runsStraight(const std::vector<float> &line, int begin, int end, const std:
 bool onPlatform(const std::vector<float> &top, const std::vector<float> &bottom, const Steps &topSteps,
                 const Steps &bottomSteps, const std::vector<uchar> &skip, bool left, int height);
 
+// A border's rows where it was not measured (`measured` 0), from the measured rows round them:
+// straight between two measured columns, and past the last one on along the line fitted to the
+// measured columns next to it, never beyond the page's `rows`.
+void continueUnmeasured(std::vector<float> &line, const std::vector<uchar> &measured, int rows);
+
+// Clears runs of measured columns narrower than a fit's window (see the definition).
+void dropShortRuns(std::vector<uchar> &measured);
+
 } // namespace roughborders
 
 #endif // ROUGHDETECTBORDERS_H

@@ -300,4 +300,64 @@ bool onPlatform(const std::vector<float> &top, const std::vector<float> &bottom,
     return beyondOneValley(t) <= kBend * height && beyondOneValley(b) <= kBend * height;
 }
 
+// A border's rows where it was not measured (`measured` 0), from the measured rows round them:
+// straight between two measured columns, and past the last one on along the line fitted to the
+// measured columns next to it, but never beyond the page's `rows` (a strip would sample nothing
+// there). Rows taken from what was not the border bend and shear a strip.
+void continueUnmeasured(std::vector<float> &line, const std::vector<uchar> &measured, int rows)
+{
+    const int n = static_cast<int>(line.size());
+    std::vector<int> known;
+    for (int x = 0; x < n; ++x)
+        if (measured[x])
+            known.push_back(x);
+    if (known.empty() || static_cast<int>(known.size()) == n)
+        return;
+    // The straight line through up to kSlope measured columns from known[from] on, `dir` +1 or -1.
+    const auto fitted = [&](size_t from, int dir, double *slope) {
+        double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+        int count = 0;
+        for (long i = static_cast<long>(from); i >= 0 && i < static_cast<long>(known.size()) && count < kSlope;
+             i += dir, ++count) {
+            const int column = known[static_cast<size_t>(i)];
+            const double x = column, y = line[static_cast<size_t>(column)];
+            sx += x;
+            sy += y;
+            sxx += x * x;
+            sxy += x * y;
+        }
+        const double d = count * sxx - sx * sx;
+        *slope = d > 0.0 ? (count * sxy - sx * sy) / d : 0.0;
+        return (sy - *slope * sx) / count;
+    };
+    const auto within = [rows](double y) { return static_cast<float>(std::clamp(y, 0.0, rows - 1.0)); };
+    double slope = 0.0, base = fitted(0, 1, &slope);
+    for (int x = 0; x < known.front(); ++x)
+        line[x] = within(base + slope * x);
+    base = fitted(known.size() - 1, -1, &slope);
+    for (int x = known.back() + 1; x < n; ++x)
+        line[x] = within(base + slope * x);
+    for (size_t i = 1; i < known.size(); ++i) {
+        const int a = known[i - 1], b = known[i];
+        for (int x = a + 1; x < b; ++x)
+            line[x] = line[a] + (line[b] - line[a]) * static_cast<float>(x - a) / static_cast<float>(b - a);
+    }
+}
+
+// Clears runs of measured columns narrower than a fit's window: a few columns where a border
+// falling away at the photo's edge steps to paper measure a slope steeper than any paper's, and the
+// unmeasured columns round them took it up.
+void dropShortRuns(std::vector<uchar> &measured)
+{
+    const int n = static_cast<int>(measured.size());
+    for (int x = 0; x < n;) {
+        int end = x + 1;
+        while (end < n && (measured[end] != 0) == (measured[x] != 0))
+            ++end;
+        if (measured[x] && end - x < 2 * roughborders::kFit)
+            std::fill(measured.begin() + x, measured.begin() + end, 0);
+        x = end;
+    }
+}
+
 } // namespace roughborders
