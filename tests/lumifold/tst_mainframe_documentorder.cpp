@@ -31,6 +31,7 @@
 #include "customui/iimglistitem.h"
 #include "customui/scanner/iscanner.h"
 #include "customui/scanner/iscannerrightbar.h"
+#include "customui/scanner/iscannoticebar.h"
 #include "fakeuvc.h"
 #include "iapplication.h"
 #include "iglobals.h"
@@ -500,7 +501,7 @@ private slots:
     }
 
     // A photo folder that cannot be written (a file stands where its folder would be): the scan
-    // is kept in the data folder, listed in the strip, and the user is told where, until dismissed.
+    // is kept in the data folder, listed in the strip, and the page says where, until dismissed.
     void scanIntoAFolderThatCannotBeWritten()
     {
         const QString kept = g_photo_savepath;
@@ -516,9 +517,13 @@ private slots:
         const QString scan = scanner()->imgList()->listItem(0)->filePath();
         QVERIFY(scan.startsWith(IDataPath(QStringLiteral("unsaved"))));
         QVERIFY(QImage(scan).width() > 0);
-        QCOMPARE(m_told.size(), 1);
-        QVERIFY2(m_told.first().contains(blocker + "/photo/IMG-") && m_told.first().contains(scan),
-                 qPrintable(m_told.first()));
+        const QStringList notices = scanner()->noticeBar()->notices();
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().contains(blocker + "/photo/IMG-") && notices.first().contains(scan),
+                 qPrintable(notices.first()));
+        QVERIFY(scanner()->noticeBar()->isVisible());
+        QVERIFY(m_told.isEmpty());
+        scanner()->noticeBar()->dismiss();
         leaveScanner();
         g_photo_savepath = kept;
         QTRY_VERIFY(list()->count() > 0);
