@@ -886,7 +886,7 @@
     </message>
     <message>
         <source>(已插入 %1 页)</source>
-        <translation> (%1 inserted so far)</translation>
+        <translation> (%1 page(s) inserted so far)</translation>
     </message>
     <message>
         <source>停止插入</source>

@@ -886,7 +886,7 @@
     </message>
     <message>
         <source>(已插入 %1 页)</source>
-        <translation> (вставлено: %1)</translation>
+        <translation> (вставлено страниц: %1)</translation>
     </message>
     <message>
         <source>停止插入</source>

@@ -720,7 +720,8 @@ private slots:
 
         ITimeMsgBox::instance()->label()->clear();
         frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
-        QCOMPARE(ITimeMsgBox::instance()->label()->text(), QStringLiteral("已在 page-2.jpg 之后插入 1 页"));
+        QTRY_COMPARE(ITimeMsgBox::instance()->label()->text(), QStringLiteral("已在 page-2.jpg 之后插入 1 页"));
+        QVERIFY(ITimeMsgBox::instance()->isVisible());
         QTRY_COMPARE(documentList->count(), 5);
         QStringList paths;
         for (int i = 0; i < documentList->count(); ++i)

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "customui/document/idocument.h"
 #include "customui/iimglist.h"
@@ -107,5 +108,7 @@ void IScanner::reportInsertion(const QString &target, int pages)
     if (names.isEmpty() && IPageNames::parseInsertName(target, stem, n, extension))
         names << QFileInfo(stem).fileName();
     const QString page = names.join(QStringLiteral(", "));
-    showMessage(pages > 0 ? tr("已在 %1 之后插入 %2 页").arg(page).arg(pages) : tr("未在 %1 之后插入页面").arg(page));
+    const QString text = pages > 0 ? tr("已在 %1 之后插入 %2 页").arg(page).arg(pages) : tr("未在 %1 之后插入页面").arg(page);
+    // Once the page the user goes to is shown: it would cover a notice shown before.
+    QTimer::singleShot(0, this, [this, text] { showMessage(text); });
 }

@@ -37,6 +37,7 @@ IScanNoticeBar::IScanNoticeBar(QWidget *parent)
                       .arg(rate(14)));
     m_title = new QLabel(this);
     m_title->setFont(IIFont(12, QFont::Bold));
+    m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_list = new QListWidget(this);
     m_list->setFont(IIFont(12, QFont::Normal));
     m_list->setWordWrap(true);
@@ -91,11 +92,13 @@ void IScanNoticeBar::dismiss()
 
 void IScanNoticeBar::fitList()
 {
-    // As tall as its notices, up to a few lines; the rest scrolls.
-    int lines = 0;
-    for (const QString &notice : qAsConst(m_notices))
-        lines += notice.count(QLatin1Char('\n')) + 1;
-    const int items = qMin(int(m_notices.size()), kVisibleLines);
-    m_list->setFixedHeight(qMin(lines, kVisibleLines) * m_list->fontMetrics().lineSpacing() + items * rate(4)
-                           + 2 * m_list->frameWidth());
+    // As tall as its last few notices; the earlier ones scroll.
+    int height = 2 * m_list->frameWidth();
+    for (int row = m_list->count() - 1, lines = 0; row >= 0; --row) {
+        lines += m_notices.at(row).count(QLatin1Char('\n')) + 1;
+        if (lines > kVisibleLines && row < m_list->count() - 1)
+            break;
+        height += m_list->sizeHintForRow(row);
+    }
+    m_list->setFixedHeight(height);
 }
