@@ -132,10 +132,8 @@ QString IImageTansformThread::savePath(const IPhotoSettings &settings, QString c
         qlonglong r = IConfigureService::fileCurrentName2().toLongLong(&ok);
         if (!ok)
             r = 0;
-        if (settings.rule == 1)
-            r += (r % 2 == 0) ? 2 : 1;
-        else if (settings.rule == 2)
-            r += (r % 2 == 0) ? 1 : 2;
+        // Past every number the folder holds, so a new page never sorts in among older ones.
+        r = IPageNames::nextRunningNumber(settings.rule, r, IPageNames::highestRunningNumber(folder, settings.prefix));
         name += QStringLiteral("-") + QString::number(r);
         IConfigureService::instance()->setFileCurrentName2(QString::number(settings.rule == 0 ? r + 1 : r));
     }

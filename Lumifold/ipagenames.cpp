@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -152,4 +153,32 @@ bool IPageNames::parseInsertName(const QString &path, QString &stem, int &n, QSt
     n = m.captured(2).toInt();
     extension = dot > slash ? path.mid(dot + 1) : QString();
     return true;
+}
+
+qlonglong IPageNames::highestRunningNumber(const QString &folder, const QString &prefix)
+{
+    const QRegularExpression numbered(QStringLiteral("^") + QRegularExpression::escape(prefix)
+                                          + QStringLiteral("-(\\d{1,9})(?:$|[-.(])"),
+                                      QRegularExpression::CaseInsensitiveOption);
+    qlonglong highest = -1;
+    // Every name counts, hidden files and dangling links too: each is a name taken.
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
+                                                     | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch m = numbered.match(name);
+        if (m.hasMatch())
+            highest = std::max(highest, m.captured(1).toLongLong());
+    }
+    return highest;
+}
+
+qlonglong IPageNames::nextRunningNumber(int rule, qlonglong stored, qlonglong highest)
+{
+    if (rule == 0)
+        return std::max(stored, highest + 1);
+    const qlonglong last = std::max(stored, highest);
+    const bool even = last % 2 == 0;
+    if (rule == 1)
+        return last + (even ? 2 : 1);
+    return last + (even ? 1 : 2);
 }

@@ -38,6 +38,16 @@ public:
     // The stem, number and extension of a single inserted page's path (stem-i<n>.ext); false
     // for any other name.
     static bool parseInsertName(const QString &path, QString &stem, int &n, QString &extension);
+
+    // The highest running number that a name prefix + "-" + number takes in the folder, whatever
+    // follows it (page mark, inserted page, clash counter "(n)", extension); the prefix's case is
+    // ignored, as in the order. Numbers longer than the setting holds (9 digits) are not counted.
+    // -1 when none, or the folder cannot be read.
+    static qlonglong highestRunningNumber(const QString &folder, const QString &prefix);
+    // The number a new picture takes under naming rule 0 (next), 1 (next even) or 2 (next odd),
+    // from the stored running number (the next for rule 0, the last used for 1 and 2): never at or
+    // below `highest`, so a folder's pages keep their order whatever folder was used in between.
+    static qlonglong nextRunningNumber(int rule, qlonglong stored, qlonglong highest);
 };
 
 #endif // IPAGENAMES_H

@@ -237,13 +237,13 @@ int IImgList::rowOf(const QString &path) const
     return -1;
 }
 
-QImage IImgList::thumbnailOf(const QString &path)
+QImage IImgList::thumbnailOf(const QString &path, bool spreadPage)
 {
-    const QImage image = IPictureFile::read(path);
+    const QSize box(int(139 * IGSQUARERATE) / (spreadPage ? 2 : 1), int(90 * IGSQUARERATE));
+    const QImage image = IPictureFile::readThumbnail(path, box);
     if (image.isNull())
         return image;
-    return image.scaled(int(139 * IGSQUARERATE), int(90 * IGSQUARERATE), Qt::IgnoreAspectRatio,
-                        Qt::SmoothTransformation);
+    return image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 bool IImgList::removeEntry(QListWidgetItem *entry, bool keepFiles, bool checkedOnly)

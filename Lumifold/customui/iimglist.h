@@ -48,8 +48,9 @@ public:
     void removeItemAt(int row);
     // The row of the entry showing the file at path as its page or its partner, -1 when none.
     int rowOf(const QString &path) const;
-    // The picture file as a list entry shows it; null when it cannot be read.
-    static QImage thumbnailOf(const QString &path);
+    // The picture file as a list entry shows it, drawn from the file (its shape kept, as when
+    // the folder is listed; half as wide for a page of a spread); null when it cannot be read.
+    static QImage thumbnailOf(const QString &path, bool spreadPage = false);
 
     // Removes the checked entries; unless keepFiles, the checked pages' files are deleted too.
     void deleteSelect(bool keepFiles);

@@ -880,6 +880,18 @@
         <source>正在替换 %1</source>
         <translation>Replacing %1</translation>
     </message>
+    <message>
+        <source>正在插入到 %1 之后</source>
+        <translation>Inserting after %1</translation>
+    </message>
+    <message>
+        <source>(已插入 %1 页)</source>
+        <translation> (%1 page(s) inserted so far)</translation>
+    </message>
+    <message>
+        <source>停止插入</source>
+        <translation>Stop inserting</translation>
+    </message>
 </context>
 <context>
     <name>IRotateWidget</name>
@@ -921,6 +933,21 @@
     <message>
         <source>结束</source>
         <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>IScanNoticeBar</name>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Enter 或 Esc 也可关闭</source>
+        <translation>Enter or Esc closes it too</translation>
+    </message>
+    <message>
+        <source>扫描提示 %1 条(可继续扫描)</source>
+        <translation>Scan notices: %1 (scanning can go on)</translation>
     </message>
 </context>
 <context>
@@ -984,6 +1011,18 @@ It has been kept in:
     <message>
         <source>未找到跨页或只有单页:已作为一页保存</source>
         <translation>A single page or no spread was found: kept as one page</translation>
+    </message>
+    <message>
+        <source>已停止插入,继续扫描将添加新页面</source>
+        <translation>Inserting stopped: further scans are added as new pages</translation>
+    </message>
+    <message>
+        <source>已在 %1 之后插入 %2 页</source>
+        <translation>%2 page(s) inserted after %1</translation>
+    </message>
+    <message>
+        <source>未在 %1 之后插入页面</source>
+        <translation>No page was inserted after %1</translation>
     </message>
 </context>
 <context>

@@ -880,6 +880,18 @@
         <source>正在替换 %1</source>
         <translation>Заменяется %1</translation>
     </message>
+    <message>
+        <source>正在插入到 %1 之后</source>
+        <translation>Вставка после %1</translation>
+    </message>
+    <message>
+        <source>(已插入 %1 页)</source>
+        <translation> (вставлено страниц: %1)</translation>
+    </message>
+    <message>
+        <source>停止插入</source>
+        <translation>Остановить вставку</translation>
+    </message>
 </context>
 <context>
     <name>IRotateWidget</name>
@@ -921,6 +933,21 @@
     <message>
         <source>结束</source>
         <translation>Стоп</translation>
+    </message>
+</context>
+<context>
+    <name>IScanNoticeBar</name>
+    <message>
+        <source>关闭</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Enter 或 Esc 也可关闭</source>
+        <translation>Закрыть можно и клавишей Enter или Esc</translation>
+    </message>
+    <message>
+        <source>扫描提示 %1 条(可继续扫描)</source>
+        <translation>Уведомления сканирования: %1 (сканирование можно продолжать)</translation>
     </message>
 </context>
 <context>
@@ -984,6 +1011,18 @@
     <message>
         <source>未找到跨页或只有单页:已作为一页保存</source>
         <translation>Найдена одна страница или разворот не найден: сохранено как одна страница</translation>
+    </message>
+    <message>
+        <source>已停止插入,继续扫描将添加新页面</source>
+        <translation>Вставка остановлена: следующие сканы добавляются как новые страницы</translation>
+    </message>
+    <message>
+        <source>已在 %1 之后插入 %2 页</source>
+        <translation>Вставлено страниц после %1: %2</translation>
+    </message>
+    <message>
+        <source>未在 %1 之后插入页面</source>
+        <translation>После %1 не вставлено ни одной страницы</translation>
     </message>
 </context>
 <context>

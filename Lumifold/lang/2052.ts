@@ -871,6 +871,18 @@
         <source>正在替换 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>正在插入到 %1 之后</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(已插入 %1 页)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止插入</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>IRotateWidget</name>
@@ -911,6 +923,21 @@
     </message>
     <message>
         <source>结束</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IScanNoticeBar</name>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter 或 Esc 也可关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扫描提示 %1 条(可继续扫描)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -970,6 +997,18 @@
     </message>
     <message>
         <source>未找到跨页或只有单页:已作为一页保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已停止插入,继续扫描将添加新页面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已在 %1 之后插入 %2 页</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未在 %1 之后插入页面</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

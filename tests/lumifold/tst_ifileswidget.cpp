@@ -177,6 +177,12 @@ private slots:
         writePicture(m_root.filePath("in/a.png"), Qt::red);
         writePicture(m_root.filePath("in/b.jpg"), Qt::green, "JPEG");
         writePicture(m_root.filePath("in/c.jpeg"), Qt::yellow, "JPEG");
+        QImage tall(30, 90, QImage::Format_RGB888);
+        tall.fill(Qt::magenta);
+        QVERIFY(tall.save(m_root.filePath("in/tall.png")));
+        QImage wide(120, 30, QImage::Format_RGB888);
+        wide.fill(Qt::cyan);
+        QVERIFY(wide.save(m_root.filePath("in/wide.png")));
     }
 
     void cleanupTestCase() { IDocument::resetHooks(); }
@@ -411,6 +417,43 @@ private slots:
         QCOMPARE(m_told.size(), messages);
         QCOMPARE(ITimeMsgBox::instance()->label()->text() == "请至少选择两个文件",
                  QByteArray(QTest::currentDataTag()) == "spread_by_one_refused");
+    }
+
+    // The entry shows the new files in their own shapes, as when the folder is listed again, not
+    // pressed into the box of the page they replaced.
+    void thumbnailsDrawnFromTheNewFiles_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QStringList>("current");
+        QTest::addColumn<QStringList>("chosen");
+        QTest::newRow("replace_page") << 2 << QStringList{"IMG-2604.jpeg"} << QStringList{"tall.png"};
+        QTest::newRow("replace_spread") << 2 << QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"}
+                                        << QStringList{"tall.png", "wide.png"};
+        QTest::newRow("insert_spread") << 3 << QStringList{"IMG-2604.jpeg"} << QStringList{"wide.png", "tall.png"};
+    }
+
+    void thumbnailsDrawnFromTheNewFiles()
+    {
+        QFETCH(int, id);
+        QFETCH(QStringList, current);
+        QFETCH(QStringList, chosen);
+        setUpList(m_root.filePath(QStringLiteral("shape-%1/").arg(QTest::currentDataTag())), current + QStringList{"other.png"},
+                  current);
+        m_chosen.clear();
+        for (const QString &name : chosen)
+            m_chosen << m_root.filePath("in/" + name);
+        click(id);
+        QVERIFY(m_told.isEmpty());
+        IImgListItem *item = list()->listItem(id == 2 ? 1 : 2);
+        const bool spread = chosen.size() == 2;
+        const QSize box(int(139 * IGSQUARERATE) / (spread ? 2 : 1), int(90 * IGSQUARERATE));
+        const QList<QImage> shown = {item->thumbnail(), item->thumbnail2()};
+        for (int i = 0; i < chosen.size(); ++i) {
+            const QImage picture(m_chosen.at(i));
+            QCOMPARE(shown.at(i).size(), picture.size().scaled(box, Qt::KeepAspectRatio));
+            const QPoint centre(shown.at(i).width() / 2, shown.at(i).height() / 2);
+            QVERIFY(near(shown.at(i).pixelColor(centre), picture.pixelColor(picture.width() / 2, picture.height() / 2)));
+        }
     }
 
     // The right page cannot take its new file (a folder holds its name), after the left page has

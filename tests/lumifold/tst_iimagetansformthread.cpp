@@ -164,20 +164,51 @@ private slots:
         QTest::newRow("rule3_prefix_alone") << 3 << "2604" << false << "" << none << "IMG.jpeg" << "2604" << false;
         QTest::newRow("rule3_piles_up") << 3 << "2604" << false << "" << QStringList{"IMG.jpeg", "IMG(1).jpeg"}
                                         << "IMG(2).jpeg" << "2604" << false;
-        QTest::newRow("clash_counter") << 0 << "2604" << false << "" << QStringList{"IMG-2604.jpeg", "IMG-2604(1).jpeg"}
-                                       << "IMG-2604(2).jpeg" << "2605" << false;
+        // A number the folder holds is never taken again: the next one goes past the highest,
+        // whatever follows the number there; nothing there is renamed.
+        QTest::newRow("number_taken_with_counted_names") << 0 << "2604" << false << ""
+                                                         << QStringList{"IMG-2604.jpeg", "IMG-2604(1).jpeg"}
+                                                         << "IMG-2605.jpeg" << "2606" << false;
+        QTest::newRow("past_highest_spread") << 0 << "2604" << false << "-l"
+                                             << QStringList{"IMG-2608-l.jpeg", "IMG-2608-r.jpeg", "IMG-2638-l.jpeg",
+                                                            "IMG-2638-r.jpeg"}
+                                             << "IMG-2639-l.jpeg" << "2640" << false;
+        QTest::newRow("past_inserted_page") << 0 << "2604" << false << "" << QStringList{"IMG-2610-i0-l.png"}
+                                            << "IMG-2611.jpeg" << "2612" << false;
+        QTest::newRow("past_other_extension_and_case") << 0 << "2604" << false << "" << QStringList{"img-2620.TIFF"}
+                                                       << "IMG-2621.jpeg" << "2622" << false;
+        QTest::newRow("past_counted_name") << 0 << "2604" << false << "" << QStringList{"IMG-2630(1).jpeg"}
+                                           << "IMG-2631.jpeg" << "2632" << false;
+        QTest::newRow("rule1_past_highest_odd") << 1 << "2604" << false << "" << QStringList{"IMG-2609.png"}
+                                                << "IMG-2610.jpeg" << "2610" << false;
+        QTest::newRow("rule1_past_highest_even") << 1 << "2604" << false << "" << QStringList{"IMG-2610-r.jpeg"}
+                                                 << "IMG-2612.jpeg" << "2612" << false;
+        QTest::newRow("rule2_past_highest_even") << 2 << "2604" << false << "" << QStringList{"IMG-2610.jpeg"}
+                                                 << "IMG-2611.jpeg" << "2611" << false;
+        QTest::newRow("rule2_past_highest_odd") << 2 << "2604" << false << "" << QStringList{"IMG-2611-l.jpeg"}
+                                                << "IMG-2613.jpeg" << "2613" << false;
+        QTest::newRow("stored_number_above_the_folders") << 0 << "3000" << false << "" << QStringList{"IMG-2610.jpeg"}
+                                                         << "IMG-3000.jpeg" << "3001" << false;
+        QTest::newRow("other_names_not_counted") << 0 << "2604" << false << ""
+                                                 << QStringList{"IMGX-5000.jpeg", "IMG-5000x.jpeg", "scan-9000.jpeg",
+                                                                "IMG-12345678901.jpeg"}
+                                                 << "IMG-2604.jpeg" << "2605" << false;
         QStringList hundred{"IMG.jpeg"};
         for (int n = 1; n <= 100; ++n)
             hundred << QString("IMG(%1).jpeg").arg(n);
         QTest::newRow("clash_never_overwrites") << 3 << "1" << false << "" << hundred << "IMG(101).jpeg" << "1" << false;
         QTest::newRow("current_not_a_number") << 0 << "abc" << false << "" << none << "IMG-0.jpeg" << "1" << false;
         QTest::newRow("left_page") << 0 << "7" << false << "-l" << none << "IMG-7-l.jpeg" << "8" << false;
-        QTest::newRow("right_page_clash") << 0 << "7" << false << "-r" << QStringList{"IMG-7-r.jpeg"}
-                                          << "IMG-7-r(1).jpeg" << "8" << false;
+        QTest::newRow("right_page_number_taken") << 0 << "7" << false << "-r" << QStringList{"IMG-7-r.jpeg"}
+                                                 << "IMG-8-r.jpeg" << "9" << false;
         QTest::newRow("new_date_folder_restarts") << 0 << "2604" << true << "" << none << "2026-12-14/IMG-100.jpeg"
                                                   << "101" << true;
         QTest::newRow("existing_date_folder") << 2 << "2604" << true << "" << QStringList{"2026-12-14/other.png"}
                                               << "2026-12-14/IMG-2605.jpeg" << "2605" << false;
+        // Only the folder the picture goes into counts.
+        QTest::newRow("existing_date_folder_past_highest") << 0 << "2604" << true << ""
+                                                           << QStringList{"2026-12-14/IMG-2700.jpeg", "IMG-9000.jpeg"}
+                                                           << "2026-12-14/IMG-2701.jpeg" << "2702" << false;
         // The folder cannot be made, so the write will fail; the numbering must not restart.
         QTest::newRow("date_folder_name_taken_by_a_file") << 0 << "2604" << true << "" << QStringList{"2026-12-14"}
                                                           << "2026-12-14/IMG-2604.jpeg" << "2605" << false;

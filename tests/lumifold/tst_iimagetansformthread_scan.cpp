@@ -1028,7 +1028,8 @@ private slots:
         g_fakeResult = 0;
 
         QCOMPARE(errors.count(), 0);
-        const QString kept = scan.photo.photoFolder + "IMG-1.png";
+        // Numbered past the spread the folder holds.
+        const QString kept = scan.photo.photoFolder + (replacingSpread ? "IMG-10.png" : "IMG-1.png");
         QCOMPARE(saved.count(), 1);
         QCOMPARE(saved.at(0).at(1).toString(), kept);
         QCOMPARE(saved.at(0).at(3).toString(), QString());

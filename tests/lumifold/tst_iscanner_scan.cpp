@@ -24,6 +24,7 @@
 #include "customui/scanner/iautopreviewframe.h"
 #include "customui/scanner/iscanner.h"
 #include "customui/scanner/ireplacebar.h"
+#include "customui/scanner/iscannoticebar.h"
 #include "customui/scanner/iscannerrightbar.h"
 #include "customui/scanner/itimerscannerframe.h"
 #include "fakeuvc.h"
@@ -118,6 +119,41 @@ private:
         return list->count() ? list->listItem(list->count() - 1)->filePath() : QString();
     }
 
+    // Presses the hot key this many times as a user at a pedal does, without a look at the
+    // screen: each press once the page answered the one before (its strip grew and the button is
+    // back), or after 10 s without an answer. A timer presses, so the keys come whatever loop
+    // runs; a modal box still open after the last press is closed. Whether there was one.
+    bool pressHotKey(int times)
+    {
+        int pressed = 0;
+        int before = 0;
+        bool held = false;
+        bool done = false;
+        QElapsedTimer since;
+        QTimer pedal;
+        pedal.setInterval(50);
+        connect(&pedal, &QTimer::timeout, this, [&] {
+            const bool answered = page()->imgList()->count() > before && scanButton()->isEnabled();
+            if (pressed > 0 && !answered && since.elapsed() < 10000)
+                return;
+            if (pressed == times) {
+                pedal.stop();
+                if (QWidget *modal = QApplication::activeModalWidget()) {
+                    held = true;
+                    modal->close();
+                }
+                done = true;
+                return;
+            }
+            before = page()->imgList()->count();
+            since.restart();
+            ++pressed;
+            QTest::keyClick(frame()->windowHandle(), Qt::Key_F8);
+        });
+        pedal.start();
+        return !QTest::qWaitFor([&] { return done; }, 120000) || held;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -136,6 +172,14 @@ private slots:
         openCamera(0);
         frame()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame()));
+    }
+
+    // The camera closes and the worker ends before the program does: a camera still streaming
+    // while the program ends is stopped after the stand-in's state is gone.
+    void cleanupTestCase()
+    {
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!frame()->imageThread()->isRunning(), 20000);
     }
 
     void init()
@@ -399,7 +443,8 @@ private slots:
         QCOMPARE(data.laserImage.size(), kPreview);
         // The stand-in's still shows no book: the engine refuses it and the scan is kept whole.
         QTRY_COMPARE_WITH_TIMEOUT(page()->imgList()->count(), 1, 20000);
-        QTRY_COMPARE(m_told.size(), 1);
+        QTRY_COMPARE(page()->noticeBar()->notices().size(), 1);
+        page()->noticeBar()->dismiss();
         openCamera(0);
     }
 
@@ -570,6 +615,8 @@ private slots:
             documentList->insertItemx(thumbnail, photoFolder() + QLatin1String(name));
         documentList->setCurrentRow(1);
 
+        // The user's own mode, which a replacement changes for its scan and gives back.
+        selectMode(ISCANNER_MODE_DOCUMENT);
         frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
         g_take_photo.active = true;
         g_take_photo.mode = kind;
@@ -578,8 +625,9 @@ private slots:
         QSignalSpy results(ICamera::instance(), &ICamera::sgResult);
         frame()->switchPage(IBaseFrame::ISCANNER_TOKEN, true);
         QTRY_COMPARE(results.count(), 1);
-        // The page to be replaced is named before anything is scanned, with a way back.
-        QCOMPARE(page()->replaceBar()->isVisible(), kind == 1);
+        // The page to be replaced, or inserted after, is named before anything is scanned, with a
+        // way back.
+        QVERIFY(page()->replaceBar()->isVisible());
         if (kind == 1) {
             QCOMPARE(int(g_scanner_mode), int(ISCANNER_MODE_ORIGINAL));
             QVERIFY2(page()->replaceBar()->label()->text().contains(QStringLiteral("page-2.jpg")),
@@ -593,6 +641,9 @@ private slots:
             QVERIFY(!g_take_photo.active);
             for (int id : {4, 5, 6, 7, 8, 11})
                 QVERIFY(page()->rightBar()->isEnable(id));
+            QCOMPARE(int(g_scanner_mode), int(ISCANNER_MODE_DOCUMENT));
+            QVERIFY(page()->rightBar()->button(ISCANNER_MODE_DOCUMENT)->isChecked());
+            QTRY_VERIFY(!ICamera::instance()->autoEdgeData().isEmpty());
         }
         const QString earlier = photoFolder() + QStringLiteral("earlier.jpg");
         if (scans > 0)
@@ -606,6 +657,8 @@ private slots:
         QVERIFY(!g_take_photo.active);
         for (int id : {4, 5, 6, 7, 8, 11})
             QVERIFY(page()->rightBar()->isEnable(id));
+        // The next visit scans in the mode the user had (an insertion chose none).
+        QCOMPARE(int(g_scanner_mode), kind == 1 ? int(ISCANNER_MODE_DOCUMENT) : int(ISCANNER_MODE_ORIGINAL));
         if (scans == 0) {
             QTest::qWait(200);
             QCOMPARE(documentList->count(), 3);
@@ -632,6 +685,107 @@ private slots:
         }
         documentList->deleteAll(true);
         openCamera(0);
+    }
+
+    // "Insert a scan" names the page the scans go after and counts them; stopping it makes the
+    // scans that follow new pages, and leaving the page says how many went in.
+    void insertionShownCountedAndStopped()
+    {
+        IImgList *documentList = frame()->document()->listWidget();
+        documentList->deleteAll(true);
+        QImage thumbnail(40, 30, QImage::Format_RGB32);
+        thumbnail.fill(Qt::gray);
+        for (const char *name : {"page-1.jpg", "page-2.jpg", "page-3.jpg"})
+            documentList->insertItemx(thumbnail, photoFolder() + QLatin1String(name));
+        documentList->setCurrentRow(1);
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        g_take_photo = TakePhoto{true, 2, false, photoFolder() + QStringLiteral("page-2-i0.jpg")};
+        QSignalSpy results(ICamera::instance(), &ICamera::sgResult);
+        frame()->switchPage(IBaseFrame::ISCANNER_TOKEN, true);
+        QTRY_COMPARE(results.count(), 1);
+        IReplaceBar *bar = page()->replaceBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->label()->text(), QStringLiteral("正在插入到 page-2.jpg 之后"));
+        QCOMPARE(bar->cancelButton()->text(), QStringLiteral("停止插入"));
+
+        selectMode(ISCANNER_MODE_ORIGINAL);
+        scanOnce();
+        QCOMPARE(lastListedPath(), photoFolder() + QStringLiteral("page-2-i0.jpg"));
+        QCOMPARE(bar->label()->text(), QStringLiteral("正在插入到 page-2.jpg 之后(已插入 1 页)"));
+        bar->cancelButton()->click();
+        QVERIFY(!bar->isVisible());
+        QVERIFY(!g_take_photo.active);
+        scanOnce();
+        QCOMPARE(lastListedPath(), photoFolder() + QStringLiteral("Scan-7.jpg"));
+
+        ITimeMsgBox::instance()->label()->clear();
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        QTRY_COMPARE(ITimeMsgBox::instance()->label()->text(), QStringLiteral("已在 page-2.jpg 之后插入 1 页"));
+        QVERIFY(ITimeMsgBox::instance()->isVisible());
+        QTRY_COMPARE(documentList->count(), 5);
+        QStringList paths;
+        for (int i = 0; i < documentList->count(); ++i)
+            paths << QFileInfo(documentList->listItem(i)->filePath()).fileName();
+        QCOMPARE(paths, (QStringList{"page-1.jpg", "page-2.jpg", "page-2-i0.jpg", "page-3.jpg", "Scan-7.jpg"}));
+        documentList->deleteAll(true);
+        openCamera(0);
+        QVERIFY(!page()->replaceBar()->isVisible());
+    }
+
+    void noticeNeverHoldsTheScanning_data()
+    {
+        QTest::addColumn<bool>("unwritable");
+        QTest::newRow("book_photo_kept_whole") << false;
+        QTest::newRow("scan_not_saved") << true;
+    }
+
+    // A lasting notice (a book photo kept whole, a scan that could not be saved) stays until it
+    // is closed but never holds the page: pressed at the hot key as at a pedal, without a look at
+    // the screen, every press is a scan. Escape and Enter close the notice.
+    void noticeNeverHoldsTheScanning()
+    {
+        QFETCH(bool, unwritable);
+        QVERIFY(!g_camera_info.hasLaser);
+        // The program's own message boxes, not the test's recorder: a modal one would take the keys.
+        IDocument::resetHooks();
+        const auto refuse = [](cv::Mat, cv::Mat &, cv::Mat &, cv::Mat &, int, int *, int, int, int) { return -1; };
+        const IImageTansformThread::BookSpreadNoLaserFn engine = IImageTansformThread::s_bookSpreadNoLaser;
+        const QString folder = g_photo_savepath;
+        if (unwritable) {
+            QFile blocker(photoFolder() + QStringLiteral("blocker"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            g_photo_savepath = blocker.fileName() + QStringLiteral("/photo/");
+            selectMode(ISCANNER_MODE_ORIGINAL);
+        } else {
+            IImageTansformThread::s_bookSpreadNoLaser = refuse;
+            selectMode(ISCANNER_MODE_BOOK);
+        }
+        frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame()));
+
+        const bool held = pressHotKey(4);
+        IImageTansformThread::s_bookSpreadNoLaser = engine;
+        g_photo_savepath = folder;
+        IDocument::hooks().tell = [this](const QString &message, QWidget *) { m_told << message; };
+        QVERIFY2(!held, "a message box held the page");
+        QCOMPARE(page()->imgList()->count(), 4);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(QFile::exists(page()->imgList()->listItem(i)->filePath()));
+        IScanNoticeBar *notices = page()->noticeBar();
+        QVERIFY(notices->isVisible());
+        QCOMPARE(notices->notices().size(), 4);
+        QCOMPARE(notices->list()->count(), 4);
+        const QString first = QDir::toNativeSeparators(page()->imgList()->listItem(0)->filePath());
+        QVERIFY2(notices->notices().first().contains(first), qPrintable(notices->notices().first()));
+        QVERIFY(m_told.isEmpty());
+
+        QTest::keyClick(frame()->windowHandle(), Qt::Key_Escape);
+        QVERIFY(!notices->isVisible());
+        QVERIFY(notices->notices().isEmpty());
+        notices->addNotice(QStringLiteral("x"));
+        QTest::keyClick(frame()->windowHandle(), Qt::Key_Return);
+        QVERIFY(!notices->isVisible());
+        QFile::remove(photoFolder() + QStringLiteral("blocker"));
     }
 };
 

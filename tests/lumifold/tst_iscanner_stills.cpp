@@ -1,7 +1,8 @@
 // test-link: fake_uvc
 // Stills of a camera that does not list the preview mode the scanner page asks for (1600 x 1200):
 // the preview runs at another mode, and a document is still cut where it lies; a book photo the
-// book engine refuses (a single page) is kept whole, in its place, and the user is told.
+// book engine refuses (a single page) is kept whole, in its place, and the page says so until the
+// notice is closed.
 #include <QtTest>
 #include <QAbstractButton>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include "customui/itimemsgbox.h"
 #include "customui/scanner/iscanner.h"
 #include "customui/scanner/iscannerrightbar.h"
+#include "customui/scanner/iscannoticebar.h"
 #include "fakeuvc.h"
 #include "iapplication.h"
 #include "iglobals.h"
@@ -159,15 +161,19 @@ private slots:
         QCOMPARE(page()->imgList()->listItem(0)->filePath(), kept);
         QCOMPARE(page()->imgList()->listItem(0)->filePath2(), QString());
         QCOMPARE(QImage(kept).size(), kStill);
-        QTRY_COMPARE(m_told.size(), 1);
-        QVERIFY2(m_told.first().contains(QDir::toNativeSeparators(kept)), qPrintable(m_told.first()));
+        const IScanNoticeBar *notices = page()->noticeBar();
+        QTRY_COMPARE(notices->notices().size(), 1);
+        QVERIFY2(notices->notices().first().contains(QDir::toNativeSeparators(kept)), qPrintable(notices->notices().first()));
+        QVERIFY(notices->isVisible());
 
         // The next scan is numbered after it: it took its place in the order.
         scanOnce();
         QTRY_COMPARE(page()->imgList()->count(), 2);
         QCOMPARE(page()->imgList()->listItem(1)->filePath(), photoFolder() + QStringLiteral("Scan-8.jpg"));
-        // Its message too, before the next row starts counting.
-        QTRY_COMPARE(m_told.size(), 2);
+        // Its notice joins the first one, until the user closes them.
+        QTRY_COMPARE(notices->notices().size(), 2);
+        QVERIFY(m_told.isEmpty());
+        page()->noticeBar()->dismiss();
     }
 };
 

@@ -31,12 +31,14 @@
 #include "customui/iimglistitem.h"
 #include "customui/scanner/iscanner.h"
 #include "customui/scanner/iscannerrightbar.h"
+#include "customui/scanner/iscannoticebar.h"
 #include "fakeuvc.h"
 #include "iapplication.h"
 #include "iglobals.h"
 #include "iimagetansformthread.h"
 #include "mainframe.h"
 #include "scannerpagetest.h"
+#include "service/iconfigureservice.h"
 
 using namespace CameraFixture;
 
@@ -318,6 +320,58 @@ private slots:
             QVERIFY(scanner()->rightBar()->isEnable(id));
     }
 
+    // Two save folders used in turn, scans into each: every scan takes a number past the pages its
+    // folder already holds (spreads, inserted pages, other formats, counted names), so the book's
+    // new pages follow its old ones when its folder is opened again; nothing there is renamed.
+    void twoSaveFoldersInTurn()
+    {
+        const QString photos = g_photo_savepath;
+        const QString book = photos + "book1/";
+        const QString other = photos + "book2/";
+        QVERIFY(QDir().mkpath(book));
+        QVERIFY(QDir().mkpath(other));
+        const QStringList old = {"IMG-2608-l.jpeg", "IMG-2608-r.jpeg", "IMG-2609-l.jpeg", "IMG-2609-r.jpeg",
+                                 "IMG-2609-i0.png", "IMG-2610.jpg", "IMG-2611(1).jpg", "IMG-2612-l.jpeg",
+                                 "IMG-2612-r.jpeg"};
+        QMap<QString, QByteArray> before;
+        for (int i = 0; i < old.size(); ++i) {
+            writePage(book + old.at(i), colour(i));
+            QFile file(book + old.at(i));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            before.insert(old.at(i), file.readAll());
+        }
+        IConfigureService::instance()->setFileCurrentName2("2604");
+        // As the storage settings switch the pictures' folder.
+        const auto scanInto = [this](const QString &folder, const QList<int> &modes) {
+            g_photo_savepath = folder;
+            frame()->loadFolderList(folder);
+            ScannerPage::openScanner([this] { frame()->switchPage(IBaseFrame::ISCANNER_TOKEN, true); });
+            for (int mode : modes) {
+                scanner()->rightBar()->button(mode)->click();
+                ScannerPage::scanOnce(scanner());
+            }
+            leaveScanner();
+        };
+        streamSpread(Qt::red, Qt::blue);
+        scanInto(other, {ISCANNER_MODE_ORIGINAL, ISCANNER_MODE_ORIGINAL});
+        scanInto(book, {ISCANNER_MODE_ORIGINAL, ISCANNER_MODE_BOOK});
+        scanInto(other, {ISCANNER_MODE_ORIGINAL});
+        g_photo_savepath = photos;
+
+        QCOMPARE(QDir(other).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"IMG-2604.jpg", "IMG-2605.jpg", "IMG-2615.jpg"}));
+        for (const QString &name : old) {
+            QFile file(book + name);
+            QVERIFY2(file.open(QIODevice::ReadOnly) && file.readAll() == before.value(name), qPrintable(name));
+        }
+        openFolder(book, 8);
+        QCOMPARE(rows(), (QStringList{"IMG-2608-l.jpeg+IMG-2608-r.jpeg", "IMG-2609-l.jpeg+IMG-2609-r.jpeg",
+                                      "IMG-2609-i0.png", "IMG-2610.jpg", "IMG-2611(1).jpg",
+                                      "IMG-2612-l.jpeg+IMG-2612-r.jpeg", "IMG-2613.jpg",
+                                      "IMG-2614-l.jpg+IMG-2614-r.jpg"}));
+        QCOMPARE(QDir(book).entryList(QDir::Files).size(), old.size() + 3);
+    }
+
     // A photo cut off while it was copied: listed without a picture, and the board says why.
     void damagedFileOnTheBoard()
     {
@@ -447,7 +501,7 @@ private slots:
     }
 
     // A photo folder that cannot be written (a file stands where its folder would be): the scan
-    // is kept in the data folder, listed in the strip, and the user is told where, until dismissed.
+    // is kept in the data folder, listed in the strip, and the page says where, until dismissed.
     void scanIntoAFolderThatCannotBeWritten()
     {
         const QString kept = g_photo_savepath;
@@ -463,9 +517,13 @@ private slots:
         const QString scan = scanner()->imgList()->listItem(0)->filePath();
         QVERIFY(scan.startsWith(IDataPath(QStringLiteral("unsaved"))));
         QVERIFY(QImage(scan).width() > 0);
-        QCOMPARE(m_told.size(), 1);
-        QVERIFY2(m_told.first().contains(blocker + "/photo/IMG-") && m_told.first().contains(scan),
-                 qPrintable(m_told.first()));
+        const QStringList notices = scanner()->noticeBar()->notices();
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().contains(blocker + "/photo/IMG-") && notices.first().contains(scan),
+                 qPrintable(notices.first()));
+        QVERIFY(scanner()->noticeBar()->isVisible());
+        QVERIFY(m_told.isEmpty());
+        scanner()->noticeBar()->dismiss();
         leaveScanner();
         g_photo_savepath = kept;
         QTRY_VERIFY(list()->count() > 0);

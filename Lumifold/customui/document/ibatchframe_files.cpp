@@ -262,8 +262,8 @@ void IBatchFrame::replaceCurrentFiles(const QStringList &current, bool pair)
     }
     history->record(kept, current, placed);
     IImgList *list = document()->listWidget();
-    list->replaceCurrentItemx(IImgList::thumbnailOf(placed.first()), placed.first(),
-                              pair ? IImgList::thumbnailOf(placed.at(1)) : QImage(), pair ? placed.at(1) : QString());
+    list->replaceCurrentItemx(IImgList::thumbnailOf(placed.first(), pair), placed.first(),
+                              pair ? IImgList::thumbnailOf(placed.at(1), true) : QImage(), pair ? placed.at(1) : QString());
 }
 
 void IBatchFrame::insertFiles(const QStringList &current)
@@ -293,8 +293,9 @@ void IBatchFrame::insertFiles(const QStringList &current)
         IDocument::hooks().tell(tr("文件复制失败:\n%1").arg(rightFile), this);
         return;
     }
-    document()->listWidget()->insertCurrentItemx(IImgList::thumbnailOf(target), target,
-                                                 right ? IImgList::thumbnailOf(rightTarget) : QImage(), rightTarget);
+    document()->listWidget()->insertCurrentItemx(IImgList::thumbnailOf(target, right), target,
+                                                 right ? IImgList::thumbnailOf(rightTarget, true) : QImage(),
+                                                 rightTarget);
     document()->pageHistory()->record(QString(), {}, {target, rightTarget});
 }
 

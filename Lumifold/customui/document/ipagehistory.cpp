@@ -223,8 +223,8 @@ void IPageHistory::showInList(Change &change, const QStringList &from, const QSt
 {
     const QString left = to.value(0);
     const QString right = to.value(1);
-    const QImage leftImage = left.isEmpty() ? QImage() : IImgList::thumbnailOf(left);
-    const QImage rightImage = right.isEmpty() ? QImage() : IImgList::thumbnailOf(right);
+    const QImage leftImage = left.isEmpty() ? QImage() : IImgList::thumbnailOf(left, !right.isEmpty());
+    const QImage rightImage = right.isEmpty() ? QImage() : IImgList::thumbnailOf(right, true);
     // A list showing another folder is left as it is: the files are back where its folder lists them.
     const int row = from.isEmpty() ? -1 : m_list->rowOf(from.first());
     if (!from.isEmpty() && !to.isEmpty()) {

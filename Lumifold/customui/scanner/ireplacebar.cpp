@@ -33,18 +33,48 @@ IReplaceBar::IReplaceBar(QWidget *parent)
     hide();
 }
 
-void IReplaceBar::showFor(const QStringList &paths)
+namespace {
+
+QStringList fileNames(const QStringList &paths)
 {
     QStringList names;
     for (const QString &path : paths)
         if (!path.isEmpty())
             names << QFileInfo(path).fileName();
+    return names;
+}
+
+} // namespace
+
+void IReplaceBar::showFor(const QStringList &paths)
+{
+    const QStringList names = fileNames(paths);
     if (names.isEmpty()) {
         hide();
         return;
     }
+    m_inserting = false;
     m_label->setText(tr("正在替换 %1").arg(names.join(QStringLiteral(", "))));
     m_label->setToolTip(paths.join(QLatin1Char('\n')));
+    m_cancel->setText(tr("取消替换"));
+    m_cancel->setEnabled(true);
+    show();
+}
+
+void IReplaceBar::showInsertion(const QStringList &paths, int inserted)
+{
+    const QStringList names = fileNames(paths);
+    if (names.isEmpty()) {
+        hide();
+        return;
+    }
+    m_inserting = true;
+    QString text = tr("正在插入到 %1 之后").arg(names.join(QStringLiteral(", ")));
+    if (inserted > 0)
+        text += tr("(已插入 %1 页)").arg(inserted);
+    m_label->setText(text);
+    m_label->setToolTip(paths.join(QLatin1Char('\n')));
+    m_cancel->setText(tr("停止插入"));
     m_cancel->setEnabled(true);
     show();
 }

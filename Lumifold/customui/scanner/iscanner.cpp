@@ -15,6 +15,7 @@
 #include "customui/iimglist.h"
 #include "customui/itimemsgbox.h"
 #include "customui/scanner/ireplacebar.h"
+#include "customui/scanner/iscannoticebar.h"
 #include "customui/scanner/iscannerrightbar.h"
 #include "customui/scanner/iscannersettingframe.h"
 #include "customui/scanner/iscannertypeframe.h"
@@ -93,12 +94,14 @@ void IScanner::CreateUI()
     m_scannerTypeFrame->hide();
 
     m_replaceBar = new IReplaceBar(this);
-    connect(m_replaceBar, &IReplaceBar::sgCancel, this, &IScanner::cancelReplacement);
+    connect(m_replaceBar, &IReplaceBar::sgCancel, this, &IScanner::onTakePhotoBarCancel);
+    m_noticeBar = new IScanNoticeBar(this);
 
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_replaceBar);
+    column->addWidget(m_noticeBar);
     column->addWidget(m_board);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -219,8 +222,11 @@ void IScanner::slResult(IResult const &result)
 
 void IScanner::applyTakePhotoSetup()
 {
+    if (g_take_photo.active && g_take_photo.mode == 2)
+        startInsertion();
     if (!g_take_photo.active || g_take_photo.mode != 1)
         return;
+    keepUserModes();
     // Named before the first scan, so the user sees what will be overwritten.
     if (!g_take_photo.replaced)
         m_replaceBar->showFor({g_take_photo.path, g_take_photo.isPair
@@ -240,6 +246,7 @@ void IScanner::applyTakePhotoSetup()
         for (int id : {5, 11})
             m_rightBar->setButtonEnable(id, false);
     }
+    m_replaceMode = g_scanner_mode;
 }
 
 void IScanner::applyCertificateRule(int merge)

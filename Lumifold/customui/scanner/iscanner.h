@@ -17,6 +17,7 @@ class IAutoScannerFrame;
 class IBoard;
 class IImgList;
 class IReplaceBar;
+class IScanNoticeBar;
 class IScannerRightBar;
 class IScannerSettingFrame;
 class IScannerTypeFrame;
@@ -47,6 +48,8 @@ public:
     IImgList *imgList() const { return m_imgList; }
     IScannerTypeFrame *scannerTypeFrame() const { return m_scannerTypeFrame; }
     IReplaceBar *replaceBar() const { return m_replaceBar; }
+    // What the scans of the visit left to be told, until the user closes it.
+    IScanNoticeBar *noticeBar() const { return m_noticeBar; }
     // Null until the settings button is first clicked.
     IScannerSettingFrame *scannerSettingFrame() const { return m_scannerSettingFrame; }
     // Null until first used.
@@ -76,6 +79,10 @@ public:
 
     // Applies a new certificate merge choice of the scan settings while in certificate mode.
     void setCertificatesMerge(int merge);
+
+    // Whether a scan of a visit that inserts after a page (target: the first inserted page's
+    // path) was named as an inserted page.
+    static bool isInsertedAfter(const QString &target, const QString &path);
 
 signals:
     // The scan asked for by the automatic or timer scanning is answered (false: it failed).
@@ -120,6 +127,18 @@ private:
     void cancelReplacement();
     // The page's buttons after a visit that replaced or inserted.
     void endTakePhoto();
+    // The user's scan mode and type, which a replacement chooses for its scan, kept before it
+    // does and put back when it is cancelled or the visit ends, unless the user chose others.
+    void keepUserModes();
+    void restoreUserModes();
+    // "Insert a scan": the strip names the page the scans go after, counts them and can stop.
+    void startInsertion();
+    void stopInsertion();
+    void countInserted(const QString &path, const QString &path2);
+    // The strip's button: cancel the replacement or stop inserting.
+    void onTakePhotoBarCancel();
+    // Said when the visit ends: how many pages went in after the page.
+    void reportInsertion(const QString &target, int pages);
 
     QImage m_laserImage;
     QImage m_noLaserImage;
@@ -128,6 +147,7 @@ private:
     IImgList *m_imgList = nullptr;
     IScannerTypeFrame *m_scannerTypeFrame = nullptr;
     IReplaceBar *m_replaceBar = nullptr;
+    IScanNoticeBar *m_noticeBar = nullptr;
     IScannerSettingFrame *m_scannerSettingFrame = nullptr;
     IAutoPreviewFrame *m_autoPreviewFrame = nullptr;
     IAutoScannerFrame *m_autoScannerFrame = nullptr;
@@ -139,6 +159,13 @@ private:
     bool m_laserPending = false; // the frame with laser lines was asked for
     bool m_replacementPending = false; // the replacing scan is with the worker
     bool m_scannedAfterReplacement = false; // another scan followed it before its answer
+    bool m_userModesKept = false;
+    IScannerMode m_userMode = ISCANNER_MODE_ORIGINAL;
+    IScannerType m_userType = ISCANNER_TYPE_MANUAL;
+    IScannerMode m_replaceMode = ISCANNER_MODE_ORIGINAL; // the mode the replacement chose
+    QString m_insertTarget;    // the visit inserts after a page: its first inserted name
+    QStringList m_insertAfter; // that page's files
+    int m_insertedPages = 0;
 };
 
 #endif // ISCANNER_H

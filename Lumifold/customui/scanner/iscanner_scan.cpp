@@ -19,10 +19,10 @@
 #include "customui/scanner/iautopreviewframe.h"
 #include "customui/scanner/iautoscannerframe.h"
 #include "customui/scanner/ireplacebar.h"
+#include "customui/scanner/iscannoticebar.h"
 #include "customui/scanner/iscannerrightbar.h"
 #include "customui/scanner/itimerscannerframe.h"
 #include "iapplication.h"
-#include "ipagenames.h"
 #include "mainframe.h"
 #include "service/iconfigureservice.h"
 
@@ -237,6 +237,7 @@ void IScanner::slScannerImage(const QImage &image, const QString &path, const QI
 void IScanner::insertItem(const QImage &image, const QString &path, const QImage &image2, const QString &path2)
 {
     m_imgList->insertItemx(image, path, image2, path2);
+    countInserted(path, path2);
     m_rightBar->setButtonEnable(10, true);
     reportScannerFinished(true);
 }
@@ -286,6 +287,7 @@ void IScanner::cancelReplacement()
     g_take_photo.active = false;
     m_replaceBar->hide();
     endTakePhoto();
+    restoreUserModes();
 }
 
 void IScanner::endTakePhoto()
@@ -316,7 +318,7 @@ void IScanner::slScanNotSaved(const QString &target, const QString &kept)
                                 ? tr("扫描无法保存到:\n%1").arg(QDir::toNativeSeparators(target))
                                 : tr("扫描无法保存到:\n%1\n已暂存到:\n%2")
                                       .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(kept));
-    IDocument::hooks().tell(message, this);
+    m_noticeBar->addNotice(message);
 }
 
 void IScanner::slScanKeptWhole(const QString &path)
@@ -324,25 +326,10 @@ void IScanner::slScanKeptWhole(const QString &path)
     // Not the replacing scan: the spread being replaced is still there to be replaced.
     if (path != g_take_photo.path)
         replacementFailed();
-    IDocument::hooks().tell(tr("未找到跨页或只有单页:已作为一页保存") + QLatin1Char('\n') + QDir::toNativeSeparators(path),
-                            this);
+    m_noticeBar->addNotice(tr("未找到跨页或只有单页:已作为一页保存") + QLatin1Char('\n') + QDir::toNativeSeparators(path));
 }
 
 namespace {
-
-// Whether a scan of a visit that inserts after the page was named as an inserted page.
-bool insertedAfter(const QString &target, const QString &path)
-{
-    QString stem, extension;
-    int n = 0;
-    // The worker numbers from the target's own number, or from 0 after any other name.
-    if (!IPageNames::parseInsertName(target, stem, n, extension))
-        stem = QFileInfo(target).dir().filePath(QFileInfo(target).completeBaseName());
-    const QFileInfo page(path);
-    const QFileInfo stemInfo(stem);
-    return page.absolutePath() == stemInfo.absolutePath()
-           && page.fileName().startsWith(stemInfo.fileName() + QStringLiteral("-i"));
-}
 
 // The folder whose pages the document list shows, "" when it shows no one folder.
 QString listedFolder(const IFolderListFrame *folders)
@@ -370,6 +357,10 @@ void IScanner::closeScanner()
     IDocument *document = m_app ? m_app->document() : nullptr;
     IImgList *documentList = document ? document->listWidget() : nullptr;
     const QString openFolder = document ? listedFolder(document->folderListFrame()) : QString();
+    // Inserting goes on after the user stopped it for the scans already named so.
+    const QString insertTarget = !m_insertTarget.isEmpty() ? m_insertTarget
+                                 : take.active && take.mode == 2 ? take.path : QString();
+    int insertedPages = 0;
     QStringList paths;
     QList<QImage> images;
     for (int i = 0; i < m_imgList->count(); ++i) {
@@ -381,13 +372,14 @@ void IScanner::closeScanner()
         // there in their order; every other scan joins the list at its end.
         const bool replacing = take.active && take.mode == 1
                                && (path == take.path || path == IImageTansformThread::rightPagePath(take.path));
-        const bool inserted = take.active && take.mode == 2 && insertedAfter(take.path, path);
+        const bool inserted = !insertTarget.isEmpty() && isInsertedAfter(insertTarget, path);
         if (documentList && replacing) {
             documentList->replaceCurrentItemx(item->thumbnail(), path, item->thumbnail2(), item->filePath2());
             document->pageHistory()->pendingReplaced({path, item->filePath2()});
             continue;
         }
         if (documentList && inserted) {
+            insertedPages += item->filePath2().isEmpty() ? 1 : 2;
             documentList->insertCurrentItemx(item->thumbnail(), path, item->thumbnail2(), item->filePath2());
             document->pageHistory()->record(QString(), {}, {path, item->filePath2()});
             continue;
@@ -422,4 +414,10 @@ void IScanner::closeScanner()
         g_take_photo.active = false;
         endTakePhoto();
     }
+    restoreUserModes();
+    if (!insertTarget.isEmpty())
+        reportInsertion(insertTarget, insertedPages);
+    m_insertTarget.clear();
+    m_insertAfter.clear();
+    m_insertedPages = 0;
 }
