@@ -115,6 +115,7 @@ public:
         // redMask then the tracing's working mask (peak lines, eroded, gaps bridged).
         LaserFrames frames;
         cv::RotatedRect bookBox;    // the finger detector's box, narrowed by the edge cut (trim 2)
+        cv::RotatedRect outline;    // the finger detector's box as it found it
         cv::Mat fingerMask;         // fingers as marked, in the book's upright frame
         cv::Mat fingers;            // the same turned back into the working frame
         int edgeCut[2] = {-1, -1};  // as useBookBoderCutEdge sets it
@@ -246,6 +247,7 @@ public:
         std::vector<int> kept;   // input numbers of the curves the alignment kept
         int spinePosition = 0;   // index of the spine in every aligned curve
         CurveLinePostion pages;  // the curves per page, then their spread
+        cv::Point2f turnCentre;  // the image spine point the curves were turned upright about
         cv::Rect bookRect;
         UprightPhoto uprightPhoto;
     };
@@ -257,8 +259,10 @@ public:
     void mapCut(MappedCurves *m, const BookHorizionLineInfo *lineInfo, int trim, const int *edgeCut);
     // The curves sampled per page (smoothing in space) into a fresh page record.
     void mapPages(MappedCurves *m, cv::Mat lineIntensity, BookHorizionLineInfo *lineInfo);
-    // Book rectangle, upright photo and the spread of the pages; false when no page can be laid out.
-    bool mapSpread(MappedCurves *m, cv::RotatedRect bookBox);
+    // Book rectangle, upright photo and the spread of the pages, each page reaching the outer side
+    // of `outline` (the book box before the edge cut); false when no page can be laid out.
+    bool mapSpread(MappedCurves *m, cv::RotatedRect bookBox, cv::RotatedRect outline);
+    bool mapSpread(MappedCurves *m, cv::RotatedRect bookBox) { return mapSpread(m, bookBox, bookBox); }
     // Where every curve sample lies on the flat page: per page the image and flat curves, bottom
     // edge first and top edge last, the right page's flat columns continuing the left page's.
     // False when a page cannot be laid out; inconsistent page records end the run (BookRunAbort).
@@ -286,6 +290,19 @@ public:
     void spreadLinePositonAdjust_Horizion(CurveLinePostion *curves, bool side);
     // The right page's flat columns moved to start where the left page's bottom edge ends.
     static void spreadLinePositonAdjust_RightToLeft(CurveLinePostion *curves);
+    // Where the book outline's outer side (working frame, the finger stage's box) crosses the
+    // page's laser curves (between its edge curves), turned upright as the page's curves were
+    // (about centre by angle, pixels `aspect` as in CenterLineInfo): the innermost crossing, in
+    // upright columns; NaN for a page without laser curves. side true: the left page.
+    static float outlineColumn(const SpaceCurves &image, cv::RotatedRect outline, cv::Point2f centre, float angle,
+                               float aspect, bool side);
+    // A page whose curves end more than kOutlineSlack columns short of `column` at its outer side
+    // (cut there by the edge cut or the bevel cut, which keep the bend out of the measuring) gets
+    // samples out to it: image rows and flat columns going on as over its last kOutlineFit samples,
+    // flat rows and depths those of its outer sample. Curves that do not match end the run.
+    static void extendPageToColumn(CurveLinePostion *curves, bool side, float column);
+    static constexpr int kOutlineSlack = 6;
+    static constexpr size_t kOutlineFit = 20;
     // Renders both flat pages into one canvas and finishes them into the outputs (pageMode 0: full,
     // else left and right; blankFlags written when whiteTest is 1). Degenerate layouts (curves of
     // different lengths, a canvas not finite or far beyond the photo, inverted crops) end the run.
@@ -326,10 +343,12 @@ public:
     void blankPageFlags(cv::Mat left, cv::Mat right, int *blankFlags);
     // Both pages side by side on black, each centred vertically.
     static cv::Mat conbineLRImage(cv::Mat left, cv::Mat right);
-    // Maps the curves into space and renders the pages into the outputs.
+    // Maps the curves into space and renders the pages into the outputs. The pages reach the outer
+    // sides of `outline` (the book box before the edge cut; bookBox when not given).
     void curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, const LaserCurves &curves,
                      cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &spreadOut, cv::Mat &leftOut,
-                     cv::Mat &rightOut, int trim, int whiteTest, int *blankFlags, int pageMode, int *edgeCut);
+                     cv::Mat &rightOut, int trim, int whiteTest, int *blankFlags, int pageMode, int *edgeCut,
+                     const cv::RotatedRect *outline = nullptr);
 
     // --- operations no road of the library reaches ---
 

@@ -33,6 +33,7 @@ RedLineDell::MappedCurves RedLineDell::mapPrepare(cv::Mat workPhoto, const Laser
         static_cast<size_t>(i0) >= m.space[0].size())
         throw BookRunAbort("curve 0 shorter than its spine index");
     m.imageSpine = cv::Point2f(curves[0][static_cast<size_t>(i0)]);
+    m.turnCentre = m.imageSpine;
     m.spaceSpine = cv::Point2f(m.space[0][static_cast<size_t>(i0)].x, m.space[0][static_cast<size_t>(i0)].y);
     setPageRadians(&m.spine);
     BookDetectFun::spaceCurveRotate(&m.space, m.spaceSpine, i0, m.spine);
@@ -71,24 +72,35 @@ void RedLineDell::mapPages(MappedCurves *m, cv::Mat lineIntensity, BookHorizionL
                           lineInfo, m->spine, &m->pages);
 }
 
-bool RedLineDell::mapSpread(MappedCurves *m, cv::RotatedRect bookBox)
+bool RedLineDell::mapSpread(MappedCurves *m, cv::RotatedRect bookBox, cv::RotatedRect outline)
 {
     m->bookRect = bookRectangle(bookBox);
     m->uprightPhoto = uprightPhoto(m->imageSpine, m->spine);
-    return calSpaceCurveSpread(m->uprightPhoto, m->bookMask, bookBox, m->imageSpine, m->spine, &m->pages,
-                               m->bookRect);
+    if (!calSpaceCurveSpread(m->uprightPhoto, m->bookMask, bookBox, m->imageSpine, m->spine, &m->pages,
+                             m->bookRect))
+        return false;
+    // The edge cut and the bevel cut keep a page's bent outer strip out of the measuring, not out
+    // of the page: its curves go on to the book's outline there.
+    const CenterLineInfo &s = m->spine;
+    extendPageToColumn(&m->pages, true,
+                       outlineColumn(m->pages.leftImageCurves, outline, m->turnCentre, s.bookRad + s.leftRad,
+                                     s.aspect, true));
+    extendPageToColumn(&m->pages, false,
+                       outlineColumn(m->pages.rightImageCurves, outline, m->turnCentre, s.bookRad + s.rightRad,
+                                     s.aspect, false));
+    return true;
 }
 
 void RedLineDell::curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, const LaserCurves &curves,
                               cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &spreadOut,
                               cv::Mat &leftOut, cv::Mat &rightOut, int trim, int whiteTest, int *blankFlags,
-                              int pageMode, int *edgeCut)
+                              int pageMode, int *edgeCut, const cv::RotatedRect *outline)
 {
     MappedCurves m = mapPrepare(workPhoto, curves, bookBox);
     mapAlign(&m, lineInfo);
     mapCut(&m, lineInfo, trim, edgeCut);
     mapPages(&m, lineIntensity, lineInfo);
-    if (!mapSpread(&m, bookBox))
+    if (!mapSpread(&m, bookBox, outline ? *outline : bookBox))
         return;
     bookSpread(m.uprightPhoto, m.pages, m.spine, spreadOut, leftOut, rightOut, whiteTest, blankFlags, pageMode);
 }
