@@ -276,6 +276,7 @@ public:
         int spinePosition = 0;   // index of the spine in every aligned curve
         CurveLinePostion pages;  // the curves per page, then their spread
         cv::Point2f turnCentre;  // the image spine point the curves were turned upright about
+        bool cutSide[2] = {false, false}; // left, right outer side cut by the edge or bevel cut
         cv::Rect bookRect;
         UprightPhoto uprightPhoto;
     };
@@ -283,12 +284,14 @@ public:
     MappedCurves mapPrepare(cv::Mat workPhoto, const LaserCurves &curves, cv::RotatedRect bookBox);
     // Spine refinement (not on machine type 2) and alignment on the spine.
     void mapAlign(MappedCurves *m, const BookHorizionLineInfo *lineInfo);
-    // With trim 2 the bevelled ends cut off; no curve left ends the run.
+    // With trim 2 the bevelled ends cut off (cutSide set for a side the edge cut or the bevel cut
+    // took); no curve left ends the run.
     void mapCut(MappedCurves *m, const BookHorizionLineInfo *lineInfo, int trim, const int *edgeCut);
     // The curves sampled per page (smoothing in space) into a fresh page record.
     void mapPages(MappedCurves *m, cv::Mat lineIntensity, BookHorizionLineInfo *lineInfo);
-    // Book rectangle, upright photo and the spread of the pages, each page reaching the outer side
-    // of `outline` (the book box before the edge cut); false when no page can be laid out.
+    // Book rectangle, upright photo and the spread of the pages, each page whose outer side was cut
+    // (cutSide) reaching the outer side of `outline` (the book box before the edge cut); false when
+    // no page can be laid out.
     bool mapSpread(MappedCurves *m, cv::RotatedRect bookBox, cv::RotatedRect outline);
     bool mapSpread(MappedCurves *m, cv::RotatedRect bookBox) { return mapSpread(m, bookBox, bookBox); }
     // Where every curve sample lies on the flat page: per page the image and flat curves, bottom

@@ -60,8 +60,12 @@ void RedLineDell::mapCut(MappedCurves *m, const BookHorizionLineInfo *lineInfo, 
     for (size_t k = 0; k < m->space.size(); ++k)
         for (const SPACEPoint &p : m->space[k])
             depths[k].push_back(p.z);
-    int range[2] = {0, static_cast<int>(m->upright[0].size() - 10 * book.resolutionFactor)};
+    const int n = static_cast<int>(m->upright[0].size());
+    int range[2] = {0, static_cast<int>(n - 10 * book.resolutionFactor)};
     calBookBeveledge(depths, range, m->kept, lineInfo);
+    // The bevel search's bounds when it finds nothing are 2 and n - 2.
+    m->cutSide[0] = edgeCut[0] == 0 || range[0] > 2;
+    m->cutSide[1] = edgeCut[1] == 0 || range[1] < n - 2;
     cutCurveEnds(&m->upright, &m->spinePosition, range[0], range[1], edgeCut, book.resolutionFactor);
 }
 
@@ -82,12 +86,14 @@ bool RedLineDell::mapSpread(MappedCurves *m, cv::RotatedRect bookBox, cv::Rotate
     // The edge cut and the bevel cut keep a page's bent outer strip out of the measuring, not out
     // of the page: its curves go on to the book's outline there.
     const CenterLineInfo &s = m->spine;
-    extendPageToColumn(&m->pages, true,
-                       outlineColumn(m->pages.leftImageCurves, outline, m->turnCentre, s.bookRad + s.leftRad,
-                                     s.aspect, true));
-    extendPageToColumn(&m->pages, false,
-                       outlineColumn(m->pages.rightImageCurves, outline, m->turnCentre, s.bookRad + s.rightRad,
-                                     s.aspect, false));
+    if (m->cutSide[0])
+        extendPageToColumn(&m->pages, true,
+                           outlineColumn(m->pages.leftImageCurves, outline, m->turnCentre, s.bookRad + s.leftRad,
+                                         s.aspect, true));
+    if (m->cutSide[1])
+        extendPageToColumn(&m->pages, false,
+                           outlineColumn(m->pages.rightImageCurves, outline, m->turnCentre,
+                                         s.bookRad + s.rightRad, s.aspect, false));
     return true;
 }
 
