@@ -249,7 +249,7 @@ void BM_CurveMapping(benchmark::State &state)
             cv::Mat spread, left, right;
             int blank[2] = {0, 0};
             engine.curveMapped(frames.workPhoto, frames.lineIntensity, curves, box, info, spread, left, right, 2, 1,
-                               blank, 0, const_cast<int *>(keep));
+                               blank, 0, const_cast<int *>(keep), &t.outline);
             benchmark::DoNotOptimize(spread.data);
             continue;
         }
@@ -309,7 +309,7 @@ void BM_BookSpread(benchmark::State &state)
     engine.mapAlign(&m, info);
     engine.mapCut(&m, info, 2, keep);
     engine.mapPages(&m, frames.lineIntensity, info);
-    if (!engine.mapSpread(&m, box)) {
+    if (!engine.mapSpread(&m, box, t.outline)) {
         state.SkipWithError("no spread");
         return;
     }

@@ -284,11 +284,12 @@ public:
                                           SpaceCurves *outCurves, std::vector<float> *outDepths, int spineIndex,
                                           int firstColumn, int endColumn);
     // The curves in space, every curve at the page's depth of its column (finite and positive,
-    // else BookRunAbort).
+    // else BookRunAbort). No run reaches it: the run takes uprightCurvesToSpace.
     SpaceCurves imageCoorToSpaceByHeight(SpaceCurves curves, std::vector<float> depths);
-    // The same for one page's upright curves: each point turned back by angle about imageCentre
-    // (the picture's spine point), taken to space at its depth and turned there by angle about
-    // spaceCentre (the spine's point in space).
+    // The same for one page's upright curves, the conversion the run uses: each point (working
+    // pixels, taken to the model's units over curveScale as imageCentre is) turned back by angle
+    // about imageCentre (the picture's spine point), taken to space at its depth and turned there
+    // by angle about spaceCentre (the spine's point in space).
     SpaceCurves uprightCurvesToSpace(SpaceCurves curves, const std::vector<float> &depths, cv::Point2f imageCentre,
                                      cv::Point2f spaceCentre, float angle, float aspect) const;
 

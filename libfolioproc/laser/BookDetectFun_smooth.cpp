@@ -320,8 +320,13 @@ SpaceCurves BookDetectFun::uprightCurvesToSpace(SpaceCurves curves, const std::v
     // times the turn and the spine's distance from the principal point, which bends the page's
     // arc. So the point goes back into the picture, into space at its depth, and is turned there.
     const float squared = MathFun1::squareAngle(angle, aspect);
+    // The points come in the model's units (working pixels over curveScale): so does the centre.
+    if (curveScale == 0.0)
+        throw BookRunAbort("curve scale is zero");
+    const cv::Point2f centre(static_cast<float>(imageCentre.x / curveScale),
+                             static_cast<float>(imageCentre.y / curveScale));
     return curvesAtDepths(std::move(curves), depths, curveScale, [&](cv::Point2f p, float Z) {
-        const cv::Point2f seen = MathFun1::pointTurn(p, imageCentre, -angle, aspect);
+        const cv::Point2f seen = MathFun1::pointTurn(p, centre, -angle, aspect);
         const cv::Point2f space(static_cast<float>((seen.x - principalX) / focalX) * Z,
                                 static_cast<float>((seen.y - principalY) / focalY) * Z);
         return MathFun1::pointReverseRatito(space, spaceCentre, squared);

@@ -12,33 +12,60 @@
 #include "PointFUN.h"
 #include "UprightPhoto.h"
 
-// The laser road in the order imageDell_N runs it: stage, file, function, what it takes and
-// gives, the tests that cover it. trace (RedLineDell_road.cpp, with imageDell_N) runs stages 1 to
-// 4 into one LaserTrace (tests TracedScene, MappedScene, BookFingerScene, BookEdgeCut),
-// curveMapped runs 5 to 7.
+// The laser road in the order imageDell_N runs it: stage (the number is its Stage below, which
+// the probe is told on reaching the stage's end), file and function, what it takes and gives, the
+// test suites that cover it. trace (RedLineDell_road.cpp, with imageDell_N) runs stages 1 to 5
+// into one LaserTrace (TracedScene, MappedScene, BookFingerScene, BookEdgeCut); curveMapped runs 6.
 //
-//  0 narrow photo  RedLineDell.cpp, deskewNarrowPhoto: photo -> spread and pages, deskewed and cropped
-//                  (RedLineDellNarrow); a wider photo, or one without a page, goes on to 1
-//  1 frames        RedLineDell_road.cpp, laserFrames (the difference and light strength in
-//                  RedLineDell_difference.cpp): off and on frames, photo -> LaserFrames
-//                  (RedLineDellFrames, RedLineDellFrontEnd)
-//  2 fingers       BookFinger*.cpp, bookfinger::detectFinger or detectFingerCot (its stages mapped
-//                  in BookFinger.h), kLaserFingers at the model's resolution: photo, workPhoto ->
-//                  bookBox, fingerMask, both pictures refilled under the fingers (BookFinger*);
-//                  RedLineDell.cpp, fingerMaskToWorking, and BookDetectFun.cpp, eraseBookFingerRegion:
-//                  fingerMask -> fingers, lineIntensity and redMask erased under them (BookDetectFunFingers)
-//  3 edge cut      RedLineDell_edgecut.cpp, useBookBoderCutEdge (trim 2): workPhoto, bookBox -> bookBox,
-//                  edgeCut (BookEdgeCut)
-//  4 curves        RedLineDell_trace.cpp, curveDetect, called by traceCurves (RedLineDell_road.cpp):
-//                  LaserTrace -> lineInfo, LaserCurves (LaserCurveDetect, LaserCurveTrace)
-//  5 mapping       RedLineDell_curves.cpp (its steps in RedLineDell_align.cpp), curveMapped: mapPrepare,
-//                  mapAlign, mapCut, mapPages: the LaserTrace's workPhoto, lineIntensity, curves, bookBox,
-//                  lineInfo, edgeCut -> MappedCurves (CurveMappingSteps, CurveAlignment, SpineRefinement,
-//                  BevelDetection)
-//  6 spread        mapSpread (RedLineDell_curves.cpp), calling calSpaceCurveSpread (RedLineDell_spread.cpp):
-//                  MappedCurves -> flat curves per page (PageSpread, SpreadScene)
-//  7 pages         RedLineDell_render.cpp, bookSpread and finishSpread: flat curves, upright photo ->
-//                  spread, pages, blankFlags (FlatPageRendering, PageFinishing, FlattenedScene)
+//  0 narrow photo  RedLineDell.cpp, deskewNarrowPhoto, narrowSplit: photo -> spread and pages,
+//                  deskewed and cropped (RedLineDellNarrow); a wider photo, or one without a page,
+//                  goes on to 1. No stage is reached on this road.
+//  1 Frames        RedLineDell_road.cpp, laserFrames; RedLineDell.cpp, matchBrightness: off and on
+//                  frames, photo -> LaserFrames (RedLineDellFrames, RedLineDellFrontEnd)
+//  2 RedMask       RedLineDell_difference.cpp, laserDifference (calRedDiff, framsDiffDell,
+//                  laserLightStrength in one pass, made with the frames): redDiff, redMask,
+//                  lineIntensity (RedLineDellFrames, LaserScene)
+//  3 Fingers       finger/BookFinger*.cpp, bookfinger::detectFinger or detectFingerCot (its stages
+//                  mapped in BookFinger.h), kLaserFingers at the model's resolution: photo, workPhoto
+//                  -> bookBox (kept as the outline), fingerMask, both pictures refilled under the
+//                  fingers (BookFinger*); RedLineDell.cpp, fingerMaskToWorking, and BookDetectFun.cpp,
+//                  eraseBookFingerRegion: fingerMask -> fingers, lineIntensity and redMask erased
+//                  under them (BookDetectFunFingers)
+//  4 EdgeCut       RedLineDell_edgecut.cpp, useBookBoderCutEdge (trim 2): workPhoto, bookBox ->
+//                  bookBox narrowed to the flat part, edgeCut (BookEdgeCut)
+//  5 Curves        RedLineDell_trace.cpp, curveDetect, called by traceCurves (RedLineDell_road.cpp):
+//                  LaserTrace -> lineInfo, LaserCurves (LaserCurveDetect, LaserCurveTrace), with
+//                  BookDetectFun_search.cpp (the rows below the lines, where they meet the box:
+//                  LaserRowSearch, LaserRowBorders), BookDetectFun_gaps.cpp (gap repair: GapRepair),
+//                  BookDetectFun_centre.cpp (lines centred on the light, row fractions:
+//                  LaserLineCentring) and BookDetectFun_ends.cpp (the ends laid along their
+//                  neighbours: LaserLineEnds)
+//  6 Mapping       curveMapped (RedLineDell_curves.cpp), in three parts:
+//    6a curves     mapPrepare, mapAlign, mapCut: the LaserTrace's workPhoto, curves, bookBox,
+//                  lineInfo, edgeCut -> MappedCurves (CurveMappingSteps); into space, the book mask
+//                  and the turn upright in BookDetectFun_space.cpp (CurveConversion, CurveTurning,
+//                  BookMask); the spine in BookDetectFun_spine.cpp, centerLineDetect (SpineDetection);
+//                  the page tilts in BookDetectFun_tilt.cpp, calExactDegreeForPage (PageTilt,
+//                  PageTiltBorder); spine refinement, alignment and the bevel cut in
+//                  RedLineDell_align.cpp (SpineRefinement, CurveAlignment, BevelDetection)
+//    6b spread     mapPages: BookDetectFun_smooth.cpp, redLineCB_Smooth, the curves sampled per
+//                  page and taken to space by uprightCurvesToSpace (CurveSmoothing,
+//                  CurveSmoothingInSpace, PageSampling); mapSpread: RedLineDell_spread.cpp,
+//                  calSpaceCurveSpread, with the text-line and outline adjustments of
+//                  BookDetectFun_adjust.cpp (TextLineAdjustment, TextLineBinary, TextLineSlope,
+//                  BorderAdjust, BorderBend, BorderOffsets), then each page taken out to the
+//                  outline's outer side (outlineColumn, extendPageToColumn): MappedCurves -> flat
+//                  curves per page (PageSpread, SpreadScene)
+//    6c pages      RedLineDell_render.cpp, bookSpread and finishSpread, on the upright photo of
+//                  common/UprightPhoto.cpp: flat curves -> spread, pages, blankFlags
+//                  (FlatPageRendering, PageFinishing, UprightPhoto, FlattenedScene)
+//
+// The model itself: BookDetectFun.cpp (parameter sets, the planes in single precision;
+// BookDetectFunModel, BookDetectFunRecords).
+// Reached by no run: RedLineDell_unreached.cpp, BookDetectFun_unreached.cpp, and in files of the
+// road RedLineDell_align.cpp's smoothLineCenterRegion (SpineBridge), BookDetectFun_space.cpp's
+// calScreenCurveHeight, BookDetectFun_smooth.cpp's imageCoorToSpaceByHeight, BookDetectFun_tilt.cpp's
+// calExactDegreeForPage_Border and calLRPageDegree_Border (RedLineDellUnreached, PageTiltBorder).
 //
 // Book flattening with projected laser lines: from a frame without and a frame with the four
 // red laser lines and the photo of an open book, the laser curves are found and the pages laid
@@ -50,8 +77,9 @@
 class RedLineDell
 {
 public:
-    // The stages of a laser run, in order; the probe below is told each one as it is reached.
-    enum class Stage { Frames, RedMask, Fingers, EdgeCut, Curves, Mapping };
+    // The stages of a laser run, in order, numbered as in the map above; the probe below is told
+    // each one as it is reached.
+    enum class Stage { Frames = 1, RedMask = 2, Fingers = 3, EdgeCut = 4, Curves = 5, Mapping = 6 };
 
     RedLineDell();
     ~RedLineDell();
@@ -115,6 +143,7 @@ public:
         // redMask then the tracing's working mask (peak lines, eroded, gaps bridged).
         LaserFrames frames;
         cv::RotatedRect bookBox;    // the finger detector's box, narrowed by the edge cut (trim 2)
+        cv::RotatedRect outline;    // the finger detector's box as it found it
         cv::Mat fingerMask;         // fingers as marked, in the book's upright frame
         cv::Mat fingers;            // the same turned back into the working frame
         int edgeCut[2] = {-1, -1};  // as useBookBoderCutEdge sets it
@@ -246,6 +275,8 @@ public:
         std::vector<int> kept;   // input numbers of the curves the alignment kept
         int spinePosition = 0;   // index of the spine in every aligned curve
         CurveLinePostion pages;  // the curves per page, then their spread
+        cv::Point2f turnCentre;  // the image spine point the curves were turned upright about
+        bool cutSide[2] = {false, false}; // left, right outer side cut by the edge or bevel cut
         cv::Rect bookRect;
         UprightPhoto uprightPhoto;
     };
@@ -253,12 +284,16 @@ public:
     MappedCurves mapPrepare(cv::Mat workPhoto, const LaserCurves &curves, cv::RotatedRect bookBox);
     // Spine refinement (not on machine type 2) and alignment on the spine.
     void mapAlign(MappedCurves *m, const BookHorizionLineInfo *lineInfo);
-    // With trim 2 the bevelled ends cut off; no curve left ends the run.
+    // With trim 2 the bevelled ends cut off (cutSide set for a side the edge cut or the bevel cut
+    // took); no curve left ends the run.
     void mapCut(MappedCurves *m, const BookHorizionLineInfo *lineInfo, int trim, const int *edgeCut);
     // The curves sampled per page (smoothing in space) into a fresh page record.
     void mapPages(MappedCurves *m, cv::Mat lineIntensity, BookHorizionLineInfo *lineInfo);
-    // Book rectangle, upright photo and the spread of the pages; false when no page can be laid out.
-    bool mapSpread(MappedCurves *m, cv::RotatedRect bookBox);
+    // Book rectangle, upright photo and the spread of the pages, each page whose outer side was cut
+    // (cutSide) reaching the outer side of `outline` (the book box before the edge cut); false when
+    // no page can be laid out.
+    bool mapSpread(MappedCurves *m, cv::RotatedRect bookBox, cv::RotatedRect outline);
+    bool mapSpread(MappedCurves *m, cv::RotatedRect bookBox) { return mapSpread(m, bookBox, bookBox); }
     // Where every curve sample lies on the flat page: per page the image and flat curves, bottom
     // edge first and top edge last, the right page's flat columns continuing the left page's.
     // False when a page cannot be laid out; inconsistent page records end the run (BookRunAbort).
@@ -286,6 +321,19 @@ public:
     void spreadLinePositonAdjust_Horizion(CurveLinePostion *curves, bool side);
     // The right page's flat columns moved to start where the left page's bottom edge ends.
     static void spreadLinePositonAdjust_RightToLeft(CurveLinePostion *curves);
+    // Where the book outline's outer side (working frame, the finger stage's box) crosses the
+    // page's laser curves (between its edge curves), turned upright as the page's curves were
+    // (about centre by angle, pixels `aspect` as in CenterLineInfo): the innermost crossing, in
+    // upright columns; NaN for a page without laser curves. side true: the left page.
+    static float outlineColumn(const SpaceCurves &image, cv::RotatedRect outline, cv::Point2f centre, float angle,
+                               float aspect, bool side);
+    // A page whose curves end more than kOutlineSlack columns short of `column` at its outer side
+    // (cut there by the edge cut or the bevel cut, which keep the bend out of the measuring) gets
+    // samples out to it: image rows and flat columns going on as over its last kOutlineFit samples,
+    // flat rows and depths those of its outer sample. Curves that do not match end the run.
+    static void extendPageToColumn(CurveLinePostion *curves, bool side, float column);
+    static constexpr int kOutlineSlack = 6;
+    static constexpr size_t kOutlineFit = 20;
     // Renders both flat pages into one canvas and finishes them into the outputs (pageMode 0: full,
     // else left and right; blankFlags written when whiteTest is 1). Degenerate layouts (curves of
     // different lengths, a canvas not finite or far beyond the photo, inverted crops) end the run.
@@ -326,10 +374,12 @@ public:
     void blankPageFlags(cv::Mat left, cv::Mat right, int *blankFlags);
     // Both pages side by side on black, each centred vertically.
     static cv::Mat conbineLRImage(cv::Mat left, cv::Mat right);
-    // Maps the curves into space and renders the pages into the outputs.
+    // Maps the curves into space and renders the pages into the outputs. The pages reach the outer
+    // sides of `outline` (the book box before the edge cut; bookBox when not given).
     void curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, const LaserCurves &curves,
                      cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &spreadOut, cv::Mat &leftOut,
-                     cv::Mat &rightOut, int trim, int whiteTest, int *blankFlags, int pageMode, int *edgeCut);
+                     cv::Mat &rightOut, int trim, int whiteTest, int *blankFlags, int pageMode, int *edgeCut,
+                     const cv::RotatedRect *outline = nullptr);
 
     // --- operations no road of the library reaches ---
 

@@ -33,6 +33,7 @@ RedLineDell::MappedCurves RedLineDell::mapPrepare(cv::Mat workPhoto, const Laser
         static_cast<size_t>(i0) >= m.space[0].size())
         throw BookRunAbort("curve 0 shorter than its spine index");
     m.imageSpine = cv::Point2f(curves[0][static_cast<size_t>(i0)]);
+    m.turnCentre = m.imageSpine;
     m.spaceSpine = cv::Point2f(m.space[0][static_cast<size_t>(i0)].x, m.space[0][static_cast<size_t>(i0)].y);
     setPageRadians(&m.spine);
     BookDetectFun::spaceCurveRotate(&m.space, m.spaceSpine, i0, m.spine);
@@ -59,8 +60,12 @@ void RedLineDell::mapCut(MappedCurves *m, const BookHorizionLineInfo *lineInfo, 
     for (size_t k = 0; k < m->space.size(); ++k)
         for (const SPACEPoint &p : m->space[k])
             depths[k].push_back(p.z);
-    int range[2] = {0, static_cast<int>(m->upright[0].size() - 10 * book.resolutionFactor)};
+    const int n = static_cast<int>(m->upright[0].size());
+    int range[2] = {0, static_cast<int>(n - 10 * book.resolutionFactor)};
     calBookBeveledge(depths, range, m->kept, lineInfo);
+    // The bevel search's bounds when it finds nothing are 2 and n - 2.
+    m->cutSide[0] = edgeCut[0] == 0 || range[0] > 2;
+    m->cutSide[1] = edgeCut[1] == 0 || range[1] < n - 2;
     cutCurveEnds(&m->upright, &m->spinePosition, range[0], range[1], edgeCut, book.resolutionFactor);
 }
 
@@ -71,24 +76,37 @@ void RedLineDell::mapPages(MappedCurves *m, cv::Mat lineIntensity, BookHorizionL
                           lineInfo, m->spine, &m->pages);
 }
 
-bool RedLineDell::mapSpread(MappedCurves *m, cv::RotatedRect bookBox)
+bool RedLineDell::mapSpread(MappedCurves *m, cv::RotatedRect bookBox, cv::RotatedRect outline)
 {
     m->bookRect = bookRectangle(bookBox);
     m->uprightPhoto = uprightPhoto(m->imageSpine, m->spine);
-    return calSpaceCurveSpread(m->uprightPhoto, m->bookMask, bookBox, m->imageSpine, m->spine, &m->pages,
-                               m->bookRect);
+    if (!calSpaceCurveSpread(m->uprightPhoto, m->bookMask, bookBox, m->imageSpine, m->spine, &m->pages,
+                             m->bookRect))
+        return false;
+    // The edge cut and the bevel cut keep a page's bent outer strip out of the measuring, not out
+    // of the page: its curves go on to the book's outline there.
+    const CenterLineInfo &s = m->spine;
+    if (m->cutSide[0])
+        extendPageToColumn(&m->pages, true,
+                           outlineColumn(m->pages.leftImageCurves, outline, m->turnCentre, s.bookRad + s.leftRad,
+                                         s.aspect, true));
+    if (m->cutSide[1])
+        extendPageToColumn(&m->pages, false,
+                           outlineColumn(m->pages.rightImageCurves, outline, m->turnCentre,
+                                         s.bookRad + s.rightRad, s.aspect, false));
+    return true;
 }
 
 void RedLineDell::curveMapped(cv::Mat workPhoto, cv::Mat lineIntensity, const LaserCurves &curves,
                               cv::RotatedRect bookBox, BookHorizionLineInfo *lineInfo, cv::Mat &spreadOut,
                               cv::Mat &leftOut, cv::Mat &rightOut, int trim, int whiteTest, int *blankFlags,
-                              int pageMode, int *edgeCut)
+                              int pageMode, int *edgeCut, const cv::RotatedRect *outline)
 {
     MappedCurves m = mapPrepare(workPhoto, curves, bookBox);
     mapAlign(&m, lineInfo);
     mapCut(&m, lineInfo, trim, edgeCut);
     mapPages(&m, lineIntensity, lineInfo);
-    if (!mapSpread(&m, bookBox))
+    if (!mapSpread(&m, bookBox, outline ? *outline : bookBox))
         return;
     bookSpread(m.uprightPhoto, m.pages, m.spine, spreadOut, leftOut, rightOut, whiteTest, blankFlags, pageMode);
 }

@@ -132,6 +132,7 @@ RedLineDell::LaserTrace RedLineDell::trace(cv::Mat offFrame, cv::Mat onFrame, cv
     t.bookBox = isCot ? bookfinger::detectFingerCot(photo, t.frames.workPhoto, t.fingerMask, scale, policy)
                       : bookfinger::detectFinger(photo, t.frames.workPhoto, t.fingerMask, scale, policy);
     t.bookBox = BorderDetectFun::toLegacyRect(t.bookBox);
+    t.outline = t.bookBox;
     t.fingers = fingerMaskToWorking(t.fingerMask, t.bookBox);
     book.eraseBookFingerRegion(t.fingers, t.frames.lineIntensity, t.frames.redMask);
     reachStage(Stage::Fingers);
@@ -196,7 +197,7 @@ void RedLineDell::imageDell_N(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn
         blank[1] = blankFlags[1];
     }
     curveMapped(t.frames.workPhoto, t.frames.lineIntensity, t.curves, t.bookBox, t.lineInfo, spread, left, right, trim,
-                whiteTest, blank, pageMode, t.edgeCut);
+                whiteTest, blank, pageMode, t.edgeCut, &t.outline);
     reachStage(Stage::Mapping);
     if (!spread.empty())
         spreadOut = spread;

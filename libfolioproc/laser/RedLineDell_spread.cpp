@@ -264,3 +264,76 @@ void RedLineDell::spreadLinePositonAdjust_RightToLeft(CurveLinePostion *curves)
             p.x -= s;
     curves->rightFlatCurves = std::move(right);
 }
+
+float RedLineDell::outlineColumn(const SpaceCurves &image, cv::RotatedRect outline, cv::Point2f centre, float angle,
+                                 float aspect, bool side)
+{
+    if (image.size() < 3)
+        return NAN;
+    cv::Point2f corners[4];
+    outline.points(corners);
+    for (cv::Point2f &c : corners)
+        c = MathFun1::pointTurn(c, centre, angle, aspect);
+    std::sort(corners, corners + 4, [](cv::Point2f a, cv::Point2f b) { return a.x < b.x; });
+    const cv::Point2f a = side ? corners[0] : corners[2];
+    const cv::Point2f b = side ? corners[1] : corners[3];
+    float column = NAN;
+    // The laser curves only: the edge curves lie on the outline's top and bottom, not across it.
+    for (size_t k = 1; k + 1 < image.size(); ++k) {
+        if (image[k].empty())
+            continue;
+        const float row = side ? image[k].front().y : image[k].back().y;
+        const float x = std::fabs(b.y - a.y) < 1.0f ? (side ? std::max(a.x, b.x) : std::min(a.x, b.x))
+                                                    : a.x + (row - a.y) * (b.x - a.x) / (b.y - a.y);
+        // The innermost crossing, as the alignment keeps the traced curves' common window.
+        if (std::isnan(column) || (side ? x > column : x < column))
+            column = x;
+    }
+    return column;
+}
+
+void RedLineDell::extendPageToColumn(CurveLinePostion *curves, bool side, float column)
+{
+    SpaceCurves &image = imageCurvesOf(curves, side);
+    SpaceCurves &flat = flatCurvesOf(curves, side);
+    std::vector<float> &depths = side ? curves->leftDepths : curves->rightDepths;
+    if (image.empty() || !std::isfinite(column))
+        return;
+    const size_t n = image.front().size();
+    checkEqualLengths(image, "image curves of one page differ in length");
+    if (flat.size() != image.size() || n < 2)
+        throw BookRunAbort("page curves do not match their flat curves");
+    checkEqualLengths(flat, "flat curves of one page differ in length");
+    if (flat.front().size() != n)
+        throw BookRunAbort("page curves do not match their flat curves");
+    const float end = side ? image.front().front().x : image.front().back().x;
+    const int extra = static_cast<int>(std::floor(side ? end - column : column - end));
+    if (extra <= kOutlineSlack)
+        return;
+    // Rows and flat columns go on as over the page's last kOutlineFit samples: the cut strip is the
+    // page's margin bending away, which the samples beside it tell best.
+    const size_t outer = side ? 0 : n - 1;
+    const size_t inner = side ? std::min(n - 1, kOutlineFit) : n - 1 - std::min(n - 1, kOutlineFit);
+    const float dir = side ? -1.0f : 1.0f;
+    for (size_t k = 0; k < image.size(); ++k) {
+        SpaceCurve &im = image[k];
+        SpaceCurve &fl = flat[k];
+        const float span = im[outer].x - im[inner].x;
+        const float rowSlope = span != 0.0f ? (im[outer].y - im[inner].y) / span : 0.0f;
+        const float flatSlope = span != 0.0f ? (fl[outer].x - fl[inner].x) / span : 1.0f;
+        SpaceCurve addImage(static_cast<size_t>(extra));
+        SpaceCurve addFlat(static_cast<size_t>(extra));
+        for (int i = 1; i <= extra; ++i) {
+            const float step = dir * static_cast<float>(i);
+            const size_t at = side ? static_cast<size_t>(extra - i) : static_cast<size_t>(i - 1);
+            addImage[at] = SPACEPoint{im[outer].x + step, im[outer].y + rowSlope * step, im[outer].z};
+            addFlat[at] = SPACEPoint{fl[outer].x + flatSlope * step, fl[outer].y, fl[outer].z};
+        }
+        im.insert(side ? im.begin() : im.end(), addImage.begin(), addImage.end());
+        fl.insert(side ? fl.begin() : fl.end(), addFlat.begin(), addFlat.end());
+    }
+    if (depths.size() == n) {
+        const float z = depths[outer];
+        depths.insert(side ? depths.begin() : depths.end(), static_cast<size_t>(extra), z);
+    }
+}

@@ -251,13 +251,44 @@ TEST(PageSampling, DepthsMustBeFiniteAndPositive)
     book.setMachineParam(0);
     const float px = float(book.principalX), py = float(book.principalY), fx = float(book.focalX);
     const SpaceCurves curves{{{px, py, 0}, {px + fx, 0, 0}}};
-    const SpaceCurves s = book.imageCoorToSpaceByHeight(curves, {300.0f, 200.0f});
+    const auto toSpace = [&](std::vector<float> depths) {
+        return book.uprightCurvesToSpace(curves, depths, cv::Point2f(900, 700), cv::Point2f(10, 20), 0.0f, 1.0f);
+    };
+    const SpaceCurves s = toSpace({300.0f, 200.0f});
     EXPECT_NEAR(s[0][0].x, 0.0f, 0.2f);
     EXPECT_EQ(s[0][0].z, 300.0f);
     EXPECT_NEAR(s[0][1].x, 200.0f, 0.2f);
     for (float bad : {0.0f, -5.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
-        EXPECT_THROW(book.imageCoorToSpaceByHeight(curves, {300.0f, bad}), BookRunAbort) << bad;
-    EXPECT_THROW(book.imageCoorToSpaceByHeight(curves, {300.0f}), BookRunAbort);
+        EXPECT_THROW(toSpace({300.0f, bad}), BookRunAbort) << bad;
+    EXPECT_THROW(toSpace({300.0f}), BookRunAbort);
+}
+
+// The run's conversion of a turned page works in the model's units: pictures twice as fine with a
+// curveScale of 2 (points and spine point alike) give the same points in space.
+TEST(PageSampling, UprightCurvesGoToSpaceInTheModelsUnits)
+{
+    for (int type : {0, 2}) {
+        BookDetectFun book;
+        book.setMachineParam(type);
+        const SpaceCurves curves{{{300, 500, 0}, {700, 520, 0}, {1600, 900, 0}}};
+        const std::vector<float> depths{310.0f, 305.0f, 300.0f};
+        const cv::Point2f spine(1200, 800), spaceSpine(4.0f, -6.0f);
+        const float angle = 0.06f, aspect = float(book.focalY / book.focalX);
+        const SpaceCurves once = book.uprightCurvesToSpace(curves, depths, spine, spaceSpine, angle, aspect);
+        SpaceCurves twice = curves;
+        for (SPACEPoint &p : twice[0]) {
+            p.x *= 2;
+            p.y *= 2;
+        }
+        book.curveScale = 2.0;
+        const SpaceCurves fine = book.uprightCurvesToSpace(twice, depths, spine * 2, spaceSpine, angle, aspect);
+        ASSERT_EQ(fine[0].size(), once[0].size());
+        for (size_t i = 0; i < once[0].size(); ++i) {
+            EXPECT_NEAR(fine[0][i].x, once[0][i].x, 1e-3f) << type << " " << i;
+            EXPECT_NEAR(fine[0][i].y, once[0][i].y, 1e-3f) << type << " " << i;
+            EXPECT_EQ(fine[0][i].z, once[0][i].z) << type << " " << i;
+        }
+    }
 }
 
 // Flat laser rows of machine 0 as the bottom-first curves of the valid rows, upright already.

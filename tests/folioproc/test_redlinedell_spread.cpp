@@ -248,4 +248,78 @@ TEST(PageSpread, WholeSpreadJoinsThePages)
     }
 }
 
+// A page cut short at its outer side (the bevel cut, or the edge cut's narrower box) still reaches
+// the book's outline there: its curves go on, flat, to the outline's side; a cut page within a few
+// columns of it, and a page not cut, are left as they are.
+TEST(PageSpread, PagesCutShortReachTheOutlinesOuterSides)
+{
+    for (int type : {0, 2}) {
+        Pages p(type);
+        const double zr = p.engine.book.referenceDepth;
+        const auto flat = [zr](int) { return zr; };
+        fillPage(&p, true, 300, 500, {1500, 1300, 1100, 900}, flat);
+        fillPage(&p, false, 800, 497, {1500, 1300, 1100, 900}, flat);
+        p.engine.photo = cv::Mat(1728, 1500, CV_8UC3, cv::Scalar::all(255));
+        p.engine.scale = 1.0f;
+        RedLineDell::MappedCurves m;
+        m.pages = p.curves;
+        m.bookMask = cv::Mat(1728, 1500, CV_8UC1, cv::Scalar(255));
+        m.imageSpine = m.turnCentre = cv::Point2f(800.0f, 1050.0f);
+        m.cutSide[0] = m.cutSide[1] = true;
+        RedLineDell::MappedCurves uncut = m;
+        uncut.cutSide[0] = uncut.cutSide[1] = false;
+        // The outline's sides at columns 250 and 1300: the left page ends 50 columns short of its
+        // side, the right page 4.
+        const cv::RotatedRect box(cv::Point2f(775.0f, 1050.0f), cv::Size2f(1050.0f, 1300.0f), 0.0f);
+        ASSERT_TRUE(p.engine.mapSpread(&m, box)) << type;
+        const CurveLinePostion &c = m.pages;
+        ASSERT_EQ(c.leftImageCurves.size(), 6u);
+        for (size_t k = 0; k < c.leftImageCurves.size(); ++k) {
+            const SpaceCurve &im = c.leftImageCurves[k];
+            const SpaceCurve &fl = c.leftFlatCurves[k];
+            ASSERT_EQ(im.size(), 550u) << type << " " << k;
+            ASSERT_EQ(fl.size(), 550u) << type << " " << k;
+            EXPECT_EQ(im.front().x, 250.0f) << type << " " << k;
+            // The page lies flat at the reference depth: a flat column per picture column, rows level.
+            EXPECT_NEAR(fl[50].x - fl.front().x, 50.0f, 0.01f) << type << " " << k;
+            EXPECT_EQ(fl.front().y, fl.back().y) << type << " " << k;
+            EXPECT_NEAR(im.front().y, im[50].y, 0.01f) << type << " " << k;
+        }
+        EXPECT_EQ(c.leftDepths.size(), 550u) << type;
+        for (const SpaceCurve &im : c.rightImageCurves) {
+            EXPECT_EQ(im.size(), 497u) << type;
+            EXPECT_EQ(im.back().x, 1296.0f) << type;
+        }
+        ASSERT_TRUE(p.engine.mapSpread(&uncut, box)) << type;
+        for (const SpaceCurve &im : uncut.pages.leftImageCurves) {
+            EXPECT_EQ(im.size(), 500u) << type;
+            EXPECT_EQ(im.front().x, 300.0f) << type;
+        }
+    }
+}
+
+// The edge cut narrows the box the curves are searched in; the pages still reach the outline
+// the finger stage found.
+TEST(PageSpread, PagesReachTheOutlineBeyondTheEdgeCutsBox)
+{
+    Pages p(2);
+    const double zr = p.engine.book.referenceDepth;
+    fillPage(&p, true, 300, 500, {1500, 1300, 1100, 900}, [zr](int) { return zr; });
+    fillPage(&p, false, 800, 500, {1500, 1300, 1100, 900}, [zr](int) { return zr; });
+    p.engine.photo = cv::Mat(1944, 1600, CV_8UC3, cv::Scalar::all(255));
+    p.engine.scale = 1.0f;
+    RedLineDell::MappedCurves m;
+    m.pages = p.curves;
+    m.bookMask = cv::Mat(1944, 1600, CV_8UC1, cv::Scalar(255));
+    m.imageSpine = m.turnCentre = cv::Point2f(800.0f, 1050.0f);
+    m.cutSide[0] = m.cutSide[1] = true;
+    const cv::RotatedRect cut(cv::Point2f(800.0f, 1050.0f), cv::Size2f(1000.0f, 1300.0f), 0.0f);
+    const cv::RotatedRect outline(cv::Point2f(800.0f, 1050.0f), cv::Size2f(1100.0f, 1300.0f), 0.0f);
+    ASSERT_TRUE(p.engine.mapSpread(&m, cut, outline));
+    for (const SpaceCurve &im : m.pages.leftImageCurves)
+        EXPECT_EQ(im.front().x, 250.0f);
+    for (const SpaceCurve &im : m.pages.rightImageCurves)
+        EXPECT_EQ(im.back().x, 1350.0f);
+}
+
 } // namespace
