@@ -18,6 +18,11 @@ namespace {
 // share of the photo shows none of it, so nothing but the paper itself.
 constexpr double kSplitCutFillsThePhoto = 0.9;
 
+// A straight book whose spine both borders place within this share of the photo's width of its
+// middle column lies centred on the platform's mark, and is split there: 55 pixels of the widest
+// camera's photo (3264 columns), whatever the photo's resolution.
+constexpr double kCentredSpine = 55.0 / 3264.0;
+
 // Top and bottom paper borders of the upright cut's mask, in its rows up to `reach` from either
 // edge; the rows between, which nothing reads, stay 0.
 cv::Mat borderMaskOf(const cv::Mat &upright, int reach)
@@ -208,7 +213,8 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
     if (std::fabs(a) < 0.5f || std::fabs(a) > 89.5f) {
         const float cutLeft = cut.centre.x - 0.5f * cut.size.width;
         const float half = static_cast<float>(m_src.cols / 2);
-        if (std::fabs(half - (cutLeft + topSpine)) < 55 && std::fabs(half - (cutLeft + bottomSpine)) < 55) {
+        const double centred = kCentredSpine * m_src.cols;
+        if (std::fabs(half - (cutLeft + topSpine)) < centred && std::fabs(half - (cutLeft + bottomSpine)) < centred) {
             topSpine = static_cast<int>(half - cutLeft);
             bottomSpine = topSpine;
         }
@@ -255,7 +261,7 @@ RoughDetect::SpreadSplit RoughDetect::imageSplitTwo(const UprightCut &cut, int t
     const int yTop = top[topSpine];
     const int yBottom = bottom[bottomSpine];
     const double divisor = topSpine == bottomSpine ? 1.0 : static_cast<double>(topSpine - bottomSpine);
-    const double deg = std::atan(std::abs(yTop - yBottom) / divisor) * 180.0 / 3.1416;
+    const double deg = std::atan(std::abs(yTop - yBottom) / divisor) * 180.0 / CV_PI;
     const double t = 90.0 - std::fabs(deg);
     const bool turned = t > 0.2 && t <= 8.0;
     const double rot = turned ? (deg > 0 ? 90.0 - deg : 270.0 - deg) : 0.0;
@@ -319,7 +325,7 @@ RoughDetect::SpreadSplit RoughDetect::imageSplitTwo(const UprightCut &cut, int t
         const cv::Point2f p = MathFun::pointReverseRatito(
             cv::Point2f(static_cast<float>(topSpine), static_cast<float>(yTop) + grownY),
             cv::Point2f(static_cast<float>(book.cols / 2), static_cast<float>(book.rows / 2)),
-            static_cast<float>(-rot / 180.0 * 3.14156));
+            static_cast<float>(-rot / 180.0 * CV_PI));
         spine = static_cast<int>(p.x);
     }
     // A spine at or past an edge would leave a page without columns.
