@@ -473,6 +473,9 @@ private:
     // The book cut by the outline of the working picture's paper, no finger taken from it. False
     // when the paper's outline is too small for a book.
     bool cutPaper(cv::Mat working, FingerCut *out);
+    // Rows of platform a cut keeps above and below the book, in working pixels: the page split tells
+    // the paper's borders from the cut's edges by them.
+    static int platformRows(int workingColumns);
     // Pages must hold this much of the photo's print.
     static constexpr double kPrintHeld = 0.85;
 
