@@ -149,52 +149,11 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
     const int inner = std::max(1, w - 2 * e);
     const long meanTop = sumTop / inner;
     const long meanBottom = sumBottom / inner;
-    // The cut as it is, unflattened: the spread whole, or its pages parted at the gutter by its
-    // middle (none there: no pages).
-    // Without paper borders nothing but the print tells a spread: an empty platform or a bare
-    // sheet is no book, whole or halved.
-    // `dips`, given where borders were found but split nowhere (their pages no paper, or their spine
-    // no gutter): the columns where a border dips into a spine. The outline has then shown no open
-    // book unless one dips at the gutter, and only the spine can: a wide bare band between print
-    // with neither (down a closed cover's picture) is no gutter. At the gutter: within the half of
-    // the widest gutter (7 % of the spread) and the 1.5 % a split may move to it.
-    const auto halves = [&](const std::vector<int> *dips, bool noOutline) {
-        if (cut.edgeThroughPrint)
-            return false;
-        const roughprint::Gutter gutter = roughprint::gutterAt(upright, w / 2);
-        if (w < 2 || !gutter.isGutter)
-            return false;
-        const auto atTheGutter = [&](int x) { return std::abs(x - gutter.column) <= 0.05 * w; };
-        if (dips && !gutter.spine && std::none_of(dips->begin(), dips->end(), atTheGutter))
-            return false;
-        const int middle = std::clamp(gutter.column, 1, w - 1);
-        // Where no outline on the platform shows a book (paper filling the photo to the cut's
-        // edges, or paper told from a light desk by colour alone), only print tells a spread: a
-        // page of print on one side at least. Cards, receipts or slips lying apart show a handful
-        // of lines, or lines shorter than a quarter of their half.
-        if ((noOutline || cut.onLightGround) && !showsLinesOfAPage(upright.colRange(0, middle)) &&
-            !showsLinesOfAPage(upright.colRange(middle, w)))
-            return false;
-        if (blankFlags) {
-            blankFlags[0] = 0;
-            blankFlags[1] = 0;
-        }
-        // No borders to map by: each page is straightened by its own lines of print.
-        const cv::Mat leftPage = straightenByLines(upright.colRange(0, middle));
-        const cv::Mat rightPage = straightenByLines(upright.colRange(middle, w));
-        if (pageMode == 0) {
-            cv::hconcat(leftPage, rightPage, full);
-        } else {
-            leftPage.copyTo(left);
-            rightPage.copyTo(right);
-        }
-        return true;
-    };
     // Paper up to the picture's edges: no border to find a spine on.
     if (meanTop + (h - meanBottom) <= 13) {
         const bool fillsThePhoto = static_cast<double>(cut.size.width) * cut.size.height >=
                                    kSplitCutFillsThePhoto * static_cast<double>(m_src.total());
-        split.taken = halves(nullptr, fillsThePhoto);
+        split.taken = halvesAtTheGutter(cut, nullptr, fillsThePhoto, full, left, right, pageMode, blankFlags);
         return split;
     }
 
@@ -244,8 +203,54 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
         dips.push_back(topSpine);
     if (bottomDip)
         dips.push_back(bottomSpine);
-    split.taken = w >= h ? halves(&dips, false) : false;
+    split.taken = w >= h ? halvesAtTheGutter(cut, &dips, false, full, left, right, pageMode, blankFlags) : false;
     return split;
+}
+
+// The cut as it is, unflattened: the spread whole, or its pages parted at the gutter by its
+// middle (none there: no pages).
+// Without paper borders nothing but the print tells a spread: an empty platform or a bare
+// sheet is no book, whole or halved.
+// `dips`, given where borders were found but split nowhere (their pages no paper, or their spine
+// no gutter): the columns where a border dips into a spine. The outline has then shown no open
+// book unless one dips at the gutter, and only the spine can: a wide bare band between print
+// with neither (down a closed cover's picture) is no gutter. At the gutter: within the half of
+// the widest gutter (7 % of the spread) and the 1.5 % a split may move to it.
+bool RoughDetect::halvesAtTheGutter(const UprightCut &cut, const std::vector<int> *dips, bool noOutline,
+                                    cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode, int *blankFlags)
+{
+    const cv::Mat &upright = cut.picture;
+    const int w = upright.cols;
+    if (cut.edgeThroughPrint)
+        return false;
+    const roughprint::Gutter gutter = roughprint::gutterAt(upright, w / 2);
+    if (w < 2 || !gutter.isGutter)
+        return false;
+    const auto atTheGutter = [&](int x) { return std::abs(x - gutter.column) <= 0.05 * w; };
+    if (dips && !gutter.spine && std::none_of(dips->begin(), dips->end(), atTheGutter))
+        return false;
+    const int middle = std::clamp(gutter.column, 1, w - 1);
+    // Where no outline on the platform shows a book (paper filling the photo to the cut's
+    // edges, or paper told from a light desk by colour alone), only print tells a spread: a
+    // page of print on one side at least. Cards, receipts or slips lying apart show a handful
+    // of lines, or lines shorter than a quarter of their half.
+    if ((noOutline || cut.onLightGround) && !showsLinesOfAPage(upright.colRange(0, middle)) &&
+        !showsLinesOfAPage(upright.colRange(middle, w)))
+        return false;
+    if (blankFlags) {
+        blankFlags[0] = 0;
+        blankFlags[1] = 0;
+    }
+    // No borders to map by: each page is straightened by its own lines of print.
+    const cv::Mat leftPage = straightenByLines(upright.colRange(0, middle));
+    const cv::Mat rightPage = straightenByLines(upright.colRange(middle, w));
+    if (pageMode == 0) {
+        cv::hconcat(leftPage, rightPage, full);
+    } else {
+        leftPage.copyTo(left);
+        rightPage.copyTo(right);
+    }
+    return true;
 }
 
 RoughDetect::SpreadSplit RoughDetect::imageSplitTwo(const UprightCut &cut, int topSpine, int bottomSpine,
