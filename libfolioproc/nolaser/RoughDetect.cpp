@@ -137,7 +137,10 @@ RoughDetect::Flattening RoughDetect::flatten(cv::Mat picture, cv::Mat &full, cv:
             width = static_cast<float>(static_cast<int>(height));
             height = oldWidth;
         }
-        height += 5.0f;
+        // As many rows of platform above and below the book as the road without cots keeps: five
+        // working rows, 13 rows of the widest camera's photo, were taken by the page split for paper
+        // running off the cut, and a spread lying wholly in the photo was refused.
+        height += 2.0f * static_cast<float>(platformRows(working.cols));
         cv::RotatedRect fullBox(cv::Point2f(static_cast<float>(box.center.x / s),
                                             static_cast<float>(box.center.y / s)),
                                 cv::Size2f(static_cast<float>(width / s), static_cast<float>(height / s)),

@@ -218,6 +218,13 @@ public:
     // taken nothing is written and the record is not taken.
     SpreadSplit bookSpread(const UprightCut &cut, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
                            int *blankFlags, int trim, int whiteTest);
+    // The cut handed out unflattened: its pages parted at the gutter by its middle, each straightened
+    // by its lines of print, whole (pageMode 0) or apart. False, nothing written, where no spread
+    // shows: no gutter there, an edge of the cut slicing print, or (`dips` given: the columns where
+    // the borders dip) a gutter with no spine where no border dips; with `noOutline` (paper filling
+    // the photo) or on a light ground, neither half showing a page's lines.
+    bool halvesAtTheGutter(const UprightCut &cut, const std::vector<int> *dips, bool noOutline, cv::Mat &full,
+                           cv::Mat &left, cv::Mat &right, int pageMode, int *blankFlags);
     // Turns the held picture by the cut's turn and the spine's tilt (or, for a flat book, shears
     // its leaning sides upright), cuts the book again and splits it there. Not taken, nothing
     // written, when the spine is no gutter or a page's borders are no paper borders on the platform.
@@ -473,6 +480,9 @@ private:
     // The book cut by the outline of the working picture's paper, no finger taken from it. False
     // when the paper's outline is too small for a book.
     bool cutPaper(cv::Mat working, FingerCut *out);
+    // Rows of platform a cut keeps above and below the book, in working pixels: the page split tells
+    // the paper's borders from the cut's edges by them.
+    static int platformRows(int workingColumns);
     // Pages must hold this much of the photo's print.
     static constexpr double kPrintHeld = 0.85;
 

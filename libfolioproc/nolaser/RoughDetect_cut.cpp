@@ -58,11 +58,16 @@ cv::RotatedRect RoughDetect::counterDetect(cv::Mat bookMask)
     return BorderDetectFun::toLegacyRect(cv::minAreaRect(contours[best]));
 }
 
+int RoughDetect::platformRows(int workingColumns)
+{
+    return 3 * (workingColumns / 600) + 3;
+}
+
 cv::Mat RoughDetect::imageCutandAdjust(cv::Mat working, cv::Mat bookMask, cv::Mat labels,
                                        const cv::RotatedRect &box, cv::RotatedRect *cutBox,
                                        cv::Rect *cutRect, double *unturnedAngle)
 {
-    const int k = 3 * (working.cols / 600) + 3;
+    const int k = platformRows(working.cols);
     float angle;
     int V, H;
     if (box.angle < -45.0f) {

@@ -13,29 +13,47 @@ namespace {
 
 // A finger's soft edge, in full-resolution pixels: it blends skin into the paper.
 constexpr int kRim = 3;
+// Grey levels between the paper read above and below a finger beyond which one of them is print:
+// the lamp's falloff over a finger's height shades paper by a few levels.
+constexpr int kPrintContrast = 30;
 
-// Per channel the median of the pixels of columns x0 .. x1-1 in up to `run` rows from row y on,
-// walking by step, that `hidden` leaves free: the paper beside a finger, which a single pixel on
-// a letter or a dot would not give. False when no such pixel is found. *free: the rows walked
-// that hold such pixels.
+int brightness(const cv::Vec3b &p)
+{
+    return (p[0] * 1868 + p[1] * 9617 + p[2] * 4899 + 8192) >> 14;
+}
+
+// Per channel the median of the brightest quarter of the pixels of columns x0 .. x1-1 in up to
+// `run` rows from row y on, walking by step, that `hidden` leaves free: the paper beside a finger.
+// A dot or a line's letters next to the finger can cover over half of them; a plain median there
+// reads print, which the blend draws across the finger as a bar or a grey streak. False when no
+// such pixel is found. *free: the rows walked that hold such pixels.
 bool paperColour(const cv::Mat &picture, const cv::Mat &hidden, int x0, int x1, int y, int step, int run,
                  cv::Vec3b *colour, int *free)
 {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, picture.cols);
-    bookfinger::ChannelMedian paper;
+    std::vector<cv::Vec3b> pixels;
     *free = 0;
     for (int k = 0; k < run && y >= 0 && y < picture.rows; ++k, y += step) {
         const cv::Vec3b *p = picture.ptr<cv::Vec3b>(y);
         const uchar *h = hidden.ptr<uchar>(y);
-        const int before = paper.count;
+        const size_t before = pixels.size();
         for (int x = x0; x < x1; ++x)
             if (!h[x])
-                paper.add(p[x]);
-        *free += paper.count > before ? 1 : 0;
+                pixels.push_back(p[x]);
+        *free += pixels.size() > before ? 1 : 0;
     }
-    if (paper.count == 0)
+    if (pixels.empty())
         return false;
+    std::vector<int> levels(pixels.size());
+    std::transform(pixels.begin(), pixels.end(), levels.begin(), brightness);
+    const size_t quarter = 3 * levels.size() / 4;
+    std::nth_element(levels.begin(), levels.begin() + quarter, levels.end());
+    const int bright = levels[quarter];
+    bookfinger::ChannelMedian paper;
+    for (const cv::Vec3b &p : pixels)
+        if (brightness(p) >= bright)
+            paper.add(p);
     *colour = paper.median();
     return true;
 }
@@ -65,7 +83,7 @@ bool paperColouredSkin(const cv::Mat &view, const cv::Mat &region, const cv::Mat
         for (int x = 0; x < view.cols; ++x) {
             if (r[x])
                 inside.add(p[x]);
-            else if (a[x] && !k[x] && (p[x][0] * 1868 + p[x][1] * 9617 + p[x][2] * 4899 + 8192) >> 14 >= half)
+            else if (a[x] && !k[x] && brightness(p[x]) >= half)
                 paper.add(p[x]);
         }
     }
@@ -202,6 +220,12 @@ void RoughDetect::fingerErase_RigionFill(const UprightCut &cut, cv::Mat stripMas
             if (hasTop && hasBottom && 2 * topRows < run && 2 * bottomRows >= run)
                 hasTop = false;
             else if (hasTop && hasBottom && 2 * bottomRows < run && 2 * topRows >= run)
+                hasBottom = false;
+            // Paper read far darker on one side than on the other is print filling that side's read
+            // (a dot against the finger): the other side's paper is taken alone.
+            if (hasTop && hasBottom && brightness(top) + kPrintContrast < brightness(bottom))
+                hasTop = false;
+            else if (hasTop && hasBottom && brightness(bottom) + kPrintContrast < brightness(top))
                 hasBottom = false;
             if (!hasTop && !hasBottom)
                 continue;

@@ -47,11 +47,10 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
         roughborders::runsStraight(borders.bottomFine, borders.first, borders.last, borders.skip))
         return flatPage(borders, left, trim);
 
+    // However much the strips widen it, the page is mapped: each strip's widening is bounded (70
+    // columns), so the output stays within 3500 columns of the page's width at any height.
     float widths[kPageStrips + 1];
     const float total = stripWidths(borders, left, view, widths);
-    const int strips = w + static_cast<int>(total) + 3;
-    if (static_cast<float>(static_cast<double>(strips) / w) > 1.45f && h > 3450)
-        return borders.page;
     int width = 0;
     const std::vector<StripPlace> places = stripLayout(w, step, widths, total, left, &width);
     cv::Mat adjusted = bookFinalAdjust(warpStrips(borders, places, width), 12, 20, left, trim, borders.trimmed);

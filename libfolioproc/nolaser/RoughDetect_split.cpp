@@ -18,6 +18,11 @@ namespace {
 // share of the photo shows none of it, so nothing but the paper itself.
 constexpr double kSplitCutFillsThePhoto = 0.9;
 
+// A straight book whose spine both borders place within this share of the photo's width of its
+// middle column lies centred on the platform's mark, and is split there: 55 pixels of the widest
+// camera's photo (3264 columns), whatever the photo's resolution.
+constexpr double kCentredSpine = 55.0 / 3264.0;
+
 // Top and bottom paper borders of the upright cut's mask, in its rows up to `reach` from either
 // edge; the rows between, which nothing reads, stay 0.
 cv::Mat borderMaskOf(const cv::Mat &upright, int reach)
@@ -144,52 +149,11 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
     const int inner = std::max(1, w - 2 * e);
     const long meanTop = sumTop / inner;
     const long meanBottom = sumBottom / inner;
-    // The cut as it is, unflattened: the spread whole, or its pages parted at the gutter by its
-    // middle (none there: no pages).
-    // Without paper borders nothing but the print tells a spread: an empty platform or a bare
-    // sheet is no book, whole or halved.
-    // `dips`, given where borders were found but split nowhere (their pages no paper, or their spine
-    // no gutter): the columns where a border dips into a spine. The outline has then shown no open
-    // book unless one dips at the gutter, and only the spine can: a wide bare band between print
-    // with neither (down a closed cover's picture) is no gutter. At the gutter: within the half of
-    // the widest gutter (7 % of the spread) and the 1.5 % a split may move to it.
-    const auto halves = [&](const std::vector<int> *dips, bool noOutline) {
-        if (cut.edgeThroughPrint)
-            return false;
-        const roughprint::Gutter gutter = roughprint::gutterAt(upright, w / 2);
-        if (w < 2 || !gutter.isGutter)
-            return false;
-        const auto atTheGutter = [&](int x) { return std::abs(x - gutter.column) <= 0.05 * w; };
-        if (dips && !gutter.spine && std::none_of(dips->begin(), dips->end(), atTheGutter))
-            return false;
-        const int middle = std::clamp(gutter.column, 1, w - 1);
-        // Where no outline on the platform shows a book (paper filling the photo to the cut's
-        // edges, or paper told from a light desk by colour alone), only print tells a spread: a
-        // page of print on one side at least. Cards, receipts or slips lying apart show a handful
-        // of lines, or lines shorter than a quarter of their half.
-        if ((noOutline || cut.onLightGround) && !showsLinesOfAPage(upright.colRange(0, middle)) &&
-            !showsLinesOfAPage(upright.colRange(middle, w)))
-            return false;
-        if (blankFlags) {
-            blankFlags[0] = 0;
-            blankFlags[1] = 0;
-        }
-        // No borders to map by: each page is straightened by its own lines of print.
-        const cv::Mat leftPage = straightenByLines(upright.colRange(0, middle));
-        const cv::Mat rightPage = straightenByLines(upright.colRange(middle, w));
-        if (pageMode == 0) {
-            cv::hconcat(leftPage, rightPage, full);
-        } else {
-            leftPage.copyTo(left);
-            rightPage.copyTo(right);
-        }
-        return true;
-    };
     // Paper up to the picture's edges: no border to find a spine on.
     if (meanTop + (h - meanBottom) <= 13) {
         const bool fillsThePhoto = static_cast<double>(cut.size.width) * cut.size.height >=
                                    kSplitCutFillsThePhoto * static_cast<double>(m_src.total());
-        split.taken = halves(nullptr, fillsThePhoto);
+        split.taken = halvesAtTheGutter(cut, nullptr, fillsThePhoto, full, left, right, pageMode, blankFlags);
         return split;
     }
 
@@ -208,7 +172,8 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
     if (std::fabs(a) < 0.5f || std::fabs(a) > 89.5f) {
         const float cutLeft = cut.centre.x - 0.5f * cut.size.width;
         const float half = static_cast<float>(m_src.cols / 2);
-        if (std::fabs(half - (cutLeft + topSpine)) < 55 && std::fabs(half - (cutLeft + bottomSpine)) < 55) {
+        const double centred = kCentredSpine * m_src.cols;
+        if (std::fabs(half - (cutLeft + topSpine)) < centred && std::fabs(half - (cutLeft + bottomSpine)) < centred) {
             topSpine = static_cast<int>(half - cutLeft);
             bottomSpine = topSpine;
         }
@@ -238,8 +203,54 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
         dips.push_back(topSpine);
     if (bottomDip)
         dips.push_back(bottomSpine);
-    split.taken = w >= h ? halves(&dips, false) : false;
+    split.taken = w >= h ? halvesAtTheGutter(cut, &dips, false, full, left, right, pageMode, blankFlags) : false;
     return split;
+}
+
+// The cut as it is, unflattened: the spread whole, or its pages parted at the gutter by its
+// middle (none there: no pages).
+// Without paper borders nothing but the print tells a spread: an empty platform or a bare
+// sheet is no book, whole or halved.
+// `dips`, given where borders were found but split nowhere (their pages no paper, or their spine
+// no gutter): the columns where a border dips into a spine. The outline has then shown no open
+// book unless one dips at the gutter, and only the spine can: a wide bare band between print
+// with neither (down a closed cover's picture) is no gutter. At the gutter: within the half of
+// the widest gutter (7 % of the spread) and the 1.5 % a split may move to it.
+bool RoughDetect::halvesAtTheGutter(const UprightCut &cut, const std::vector<int> *dips, bool noOutline,
+                                    cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode, int *blankFlags)
+{
+    const cv::Mat &upright = cut.picture;
+    const int w = upright.cols;
+    if (cut.edgeThroughPrint)
+        return false;
+    const roughprint::Gutter gutter = roughprint::gutterAt(upright, w / 2);
+    if (w < 2 || !gutter.isGutter)
+        return false;
+    const auto atTheGutter = [&](int x) { return std::abs(x - gutter.column) <= 0.05 * w; };
+    if (dips && !gutter.spine && std::none_of(dips->begin(), dips->end(), atTheGutter))
+        return false;
+    const int middle = std::clamp(gutter.column, 1, w - 1);
+    // Where no outline on the platform shows a book (paper filling the photo to the cut's
+    // edges, or paper told from a light desk by colour alone), only print tells a spread: a
+    // page of print on one side at least. Cards, receipts or slips lying apart show a handful
+    // of lines, or lines shorter than a quarter of their half.
+    if ((noOutline || cut.onLightGround) && !showsLinesOfAPage(upright.colRange(0, middle)) &&
+        !showsLinesOfAPage(upright.colRange(middle, w)))
+        return false;
+    if (blankFlags) {
+        blankFlags[0] = 0;
+        blankFlags[1] = 0;
+    }
+    // No borders to map by: each page is straightened by its own lines of print.
+    const cv::Mat leftPage = straightenByLines(upright.colRange(0, middle));
+    const cv::Mat rightPage = straightenByLines(upright.colRange(middle, w));
+    if (pageMode == 0) {
+        cv::hconcat(leftPage, rightPage, full);
+    } else {
+        leftPage.copyTo(left);
+        rightPage.copyTo(right);
+    }
+    return true;
 }
 
 RoughDetect::SpreadSplit RoughDetect::imageSplitTwo(const UprightCut &cut, int topSpine, int bottomSpine,
@@ -255,7 +266,7 @@ RoughDetect::SpreadSplit RoughDetect::imageSplitTwo(const UprightCut &cut, int t
     const int yTop = top[topSpine];
     const int yBottom = bottom[bottomSpine];
     const double divisor = topSpine == bottomSpine ? 1.0 : static_cast<double>(topSpine - bottomSpine);
-    const double deg = std::atan(std::abs(yTop - yBottom) / divisor) * 180.0 / 3.1416;
+    const double deg = std::atan(std::abs(yTop - yBottom) / divisor) * 180.0 / CV_PI;
     const double t = 90.0 - std::fabs(deg);
     const bool turned = t > 0.2 && t <= 8.0;
     const double rot = turned ? (deg > 0 ? 90.0 - deg : 270.0 - deg) : 0.0;
@@ -319,7 +330,7 @@ RoughDetect::SpreadSplit RoughDetect::imageSplitTwo(const UprightCut &cut, int t
         const cv::Point2f p = MathFun::pointReverseRatito(
             cv::Point2f(static_cast<float>(topSpine), static_cast<float>(yTop) + grownY),
             cv::Point2f(static_cast<float>(book.cols / 2), static_cast<float>(book.rows / 2)),
-            static_cast<float>(-rot / 180.0 * 3.14156));
+            static_cast<float>(-rot / 180.0 * CV_PI));
         spine = static_cast<int>(p.x);
     }
     // A spine at or past an edge would leave a page without columns.

@@ -243,3 +243,28 @@ TEST(RoughDetect, AnOutlineCoveringUnderATwentiethOfThePictureIsNoBook)
         EXPECT_EQ(untouched(o), c.result != 0) << c.perSide;
     }
 }
+
+// A flat book lying aslant, its fingers in cots: the cut keeps rows of platform above and below the
+// paper, as the road without cots does, by which the page split tells the paper's borders from the
+// cut's edges. Five working rows (13 rows of a 2592-column photo) were taken for paper running
+// off the cut, and the spread was refused.
+TEST(RoughDetect, TheCotRoadsCutKeepsRowsOfPlatformRoundTheBook)
+{
+    for (const float angle : {-6.5f, 6.9f}) {
+        RoughDetect engine;
+        cv::Mat picture = drawBook({2592, 1944}, angle), full, left, right;
+        int blank[2] = {0, 0};
+        const RoughDetect::Flattening run = engine.flatten(picture, full, left, right, 1, blank, 2, 1, 1, true);
+        const cv::Mat &cut = run.cut.picture;
+        ASSERT_FALSE(cut.empty()) << angle;
+        cv::Mat grey;
+        cv::cvtColor(cut.colRange(cut.cols / 3, 2 * cut.cols / 3), grey, cv::COLOR_BGR2GRAY);
+        int above = 0, below = 0;
+        while (above < grey.rows && cv::countNonZero(grey.row(above) > 50) == 0)
+            ++above;
+        while (below < grey.rows && cv::countNonZero(grey.row(grey.rows - 1 - below) > 50) == 0)
+            ++below;
+        EXPECT_GE(above, 12) << angle;
+        EXPECT_GE(below, 12) << angle;
+    }
+}

@@ -114,6 +114,35 @@ TEST(RoughDetectFinger, ADotInTheGapBetweenTwoFingersStreaksNeither)
     }
 }
 
+// A finger over the ends of lines: a dot just below it fills most of the paper read there, and a
+// line's letters just above it over half of it. The finger is painted as paper, not as a bar running
+// from the dot up the finger or grey streaks from the letters down it.
+TEST(RoughDetectFinger, PrintBesideAFingerIsNotDrawnAcrossIt)
+{
+    const cv::Scalar paper(200, 205, 210), ink(60, 60, 60);
+    for (const bool leftSide : {true, false}) {
+        RoughDetect engine;
+        cv::Mat cut(700, 200, CV_8UC3, paper);
+        const int x0 = leftSide ? 0 : 125;
+        cut(cv::Rect(x0, 300, 75, 80)).setTo(cv::Scalar(kSkin));
+        cv::circle(cut, cv::Point(x0 + 40, 392), 8, ink, cv::FILLED);
+        for (int x = x0 + 2; x < x0 + 72; x += 9)
+            cut(cv::Rect(x, 287, 6, 10)).setTo(ink);
+        cv::Mat mask = cv::Mat::zeros(700, 60, CV_8UC1);
+        mask(cv::Rect(leftSide ? 0 : 22, 305, 38, 70)).setTo(255);
+        RoughDetect::UprightCut upright;
+        upright.picture = cut;
+        engine.fingerErase_RigionFill(upright, mask, leftSide ? 0 : 140, leftSide ? 60 : 200);
+
+        EXPECT_EQ(fingerShare(cut), 0.0) << leftSide;
+        cv::Mat grey;
+        cv::cvtColor(cut(cv::Rect(x0, 300, 75, 76)), grey, cv::COLOR_BGR2GRAY);
+        double darkest = 0.0;
+        cv::minMaxLoc(grey, &darkest);
+        EXPECT_GE(darkest, 190.0) << leftSide;
+    }
+}
+
 // The held picture takes what was painted at the places the turned cut came from, with no holes.
 TEST(RoughDetectFinger, FillPaintsTheHeldPictureUnderATurnedCut)
 {

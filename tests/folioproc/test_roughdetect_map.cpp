@@ -161,11 +161,11 @@ TEST(RoughDetectMap, FlatPartOfACurledPageKeepsItsWidth)
         EXPECT_NEAR(lines[i] - lines[i - 1], 50.0, 1.0) << i;
 }
 
-TEST(RoughDetectMap, TallOverStretchedPageComesBackUnmapped)
+TEST(RoughDetectMap, TallOverStretchedPageIsMappedAsAShorterOne)
 {
     // Flat at the spine, then borders falling steeply outwards, the page's height in the picture
     // shrinking by 29 %: paper sloping and sinking that much asks for a widening past 45 % of the
-    // width.
+    // width. Over 3450 rows such a page came back as given, unmapped and uncut, as a success.
     auto page = [](int h) {
         const int w = 400;
         cv::Mat p(h, w, CV_8UC3, cv::Scalar::all(0));
@@ -176,14 +176,12 @@ TEST(RoughDetectMap, TallOverStretchedPageComesBackUnmapped)
         return p;
     };
     RoughDetect engine;
-    const cv::Mat tall = page(3500);
-    const cv::Mat same = mappedPage(engine, tall, 0, 0);
-    ASSERT_EQ(same.size(), tall.size());
-    EXPECT_EQ(cv::norm(same, tall, cv::NORM_INF), 0.0);
-    // One row under the height limit the same page is mapped and cut.
-    const cv::Mat mapped = mappedPage(engine, page(3450), 0, 0);
-    EXPECT_NE(mapped.size(), cv::Size(400, 3450));
-    EXPECT_EQ(mapped.rows, 3450 - 24);
+    const cv::Mat shorter = mappedPage(engine, page(3450), 0, 0);
+    ASSERT_EQ(shorter.rows, 3450 - 24);
+    ASSERT_GT(shorter.cols, 1.45 * 400 - 24);
+    const cv::Mat tall = mappedPage(engine, page(3500), 0, 0);
+    EXPECT_EQ(tall.rows, 3500 - 24);
+    EXPECT_NEAR(tall.cols, shorter.cols, 0.02 * shorter.cols);
 }
 
 TEST(RoughDetectMap, NarrowPageComesBackUnmapped)
@@ -863,4 +861,26 @@ TEST(RoughDetectBorders, ColumnLengthsFollowPaperSlopingByUnderARowOfHeight)
     for (const Case &c : cases)
         for (const bool left : {false, true})
             EXPECT_LT(flatPartError(left, c.lift, 100.0), 0.1) << c.name << (left ? " left" : " right");
+}
+
+TEST(RoughDetectMap, StripLayoutLaysEitherPageFromItsSpineWithoutGaps)
+{
+    // Strips of 20 columns widened by 3 (the left page lays whole columns): from the spine
+    // outwards each strip begins where the one before it ends, the spine's strip at the output's
+    // spine edge, and the outer columns (the right page's past its last whole strip) are laid too.
+    const int w = 1013, step = w / RoughDetect::kPageStrips;
+    float widths[RoughDetect::kPageStrips + 1];
+    std::fill(widths, widths + RoughDetect::kPageStrips + 1, 3.0f);
+    for (const bool left : {true, false}) {
+        int width = 0;
+        const std::vector<RoughDetect::StripPlace> places =
+            RoughDetect::stripLayout(w, step, widths, 3.0f * RoughDetect::kPageStrips, left, &width);
+        ASSERT_GE(places.size(), static_cast<size_t>(RoughDetect::kPageStrips)) << left;
+        EXPECT_EQ(left ? places.front().x1 : places.front().x0, left ? width : 0) << left;
+        for (size_t k = 1; k < places.size(); ++k)
+            EXPECT_EQ(left ? places[k].x1 : places[k].x0, left ? places[k - 1].x0 : places[k - 1].x1) << left << k;
+        const RoughDetect::StripPlace &outer = places.back();
+        EXPECT_EQ(left ? outer.source0 : outer.source1, left ? 0 : w) << left;
+        EXPECT_LE(left ? outer.x0 : width - outer.x1, 3) << left;
+    }
 }

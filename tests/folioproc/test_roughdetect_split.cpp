@@ -216,15 +216,16 @@ TEST(RoughDetectSplit, PaperFillingTheCutIsHalvedAtItsGutterOnlyWherePrintShowsO
 
 TEST(RoughDetectSplit, StraightCentredBookSplitsAtThePhotosMiddle)
 {
-    // Held picture 1200 x 800, book 800 x 600 upright in the middle, spine dip at 30 px off. The
-    // book's right half is tinted, so the pages show where the split fell.
+    // Held picture 1200 x 800, book 800 x 600 upright in the middle, spine dip 15 px off (within
+    // 55 px of a 3264-column photo, scaled). The book's right half is tinted, so the pages show
+    // where the split fell.
     cv::Mat photo(800, 1200, CV_8UC3, cv::Scalar::all(5));
     const cv::Rect book(200, 100, 800, 600);
     cv::rectangle(photo, cv::Rect(200, 130, 400, 540), cv::Scalar::all(200), cv::FILLED);
     cv::rectangle(photo, cv::Rect(600, 130, 400, 540), cv::Scalar(90, 200, 230), cv::FILLED);
     // A dip in the top border and a rise in the bottom one just right of the middle.
-    cv::rectangle(photo, cv::Rect(620, 130, 20, 15), cv::Scalar::all(5), cv::FILLED);
-    cv::rectangle(photo, cv::Rect(620, 655, 20, 15), cv::Scalar::all(5), cv::FILLED);
+    cv::rectangle(photo, cv::Rect(605, 130, 20, 15), cv::Scalar::all(5), cv::FILLED);
+    cv::rectangle(photo, cv::Rect(605, 655, 20, 15), cv::Scalar::all(5), cv::FILLED);
     RoughDetect engine;
     const RoughDetect::UprightCut cut = holdBook(engine, photo, photo(book).clone(), 600.0f, 400.0f, 800.0f, 600.0f);
     cv::Mat full, left, right;
@@ -242,7 +243,7 @@ TEST(RoughDetectSplit, StraightCentredBookSplitsAtThePhotosMiddle)
             count += hsv.at<cv::Vec3b>(0, x)[1] > 60 ? 1 : 0;
         return count;
     };
-    // Split at the dip, the left page would end in 30 tinted columns.
+    // Split at the dip, the left page would end in 15 tinted columns.
     EXPECT_EQ(tinted(left, 0, left.cols), 0);
     EXPECT_EQ(tinted(right, 0, 20), 20);
 }
