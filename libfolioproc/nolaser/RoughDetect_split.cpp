@@ -20,8 +20,11 @@ constexpr double kSplitCutFillsThePhoto = 0.9;
 
 // A straight book whose spine both borders place within this share of the photo's width of its
 // middle column lies centred on the platform's mark, and is split there: 55 pixels of the widest
-// camera's photo (3264 columns), whatever the photo's resolution.
+// camera's photo (3264 columns). Never less than those 55 pixels: the dip is found over 9-pixel
+// steps whatever the resolution, and on a smaller photo a narrower allowance let a dip between a
+// sheet's columns stand for the spine.
 constexpr double kCentredSpine = 55.0 / 3264.0;
+constexpr double kCentredSpineLeast = 55.0;
 
 // Top and bottom paper borders of the upright cut's mask, in its rows up to `reach` from either
 // edge; the rows between, which nothing reads, stay 0.
@@ -172,7 +175,7 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
     if (std::fabs(a) < 0.5f || std::fabs(a) > 89.5f) {
         const float cutLeft = cut.centre.x - 0.5f * cut.size.width;
         const float half = static_cast<float>(m_src.cols / 2);
-        const double centred = kCentredSpine * m_src.cols;
+        const double centred = std::max(kCentredSpineLeast, kCentredSpine * m_src.cols);
         if (std::fabs(half - (cutLeft + topSpine)) < centred && std::fabs(half - (cutLeft + bottomSpine)) < centred) {
             topSpine = static_cast<int>(half - cutLeft);
             bottomSpine = topSpine;

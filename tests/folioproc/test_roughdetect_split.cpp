@@ -217,7 +217,7 @@ TEST(RoughDetectSplit, PaperFillingTheCutIsHalvedAtItsGutterOnlyWherePrintShowsO
 TEST(RoughDetectSplit, StraightCentredBookSplitsAtThePhotosMiddle)
 {
     // Held picture 1200 x 800, book 800 x 600 upright in the middle, spine dip 15 px off (within
-    // 55 px of a 3264-column photo, scaled). The book's right half is tinted, so the pages show
+    // the centring allowance). The book's right half is tinted, so the pages show
     // where the split fell.
     cv::Mat photo(800, 1200, CV_8UC3, cv::Scalar::all(5));
     const cv::Rect book(200, 100, 800, 600);
