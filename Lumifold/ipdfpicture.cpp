@@ -48,7 +48,8 @@ QImage decoded(const QByteArray &stored)
     reader.setAutoTransform(true);
     if (!withinLimit(IPictureFile::statedSize(reader)))
         return QImage();
-    const QImage picture = reader.read();
+    const QImage picture = IPictureFile::decode(
+        reader, IPictureFile::isRunLengthBmp(reinterpret_cast<const uchar *>(data.constData()), data.size()));
     if (picture.isNull() || !picture.hasAlphaChannel())
         return picture;
     // Blended by hand: Qt's fill and painter leave a row past 32,767 pixels untouched.

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include "bmpfiles.h"
@@ -269,6 +270,35 @@ private slots:
         QTest::newRow("bmp_of_an_unknown_header")
             << "page.bmp" << QByteArray::fromHex("424d322f4c656e6b74681a0000007d0003000800fc00010018008c") << false;
         QTest::newRow("top_down_bmp") << "page.bmp" << BmpFiles::file(40, 33, 21, true) << true;
+        const QByteArray runs = BmpFiles::runLength(8, 33, 21, 21, false);
+        QTest::newRow("run_length_bmp_cut") << "page.bmp" << runs.left(runs.size() / 3) << false;
+    }
+
+    // Qt's reader leaves the rows after an early end-of-bitmap code as memory held them: the page
+    // shows them at colour index 0 (within the JPEG coding's error), the same under two heap fills.
+    void runLengthBmpEndingEarlyIsFilledWithIndexZero()
+    {
+        QTemporaryDir folder;
+        QVector<int> indices;
+        const QString bmp = folder.filePath("page.bmp");
+        writeBytes(bmp, BmpFiles::runLength(8, 33, 21, 10, false, &indices));
+        QList<QImage> stored;
+        for (const int fill : {0x11, 0xC8}) {
+            const QString pdf = folder.filePath(QString("doc%1.pdf").arg(fill));
+            Export e(pdf, {bmp}, false);
+            mallopt(M_PERTURB, fill);
+            e.run();
+            mallopt(M_PERTURB, 0);
+            QCOMPARE(e.batchErrors, BatchErrors());
+            stored << PdfReadBack::storedPicture(pdf, 1).convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(stored.last().size(), QSize(33, 21));
+            for (int y = 0; y < 21; ++y)
+                for (int x = 0; x < 33; ++x)
+                    QVERIFY2(qAbs(qGray(stored.last().pixel(x, y)) - qGray(BmpFiles::paletteColour(indices.at(y * 33 + x))))
+                                 < 24,
+                             qPrintable(QString("fill %1, pixel %2, %3").arg(fill).arg(x).arg(y)));
+        }
+        QCOMPARE(stored.first(), stored.last());
     }
 
     void damagedPageIsLeftOut()
