@@ -383,6 +383,67 @@ private slots:
         QCOMPARE(pages.at(1).pixelColor(2, 2).blue() > 200 && pages.at(1).pixelColor(2, 2).red() < 60, true);
     }
 
+    // Pictures that vanish while the document is written cost one more round at most: when the
+    // first fails, every other picture is checked before the document is written again, and the
+    // bar never steps back. One that changes during that second round leaves the document
+    // unwritten instead of starting a third, and the file that was there as it was.
+    void vanishedPicturesCostOneMoreRound_data()
+    {
+        QTest::addColumn<int>("changedInSecondRound"); // -1: none
+        QTest::addColumn<QList<int>>("named");
+        QTest::addColumn<QList<int>>("inTheDocument"); // empty: not written
+        QTest::newRow("three_of_eight_gone") << -1 << QList<int>{1, 3, 5} << QList<int>{0, 2, 4, 6, 7};
+        QTest::newRow("another_changed_in_the_second_round") << 2 << QList<int>{1, 3, 5, 2} << QList<int>();
+    }
+
+    void vanishedPicturesCostOneMoreRound()
+    {
+        QFETCH(int, changedInSecondRound);
+        QFETCH(QList<int>, named);
+        QFETCH(QList<int>, inTheDocument);
+        QTemporaryDir folder;
+        QStringList pictures;
+        for (int i = 0; i < 8; ++i) {
+            pictures << folder.filePath(QString("p%1.png").arg(i));
+            QVERIFY(picture(40, 40, QColor::fromHsv(i * 40, 255, 255)).save(pictures.last()));
+        }
+        const QString pdf = folder.filePath("doc.pdf");
+        writeBytes(pdf, "the user's earlier export");
+        Export e(pdf, pictures, false);
+        bool secondRound = false;
+        QObject::connect(&e.worker, &IImageTansformThread::sgBatchError, [&] { secondRound = true; });
+        QObject::connect(&e.worker, &IImageTansformThread::sgScheduleValue, [&](int v) {
+            if (v == 50)
+                for (int i : {1, 3, 5})
+                    QVERIFY(QFile::remove(pictures.at(i)));
+            // The second round's first page is past the first round's.
+            if (secondRound && changedInSecondRound >= 0 && v > 56 && v < 100)
+                QVERIFY(picture(80, 40, Qt::red).save(pictures.at(std::exchange(changedInSecondRound, -1))));
+        });
+        e.run();
+        BatchErrors errors;
+        for (int i : named)
+            errors << qMakePair(IImageTansformThread::NoPicture, pictures.at(i));
+        if (inTheDocument.isEmpty())
+            errors << qMakePair(IImageTansformThread::DocumentNotWritten, pdf);
+        QCOMPARE(e.batchErrors, errors);
+        QStringList shown;
+        for (int v : e.progress)
+            shown << QString::number(v);
+        QVERIFY2(std::is_sorted(e.progress.begin(), e.progress.end() - 1), qPrintable(shown.join(' ')));
+        QCOMPARE(e.progress.last(), inTheDocument.isEmpty() ? 0 : 100);
+        if (inTheDocument.isEmpty()) {
+            QCOMPARE(fileBytes(pdf), QByteArray("the user's earlier export"));
+            return;
+        }
+        const QList<QImage> pages = PdfReadBack::pages(pdf, 75);
+        QCOMPARE(pages.size(), inTheDocument.size());
+        for (int k = 0; k < pages.size(); ++k) {
+            const int off = qAbs(pages.at(k).pixelColor(2, 2).hue() - inTheDocument.at(k) * 40);
+            QVERIFY2(std::min(off, 360 - off) < 15, qPrintable(QString("page %1").arg(k + 1)));
+        }
+    }
+
     // A disk that runs out while the document is written: writes fail at the file size limit as
     // they would on a full disk, the limit stepping through the document's size. Each export is
     // reported as a document not written and leaves the file that was there, with no temporary
