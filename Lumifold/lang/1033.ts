@@ -1516,6 +1516,15 @@ It has been kept in:
     </message>
 </context>
 <context>
+    <name>IUserFile</name>
+    <message>
+        <source>已写入,但所在文件夹未能同步到磁盘;若此时断电或拔出磁盘,文件可能丢失:
+%1</source>
+        <translation>Written, but its folder could not be synced to the disk; the file may be lost if the power fails or the disk is removed now:
+%1</translation>
+    </message>
+</context>
+<context>
     <name>IVideoRecordFrame</name>
     <message>
         <source>Full screen</source>

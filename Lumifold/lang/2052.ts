@@ -1503,6 +1503,14 @@
     </message>
 </context>
 <context>
+    <name>IUserFile</name>
+    <message>
+        <source>已写入,但所在文件夹未能同步到磁盘;若此时断电或拔出磁盘,文件可能丢失:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>IVideoRecordFrame</name>
     <message>
         <source>Full screen</source>
