@@ -23,6 +23,7 @@
 #include "customui/scanner/iscannerrightbar.h"
 #include "customui/scanner/itimerscannerframe.h"
 #include "iapplication.h"
+#include "iuserfile.h"
 #include "mainframe.h"
 #include "service/iconfigureservice.h"
 
@@ -319,6 +320,11 @@ void IScanner::slScanNotSaved(const QString &target, const QString &kept)
                                 : tr("扫描无法保存到:\n%1\n已暂存到:\n%2")
                                       .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(kept));
     m_noticeBar->addNotice(message);
+}
+
+void IScanner::slScanNotSynced(const QString &paths)
+{
+    m_noticeBar->addNotice(IUserFile::notSyncedMessage(paths.split(QLatin1Char('\n'))));
 }
 
 void IScanner::slScanKeptWhole(const QString &path)
