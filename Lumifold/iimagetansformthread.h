@@ -128,7 +128,9 @@ public:
         // a full disk, a failed sync or rename); sent with the target, which is left as it was.
         DocumentNotWritten = 4,
         // The same for want of room on the target's disk.
-        DocumentNoRoom = 5
+        DocumentNoRoom = 5,
+        // The PDF document is written whole and in place, but its folder could not be synced.
+        DocumentNotSynced = 6
     };
     Q_ENUM(ErrorCode)
 
@@ -288,7 +290,8 @@ signals:
     // A batch job's own failure, apart from the scans' errors: NoPicture for a page that could not
     // be read, processed or written (left out), BookCaptureFailed for a book page that could not
     // be split (kept whole); the job goes on. NoPicture with an empty path: the job could not
-    // start. DocumentNotWritten: the PDF document could not be written.
+    // start. DocumentNotWritten: the PDF document could not be written. DocumentNotSynced: it was,
+    // but its folder could not be synced (a warning).
     void sgBatchError(IImageTansformThread::ErrorCode code, QString path);
 
 protected:

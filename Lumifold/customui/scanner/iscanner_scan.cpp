@@ -266,6 +266,7 @@ void IScanner::slScannerError(const IImageTansformThread::ErrorCode &code)
         break;
     case IImageTansformThread::DocumentNotWritten: // a PDF export's, never sent on this signal
     case IImageTansformThread::DocumentNoRoom:
+    case IImageTansformThread::DocumentNotSynced:
         break;
     }
     m_rightBar->setButtonEnable(10, true);
