@@ -113,6 +113,18 @@
         <translation>The page could not be copied aside for undo; nothing was replaced:
 %1</translation>
     </message>
+    <message>
+        <source>页面未能替换,原页面保持不变:
+%1</source>
+        <translation>The page could not be replaced; the pages there are as they were:
+%1</translation>
+    </message>
+    <message>
+        <source>页面只替换了一部分,以下页面已是新文件:
+%1</source>
+        <translation>The replacement could not be finished; these pages already hold the new files:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>

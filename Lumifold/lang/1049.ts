@@ -113,6 +113,18 @@
         <translation>Не удалось сохранить копию страницы для отмены, замена не выполнена:
 %1</translation>
     </message>
+    <message>
+        <source>页面未能替换,原页面保持不变:
+%1</source>
+        <translation>Страницу не удалось заменить; страницы остались прежними:
+%1</translation>
+    </message>
+    <message>
+        <source>页面只替换了一部分,以下页面已是新文件:
+%1</source>
+        <translation>Замену не удалось завершить; эти страницы уже содержат новые файлы:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "apptestmain.h"
@@ -66,6 +67,24 @@ QMap<QString, QByteArray> contentsOf(const QString &folder)
 }
 
 int failingSync(int) { return -1; }
+
+// The syncs under g_failUnder fail: of files (temporaries beside a page) or of the folder itself.
+QString g_failUnder;
+bool g_failFolders = false;
+
+int failingUnder(int fd)
+{
+    char link[4096];
+    const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), link, sizeof link);
+    const QString path = n > 0 ? QString::fromLocal8Bit(link, int(n)) : QString();
+    struct stat st {};
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (path.startsWith(g_failUnder) && folder == g_failFolders) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
 
 // The sync of the second file written under this folder fails (a page is written beside its name
 // and renamed over it, so only the count tells the pages apart).
@@ -641,6 +660,53 @@ private slots:
         clickTop(10);
         QCOMPARE(contentsOf(m_folder), original);
         QCOMPARE(currentEntry(), (QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"}));
+    }
+
+    // Pages replaced or inserted from files are whole and synced, or not there: a copy whose sync
+    // fails changes nothing and is told; a page in place whose folder cannot be synced is done,
+    // with a warning naming it.
+    void fileChangesAreSynced_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("folders");
+        QTest::addColumn<QStringList>("files"); // the folder afterwards; empty: as before
+        QTest::addColumn<QString>("warned");    // the page the warning names
+        QTest::newRow("replace_not_synced") << 2 << false << QStringList() << QString();
+        QTest::newRow("insert_not_synced") << 3 << false << QStringList() << QString();
+        QTest::newRow("replace_folder_not_synced")
+            << 2 << true << QStringList{"IMG-2604.jpg", "other.png"} << "IMG-2604.jpg";
+        QTest::newRow("insert_folder_not_synced")
+            << 3 << true << QStringList{"IMG-2604-i0.jpg", "IMG-2604.jpeg", "other.png"} << "IMG-2604-i0.jpg";
+    }
+
+    void fileChangesAreSynced()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, folders);
+        QFETCH(QStringList, files);
+        QFETCH(QString, warned);
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        setUpList(m_root.filePath("synced/"), {"IMG-2604.jpeg", "other.png"}, {"IMG-2604.jpeg"});
+        const QMap<QString, QByteArray> before = contentsOf(m_folder);
+        const QStringList beforeRows = rowNames();
+        m_chosen = QStringList{m_root.filePath("in/b.jpg")};
+        g_failUnder = QDir(m_folder).absolutePath();
+        g_failFolders = folders;
+        const IUserFile::SyncFn sync = IUserFile::s_sync;
+        IUserFile::s_sync = &failingUnder;
+        click(id);
+        IUserFile::s_sync = sync;
+        QCOMPARE(m_told.size(), 1);
+        if (files.isEmpty()) {
+            QCOMPARE(contentsOf(m_folder), before);
+            QCOMPARE(rowNames(), beforeRows);
+            QVERIFY2(m_told.first().contains(m_root.filePath("in/b.jpg")), qPrintable(m_told.first()));
+            return;
+        }
+        QCOMPARE(filesIn(m_folder), files);
+        QVERIFY2(rowNames().contains(warned), qPrintable(rowNames().join(',')));
+        QVERIFY(near(colourOf(m_folder + warned), Qt::green));
+        QCOMPARE(m_told.first(), IUserFile::notSyncedMessage({m_folder + warned}));
     }
 
     // Undo never writes over a file that took the old page's name meanwhile: it says so, changes
