@@ -831,6 +831,18 @@
         <translation>The page could not be copied aside; nothing was changed:
 %1</translation>
     </message>
+    <message>
+        <source>页面无法恢复,以下页面已改动且未能还原:
+%1</source>
+        <translation>The pages could not be restored; these pages were changed and could not be put back:
+%1</translation>
+    </message>
+    <message>
+        <source>它们改动前的文件留存于:
+%1</source>
+        <translation>Their files from before the change are kept in:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>IParameterWidget</name>

@@ -831,6 +831,18 @@
         <translation>Не удалось сохранить копию страницы, ничего не изменено:
 %1</translation>
     </message>
+    <message>
+        <source>页面无法恢复,以下页面已改动且未能还原:
+%1</source>
+        <translation>Страницы не удалось восстановить; эти страницы изменены, и вернуть их не удалось:
+%1</translation>
+    </message>
+    <message>
+        <source>它们改动前的文件留存于:
+%1</source>
+        <translation>Их файлы до изменения сохранены в:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>IParameterWidget</name>

@@ -3,6 +3,8 @@
 // "-i<n>" name) and the real files replaced or inserted from chosen files.
 #include <QtTest>
 #include <QLabel>
+#include <QLockFile>
+#include <QProcess>
 #include <QRadioButton>
 
 #include <cerrno>
@@ -80,6 +82,22 @@ int failingUnder(int fd)
     struct stat st {};
     const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
     if (path.startsWith(g_failUnder) && folder == g_failFolders) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+// Every sync of a file under this folder from the second on fails.
+QString g_failFromSecondUnder;
+int g_filesSyncedUnder = 0;
+
+int failingFromSecondSync(int fd)
+{
+    char link[4096];
+    const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), link, sizeof link);
+    const QString path = n > 0 ? QString::fromLocal8Bit(link, int(n)) : QString();
+    if (path.startsWith(g_failFromSecondUnder) && ++g_filesSyncedUnder >= 2) {
         errno = EIO;
         return -1;
     }
@@ -707,6 +725,128 @@ private slots:
         QVERIFY2(rowNames().contains(warned), qPrintable(rowNames().join(',')));
         QVERIFY(near(colourOf(m_folder + warned), Qt::green));
         QCOMPARE(m_told.first(), IUserFile::notSyncedMessage({m_folder + warned}));
+    }
+
+    // The history keeps a bounded number of changes and bytes: the oldest changes go with their
+    // copies, the newer ones still undo.
+    void historyIsBounded()
+    {
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        setUpList(m_root.filePath("bounded/"), {"IMG-2604.jpeg", "other.png"}, {"IMG-2604.jpeg"});
+        checkByHand();
+        IPageHistory *history = page()->pageHistory();
+        history->setLimits(2, IPageHistory::DefaultMaxBytes);
+        m_chosen = QStringList{m_root.filePath("in/b.jpg")};
+        for (int i = 0; i < 3; ++i)
+            click(3);
+        QCOMPARE(filesIn(m_folder).size(), 5);
+        QCOMPARE(history->count(), 2);
+        QCOMPARE(QDir(history->folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+        clickTop(10);
+        clickTop(10);
+        QVERIFY(!page()->topBar()->button(10)->isEnabled());
+        // The first insertion can no longer be undone: its page stays.
+        QCOMPARE(filesIn(m_folder).size(), 3);
+        clickTop(11);
+        clickTop(11);
+        QCOMPARE(filesIn(m_folder).size(), 5);
+
+        // By bytes: only the newest change fits.
+        history->setLimits(IPageHistory::DefaultMaxSteps, 1);
+        QCOMPARE(history->count(), 1);
+        QCOMPARE(QDir(history->folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+        history->setLimits(IPageHistory::DefaultMaxSteps, IPageHistory::DefaultMaxBytes);
+        clickTop(10);
+        QVERIFY(!page()->topBar()->button(10)->isEnabled());
+        QCOMPARE(filesIn(m_folder).size(), 4);
+        QVERIFY(m_told.isEmpty());
+    }
+
+    // A spread's undo whose second page fails and whose first page cannot be put back either:
+    // the message says which page changed and where its former file is kept.
+    void failedRollbackIsTold()
+    {
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        setUpList(m_root.filePath("rollback/"), {"IMG-2604-l.jpeg", "IMG-2604-r.jpeg", "other.png"},
+                  {"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"});
+        checkByHand();
+        const QMap<QString, QByteArray> original = contentsOf(m_folder);
+        m_chosen = QStringList{m_root.filePath("in/c.jpeg"), m_root.filePath("in/c.jpeg")};
+        click(2);
+        QCOMPARE(currentEntry(), (QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"}));
+        const QMap<QString, QByteArray> replaced = contentsOf(m_folder);
+        QVERIFY(replaced != original);
+
+        const IUserFile::SyncFn sync = IUserFile::s_sync;
+        g_failFromSecondUnder = m_folder;
+        g_filesSyncedUnder = 0;
+        IUserFile::s_sync = &failingFromSecondSync;
+        clickTop(10);
+        IUserFile::s_sync = sync;
+        QCOMPARE(m_told.size(), 1);
+        const QString told = m_told.first();
+        QVERIFY2(told.contains(m_folder + "IMG-2604-l.jpeg"), qPrintable(told));
+        // The left page is back as it was, the right page still the new one.
+        QCOMPARE(bytesOf(m_folder + "IMG-2604-l.jpeg"), original.value("IMG-2604-l.jpeg"));
+        QCOMPARE(bytesOf(m_folder + "IMG-2604-r.jpeg"), replaced.value("IMG-2604-r.jpeg"));
+        // The left page's new file is kept where unsaved scans are, and named.
+        const QString unsaved = IDataPath(QStringLiteral("unsaved"));
+        const QStringList lines = told.split('\n');
+        const auto keptLine = std::find_if(lines.begin(), lines.end(),
+                                           [&](const QString &line) { return line.startsWith(unsaved); });
+        QVERIFY2(keptLine != lines.end(), qPrintable(told));
+        QCOMPARE(bytesOf(*keptLine), replaced.value("IMG-2604-l.jpeg"));
+        QFile::remove(*keptLine);
+        m_told.clear();
+        clickTop(10);
+        QCOMPARE(contentsOf(m_folder), original);
+    }
+
+    // Folders of page history left by runs that ended without removing them (a crash) go when a
+    // history starts; a run still holding its lock keeps its folder.
+    void endedRunsGoAtStart()
+    {
+        const QString root = IDataPath(QStringLiteral("page-history"));
+        const auto make = [](const QString &path) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("kept page");
+        };
+        make(root + "/20240101-000000-1/1/before/IMG-1.jpg");
+        make(root + "/20240101-000000-2/1/before/IMG-2.jpg");
+        make(root + "/20240101-000000-3/1/before/IMG-3.jpg");
+        // A lock left by a process that is gone.
+        {
+            QLockFile probe(root + "/probe.lock");
+            QVERIFY(probe.tryLock(0));
+            QFile file(root + "/probe.lock");
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QList<QByteArray> lines = file.readAll().split('\n');
+            QProcess gone;
+            gone.start(QStringLiteral("true"), QStringList());
+            QVERIFY(gone.waitForStarted());
+            lines[0] = QByteArray::number(gone.processId());
+            QVERIFY(gone.waitForFinished());
+            QFile dead(root + "/20240101-000000-2/run.lock");
+            QVERIFY(dead.open(QIODevice::WriteOnly));
+            dead.write(lines.join('\n'));
+        }
+        QLockFile running(root + "/20240101-000000-3/run.lock");
+        QVERIFY(running.tryLock(0));
+        // This run's own history holds a change.
+        IPageHistory *history = page()->pageHistory();
+        const QString kept = history->keep({m_root.filePath("in/a.png")});
+        QVERIFY(!kept.isEmpty());
+
+        IPageHistory next(list());
+        QVERIFY(!QFileInfo::exists(root + "/20240101-000000-1"));
+        QVERIFY(!QFileInfo::exists(root + "/20240101-000000-2"));
+        QVERIFY(QFileInfo::exists(root + "/20240101-000000-3/1/before/IMG-3.jpg"));
+        QVERIFY(QFileInfo::exists(kept + "/before/a.png"));
+        history->discard(kept);
+        running.unlock();
+        QDir(root + "/20240101-000000-3").removeRecursively();
     }
 
     // Undo never writes over a file that took the old page's name meanwhile: it says so, changes
