@@ -286,13 +286,10 @@ QString IImageTansformThread::unsavedScanPath(const QString &target)
 bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, WatermarkData watermark,
                                    const IPhotoSettings &settings)
 {
-    const double r = IGSQUARERATE;
     if (!savable(mat)) {
-        // A left page already written is a scan of its own: shown, not left unnamed in the folder.
-        const QString left = m_stagedLeft.isEmpty() ? m_keptLeftPath : m_stagedLeft;
-        if (!left.isEmpty() && m_keptLeftTarget.isEmpty())
-            emit sgScannerImage(m_keptLeftImage.scaled(thumbnailSize(m_keptLeftSize, int(139 * r), int(90 * r))),
-                                left, QImage(), QString());
+        // A spread without its right page is not put in place of the user's spread.
+        if (!m_stagedLeft.isEmpty())
+            QFile::remove(m_stagedLeft);
         emit sgError(NoPicture);
         clearPairState();
         tellNotSynced();
@@ -345,6 +342,7 @@ bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, Wa
     }
 
     // Thumbnails come from the matrix reduced to their size, never from a full-size picture.
+    const double r = IGSQUARERATE;
     const QSize size(mat.cols, mat.rows);
     const auto thumbnail = [&](int w, int h) { return IOpencvApi::cvMat2Thumbnail(mat, thumbnailSize(size, w, h)); };
     // The kept left page is already reduced; its thumbnail keeps the size the full page gives.

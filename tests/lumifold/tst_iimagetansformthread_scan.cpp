@@ -110,6 +110,7 @@ int failingSync(int fd)
 int g_fakeResult = 0;
 int g_fakeBlank[2] = {0, 0};
 int g_fakeCalls = 0;
+bool g_fakeNoRight = false; // the right page comes back empty
 
 int fakeNoLaser(cv::Mat src, cv::Mat &wholeSpread, cv::Mat &left, cv::Mat &right, int split, int *blank, int, int, int)
 {
@@ -118,6 +119,8 @@ int fakeNoLaser(cv::Mat src, cv::Mat &wholeSpread, cv::Mat &left, cv::Mat &right
     if (split) {
         left = src(cv::Rect(0, 0, src.cols / 2, src.rows)).clone();
         right = src(cv::Rect(src.cols / 2, 0, src.cols - src.cols / 2, src.rows)).clone();
+        if (g_fakeNoRight)
+            right.release();
     }
     blank[0] = g_fakeBlank[0];
     blank[1] = g_fakeBlank[1];
@@ -1129,20 +1132,23 @@ private slots:
 
     // A spread replaced by a scan is replaced whole or not at all: when the disk takes the left
     // page but not the right one, both of the user's pages stay as they were, and the new pages
-    // are kept together in "unsaved", said once.
+    // are kept together in "unsaved", said once; a right page without a picture replaces nothing.
     void replacedSpreadIsWholeOrUntouched_data()
     {
         QTest::addColumn<int>("syncsLeft");
         QTest::addColumn<bool>("replaced");
-        QTest::newRow("both_written") << -1 << true;
-        QTest::newRow("right_page_fails") << 2 << false; // the left page and its folder synced
-        QTest::newRow("left_page_fails") << 0 << false;
+        QTest::addColumn<bool>("noRight");
+        QTest::newRow("both_written") << -1 << true << false;
+        QTest::newRow("right_page_fails") << 2 << false << false; // the left page and its folder synced
+        QTest::newRow("left_page_fails") << 0 << false << false;
+        QTest::newRow("right_page_has_no_picture") << -1 << false << true;
     }
 
     void replacedSpreadIsWholeOrUntouched()
     {
         QFETCH(int, syncsLeft);
         QFETCH(bool, replaced);
+        QFETCH(bool, noRight);
         QTemporaryDir dir;
         const QString unsaved = IDataPath(QStringLiteral("unsaved"));
         for (const QString &name : QDir(unsaved).entryList(QDir::Files))
@@ -1165,12 +1171,24 @@ private slots:
         IImageTansformThread worker(nullptr);
         QSignalSpy saved(&worker, &IImageTansformThread::sgScannerImage);
         QSignalSpy notSaved(&worker, &IImageTansformThread::sgScanNotSaved);
+        QSignalSpy errors(&worker, &IImageTansformThread::sgError);
+        g_fakeNoRight = noRight;
         worker.processScan(scan, cv::Mat(60, 100, CV_8UC3, cv::Scalar::all(90)));
+        g_fakeNoRight = false;
         IUserFile::s_sync = &::fsync;
         g_failUnder.clear();
 
         // Nothing else is left beside the spread.
         QCOMPARE(filesIn(scan.photo.photoFolder), (QStringList{"IMG-9-l.png", "IMG-9-r.png"}));
+        if (noRight) {
+            // No spread to put in: the user's stays, and the scan is said to have no picture.
+            QCOMPARE(fileBytes(left), leftBefore);
+            QCOMPARE(fileBytes(right), rightBefore);
+            QCOMPARE(saved.count(), 0);
+            QCOMPARE(errors.count(), 1);
+            return;
+        }
+        QCOMPARE(errors.count(), 0);
         QCOMPARE(saved.count(), 1);
         if (replaced) {
             QCOMPARE(notSaved.count(), 0);
