@@ -128,7 +128,12 @@ bool IImageTansformThread::pdfPass()
         }
         if (finished && writer.pageCount() > 0) {
             // A delayed write fails in the sync, before the target is replaced.
-            written = result == IPdfWriter::Written && IUserFile::commit(file);
+            const IUserFile::Outcome placed =
+                result == IPdfWriter::Written ? IUserFile::put(file) : IUserFile::Outcome::NotWritten;
+            written = placed != IUserFile::Outcome::NotWritten;
+            // In place: a warning, not a document that failed.
+            if (placed == IUserFile::Outcome::FolderNotSynced)
+                batchError(DocumentNotSynced, target);
             if (!written) {
                 const ErrorCode why = result == IPdfWriter::PictureFailed ? DocumentNotWritten : notWritten(file, errno);
                 qDebug() << "pdf not written:" << target << file.errorString();

@@ -113,6 +113,18 @@
         <translation>The page could not be copied aside for undo; nothing was replaced:
 %1</translation>
     </message>
+    <message>
+        <source>页面未能替换,原页面保持不变:
+%1</source>
+        <translation>The page could not be replaced; the pages there are as they were:
+%1</translation>
+    </message>
+    <message>
+        <source>页面只替换了一部分,以下页面已是新文件:
+%1</source>
+        <translation>The replacement could not be finished; these pages already hold the new files:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>
@@ -819,6 +831,18 @@
         <translation>The page could not be copied aside; nothing was changed:
 %1</translation>
     </message>
+    <message>
+        <source>页面无法恢复,以下页面已改动且未能还原:
+%1</source>
+        <translation>The pages could not be restored; these pages were changed and could not be put back:
+%1</translation>
+    </message>
+    <message>
+        <source>它们改动前的文件留存于:
+%1</source>
+        <translation>Their files from before the change are kept in:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>IParameterWidget</name>
@@ -1513,6 +1537,15 @@ It has been kept in:
     <message>
         <source>毫米</source>
         <translation>mm</translation>
+    </message>
+</context>
+<context>
+    <name>IUserFile</name>
+    <message>
+        <source>已写入,但所在文件夹未能同步到磁盘;若此时断电或拔出磁盘,文件可能丢失:
+%1</source>
+        <translation>Written, but its folder could not be synced to the disk; the file may be lost if the power fails or the disk is removed now:
+%1</translation>
     </message>
 </context>
 <context>

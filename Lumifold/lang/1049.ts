@@ -113,6 +113,18 @@
         <translation>Не удалось сохранить копию страницы для отмены, замена не выполнена:
 %1</translation>
     </message>
+    <message>
+        <source>页面未能替换,原页面保持不变:
+%1</source>
+        <translation>Страницу не удалось заменить; страницы остались прежними:
+%1</translation>
+    </message>
+    <message>
+        <source>页面只替换了一部分,以下页面已是新文件:
+%1</source>
+        <translation>Замену не удалось завершить; эти страницы уже содержат новые файлы:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>
@@ -819,6 +831,18 @@
         <translation>Не удалось сохранить копию страницы, ничего не изменено:
 %1</translation>
     </message>
+    <message>
+        <source>页面无法恢复,以下页面已改动且未能还原:
+%1</source>
+        <translation>Страницы не удалось восстановить; эти страницы изменены, и вернуть их не удалось:
+%1</translation>
+    </message>
+    <message>
+        <source>它们改动前的文件留存于:
+%1</source>
+        <translation>Их файлы до изменения сохранены в:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>IParameterWidget</name>
@@ -1513,6 +1537,15 @@
     <message>
         <source>毫米</source>
         <translation>мм</translation>
+    </message>
+</context>
+<context>
+    <name>IUserFile</name>
+    <message>
+        <source>已写入,但所在文件夹未能同步到磁盘;若此时断电或拔出磁盘,文件可能丢失:
+%1</source>
+        <translation>Записано, но папку не удалось синхронизировать с диском; при отключении питания или извлечении диска сейчас файл может быть утерян:
+%1</translation>
     </message>
 </context>
 <context>

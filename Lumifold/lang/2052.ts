@@ -107,6 +107,16 @@
 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>页面未能替换,原页面保持不变:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>页面只替换了一部分,以下页面已是新文件:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>
@@ -810,6 +820,16 @@
 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>页面无法恢复,以下页面已改动且未能还原:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>它们改动前的文件留存于:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>IParameterWidget</name>
@@ -1499,6 +1519,14 @@
     </message>
     <message>
         <source>毫米</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IUserFile</name>
+    <message>
+        <source>已写入,但所在文件夹未能同步到磁盘;若此时断电或拔出磁盘,文件可能丢失:
+%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

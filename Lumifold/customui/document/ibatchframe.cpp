@@ -30,6 +30,7 @@
 #include "iapplication.h"
 #include "iglobals.h"
 #include "iimagetansformthread.h"
+#include "iuserfile.h"
 #include "mainframe.h"
 
 IBatchFrame::IBatchFrame(IApplication *app, QWidget *parent)
@@ -183,6 +184,7 @@ void IBatchFrame::clearJobReport()
 {
     m_jobFailed = false;
     m_noRoom = false;
+    m_notSynced.clear();
     m_keptWhole.clear();
     m_unprocessed.clear();
 }
@@ -191,6 +193,12 @@ void IBatchFrame::noteJobError(int code, const QString &path)
 {
     if (!m_jobRunning)
         return;
+    // Written all the same: told beside the result.
+    if (code == IImageTansformThread::DocumentNotSynced) {
+        if (!m_notSynced.contains(path))
+            m_notSynced << path;
+        return;
+    }
     // No path, or the output document's own: the job as a whole.
     if (path.isEmpty() || path == m_outputTarget) {
         m_jobFailed = true;
@@ -230,6 +238,8 @@ QString IBatchFrame::finishedMessage() const
     const QString leftOut = leftOutMessage();
     if (!leftOut.isEmpty())
         parts << leftOut;
+    if (!m_notSynced.isEmpty())
+        parts << IUserFile::notSyncedMessage(m_notSynced);
     return parts.join(QStringLiteral("\n\n"));
 }
 

@@ -118,6 +118,7 @@ private:
     int m_filterJob = 0;       // the colour mode a colour-mode job gives
     bool m_jobFailed = false;
     bool m_noRoom = false;     // the output document's disk is full
+    QStringList m_notSynced;   // output written whose folder could not be synced
     QStringList m_keptWhole;   // book photos with no spread, kept as one page
     QStringList m_unprocessed; // pages that could not be read, processed or written
     QString m_outputTarget;    // the document a document-output job writes

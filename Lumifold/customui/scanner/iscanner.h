@@ -98,6 +98,8 @@ public slots:
     // A scan could not be written to its target; kept names where it was kept instead ("": lost).
     void slScanNotSaved(const QString &target, const QString &kept);
     void slScanKeptWhole(const QString &path);
+    // Scans saved whose folder could not be synced: a warning naming them, no lost scan.
+    void slScanNotSynced(const QString &paths);
     void slRightBarButtonClick(bool checked, QVariant flag);
 
 protected:

@@ -23,6 +23,7 @@
 #include "customui/scanner/iscannerrightbar.h"
 #include "customui/scanner/itimerscannerframe.h"
 #include "iapplication.h"
+#include "iuserfile.h"
 #include "mainframe.h"
 #include "service/iconfigureservice.h"
 
@@ -265,6 +266,7 @@ void IScanner::slScannerError(const IImageTansformThread::ErrorCode &code)
         break;
     case IImageTansformThread::DocumentNotWritten: // a PDF export's, never sent on this signal
     case IImageTansformThread::DocumentNoRoom:
+    case IImageTansformThread::DocumentNotSynced:
         break;
     }
     m_rightBar->setButtonEnable(10, true);
@@ -319,6 +321,11 @@ void IScanner::slScanNotSaved(const QString &target, const QString &kept)
                                 : tr("扫描无法保存到:\n%1\n已暂存到:\n%2")
                                       .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(kept));
     m_noticeBar->addNotice(message);
+}
+
+void IScanner::slScanNotSynced(const QString &paths)
+{
+    m_noticeBar->addNotice(IUserFile::notSyncedMessage(paths.split(QLatin1Char('\n'))));
 }
 
 void IScanner::slScanKeptWhole(const QString &path)
