@@ -1,6 +1,7 @@
 // The thumbnail list and its items: insertion and current-entry signals, checking pages,
 // removal (files deleted only for checked pages), page pairs, the book filter, opening on
 // double click, and renaming in place.
+#include <QLabel>
 #include <QRadioButton>
 #include <QtTest>
 #include <QSpacerItem>
@@ -146,23 +147,42 @@ private slots:
         QCOMPARE(list.getAllPath(true), (QList<QStringList>{{"/x/1-l.jpg", "/x/1-r.jpg"}}));
     }
 
-    // A lone radio button would turn off on a second click; the indicator never does.
-    void indicatorClickedTwiceStaysChecked()
+    // A click on the indicator checks an unchecked item whole; a click on a checked one, whole or
+    // one page of it, unchecks it, and the list reports whether anything stays checked.
+    void indicatorClickToggles_data()
     {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<bool>("checkedAfter");
+        QTest::newRow("unchecked_checks_whole") << 0 << true;
+        QTest::newRow("whole_unchecks") << 1 << false;
+        QTest::newRow("left_page_unchecks") << 2 << false;
+        QTest::newRow("right_page_unchecks") << 3 << false;
+    }
+    void indicatorClickToggles()
+    {
+        QFETCH(int, before);
+        QFETCH(bool, checkedAfter);
         IImgList list;
         list.insertItemx(picture(Qt::red), "/x/1-l.jpg", picture(Qt::blue), "/x/1-r.jpg");
         IImgListItem *item = list.listItem(0);
+        const std::function<void(bool)> set[] = {[item](bool) { item->setSelect(false); },
+                                                  [item](bool on) { item->setSelect(on); },
+                                                  [item](bool on) { item->setSelectLeft(on); },
+                                                  [item](bool on) { item->setSelectRight(on); }};
+        set[before](true);
         QSignalSpy changes(item, &IImgListItem::sgSelectChange);
-        item->setSelectLeft(true);
-        for (int click = 1; click <= 2; ++click) {
-            item->indicator()->click();
-            QVERIFY(item->indicator()->isChecked());
-            QCOMPARE(item->selectType(), 1);
-            QCOMPARE(changes.count(), click);
-            QCOMPARE(changes.last().at(0).toBool(), true);
-        }
-        QCOMPARE(list.selectCount(), 1);
-        QCOMPARE(list.getAllPath(true), (QList<QStringList>{{"/x/1-l.jpg", "/x/1-r.jpg"}}));
+        QSignalSpy hasSelect(&list, &IImgList::sgHasSelect);
+        item->indicator()->click();
+        QCOMPARE(item->indicator()->isChecked(), checkedAfter);
+        QCOMPARE(item->selectType(), checkedAfter ? 1 : 0);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.last().at(0).toBool(), checkedAfter);
+        QCOMPARE(hasSelect.count(), 1);
+        QCOMPARE(hasSelect.last().at(0).toBool(), checkedAfter);
+        QCOMPARE(list.getAllPath(true).size(), checkedAfter ? 1 : 0);
+        // the orange frame follows
+        QCOMPARE(item->pictureLabel()->styleSheet().contains("solid"), checkedAfter);
+        QCOMPARE(item->pictureLabel2()->styleSheet().contains("solid"), checkedAfter);
     }
 
     // Margins and spacings follow the UI scale factor like every other length.
