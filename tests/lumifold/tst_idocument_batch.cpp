@@ -9,6 +9,9 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <opencv2/imgcodecs.hpp>
@@ -32,6 +35,8 @@
 #include "customui/isettingframe.h"
 #include "customui/iimglist.h"
 #include "customui/iimglistitem.h"
+#include "customui/iitoolbutton.h"
+#include "customui/imsgbox.h"
 #include "iapplication.h"
 #include "iglobals.h"
 #include "iimagetansformthread.h"
@@ -313,7 +318,8 @@ private slots:
                     for (const QString &path : pair)
                         if (!path.isEmpty())
                             pages << path;
-                QCOMPARE(m_told, QStringList{QStringLiteral("以下文件无法读取或处理,已略过:\n") + pages.join('\n')});
+                QCOMPARE(m_told, QStringList{QStringLiteral("无法读取或处理、已略过的文件(共 %1 个):\n").arg(pages.size())
+                                             + pages.join('\n')});
                 QCOMPARE(undo()->entries(), before);
                 QCOMPARE(bar()->isEnable(IDocumentBottomBar::SaveButton), saveBefore);
                 QCOMPARE(worker()->cacheDir(), resultOnView());
@@ -572,7 +578,7 @@ private slots:
         m_told.clear();
         frame()->bookWidget()->button(4)->click();
         finishJob();
-        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成\n\n以下照片中未找到跨页,已各自整页保留,未分页:\n%1")
+        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成\n\n未找到跨页、已各自整页保留未分页的照片(共 2 张):\n%1")
                                          .arg(result + "/IMG-2-l.png")
                                      + "\n" + result + "/IMG-2-r.png"});
         const QString kept = resultOnView();
@@ -596,7 +602,7 @@ private slots:
         clickTop(8);
         frame()->bookWidget()->button(4)->click();
         finishJob();
-        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成\n\n以下照片中未找到跨页,已各自整页保留,未分页:\n%1")
+        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成\n\n未找到跨页、已各自整页保留未分页的照片(共 1 张):\n%1")
                                          .arg(m_day + "IMG-10.png")});
         const QString result = resultOnView();
         QVERIFY(result != IUndoStack::originalToken());
@@ -704,7 +710,7 @@ private slots:
         frame()->filterWidget()->button(2)->click();
         frame()->filterWidget()->button(5)->click();
         finishJob();
-        QCOMPARE(m_told, QStringList{QStringLiteral("以下文件无法读取或处理,已略过:\n") + cut + "\n" + text});
+        QCOMPARE(m_told, QStringList{QStringLiteral("无法读取或处理、已略过的文件(共 2 个):\n") + cut + "\n" + text});
         const QString result = resultOnView();
         QVERIFY(result != IUndoStack::originalToken());
         QCOMPARE(names(result), QStringList{"good.png"});
@@ -899,6 +905,68 @@ private slots:
             QVERIFY2(size.height() > photo.rows / 2, qPrintable(name));
         }
         leaveWithoutQuestion();
+    }
+
+    // Split spreads over 67 single pages names every one kept whole: the real box opens with the
+    // count first and the names in a scrolling area, wholly on the screen with its Ok button.
+    void longListMessageFitsTheScreen()
+    {
+        QTemporaryDir dir;
+        QStringList paths;
+        for (int n = 1; n <= 67; ++n) {
+            paths << dir.filePath(QStringLiteral("single-page-%1.png").arg(n, 3, 10, QLatin1Char('0')));
+            writePage(paths.last(), Qt::gray);
+        }
+        const int rows = list()->count();
+        page()->addImages(paths);
+        QTRY_COMPARE(list()->count(), rows + 67);
+        QList<int> added;
+        for (int r = rows; r < rows + 67; ++r)
+            added << r;
+        checkRows(added);
+        IImageTansformThread::s_bookSpreadNoLaser = [](cv::Mat, cv::Mat &, cv::Mat &, cv::Mat &, int, int *, int,
+                                                       int, int) { return -1; };
+        const IDocumentHooks test = IDocument::hooks();
+        IDocument::resetHooks();
+        const auto realTell = IDocument::hooks().tell;
+        IDocument::hooks() = test;
+        IDocument::hooks().tell = realTell;
+
+        QRect box, ok, screen;
+        QString text;
+        bool scrolls = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *open = qobject_cast<IMsgBox *>(QApplication::activeModalWidget());
+            if (!open)
+                return;
+            box = open->frameGeometry();
+            screen = open->screen()->availableGeometry();
+            text = open->findChild<QLabel *>()->text();
+            auto *area = open->findChild<QScrollArea *>();
+            scrolls = area && area->verticalScrollBar()->isVisible();
+            IIToolButton *button = open->findChildren<IIToolButton *>().value(0);
+            ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        poll.start(20);
+        clickTop(8);
+        frame()->bookWidget()->button(4)->click();
+        finishJob();
+        poll.stop();
+        IDocument::hooks().tell = test.tell;
+        QVERIFY(!text.isEmpty());
+        QVERIFY2(screen.contains(box), qPrintable(QStringLiteral("%1 %2 %3 %4 in %5 x %6").arg(box.x()).arg(box.y())
+                                                     .arg(box.width()).arg(box.height()).arg(screen.width())
+                                                     .arg(screen.height())));
+        QVERIFY(screen.contains(ok));
+        QVERIFY(scrolls);
+        QVERIFY2(text.contains(QStringLiteral("(共 67 张):")), qPrintable(text));
+        QVERIFY(text.indexOf(QStringLiteral("(共 67 张)")) < text.indexOf(QStringLiteral("single-page-001.png")));
+        leaveWithoutQuestion();
+        checkRows(added);
+        list()->deleteSelect(true);
+        QCOMPARE(list()->count(), rows);
     }
 
     // Choosing the photo folder in the settings asks only while a batch result is not saved.

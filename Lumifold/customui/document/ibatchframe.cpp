@@ -210,11 +210,12 @@ QString IBatchFrame::leftOutMessage() const
             shown << QDir::toNativeSeparators(p);
         return shown.join(QLatin1Char('\n'));
     };
+    // The count first: the names may run past what the box shows without scrolling.
     QStringList parts;
     if (!m_unprocessed.isEmpty())
-        parts << tr("以下文件无法读取或处理,已略过:\n%1").arg(list(m_unprocessed));
+        parts << tr("无法读取或处理、已略过的文件(共 %1 个):\n%2").arg(m_unprocessed.size()).arg(list(m_unprocessed));
     if (!m_keptWhole.isEmpty())
-        parts << tr("以下照片中未找到跨页,已各自整页保留,未分页:\n%1").arg(list(m_keptWhole));
+        parts << tr("未找到跨页、已各自整页保留未分页的照片(共 %1 张):\n%2").arg(m_keptWhole.size()).arg(list(m_keptWhole));
     return parts.join(QStringLiteral("\n\n"));
 }
 
