@@ -113,6 +113,10 @@
         <translation>Photos with no spread found, each kept whole as one page, not split (%1 in all):
 %2</translation>
     </message>
+    <message>
+        <source>结果尚未保存:点击“保存”后存入新文件夹:</source>
+        <translation>The result is not saved yet: Save puts it into a new folder:</translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>
@@ -363,6 +367,10 @@
     <message>
         <source>无法读取、未打印的文件(共 %1 个):</source>
         <translation>Files that could not be read and were not printed (%1 in all):</translation>
+    </message>
+    <message>
+        <source>原页面未改动,仍在:</source>
+        <translation>The original pages were not changed; they are still in:</translation>
     </message>
 </context>
 <context>

@@ -113,6 +113,10 @@
         <translation>Снимки без найденного разворота, каждый сохранён целиком одной страницей, без разделения (всего %1):
 %2</translation>
     </message>
+    <message>
+        <source>结果尚未保存:点击“保存”后存入新文件夹:</source>
+        <translation>Результат ещё не сохранён: кнопка «Сохранить» поместит его в новую папку:</translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>
@@ -363,6 +367,10 @@
     <message>
         <source>无法读取、未打印的文件(共 %1 个):</source>
         <translation>Файлы, которые не удалось прочитать, не напечатаны (всего %1):</translation>
+    </message>
+    <message>
+        <source>原页面未改动,仍在:</source>
+        <translation>Исходные страницы не изменены и остались в:</translation>
     </message>
 </context>
 <context>

@@ -107,6 +107,10 @@
 %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>结果尚未保存:点击“保存”后存入新文件夹:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>IBoardToolBar</name>
@@ -356,6 +360,10 @@
     </message>
     <message>
         <source>无法读取、未打印的文件(共 %1 个):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原页面未改动,仍在:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

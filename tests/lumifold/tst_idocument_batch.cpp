@@ -140,6 +140,14 @@ private:
 
     QString resultOnView() const { return undo()->current(); }
 
+    // The end of a job that gave a result, with where it goes when saved and the pages it was
+    // made from left as they were.
+    bool toldDone() const
+    {
+        return m_told.size() == 1 && m_told.first().startsWith(QStringLiteral("文件处理完成\n\n结果尚未保存"))
+               && m_told.first().contains(QStringLiteral("原页面未改动"));
+    }
+
     // How many of the title bar's three page buttons can be clicked; batch mode locks them.
     int enabledPageTabs() const
     {
@@ -261,7 +269,10 @@ private slots:
         QVERIFY(bar()->isEnable(IDocumentBottomBar::CancelButton));
         QCOMPARE(frame()->filterWidget()->filterFlag(), 2); // the panel shows what is applied
         finishJob();
-        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
+        // Nothing is saved yet, and the book's own folder keeps its pages: both said, with the
+        // folder a save would make.
+        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成\n\n结果尚未保存:点击“保存”后存入新文件夹:\n")
+                                     + m_photo + today() + "-batch1\n\n原页面未改动,仍在:\n" + m_photo + today()});
         QCOMPARE(frame()->progressLabel()->text(), QStringLiteral("进度:  0%"));
         QVERIFY(top()->isEnabled());
         QVERIFY(frame()->filterWidget()->isEnable(5));
@@ -307,7 +318,7 @@ private slots:
             frame()->filterWidget()->button(5)->click();
             finishJob();
             if (treated) {
-                QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
+                QVERIFY(toldDone());
                 QCOMPARE(undo()->count(), kept + 1);
                 QCOMPARE(undo()->entries().mid(0, kept), before.mid(0, kept));
                 undo()->undo();
@@ -406,7 +417,7 @@ private slots:
         bar()->button(IDocumentBottomBar::SaveButton)->click();
         const QString first = m_photo + today() + "-batch1";
         // Says where the pages went.
-        QCOMPARE(m_told, QStringList{QStringLiteral("保存成功\n") + first});
+        QCOMPARE(m_told, QStringList{QStringLiteral("保存成功\n") + first + "\n\n原页面未改动,仍在:\n" + m_photo + today()});
         QCOMPARE(names(first), saved);
         QVERIFY(!QDir(onView).exists()); // the results were discarded after the whole copy
         QCOMPARE(bar()->imgPaths().at(0).at(0), first + "/IMG-2.png");
@@ -428,7 +439,7 @@ private slots:
         QCOMPARE(flipped.pixelColor(0, 0), before.pixelColor(59, 0));
         m_told.clear();
         bar()->button(IDocumentBottomBar::SaveButton)->click();
-        QCOMPARE(m_told, QStringList{QStringLiteral("保存成功\n") + m_photo + today() + "-batch2"});
+        QVERIFY(m_told.size() == 1 && m_told.first().startsWith(QStringLiteral("保存成功\n") + m_photo + today() + "-batch2\n"));
         QCOMPARE(names(m_photo + today() + "-batch2"), names(first));
         QCOMPARE(view->count(), folders + 2);
     }
@@ -561,7 +572,7 @@ private slots:
         QCOMPARE(bar()->counterLabel()->text(), QStringLiteral("1/1"));
         frame()->bookWidget()->button(4)->click();
         finishJob();
-        QCOMPARE(m_told.last(), QStringLiteral("文件处理完成"));
+        QVERIFY(m_told.last().startsWith(QStringLiteral("文件处理完成\n\n结果尚未保存")));
         const QString result = resultOnView();
         QCOMPARE(names(result), (QStringList{"IMG-2-l.png", "IMG-2-r.png"}));
         QCOMPARE(QImage(result + "/IMG-2-l.png").size(), QSize(30, 40));
@@ -578,9 +589,11 @@ private slots:
         m_told.clear();
         frame()->bookWidget()->button(4)->click();
         finishJob();
-        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成\n\n未找到跨页、已各自整页保留未分页的照片(共 2 张):\n%1")
-                                         .arg(result + "/IMG-2-l.png")
-                                     + "\n" + result + "/IMG-2-r.png"});
+        QCOMPARE(m_told.size(), 1);
+        QVERIFY(m_told.first().startsWith(QStringLiteral("文件处理完成\n\n结果尚未保存")));
+        QVERIFY(m_told.first().endsWith(QStringLiteral("\n\n未找到跨页、已各自整页保留未分页的照片(共 2 张):\n%1")
+                                            .arg(result + "/IMG-2-l.png")
+                                        + "\n" + result + "/IMG-2-r.png"));
         const QString kept = resultOnView();
         QVERIFY(kept != result);
         QCOMPARE(names(kept), (QStringList{"IMG-2-l.png", "IMG-2-r.png"}));
@@ -602,8 +615,9 @@ private slots:
         clickTop(8);
         frame()->bookWidget()->button(4)->click();
         finishJob();
-        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成\n\n未找到跨页、已各自整页保留未分页的照片(共 1 张):\n%1")
-                                         .arg(m_day + "IMG-10.png")});
+        QCOMPARE(m_told.size(), 1);
+        QVERIFY(m_told.first().endsWith(QStringLiteral("\n\n未找到跨页、已各自整页保留未分页的照片(共 1 张):\n%1")
+                                            .arg(m_day + "IMG-10.png")));
         const QString result = resultOnView();
         QVERIFY(result != IUndoStack::originalToken());
         QCOMPARE(names(result), (QStringList{"IMG-10.png", "IMG-2-l.png", "IMG-2-r.png", "IMG-3-l-l.png",
@@ -616,7 +630,7 @@ private slots:
         m_told.clear();
         frame()->bookWidget()->button(4)->click();
         finishJob();
-        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
+        QVERIFY(toldDone());
         leaveWithoutQuestion();
     }
 
@@ -680,7 +694,7 @@ private slots:
         emit worker()->sgError(IImageTansformThread::FirstSideStored);
         emit worker()->sgError(IImageTansformThread::NoPicture);
         finishJob();
-        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
+        QVERIFY(toldDone());
         QCOMPARE(names(resultOnView()), QStringList{"IMG-2.png"});
         leaveWithoutQuestion();
     }
@@ -710,7 +724,10 @@ private slots:
         frame()->filterWidget()->button(2)->click();
         frame()->filterWidget()->button(5)->click();
         finishJob();
-        QCOMPARE(m_told, QStringList{QStringLiteral("无法读取或处理、已略过的文件(共 2 个):\n") + cut + "\n" + text});
+        // The result's note, then the pages left out: their count first.
+        QCOMPARE(m_told.size(), 1);
+        QVERIFY(m_told.first().startsWith(QStringLiteral("结果尚未保存")));
+        QVERIFY(m_told.first().endsWith(QStringLiteral("\n\n无法读取或处理、已略过的文件(共 2 个):\n") + cut + "\n" + text));
         const QString result = resultOnView();
         QVERIFY(result != IUndoStack::originalToken());
         QCOMPARE(names(result), QStringList{"good.png"});
@@ -896,7 +913,7 @@ private slots:
         clickTop(8);
         frame()->bookWidget()->button(4)->click();
         finishJob();
-        QCOMPARE(m_told.last(), QStringLiteral("文件处理完成"));
+        QVERIFY(m_told.last().startsWith(QStringLiteral("文件处理完成\n\n结果尚未保存")));
         const QString result = resultOnView();
         QCOMPARE(names(result), (QStringList{"IMG-10-l.png", "IMG-10-r.png"}));
         for (const QString &name : names(result)) {

@@ -1,5 +1,6 @@
 #include "ibatchframe.h"
 
+#include <QDate>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -228,10 +229,28 @@ QString IBatchFrame::finishedMessage() const
         parts << tr("文件处理完成") + QStringLiteral("\n") + QDir::toNativeSeparators(m_outputTarget);
     else if (m_unprocessed.isEmpty())
         parts << tr("文件处理完成");
+    if (currentPageIndex() != 5)
+        parts << resultNote();
     const QString leftOut = leftOutMessage();
     if (!leftOut.isEmpty())
         parts << leftOut;
+    parts.removeAll(QString());
     return parts.join(QStringLiteral("\n\n"));
+}
+
+QString IBatchFrame::resultNote() const
+{
+    // The result is a preview in the cache until saved; nothing of the book's own folder changes.
+    QString target = IDocumentBoard::nextSaveFolder(g_photo_savepath, QDate::currentDate());
+    if (target.isEmpty())
+        target = QDir::cleanPath(g_photo_savepath);
+    QString note = tr("结果尚未保存:点击“保存”后存入新文件夹:") + QLatin1Char('\n') + QDir::toNativeSeparators(target);
+    if (IDocument *doc = document()) {
+        const QString originals = doc->originalsUnchangedNote();
+        if (!originals.isEmpty())
+            note += QStringLiteral("\n\n") + originals;
+    }
+    return note;
 }
 
 void IBatchFrame::reportFailure()
