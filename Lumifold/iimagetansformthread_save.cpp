@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QTextOption>
 
+#include <cerrno>
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -199,21 +201,34 @@ bool IImageTansformThread::writeImageFile(const cv::Mat &mat, const QString &pat
                                           bool density, std::vector<uchar> &encoded)
 {
     const QString ext = QFileInfo(path).suffix();
-    if (mat.empty() || ext.isEmpty())
-        return false;
+    bool encodedOk = false;
     try {
-        if (!cv::imencode(("." + ext).toStdString(), mat, encoded, matParams(quality)))
-            return false;
+        encodedOk = !mat.empty() && !ext.isEmpty()
+                    && cv::imencode(("." + ext).toStdString(), mat, encoded, matParams(quality));
     } catch (const cv::Exception &e) {
         qDebug() << "encode failed" << path << e.what();
+    }
+    if (!encodedOk) {
+        errno = 0;
         return false;
     }
     const auto size = qint64(encoded.size());
     auto *bytes = reinterpret_cast<char *>(encoded.data());
     if (density && isJpegFormat(ext))
         patchJfif(bytes, size, dpiH, dpiV);
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes, size) == size && IUserFile::commit(file);
+    // Why it failed is taken where it fails: dropping the unfinished file may change errno.
+    int cause = 0;
+    bool written = false;
+    {
+        QSaveFile file(path);
+        written = file.open(QIODevice::WriteOnly) && file.write(bytes, size) == size;
+        if (written)
+            written = IUserFile::commit(file);
+        if (!written)
+            cause = errno;
+    }
+    errno = cause;
+    return written;
 }
 
 QImage IImageTansformThread::addWatermark(QImage image, WatermarkData watermark, int previewWidth)
@@ -257,6 +272,7 @@ void IImageTansformThread::clearPairState()
     m_rightExpected = false;
     m_keptLeftPath.clear();
     m_keptLeftTarget.clear();
+    m_keptLeftCause = 0;
     m_keptLeftImage = QImage();
     m_keptLeftSize = QSize();
 }
@@ -307,6 +323,8 @@ bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, Wa
     // A spread stays in one folder: the right page follows a left page kept aside.
     bool written = !(rightOfSpread && !m_keptLeftTarget.isEmpty())
                    && writeImageFile(mat, path, settings.quality, settings.dpiH, settings.dpiV);
+    // A right page that follows its left page aside has no error of its own: its left page's.
+    const int cause = written ? 0 : rightOfSpread && !m_keptLeftTarget.isEmpty() ? m_keptLeftCause : errno;
     qDebug() << "save mat--->" << (written ? "true" : "false") << path;
     if (!written) {
         // Not dropped: kept where the user can still reach and save it, and the user is told.
@@ -316,15 +334,16 @@ bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, Wa
         if (leftOfSpread && keptWritten) {
             // Told once, with its right page.
             m_keptLeftTarget = target;
+            m_keptLeftCause = cause;
         } else if (rightOfSpread) {
             const QString leftKept = m_keptLeftTarget.isEmpty() ? moveKeptLeftAside(take.replaces()) : m_keptLeftPath;
             QStringList keptPaths{leftKept};
             if (keptWritten)
                 keptPaths << kept;
             keptPaths.removeAll(QString());
-            emit sgScanNotSaved(m_keptLeftTarget + QLatin1Char('\n') + target, keptPaths.join(QLatin1Char('\n')));
+            emit sgScanNotSaved(m_keptLeftTarget + QLatin1Char('\n') + target, keptPaths.join(QLatin1Char('\n')), cause);
         } else {
-            emit sgScanNotSaved(target, keptWritten ? kept : QString());
+            emit sgScanNotSaved(target, keptWritten ? kept : QString(), cause);
         }
         if (keptWritten) {
             path = kept;

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,9 +17,12 @@ bool IUserFile::commit(QSaveFile &file)
     if (!file.isOpen())
         return false;
     if (!file.flush() || s_sync(file.handle()) != 0) {
+        // The caller tells the user why: the log line and the clean-up may change errno.
+        const int cause = errno;
         qDebug() << "file not synced:" << file.fileName();
         file.cancelWriting();
         file.commit();
+        errno = cause;
         return false;
     }
     return file.commit() && syncFolderOf(file.fileName());

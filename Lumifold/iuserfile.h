@@ -19,7 +19,7 @@ public:
     static SyncFn s_sync;
 
     // Flush, sync, commit, sync the folder; false when any of them fails (the target is then
-    // untouched unless only the folder's sync failed).
+    // untouched unless only the folder's sync failed), with errno telling why.
     static bool commit(QSaveFile &file);
     // Syncs the folder holding path, so a rename into it lasts.
     static bool syncFolderOf(const QString &path);

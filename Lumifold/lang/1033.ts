@@ -1032,6 +1032,14 @@ It has been kept in:
         <source>未在 %1 之后插入页面</source>
         <translation>No page was inserted after %1</translation>
     </message>
+    <message>
+        <source>磁盘空间不足:请释放空间或选择其他位置后重试</source>
+        <translation>There is not enough space on the disk: free some space or choose another place, then try again</translation>
+    </message>
+    <message>
+        <source>系统报告的错误:%1</source>
+        <translation>The system reported: %1</translation>
+    </message>
 </context>
 <context>
     <name>IScannerItem</name>

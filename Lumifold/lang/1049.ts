@@ -1032,6 +1032,14 @@
         <source>未在 %1 之后插入页面</source>
         <translation>После %1 не вставлено ни одной страницы</translation>
     </message>
+    <message>
+        <source>磁盘空间不足:请释放空间或选择其他位置后重试</source>
+        <translation>Недостаточно места на диске: освободите место или выберите другое расположение и повторите попытку</translation>
+    </message>
+    <message>
+        <source>系统报告的错误:%1</source>
+        <translation>Система сообщила: %1</translation>
+    </message>
 </context>
 <context>
     <name>IScannerItem</name>

@@ -1019,6 +1019,14 @@
         <source>未在 %1 之后插入页面</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>磁盘空间不足:请释放空间或选择其他位置后重试</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统报告的错误:%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>IScannerItem</name>
