@@ -66,6 +66,7 @@ struct IPhotoSettings
     bool fillHoles = false;
     bool removeBlackBorder = false;
     bool oldBook = false;
+    bool removeBlankPage = false; // book pages the engine finds blank are left out
     int certificatesMerge = 1; // 0 apart, 1 top-bottom, 2 left-right
     bool save3Photo = false;   // debug copies of book scans
 

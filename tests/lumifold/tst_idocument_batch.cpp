@@ -924,6 +924,39 @@ private slots:
         leaveWithoutQuestion();
     }
 
+    // A rendered spread with a blank left page gives the pages a book scan of it gives (the scan
+    // road's test of the same photo): both, unless blank pages are set to be left out.
+    void bookPagingKeepsABlankPageAsScansDo_data()
+    {
+        QTest::addColumn<bool>("removeBlank");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("both") << false << QStringList{"IMG-10-l.png", "IMG-10-r.png"};
+        QTest::newRow("blank_left_dropped") << true << QStringList{"IMG-10-r.png"};
+    }
+
+    void bookPagingKeepsABlankPageAsScansDo()
+    {
+        QFETCH(bool, removeBlank);
+        QFETCH(QStringList, files);
+        const cv::Mat photo =
+            cv::imread(FIXTURES_DIR "/synthetic-books/nolaser-m2-blank-left/photo.jpg", cv::IMREAD_COLOR);
+        if (photo.empty())
+            QSKIP("rendered book scenes absent");
+        const QString path = m_day + "IMG-10.png";
+        QVERIFY(cv::imwrite(path.toStdString(), photo));
+        const bool setting = g_scanner_remove_white_page;
+        g_scanner_remove_white_page = removeBlank;
+        IImageTansformThread::s_bookSpreadNoLaser = m_bookEngine;
+        checkRows({2});
+        clickTop(8);
+        frame()->bookWidget()->button(4)->click();
+        finishJob();
+        g_scanner_remove_white_page = setting;
+        QCOMPARE(names(resultOnView()), files);
+        QVERIFY(toldDone());
+        leaveWithoutQuestion();
+    }
+
     // Split spreads over 67 single pages names every one kept whole: the real box opens with the
     // count first and the names in a scrolling area, wholly on the screen with its Ok button.
     void longListMessageFitsTheScreen()
