@@ -67,6 +67,7 @@ struct IPhotoSettings
     bool fillHoles = false;
     bool removeBlackBorder = false;
     bool oldBook = false;
+    bool removeBlankPage = false; // book pages the engine finds blank are left out
     int certificatesMerge = 1; // 0 apart, 1 top-bottom, 2 left-right
     bool save3Photo = false;   // debug copies of book scans
 
@@ -217,7 +218,8 @@ public:
     // APP0 segment; anything else is left untouched and false returned.
     static bool patchJfifDensity(QByteArray &data, int h, int v);
     // Encodes by the path's extension and writes the file whole through QSaveFile.
-    // Without density the encoder's own JFIF header is kept.
+    // Without density the encoder's own JFIF header is kept. False leaves errno at the system's
+    // error of the failed step (0 when the picture could not be encoded).
     static bool writeImageFile(const cv::Mat &mat, const QString &path, int quality, int dpiH, int dpiV,
                                bool density = true);
     // The same encoding into a buffer kept between pages.
@@ -278,8 +280,8 @@ signals:
     void sgScannerImage(QImage thumbnail, QString path, QImage thumbnail2 = QImage(), QString path2 = QString());
     // A scan could not be written to target. kept: where it was written instead (announced as
     // any scan is), "" when it could not be kept either. A spread's pages come in one signal,
-    // one path a line.
-    void sgScanNotSaved(QString target, QString kept);
+    // one path a line. cause: errno of the failed write, 0 when unknown.
+    void sgScanNotSaved(QString target, QString kept, int cause);
     // A book photo with no spread to split was saved whole, as one page, at path.
     void sgScanKeptWhole(QString path);
     // Scans written and announced whose folder could not be synced: saved, at risk only from a
@@ -421,6 +423,7 @@ private:
     QString m_stagedLeft; // a replacing spread's left page, written beside its target
     bool m_leftInPlace = false; // a replacing left page that could not be taken back
     QStringList m_notSynced; // pages of this scan written whose folder could not be synced
+    int m_keptLeftCause = 0; // errno of the left page's failed write, told with its right page
     QString m_savedPath; // where SaveMat last wrote a page
     int m_filterCode = 0;
     QList<QStringList> m_filterFiles;

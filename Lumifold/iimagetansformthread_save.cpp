@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QTextOption>
 
+#include <cerrno>
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -206,23 +208,33 @@ IUserFile::Outcome IImageTansformThread::writeImage(const cv::Mat &mat, const QS
                                                     int quality, int dpiH, int dpiV, bool density,
                                                     std::vector<uchar> &encoded)
 {
-    if (mat.empty() || ext.isEmpty())
-        return IUserFile::Outcome::NotWritten;
+    bool encodedOk = false;
     try {
-        if (!cv::imencode(("." + ext).toStdString(), mat, encoded, matParams(quality)))
-            return IUserFile::Outcome::NotWritten;
+        encodedOk = !mat.empty() && !ext.isEmpty()
+                    && cv::imencode(("." + ext).toStdString(), mat, encoded, matParams(quality));
     } catch (const cv::Exception &e) {
         qDebug() << "encode failed" << path << e.what();
+    }
+    if (!encodedOk) {
+        errno = 0;
         return IUserFile::Outcome::NotWritten;
     }
     const auto size = qint64(encoded.size());
     auto *bytes = reinterpret_cast<char *>(encoded.data());
     if (density && isJpegFormat(ext))
         patchJfif(bytes, size, dpiH, dpiV);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes, size) != size)
-        return IUserFile::Outcome::NotWritten;
-    return IUserFile::put(file);
+    // Why it failed is taken where it fails: dropping the unfinished file may change errno.
+    int cause = 0;
+    IUserFile::Outcome outcome = IUserFile::Outcome::NotWritten;
+    {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes, size) == size)
+            outcome = IUserFile::put(file);
+        if (outcome == IUserFile::Outcome::NotWritten)
+            cause = errno;
+    }
+    errno = cause;
+    return outcome;
 }
 
 QImage IImageTansformThread::addWatermark(QImage image, WatermarkData watermark, int previewWidth)
@@ -266,6 +278,7 @@ void IImageTansformThread::clearPairState()
     m_rightExpected = false;
     m_keptLeftPath.clear();
     m_keptLeftTarget.clear();
+    m_keptLeftCause = 0;
     m_keptLeftImage = QImage();
     m_keptLeftSize = QSize();
     m_stagedLeft.clear();
@@ -316,6 +329,8 @@ bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, Wa
     else
         outcome = writeScanFile(mat, path, settings);
     bool written = outcome != IUserFile::Outcome::NotWritten;
+    // A right page that follows its left page aside has no error of its own: its left page's.
+    const int cause = written ? 0 : rightOfSpread && !m_keptLeftTarget.isEmpty() ? m_keptLeftCause : errno;
     qDebug() << "save mat--->" << (written ? "true" : "false") << path;
     if (!written) {
         // Not dropped: kept where the user can still reach and save it, and the user is told.
@@ -325,15 +340,16 @@ bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, Wa
         if (leftOfSpread && keptWritten) {
             // Told once, with its right page.
             m_keptLeftTarget = target;
+            m_keptLeftCause = cause;
         } else if (rightOfSpread) {
             QStringList targets, keptPaths;
             keepLeftWithRight(targets, keptPaths);
             targets << target;
             if (keptWritten)
                 keptPaths << kept;
-            emit sgScanNotSaved(targets.join(QLatin1Char('\n')), keptPaths.join(QLatin1Char('\n')));
+            emit sgScanNotSaved(targets.join(QLatin1Char('\n')), keptPaths.join(QLatin1Char('\n')), cause);
         } else {
-            emit sgScanNotSaved(target, keptWritten ? kept : QString());
+            emit sgScanNotSaved(target, keptWritten ? kept : QString(), cause);
         }
         if (keptWritten) {
             path = kept;

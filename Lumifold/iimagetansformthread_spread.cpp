@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 IUserFile::Outcome IImageTansformThread::writeScanFile(const cv::Mat &mat, const QString &path,
                                                        const IPhotoSettings &settings)
 {
@@ -51,13 +53,15 @@ IUserFile::Outcome IImageTansformThread::replaceSpread(const cv::Mat &mat, const
             m_notSynced << leftTarget << target;
         return outcome;
     }
-    // The right page goes to "unsaved" as any page that failed.
+    // The right page goes to "unsaved" as any page that failed, told with the rename's reason.
+    const int cause = errno;
     QFile::remove(staged);
     if (leftNew.contains(leftTarget)) {
         // The new left page could not be taken back: it is the spread's left page now.
         m_stagedLeft.clear();
         m_leftInPlace = true;
     }
+    errno = cause;
     return outcome;
 }
 

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -128,9 +129,12 @@ IUserFile::Outcome IUserFile::put(QSaveFile &file)
     if (!file.isOpen())
         return Outcome::NotWritten;
     if (!file.flush() || s_sync.load()(file.handle()) != 0) {
+        // The caller tells the user why: the log line and the clean-up may change errno.
+        const int cause = errno;
         qDebug() << "file not synced:" << file.fileName();
         file.cancelWriting();
         file.commit();
+        errno = cause;
         return Outcome::NotWritten;
     }
     if (!file.commit())

@@ -28,7 +28,7 @@ public:
     enum class Outcome { NotWritten, Written, FolderNotSynced };
 
     // Flush, sync, commit, sync the folder (a second time when the first fails). NotWritten leaves
-    // the target untouched.
+    // the target untouched, with errno telling why.
     static Outcome put(QSaveFile &file);
     // A whole copy of from put in place of to as put() does, checked against the source's size.
     static Outcome copyFile(const QString &from, const QString &to);

@@ -85,17 +85,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>以下文件无法读取或处理,已略过:
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>磁盘空间不足:请释放空间或选择其他位置后重试</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>以下照片中未找到跨页,已各自整页保留,未分页:
-%1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -115,6 +105,20 @@
     <message>
         <source>页面只替换了一部分,以下页面已是新文件:
 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取或处理、已略过的文件(共 %1 个):
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未找到跨页、已各自整页保留未分页的照片(共 %1 张):
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结果尚未保存:点击“保存”后存入新文件夹:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -341,10 +345,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>以下文件无法读取,未打印:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>有缓存数据未保存,将被清空,是否继续操作?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -366,6 +366,14 @@
     </message>
     <message>
         <source>页面列表仍在载入(已列出 %1 项),请等全部页面列出后再处理。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取、未打印的文件(共 %1 个):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原页面未改动,仍在:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1029,6 +1037,14 @@
     </message>
     <message>
         <source>未在 %1 之后插入页面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>磁盘空间不足:请释放空间或选择其他位置后重试</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统报告的错误:%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -217,6 +217,35 @@ private slots:
         QCOMPARE(QDir(IDataPath(QStringLiteral("unsaved"))).entryList(QDir::Files), QStringList());
         this->page()->noticeBar()->dismiss();
     }
+
+    // A rendered spread whose left page is blank, scanned in Book mode: both pages, as Split
+    // spreads gives of the same photo; the right page alone when blank pages are set to go.
+    void blankPageAsSplitSpreadsGivesIt_data()
+    {
+        QTest::addColumn<bool>("removeBlank");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("both") << false << QStringList{"Scan-7-l.jpg", "Scan-7-r.jpg"};
+        QTest::newRow("blank_left_dropped") << true << QStringList{"Scan-7-r.jpg"};
+    }
+
+    void blankPageAsSplitSpreadsGivesIt()
+    {
+        QFETCH(bool, removeBlank);
+        QFETCH(QStringList, files);
+        const QImage photo(QStringLiteral(FIXTURES_DIR "/synthetic-books/nolaser-m2-blank-left/photo.jpg"));
+        if (photo.isNull())
+            QSKIP("rendered book scenes absent");
+        const bool setting = g_scanner_remove_white_page;
+        g_scanner_remove_white_page = removeBlank;
+        g_scanner_left_right_page = true;
+        openOn(photo);
+        page()->rightBar()->button(ISCANNER_MODE_BOOK)->click();
+        scanOnce();
+        g_scanner_remove_white_page = setting;
+        QTRY_COMPARE(page()->imgList()->count(), 1);
+        QCOMPARE(QDir(photoFolder()).entryList(QDir::Files, QDir::Name), files);
+        QVERIFY(m_told.isEmpty());
+    }
 };
 
 int main(int argc, char **argv)

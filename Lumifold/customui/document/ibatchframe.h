@@ -85,6 +85,8 @@ private:
     QString leftOutMessage() const;
     // The end of a job that gave a result: done (and where its document is), the pages left out.
     QString finishedMessage() const;
+    // Where an unsaved result goes when saved, and that the pages it was made from are unchanged.
+    QString resultNote() const;
     void clearJobReport();
     IDocument *document() const;
     IBaseFrame *panel(int page) const;
