@@ -24,6 +24,7 @@ IPhotoSettings IPhotoSettings::current()
     s.fillHoles = g_scanner_fill_holes;
     s.removeBlackBorder = g_scanner_remove_black_border;
     s.oldBook = g_scanner_old_book;
+    s.removeBlankPage = g_scanner_remove_white_page;
     s.certificatesMerge = g_scanner_certificates_merge;
     s.save3Photo = g_save_3photo;
     return s;

@@ -28,6 +28,7 @@
 
 #include "camera/icamerainfo.h"
 #include "iglobals.h"
+#include "iuserfile.h"
 
 class IApplication;
 class QFileInfo;
@@ -66,6 +67,7 @@ struct IPhotoSettings
     bool fillHoles = false;
     bool removeBlackBorder = false;
     bool oldBook = false;
+    bool removeBlankPage = false; // book pages the engine finds blank are left out
     int certificatesMerge = 1; // 0 apart, 1 top-bottom, 2 left-right
     bool save3Photo = false;   // debug copies of book scans
 
@@ -127,7 +129,9 @@ public:
         // a full disk, a failed sync or rename); sent with the target, which is left as it was.
         DocumentNotWritten = 4,
         // The same for want of room on the target's disk.
-        DocumentNoRoom = 5
+        DocumentNoRoom = 5,
+        // The PDF document is written whole and in place, but its folder could not be synced.
+        DocumentNotSynced = 6
     };
     Q_ENUM(ErrorCode)
 
@@ -214,7 +218,8 @@ public:
     // APP0 segment; anything else is left untouched and false returned.
     static bool patchJfifDensity(QByteArray &data, int h, int v);
     // Encodes by the path's extension and writes the file whole through QSaveFile.
-    // Without density the encoder's own JFIF header is kept.
+    // Without density the encoder's own JFIF header is kept. False leaves errno at the system's
+    // error of the failed step (0 when the picture could not be encoded).
     static bool writeImageFile(const cv::Mat &mat, const QString &path, int quality, int dpiH, int dpiV,
                                bool density = true);
     // The same encoding into a buffer kept between pages.
@@ -235,6 +240,11 @@ public:
     // Where a scan that cannot be written to its target is kept: the data folder's "unsaved"
     // folder, under the target's file name (a free one).
     static QString unsavedScanPath(const QString &target);
+    // path, or the first free "(n)" name beside it.
+    static QString freePathFor(const QString &path);
+    // Encodes by ext and writes path whole through QSaveFile; the encoding stays in encoded.
+    static IUserFile::Outcome writeImage(const cv::Mat &mat, const QString &path, const QString &ext, int quality,
+                                         int dpiH, int dpiV, bool density, std::vector<uchar> &encoded);
     // The right page's path from the left page's: "-l" becomes "-r" in the file name only.
     static QString rightPagePath(const QString &leftPath);
     // In place, the 8-bit B, G, R picture the library's book and margin functions take: four
@@ -270,16 +280,20 @@ signals:
     void sgScannerImage(QImage thumbnail, QString path, QImage thumbnail2 = QImage(), QString path2 = QString());
     // A scan could not be written to target. kept: where it was written instead (announced as
     // any scan is), "" when it could not be kept either. A spread's pages come in one signal,
-    // one path a line.
-    void sgScanNotSaved(QString target, QString kept);
+    // one path a line. cause: errno of the failed write, 0 when unknown.
+    void sgScanNotSaved(QString target, QString kept, int cause);
     // A book photo with no spread to split was saved whole, as one page, at path.
     void sgScanKeptWhole(QString path);
+    // Scans written and announced whose folder could not be synced: saved, at risk only from a
+    // power cut or an unplugged disk. One path a line.
+    void sgScanNotSynced(QString paths);
     void sgFolderList(QImage thumbnail, QString path, bool today = false);
     void sgScheduleValue(int value);
     // A batch job's own failure, apart from the scans' errors: NoPicture for a page that could not
     // be read, processed or written (left out), BookCaptureFailed for a book page that could not
     // be split (kept whole); the job goes on. NoPicture with an empty path: the job could not
-    // start. DocumentNotWritten: the PDF document could not be written.
+    // start. DocumentNotWritten: the PDF document could not be written. DocumentNotSynced: it was,
+    // but its folder could not be synced (a warning).
     void sgBatchError(IImageTansformThread::ErrorCode code, QString path);
 
 protected:
@@ -300,9 +314,17 @@ protected:
     void scanBook(const ScannerData &data, cv::Mat picture);
     // A photo the book engine refused, saved whole as one page (sgScanKeptWhole).
     void keepBookPhotoWhole(const ScannerData &data, cv::Mat picture);
-    // The spread's left page, written to its folder, joins its right page in "unsaved"; gives
-    // where it went ("" when it could not).
-    QString moveKeptLeftAside(bool replaced);
+    // One page written whole to path (its folder noted when it could not be synced).
+    IUserFile::Outcome writeScanFile(const cv::Mat &mat, const QString &path, const IPhotoSettings &settings);
+    // A replaced spread is replaced whole or not at all: its left page waits written beside its
+    // target, and the right page, written beside its own, goes in with it.
+    IUserFile::Outcome stageReplacingLeft(const cv::Mat &mat, const QString &target, const IPhotoSettings &settings);
+    IUserFile::Outcome replaceSpread(const cv::Mat &mat, const QString &target, const IPhotoSettings &settings);
+    // The spread's right page failed: its left page joins it in "unsaved" (moved whole, or left
+    // where it is). Appends the left page's target and where it is now to what the message names.
+    void keepLeftWithRight(QStringList &targets, QStringList &kept);
+    // Tells the scans whose folder could not be synced, once.
+    void tellNotSynced();
     void scanArea(const ScannerData &data, cv::Mat picture);
     void scanCertificate(const ScannerData &data, cv::Mat picture);
     // Colour mode, then the identity-card side rule, then SaveMat.
@@ -398,6 +420,10 @@ private:
     QSize m_keptLeftSize; // the full page's size, which sizes its thumbnails
     QString m_keptLeftPath;
     QString m_keptLeftTarget; // the left page's own target when it went to "unsaved"
+    QString m_stagedLeft; // a replacing spread's left page, written beside its target
+    bool m_leftInPlace = false; // a replacing left page that could not be taken back
+    QStringList m_notSynced; // pages of this scan written whose folder could not be synced
+    int m_keptLeftCause = 0; // errno of the left page's failed write, told with its right page
     QString m_savedPath; // where SaveMat last wrote a page
     int m_filterCode = 0;
     QList<QStringList> m_filterFiles;

@@ -129,8 +129,9 @@ bool IImageTansformThread::renamePass()
     });
 }
 
-// Each page is split into its left and right page; a blank page is left out, a photo that holds
-// no spread is kept whole.
+// Each page is split into its left and right page; a photo that holds no spread is kept whole.
+// A blank page is left out only where scans leave it out too (the remove-blank-page setting), so
+// a photo gives the same pages here as in a book scan.
 bool IImageTansformThread::bookPagingPass()
 {
     BatchJob job;
@@ -159,7 +160,8 @@ bool IImageTansformThread::bookPagingPass()
             }
             // A photo the engine refuses (a single page, a cover) is kept whole in its place, as
             // the file it is, and named; the engine has changed the decoded picture in place.
-            const int result = s_bookSpreadNoLaser(picture, whole, left, right, 1, blank, 2, 1, 0);
+            const int result = s_bookSpreadNoLaser(picture, whole, left, right, 1, blank, 2,
+                                                   job.settings.removeBlankPage ? 1 : 0, 0);
             if (result < 0) {
                 qDebug() << "book paging refused, kept whole:" << page << result;
                 const QString kept = claimTargets(used, {base + QStringLiteral(".") + ext}).first();

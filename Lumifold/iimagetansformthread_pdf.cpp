@@ -94,31 +94,48 @@ bool IImageTansformThread::pdfPass()
             emit sgScheduleValue(std::max(1, int(50LL * k / n)));
             finished = !batchAbortRequested();
         }
-        // A picture that fails while the document is written is left out as one that fails its
-        // check: named, and the document written again without it. With every page left out
-        // (each named already) there is no document to write.
+        // A picture that fails while the document is written (gone or changed since its check)
+        // is left out as one that fails its check: named, and the document written again without
+        // it. Every other picture is checked once more before that, so the document is written
+        // twice at most; one that fails in the second round too leaves the document unwritten.
+        // The bar holds its place while a round repeats pages already counted.
+        int shown = 50;
         IPdfWriter::Result result = IPdfWriter::PictureFailed;
-        while (finished && result == IPdfWriter::PictureFailed && writer.pageCount() > 0) {
+        for (int round = 0; finished && round < 2 && result == IPdfWriter::PictureFailed; ++round) {
+            if (round > 0)
+                for (const QString &changed : writer.dropChangedPictures())
+                    batchError(NoPicture, changed);
             const int pages = writer.pageCount();
+            // With every page left out (each named already) there is no document to write.
+            if (pages == 0)
+                break;
             if (!file.seek(0) || !file.resize(0)) {
                 result = IPdfWriter::WriteFailed;
                 break;
             }
             result = writer.write(file, [&](int k) {
                 // The last value comes once the file is in place: 100, or 0 when it is not.
-                if (k < pages)
-                    emit sgScheduleValue(50 + int(50LL * k / pages));
+                const int value = 50 + int(50LL * k / pages);
+                if (k < pages && value > shown) {
+                    shown = value;
+                    emit sgScheduleValue(value);
+                }
                 return !batchAbortRequested();
             });
             finished = result != IPdfWriter::Stopped;
             if (result == IPdfWriter::PictureFailed)
                 batchError(NoPicture, writer.failedPicture());
         }
-        if (finished && result != IPdfWriter::PictureFailed) {
+        if (finished && writer.pageCount() > 0) {
             // A delayed write fails in the sync, before the target is replaced.
-            written = result == IPdfWriter::Written && IUserFile::commit(file);
+            const IUserFile::Outcome placed =
+                result == IPdfWriter::Written ? IUserFile::put(file) : IUserFile::Outcome::NotWritten;
+            written = placed != IUserFile::Outcome::NotWritten;
+            // In place: a warning, not a document that failed.
+            if (placed == IUserFile::Outcome::FolderNotSynced)
+                batchError(DocumentNotSynced, target);
             if (!written) {
-                const ErrorCode why = notWritten(file, errno);
+                const ErrorCode why = result == IPdfWriter::PictureFailed ? DocumentNotWritten : notWritten(file, errno);
                 qDebug() << "pdf not written:" << target << file.errorString();
                 batchError(why, target);
             }

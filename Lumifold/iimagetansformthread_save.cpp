@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QTextOption>
 
+#include <cerrno>
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -43,15 +45,6 @@ void splitExtension(const QString &path, QString &stem, QString &ext)
     }
 }
 
-QString freePathFor(const QString &path)
-{
-    if (!QFileInfo::exists(path))
-        return path;
-    QString stem, ext;
-    splitExtension(path, stem, ext);
-    return firstFreePath(stem, ext);
-}
-
 // The pictures the saving writes: 8 bits, grey, colour or colour with a fourth byte.
 bool savable(const cv::Mat &mat)
 {
@@ -78,6 +71,15 @@ void paintWatermark(QImage &image, const WatermarkData &watermark, int previewWi
 }
 
 } // namespace
+
+QString IImageTansformThread::freePathFor(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return path;
+    QString stem, ext;
+    splitExtension(path, stem, ext);
+    return firstFreePath(stem, ext);
+}
 
 QSize IImageTansformThread::thumbnailSize(QSize picture, int w, int h)
 {
@@ -198,22 +200,41 @@ bool IImageTansformThread::writeImageFile(const cv::Mat &mat, const QString &pat
 bool IImageTansformThread::writeImageFile(const cv::Mat &mat, const QString &path, int quality, int dpiH, int dpiV,
                                           bool density, std::vector<uchar> &encoded)
 {
-    const QString ext = QFileInfo(path).suffix();
-    if (mat.empty() || ext.isEmpty())
-        return false;
+    return writeImage(mat, path, QFileInfo(path).suffix(), quality, dpiH, dpiV, density, encoded)
+           == IUserFile::Outcome::Written;
+}
+
+IUserFile::Outcome IImageTansformThread::writeImage(const cv::Mat &mat, const QString &path, const QString &ext,
+                                                    int quality, int dpiH, int dpiV, bool density,
+                                                    std::vector<uchar> &encoded)
+{
+    bool encodedOk = false;
     try {
-        if (!cv::imencode(("." + ext).toStdString(), mat, encoded, matParams(quality)))
-            return false;
+        encodedOk = !mat.empty() && !ext.isEmpty()
+                    && cv::imencode(("." + ext).toStdString(), mat, encoded, matParams(quality));
     } catch (const cv::Exception &e) {
         qDebug() << "encode failed" << path << e.what();
-        return false;
+    }
+    if (!encodedOk) {
+        errno = 0;
+        return IUserFile::Outcome::NotWritten;
     }
     const auto size = qint64(encoded.size());
     auto *bytes = reinterpret_cast<char *>(encoded.data());
     if (density && isJpegFormat(ext))
         patchJfif(bytes, size, dpiH, dpiV);
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes, size) == size && IUserFile::commit(file);
+    // Why it failed is taken where it fails: dropping the unfinished file may change errno.
+    int cause = 0;
+    IUserFile::Outcome outcome = IUserFile::Outcome::NotWritten;
+    {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes, size) == size)
+            outcome = IUserFile::put(file);
+        if (outcome == IUserFile::Outcome::NotWritten)
+            cause = errno;
+    }
+    errno = cause;
+    return outcome;
 }
 
 QImage IImageTansformThread::addWatermark(QImage image, WatermarkData watermark, int previewWidth)
@@ -257,8 +278,11 @@ void IImageTansformThread::clearPairState()
     m_rightExpected = false;
     m_keptLeftPath.clear();
     m_keptLeftTarget.clear();
+    m_keptLeftCause = 0;
     m_keptLeftImage = QImage();
     m_keptLeftSize = QSize();
+    m_stagedLeft.clear();
+    m_leftInPlace = false;
 }
 
 QString IImageTansformThread::unsavedScanPath(const QString &target)
@@ -272,26 +296,16 @@ QString IImageTansformThread::unsavedScanPath(const QString &target)
     return freePathFor(IDataPath(QStringLiteral("unsaved")) + QStringLiteral("/") + name);
 }
 
-QString IImageTansformThread::moveKeptLeftAside(bool replaced)
-{
-    const QString aside = unsavedScanPath(m_keptLeftPath);
-    // A replaced page's file is the user's page now: copied, so the folder keeps a page there.
-    const bool moved = replaced ? QFile::copy(m_keptLeftPath, aside) : QFile::rename(m_keptLeftPath, aside);
-    qDebug() << "left page kept with its right page--->" << (moved ? "true" : "false") << aside;
-    m_keptLeftTarget = m_keptLeftPath;
-    if (!moved)
-        return QString();
-    if (!replaced)
-        m_keptLeftPath = aside;
-    return aside;
-}
-
 bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, WatermarkData watermark,
                                    const IPhotoSettings &settings)
 {
     if (!savable(mat)) {
+        // A spread without its right page is not put in place of the user's spread.
+        if (!m_stagedLeft.isEmpty())
+            QFile::remove(m_stagedLeft);
         emit sgError(NoPicture);
         clearPairState();
+        tellNotSynced();
         return false;
     }
     if (!watermark.text.isEmpty())
@@ -304,27 +318,38 @@ bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, Wa
     const bool leftOfSpread = m_leftPending && m_rightExpected;
     const bool rightOfSpread = !leftOfSpread && !m_keptLeftPath.isEmpty();
     QString path = target;
+    IUserFile::Outcome outcome = IUserFile::Outcome::NotWritten;
     // A spread stays in one folder: the right page follows a left page kept aside.
-    bool written = !(rightOfSpread && !m_keptLeftTarget.isEmpty())
-                   && writeImageFile(mat, path, settings.quality, settings.dpiH, settings.dpiV);
+    if (rightOfSpread && !m_keptLeftTarget.isEmpty())
+        outcome = IUserFile::Outcome::NotWritten;
+    else if (leftOfSpread && take.replaces())
+        outcome = stageReplacingLeft(mat, target, settings);
+    else if (rightOfSpread && !m_stagedLeft.isEmpty())
+        outcome = replaceSpread(mat, target, settings);
+    else
+        outcome = writeScanFile(mat, path, settings);
+    bool written = outcome != IUserFile::Outcome::NotWritten;
+    // A right page that follows its left page aside has no error of its own: its left page's.
+    const int cause = written ? 0 : rightOfSpread && !m_keptLeftTarget.isEmpty() ? m_keptLeftCause : errno;
     qDebug() << "save mat--->" << (written ? "true" : "false") << path;
     if (!written) {
         // Not dropped: kept where the user can still reach and save it, and the user is told.
         const QString kept = unsavedScanPath(target);
-        const bool keptWritten = writeImageFile(mat, kept, settings.quality, settings.dpiH, settings.dpiV);
+        const bool keptWritten = writeScanFile(mat, kept, settings) != IUserFile::Outcome::NotWritten;
         qDebug() << "scan kept--->" << (keptWritten ? "true" : "false") << kept;
         if (leftOfSpread && keptWritten) {
             // Told once, with its right page.
             m_keptLeftTarget = target;
+            m_keptLeftCause = cause;
         } else if (rightOfSpread) {
-            const QString leftKept = m_keptLeftTarget.isEmpty() ? moveKeptLeftAside(take.replaces()) : m_keptLeftPath;
-            QStringList keptPaths{leftKept};
+            QStringList targets, keptPaths;
+            keepLeftWithRight(targets, keptPaths);
+            targets << target;
             if (keptWritten)
                 keptPaths << kept;
-            keptPaths.removeAll(QString());
-            emit sgScanNotSaved(m_keptLeftTarget + QLatin1Char('\n') + target, keptPaths.join(QLatin1Char('\n')));
+            emit sgScanNotSaved(targets.join(QLatin1Char('\n')), keptPaths.join(QLatin1Char('\n')), cause);
         } else {
-            emit sgScanNotSaved(target, keptWritten ? kept : QString());
+            emit sgScanNotSaved(target, keptWritten ? kept : QString(), cause);
         }
         if (keptWritten) {
             path = kept;
@@ -350,6 +375,7 @@ bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, Wa
             emit sgScannerImage(keptThumbnail(int(139 * r), int(90 * r)), m_keptLeftPath, QImage(), QString());
         clearPairState();
         emit sgError(NoPicture);
+        tellNotSynced();
         return false;
     }
     m_savedPath = path;
@@ -374,5 +400,6 @@ bool IImageTansformThread::SaveMat(cv::Mat mat, QString const &requestedPath, Wa
         emit sgScannerImage(thumbnail(int(139 * r), int(90 * r)), path, QImage(), QString());
     }
     clearPairState();
+    tellNotSynced();
     return true;
 }

@@ -48,7 +48,8 @@ QImage decoded(const QByteArray &stored)
     reader.setAutoTransform(true);
     if (!withinLimit(IPictureFile::statedSize(reader)))
         return QImage();
-    const QImage picture = reader.read();
+    const QImage picture = IPictureFile::decode(
+        reader, IPictureFile::isRunLengthBmp(reinterpret_cast<const uchar *>(data.constData()), data.size()));
     if (picture.isNull() || !picture.hasAlphaChannel())
         return picture;
     // Blended by hand: Qt's fill and painter leave a row past 32,767 pixels untouched.
@@ -149,24 +150,38 @@ bool IPdfPicture::inspect(const QString &path, IPdfPicture &picture)
     return true;
 }
 
+bool IPdfPicture::streamAsInspected(const std::function<void(const char *, size_t)> &sink) const
+{
+    // A pipe or a device would block the worker or never end.
+    if (!IPictureFile::isRegularFile(m_path))
+        return false;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != m_fileSize)
+        return false;
+    QByteArray piece;
+    quint32 crc = 0;
+    qint64 total = 0;
+    while (!(piece = file.read(1 << 20)).isEmpty()) {
+        crc = checksum(crc, piece.constData(), piece.size());
+        total += piece.size();
+        sink(piece.constData(), size_t(piece.size()));
+    }
+    return file.error() == QFileDevice::NoError && total == m_fileSize && crc == m_checksum;
+}
+
+bool IPdfPicture::unchanged() const
+{
+    if (streamAsInspected([](const char *, size_t) {}))
+        return true;
+    qDebug() << "pdf picture changed or gone since it was checked:" << m_path;
+    return false;
+}
+
 bool IPdfPicture::code(const std::function<void(const char *, size_t)> &sink) const
 {
     if (m_coding == StoredJpeg) {
         // Handed on as it is read: the document holds this page's data once, in the writer.
-        if (!IPictureFile::isRegularFile(m_path))
-            return false;
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        QByteArray piece;
-        quint32 crc = 0;
-        qint64 total = 0;
-        while (!(piece = file.read(1 << 20)).isEmpty()) {
-            crc = checksum(crc, piece.constData(), piece.size());
-            total += piece.size();
-            sink(piece.constData(), size_t(piece.size()));
-        }
-        const bool same = file.error() == QFileDevice::NoError && total == m_fileSize && crc == m_checksum;
+        const bool same = streamAsInspected(sink);
         if (!same)
             qDebug() << "pdf picture changed while the document was written:" << m_path;
         return same;

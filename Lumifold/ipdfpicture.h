@@ -25,6 +25,9 @@ public:
     // it was inspected, or the picture can no longer be coded as it was.
     bool code(const std::function<void(const char *, size_t)> &sink) const;
 
+    // Whether the file is still the one inspected: there, of the same size and bytes.
+    bool unchanged() const;
+
     const QString &path() const { return m_path; }
     // The picture as it is meant to be seen (a photo's orientation applied).
     QSize size() const { return m_size; }
@@ -33,6 +36,9 @@ public:
     int bitsPerComponent() const { return m_coding == BlackWhite ? 1 : 8; }
 
 private:
+    // Hands the file's bytes to sink in pieces; whether they are the bytes inspected.
+    bool streamAsInspected(const std::function<void(const char *, size_t)> &sink) const;
+
     QString m_path;
     qint64 m_fileSize = 0;
     quint32 m_checksum = 0;

@@ -167,6 +167,28 @@ int IPdfWriter::pageCount() const { return int(d->pages.size()); }
 
 QString IPdfWriter::failedPicture() const { return d->failedPicture; }
 
+QStringList IPdfWriter::dropChangedPictures()
+{
+    QStringList dropped;
+    size_t kept = 0;
+    for (size_t k = 0; k < d->pages.size(); ++k) {
+        const auto found = d->pictures.find(d->pageImages[k]);
+        if (found != d->pictures.end() && found->second.unchanged()) {
+            d->pages[kept] = d->pages[k];
+            d->pageImages[kept] = d->pageImages[k];
+            ++kept;
+            continue;
+        }
+        if (found != d->pictures.end()) {
+            dropped << found->second.path();
+            d->pictures.erase(found);
+        }
+    }
+    d->pages.resize(kept);
+    d->pageImages.resize(kept);
+    return dropped;
+}
+
 bool IPdfWriter::addPage(const IPdfPicture &picture, const QSizeF &page, const QRectF &drawn)
 {
     try {

@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -46,6 +47,9 @@ public:
     Result write(QIODevice &out, const std::function<bool(int)> &pageWritten);
     // The picture that failed, after PictureFailed.
     QString failedPicture() const;
+    // Takes out every page whose picture is gone or has changed since it was laid out; answers
+    // their paths, in page order. A write after it meets no change made before it.
+    QStringList dropChangedPictures();
 
     struct Document; // the library's side, known to this class's file only
 

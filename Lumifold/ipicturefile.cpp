@@ -68,7 +68,78 @@ bool jpegComplete(const uchar *data, qint64 size)
     }
 }
 
+// Bit depth and compression of a BMP header of the kinds bmpProblem takes; 0 for both otherwise.
+struct BmpCoding
+{
+    int bits = 0;
+    quint32 compression = 0;
+};
+
+BmpCoding bmpCoding(const uchar *head, qint64 headSize)
+{
+    BmpCoding coding;
+    if (headSize < 34 || head[0] != 'B' || head[1] != 'M')
+        return coding;
+    const quint32 infoSize = littleEndian32(head + 14);
+    if (infoSize != 40 && infoSize != 64 && infoSize != 108 && infoSize != 124)
+        return coding;
+    coding.bits = head[28] | head[29] << 8;
+    coding.compression = littleEndian32(head + 30);
+    return coding;
+}
+
+constexpr quint32 kRle8 = 1, kRle4 = 2;
+
+bool runLength(const BmpCoding &coding)
+{
+    return (coding.compression == kRle8 && coding.bits == 8) || (coding.compression == kRle4 && coding.bits == 4);
+}
+
+// Follows the run-length codes from at as Qt's reader does (their pixels are skipped, not read).
+// Incomplete when the data ends before the end-of-bitmap code or the last row's end of line: the
+// rows not reached would keep whatever the decoder's memory held. Damaged for a run past its
+// row's end, which the reader cuts short and so reads the codes after it out of step.
+IPictureFile::Problem followRuns(const uchar *data, qint64 size, qint64 at, qint64 width, qint64 rows, bool fourBit)
+{
+    qint64 x = 0, y = 0;
+    while (y < rows) {
+        if (size - at < 2)
+            return IPictureFile::Incomplete;
+        const uchar count = data[at], code = data[at + 1];
+        at += 2;
+        if (count > 0) { // count pixels of one colour
+            x += count;
+        } else if (code == 0) { // end of line
+            x = 0;
+            ++y;
+            continue;
+        } else if (code == 1) { // end of bitmap
+            return IPictureFile::Readable;
+        } else if (code == 2) { // a jump right and up, kept inside the picture
+            if (size - at < 2)
+                return IPictureFile::Incomplete;
+            x = std::min(x + data[at], width - 1);
+            y = std::min(y + data[at + 1], rows - 1);
+            at += 2;
+        } else { // code pixels stored as they are, padded to a 16-bit boundary
+            const qint64 bytes = fourBit ? (code + 1) / 2 : code;
+            if (size - at < bytes)
+                return IPictureFile::Incomplete;
+            at += std::min(size - at, (bytes + 1) / 2 * 2);
+            x += code;
+        }
+        if (x > width)
+            return IPictureFile::Damaged;
+    }
+    return IPictureFile::Readable;
+}
+
 } // namespace
+
+bool IPictureFile::isRunLengthBmp(const uchar *head, qint64 headSize)
+{
+    return runLength(bmpCoding(head, headSize));
+}
 
 IPictureFile::Problem IPictureFile::bmpProblem(const uchar *head, qint64 headSize, qint64 fileSize, qint64 *padding)
 {
@@ -100,11 +171,13 @@ IPictureFile::Problem IPictureFile::bmpProblem(const uchar *head, qint64 headSiz
     }
     if (fileSize < rowsAt)
         return Incomplete;
-    // Run-length rows state no size of their own; a size or depth the reader refuses is its to
-    // refuse.
+    rowsAt = std::max(rowsAt, qint64(offset));
+    // Run-length rows state no size of their own: their codes tell where the data ends.
+    if (!old && runLength({bits, compression}) && width > 0 && height != 0 && headSize >= fileSize)
+        return followRuns(head, fileSize, rowsAt, width, qAbs(height), bits == 4);
+    // A size or depth the reader refuses is its to refuse.
     if ((compression != 0 && compression != 3) || width <= 0 || height == 0 || bits <= 0 || bits > 32)
         return Readable;
-    rowsAt = std::max(rowsAt, qint64(offset));
     // Width and depth are bounded above (31 and 6 bits), the rows are counted by division: no
     // header makes these overflow.
     const qint64 stride = (width * bits + 31) / 32 * 4;
@@ -146,6 +219,7 @@ struct OpenPicture
     QByteArray bytes;
     QBuffer buffer;
     QImageReader reader;
+    bool runLength = false;
 };
 
 IPictureFile::Problem openPicture(const QString &path, OpenPicture &open)
@@ -177,12 +251,17 @@ IPictureFile::Problem openPicture(const QString &path, OpenPicture &open)
         open.buffer.open(QIODevice::ReadOnly);
         device = &open.buffer;
     } else if (format == "bmp") {
-        const QByteArray head = open.file.peek(IPictureFile::kBmpHeadSize);
+        QByteArray head = open.file.peek(IPictureFile::kBmpHeadSize);
+        open.runLength = IPictureFile::isRunLengthBmp(reinterpret_cast<const uchar *>(head.constData()), head.size());
+        // Runs are followed to their end: the whole data is judged, and decoded from memory.
+        if (open.runLength)
+            head = open.bytes = open.file.readAll();
         qint64 padding = 0;
         found = IPictureFile::bmpProblem(reinterpret_cast<const uchar *>(head.constData()), head.size(),
-                                         open.file.size(), &padding);
-        if (found == IPictureFile::Readable && padding > 0) {
+                                         open.runLength ? head.size() : open.file.size(), &padding);
+        if (found == IPictureFile::Readable && padding > 0)
             open.bytes = open.file.readAll() + QByteArray(int(padding), '\0');
+        if (found == IPictureFile::Readable && !open.bytes.isEmpty()) {
             open.buffer.setBuffer(&open.bytes);
             open.buffer.open(QIODevice::ReadOnly);
             device = &open.buffer;
@@ -194,6 +273,10 @@ IPictureFile::Problem openPicture(const QString &path, OpenPicture &open)
     }
     if (found == IPictureFile::UnknownKind) {
         qWarning() << "picture header of an unknown kind, not read:" << path;
+        return found;
+    }
+    if (found == IPictureFile::Damaged) {
+        qWarning() << "picture data broken, not read:" << path;
         return found;
     }
     open.reader.setDevice(device);
@@ -214,9 +297,9 @@ IPictureFile::Problem openPicture(const QString &path, OpenPicture &open)
     return IPictureFile::Readable;
 }
 
-QImage decode(const QString &path, OpenPicture &open, IPictureFile::Problem *problem)
+QImage decodeOpened(const QString &path, OpenPicture &open, IPictureFile::Problem *problem)
 {
-    QImage image = open.reader.read();
+    const QImage image = IPictureFile::decode(open.reader, open.runLength);
     if (image.isNull()) {
         qWarning() << "picture cannot be decoded:" << path << open.reader.errorString();
         if (problem)
@@ -226,6 +309,22 @@ QImage decode(const QString &path, OpenPicture &open, IPictureFile::Problem *pro
 }
 
 } // namespace
+
+QImage IPictureFile::decode(QImageReader &reader, bool runLengthBmp)
+{
+    QImage image;
+    if (runLengthBmp) {
+        // Qt's reader decodes into a picture of the right size and format that it is handed, and
+        // leaves the pixels the runs skip or never reach as they were.
+        image = QImage(statedSize(reader), QImage::Format_Indexed8);
+        if (image.isNull())
+            return image;
+        image.fill(0);
+    }
+    if (!reader.read(&image))
+        return QImage();
+    return image;
+}
 
 bool IPictureFile::isRegularFile(const QString &path)
 {
@@ -262,7 +361,7 @@ QImage IPictureFile::read(const QString &path, Problem *problem)
     const Problem found = openPicture(path, open);
     if (problem)
         *problem = found;
-    return found == Readable ? decode(path, open, problem) : QImage();
+    return found == Readable ? decodeOpened(path, open, problem) : QImage();
 }
 
 bool IPictureFile::needsTurning(const QString &path)
@@ -287,5 +386,5 @@ QImage IPictureFile::readThumbnail(const QString &path, const QSize &box, Qt::As
         if (fitted.width() < full.width() && fitted.height() < full.height())
             open.reader.setScaledSize(fitted);
     }
-    return decode(path, open, problem);
+    return decodeOpened(path, open, problem);
 }

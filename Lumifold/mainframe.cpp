@@ -74,6 +74,7 @@ void MainFrame::CreateUI()
     connect(m_imageThread, &IImageTansformThread::sgScannerImage, m_scanner, &IScanner::slScannerImage);
     connect(m_imageThread, &IImageTansformThread::sgScanNotSaved, m_scanner, &IScanner::slScanNotSaved);
     connect(m_imageThread, &IImageTansformThread::sgScanKeptWhole, m_scanner, &IScanner::slScanKeptWhole);
+    connect(m_imageThread, &IImageTansformThread::sgScanNotSynced, m_scanner, &IScanner::slScanNotSynced);
     connect(m_imageThread, &IImageTansformThread::sgFolderList, m_document, &IDocument::slFolderList);
     connect(m_imageThread, &IImageTansformThread::sgDocumentImage, m_document, &IDocument::slDocumentImage);
     connect(m_imageThread, &IImageTansformThread::sgDocumentListFilling, m_document,

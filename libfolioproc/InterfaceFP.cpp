@@ -71,6 +71,24 @@ cv::Mat ownBgr(const cv::Mat &src)
     return bgr;
 }
 
+// Hands the reason of the exception being caught to the program's hook, when one is loaded.
+// Called from an export's catch clause; nothing leaves it.
+void tellFailure(const char *exportName) noexcept
+{
+    if (!folioprocExportFailed)
+        return;
+    try {
+        try {
+            throw;
+        } catch (const std::exception &e) {
+            folioprocExportFailed(exportName, e.what());
+        } catch (...) {
+            folioprocExportFailed(exportName, "an exception of no known type");
+        }
+    } catch (...) {
+    }
+}
+
 int bookResult(int pageSplit, const cv::Mat &whole, const cv::Mat &left, const cv::Mat &right)
 {
     if (pageSplit == 1)
@@ -213,6 +231,7 @@ int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::Mat &right
         scaleBack(run.right, scale);
         return run.handOver(pageSplit, whole, left, right, blankFlags);
     } catch (...) {
+        tellFailure(__func__);
         return -1;
     }
 }
@@ -239,6 +258,7 @@ int bookSpreadWithLaser(cv::Mat src, cv::Mat noLaser, cv::Mat laser, cv::Mat &wh
                                 run.blank, trim, removeBlank, fingerCot == 1);
         return run.handOver(pageSplit, whole, left, right, blankFlags);
     } catch (...) {
+        tellFailure(__func__);
         return -1;
     }
 }
@@ -250,6 +270,7 @@ cv::Mat inpainBorder(cv::Mat src)
     try {
         return BorderDetectFun().inpainDocument(src);
     } catch (...) {
+        tellFailure(__func__);
         return cv::Mat();
     }
 }
@@ -261,6 +282,7 @@ cv::Mat ancientBookinpain(cv::Mat src)
     try {
         return BorderDetectFun().inpainAncientBook(src);
     } catch (...) {
+        tellFailure(__func__);
         return cv::Mat();
     }
 }
@@ -274,6 +296,7 @@ cv::Mat imagePattern_BlackWhite(cv::Mat src)
         char text[] = "";
         return pattern.detectN_WhiteBlack(toBgr(src), text);
     } catch (...) {
+        tellFailure(__func__);
         return cv::Mat();
     }
 }
@@ -287,6 +310,7 @@ cv::Mat imagePattern_Seal(cv::Mat src)
         char text[] = "";
         return pattern.detectN(toBgr(src), text);
     } catch (...) {
+        tellFailure(__func__);
         return cv::Mat();
     }
 }
@@ -299,6 +323,7 @@ cv::Mat imagePattern_IDcardBG(cv::Mat src)
         ImageDellFun treatment;
         return treatment.enhanceBackGround(toBgr(src));
     } catch (...) {
+        tellFailure(__func__);
         return cv::Mat();
     }
 }
@@ -317,6 +342,7 @@ int findDOCBorder(cv::Mat src, float *angle, float *x1, float *y1, float *x2, fl
             finder.findboard(src, angle, x1, y1, x2, y2, x3, y3, x4, y4);
     } catch (...) {
         // The finders write their outputs last, so a failure leaves them as the caller set them.
+        tellFailure(__func__);
     }
     return 0;
 }
@@ -331,6 +357,7 @@ int findDOCMultiBorder(cv::Mat src, int *count, float *angles, float *x1, float 
         BorderDetectFun().findEdge_onemore(src, count, angles, x1, y1, x2, y2, x3, y3, x4, y4);
         return 0;
     } catch (...) {
+        tellFailure(__func__);
         return -1;
     }
 }
@@ -343,6 +370,7 @@ int fp_blackBorderR(cv::Mat &src)
         // The picture is narrowed only once the cut is known: a failure leaves it as it was.
         BorderDetectFun().blackBorderDell(src);
     } catch (...) {
+        tellFailure(__func__);
     }
     return 0;
 }
@@ -354,6 +382,7 @@ cv::Mat fp_billHoleFill(cv::Mat src)
     try {
         return BillDellFun().fillHole(src);
     } catch (...) {
+        tellFailure(__func__);
         return cv::Mat();
     }
 }

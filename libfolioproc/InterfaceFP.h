@@ -15,9 +15,18 @@
 
 #if defined(FOLIOPROC_BUILDING)
 #define FP_EXPORT __attribute__((visibility("default")))
+#define FP_PROGRAM_HOOK __attribute__((weak, visibility("default")))
 #else
 #define FP_EXPORT
+#define FP_PROGRAM_HOOK
 #endif
+
+// Not an export: the program that loads the library may define this function. When an export's
+// run fails inside (an OpenCV error, memory, a book run's own abort), the export calls it once
+// with its own name and the reason (the exception's text) on the calling thread, then returns its
+// failure result as below. The library logs nothing itself; with no definition loaded (a weak
+// reference) nothing is called. It must return and throw nothing.
+extern "C" FP_PROGRAM_HOOK void folioprocExportFailed(const char *exportName, const char *reason);
 
 // The version text "20230523-linux"; the same storage on every call, valid while loaded.
 FP_EXPORT const char *getVesion();

@@ -33,7 +33,7 @@ void IIineEdit::CreateUI()
 {
     setReadOnly(true);
     setAlignment(Qt::AlignCenter);
-    setFont(QFont(QStringLiteral("Arial"), 10));
+    setFont(m_font);
     setContextMenuPolicy(Qt::NoContextMenu);
     setStyleSheet(QLatin1String(kIdleStyle));
     connect(this, &QLineEdit::returnPressed, this, [this] { clearFocus(); }, Qt::DirectConnection);
@@ -79,56 +79,84 @@ void IIineEdit::setTextx(const QString &text)
 namespace {
 
 const QChar kEllipsis(0x2026);
+const qreal kSmallestPointSize = 7;
 
-// The name in the form of a step: 0 whole, 1 without extension, 2 from its first number on, 3
-// the end of that that fits.
-QString nameStep(const QString &text, int step, const QFontMetrics &metrics, int width)
+// What tells pages apart: the name from its first number on ("2607-l", "2604-i0-l"), without the
+// extension; a name without a number keeps its whole stem.
+QString nameFromNumber(const QString &text)
 {
-    if (step <= 0)
-        return text;
     const int dot = text.lastIndexOf(QLatin1Char('.'));
     const QString stem = dot > 0 ? text.left(dot) : text;
-    if (step == 1)
-        return stem;
     int digit = 0;
     while (digit < stem.size() && !stem.at(digit).isDigit())
         ++digit;
-    if (digit == stem.size())
-        digit = 0; // no number: the end of the name tells
-    const QString numbered = digit > 0 ? kEllipsis + stem.mid(digit) : stem;
-    if (step == 2)
-        return numbered;
-    return metrics.elidedText(stem, Qt::ElideLeft, width);
+    return digit == stem.size() ? stem : stem.mid(digit);
 }
 
-int fittingStep(const QString &text, const QFontMetrics &metrics, int width)
+QString nameWithoutExtension(const QString &text)
 {
-    for (int step = 0; step < 3; ++step)
-        if (metrics.horizontalAdvance(nameStep(text, step, metrics, width)) <= width)
-            return step;
-    return 3;
+    const int dot = text.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? text.left(dot) : text;
+}
+
+bool allFit(const QStringList &texts, const QFont &font, int width)
+{
+    const QFontMetrics metrics(font);
+    for (const QString &t : texts)
+        if (!t.isEmpty() && metrics.horizontalAdvance(t) > width)
+            return false;
+    return true;
 }
 
 } // namespace
 
-QString IIineEdit::elidedName(const QString &text, const QFontMetrics &metrics, int width, const QString &partner)
+IIineEdit::ShownName IIineEdit::shownName(const QString &text, const QFont &font, int width, const QString &partner)
 {
-    int step = fittingStep(text, metrics, width);
-    if (!partner.isEmpty())
-        step = std::max(step, fittingStep(partner, metrics, width));
-    return nameStep(text, step, metrics, width);
+    // Both names of a spread take the same step and the same size, the one the longer needs.
+    const auto both = [&](QString (*form)(const QString &)) { return QStringList{form(text), form(partner)}; };
+    const auto whole = [](const QString &t) { return t; };
+    for (QString (*form)(const QString &) : {+whole, &nameWithoutExtension, &nameFromNumber}) {
+        if (allFit(both(form), font, width))
+            return {form(text), font.pointSizeF()};
+    }
+    // The number and page mark stay whole in a smaller font rather than lose their start.
+    QFont smaller = font;
+    for (qreal size = font.pointSizeF() - 1; size >= kSmallestPointSize; size -= 1) {
+        smaller.setPointSizeF(size);
+        if (allFit(both(&nameFromNumber), smaller, width))
+            return {nameFromNumber(text), size};
+    }
+    // Still too long: the same count of leading characters goes from both.
+    const QStringList forms = both(&nameFromNumber);
+    int cut = 1;
+    const auto cutForm = [&](const QString &t) { return t.isEmpty() ? t : kEllipsis + t.mid(std::min(cut, int(t.size()))); };
+    while (cut < std::max(forms.at(0).size(), forms.at(1).size())
+           && !allFit({cutForm(forms.at(0)), cutForm(forms.at(1))}, smaller, width))
+        ++cut;
+    return {cutForm(forms.at(0)), smaller.pointSizeF()};
 }
 
 void IIineEdit::showElided()
+{
+    // Both pages of a spread have columns of one width; the narrower one counts.
+    int room = textRoom();
+    if (m_partner && m_partner->textRoom() > 0)
+        room = std::min(room, m_partner->textRoom());
+    const ShownName shown = shownName(m_wholeText, m_font, room, m_partner ? m_partner->m_wholeText : QString());
+    QFont font = m_font;
+    font.setPointSizeF(shown.pointSize);
+    setFont(font);
+    setText(shown.text);
+    setCursorPosition(0);
+}
+
+int IIineEdit::textRoom() const
 {
     QStyleOptionFrame option;
     initStyleOption(&option);
     const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
     // QLineEdit keeps two pixels free on each side of its text.
-    const int room = contents.width() - textMargins().left() - textMargins().right() - 4;
-    // Both pages of a spread have columns of one width.
-    setText(elidedName(m_wholeText, fontMetrics(), room, m_partner ? m_partner->m_wholeText : QString()));
-    setCursorPosition(0);
+    return contents.width() - textMargins().left() - textMargins().right() - 4;
 }
 
 bool IIineEdit::isSafeName(const QString &name)
@@ -139,6 +167,7 @@ bool IIineEdit::isSafeName(const QString &name)
 
 void IIineEdit::doRename()
 {
+    setFont(m_font);
     setText(withSuffix(m_name));
     setReadOnly(false);
     setStyleSheet(QLatin1String(kEditStyle));

@@ -17,17 +17,6 @@ const char *const kCheckedBorder = "border:2px solid rgb(236,129,14);";
 const char *const kNoBorder = "border:none;";
 
 int scaled(double v) { return int(v * IGSQUARERATE); }
-
-// A click on the indicator always leaves it checked (a lone radio button would turn off on a
-// second click); items are unchecked only through the list.
-class CheckIndicator : public QRadioButton
-{
-public:
-    using QRadioButton::QRadioButton;
-
-protected:
-    void nextCheckState() override { setChecked(true); }
-};
 } // namespace
 
 IImgListItem::IImgListItem(QListWidgetItem *entry, const QString &path, IImgList::IMODE mode, QWidget *parent)
@@ -64,7 +53,9 @@ void IImgListItem::CreateUI()
 {
     setFixedSize(scaled(200), scaled(120));
 
-    m_indicator = new CheckIndicator(this);
+    m_indicator = new QRadioButton(this);
+    // Not exclusive, so a second click unchecks the item, whether the whole spread or only one
+    // of its pages was checked.
     m_indicator->setAutoExclusive(false);
     m_indicator->setStyleSheet(
         QStringLiteral("QRadioButton {background-color:transparent; border:none;}"

@@ -6,7 +6,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
+
+#include <algorithm>
 
 #include "customui/iwidgetfactory.h"
 #include "iglobals.h"
@@ -105,9 +110,18 @@ void IMsgBox::CreateUI()
     label->setMaximumWidth(int(400 * IGWIDTHRATE));
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
+    // A long message (a list of files) scrolls inside the box, so its buttons stay on the screen.
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setStyleSheet(QStringLiteral("QScrollArea{background-color:transparent;}"));
+    m_scrollArea->viewport()->setAutoFillBackground(false);
+    m_scrollArea->setWidget(label);
+
     auto *messageRow = new QHBoxLayout;
     messageRow->addSpacing(int(10 * IGWIDTHRATE));
-    messageRow->addWidget(label);
+    messageRow->addWidget(m_scrollArea);
     messageRow->addSpacing(int(10 * IGWIDTHRATE));
     column->addLayout(messageRow);
     column->addSpacing(int(20 * IGWIDTHRATE));
@@ -154,6 +168,25 @@ void IMsgBox::CreateUI()
     for (IIToolButton *b : qAsConst(m_buttons))
         buttonRow->addWidget(b);
     column->addLayout(buttonRow);
+    fitMessage(label);
+}
+
+void IMsgBox::fitMessage(QLabel *label)
+{
+    // The label's own width for its text, as the unscrolled box had it.
+    const int width = qBound(label->minimumWidth(), label->sizeHint().width(), label->maximumWidth());
+    const int textHeight = label->heightForWidth(width);
+    m_scrollArea->setFixedSize(width, 1);
+    adjustSize();
+    const int around = height() - 1;
+    // The screen the box opens over, less a margin for a panel or dock.
+    const QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen *screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().height() * 9 / 10 - around : textHeight;
+    // A few lines at the least, on a screen too small for anything more.
+    const int shown = std::min(textHeight, std::max(room, label->fontMetrics().height() * 3));
+    const int bar = shown < textHeight ? m_scrollArea->verticalScrollBar()->sizeHint().width() : 0;
+    m_scrollArea->setFixedSize(width + bar, shown);
     adjustSize();
 }
 

@@ -4,6 +4,7 @@
 #include "customui/icustomwidget.h"
 
 class QLabel;
+class QScrollArea;
 
 // The program's modal message box: a title strip with close mark, a word-wrapped message and a
 // right-aligned row of buttons chosen by a button set. showMsg returns the pressed button as a
@@ -42,12 +43,14 @@ private slots:
 
 private:
     void CreateUI();
+    void fitMessage(QLabel *label);
     IIToolButton *addButton(const char *word, QColor color, void (IMsgBox::*slot)());
 
     QString m_message;
     _ButtonsType m_type;
     int m_result;
     QList<IIToolButton *> m_buttons;
+    QScrollArea *m_scrollArea = nullptr;
 };
 
 #endif // IMSGBOX_H

@@ -88,20 +88,8 @@
 %1</translation>
     </message>
     <message>
-        <source>以下文件无法读取或处理,已略过:
-%1</source>
-        <translation>These files could not be read or processed and were left out:
-%1</translation>
-    </message>
-    <message>
         <source>磁盘空间不足:请释放空间或选择其他位置后重试</source>
         <translation>There is not enough space on the disk: free some space or choose another place, then try again</translation>
-    </message>
-    <message>
-        <source>以下照片中未找到跨页,已各自整页保留,未分页:
-%1</source>
-        <translation>No spread was found in these photos; each was kept whole as one page, not split:
-%1</translation>
     </message>
     <message>
         <source>请只勾选一页:替换和插入作用于勾选的那一页(现已勾选 %1 页)</source>
@@ -112,6 +100,34 @@
 %1</source>
         <translation>The page could not be copied aside for undo; nothing was replaced:
 %1</translation>
+    </message>
+    <message>
+        <source>页面未能替换,原页面保持不变:
+%1</source>
+        <translation>The page could not be replaced; the pages there are as they were:
+%1</translation>
+    </message>
+    <message>
+        <source>页面只替换了一部分,以下页面已是新文件:
+%1</source>
+        <translation>The replacement could not be finished; these pages already hold the new files:
+%1</translation>
+    </message>
+    <message>
+        <source>无法读取或处理、已略过的文件(共 %1 个):
+%2</source>
+        <translation>Files that could not be read or processed, left out (%1 in all):
+%2</translation>
+    </message>
+    <message>
+        <source>未找到跨页、已各自整页保留未分页的照片(共 %1 张):
+%2</source>
+        <translation>Photos with no spread found, each kept whole as one page, not split (%1 in all):
+%2</translation>
+    </message>
+    <message>
+        <source>结果尚未保存:点击“保存”后存入新文件夹:</source>
+        <translation>The result is not saved yet: Save puts it into a new folder:</translation>
     </message>
 </context>
 <context>
@@ -337,10 +353,6 @@
         <translation>Batch print</translation>
     </message>
     <message>
-        <source>以下文件无法读取,未打印:</source>
-        <translation>These files could not be read and were not printed:</translation>
-    </message>
-    <message>
         <source>有缓存数据未保存,将被清空,是否继续操作?</source>
         <translation>Unsaved changes will be discarded. Continue?</translation>
     </message>
@@ -363,6 +375,14 @@
     <message>
         <source>页面列表仍在载入(已列出 %1 项),请等全部页面列出后再处理。</source>
         <translation>The page list is still loading (%1 listed so far). Wait until every page is listed.</translation>
+    </message>
+    <message>
+        <source>无法读取、未打印的文件(共 %1 个):</source>
+        <translation>Files that could not be read and were not printed (%1 in all):</translation>
+    </message>
+    <message>
+        <source>原页面未改动,仍在:</source>
+        <translation>The original pages were not changed; they are still in:</translation>
     </message>
 </context>
 <context>
@@ -819,6 +839,18 @@
         <translation>The page could not be copied aside; nothing was changed:
 %1</translation>
     </message>
+    <message>
+        <source>页面无法恢复,以下页面已改动且未能还原:
+%1</source>
+        <translation>The pages could not be restored; these pages were changed and could not be put back:
+%1</translation>
+    </message>
+    <message>
+        <source>它们改动前的文件留存于:
+%1</source>
+        <translation>Their files from before the change are kept in:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>IParameterWidget</name>
@@ -1023,6 +1055,14 @@ It has been kept in:
     <message>
         <source>未在 %1 之后插入页面</source>
         <translation>No page was inserted after %1</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足:请释放空间或选择其他位置后重试</source>
+        <translation>There is not enough space on the disk: free some space or choose another place, then try again</translation>
+    </message>
+    <message>
+        <source>系统报告的错误:%1</source>
+        <translation>The system reported: %1</translation>
     </message>
 </context>
 <context>
@@ -1513,6 +1553,15 @@ It has been kept in:
     <message>
         <source>毫米</source>
         <translation>mm</translation>
+    </message>
+</context>
+<context>
+    <name>IUserFile</name>
+    <message>
+        <source>已写入,但所在文件夹未能同步到磁盘;若此时断电或拔出磁盘,文件可能丢失:
+%1</source>
+        <translation>Written, but its folder could not be synced to the disk; the file may be lost if the power fails or the disk is removed now:
+%1</translation>
     </message>
 </context>
 <context>

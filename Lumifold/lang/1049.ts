@@ -88,20 +88,8 @@
 %1</translation>
     </message>
     <message>
-        <source>以下文件无法读取或处理,已略过:
-%1</source>
-        <translation>Эти файлы не удалось прочитать или обработать, они пропущены:
-%1</translation>
-    </message>
-    <message>
         <source>磁盘空间不足:请释放空间或选择其他位置后重试</source>
         <translation>Недостаточно места на диске: освободите место или выберите другое расположение и повторите попытку</translation>
-    </message>
-    <message>
-        <source>以下照片中未找到跨页,已各自整页保留,未分页:
-%1</source>
-        <translation>На этих снимках не найден разворот; каждый сохранён целиком одной страницей, без разделения:
-%1</translation>
     </message>
     <message>
         <source>请只勾选一页:替换和插入作用于勾选的那一页(现已勾选 %1 页)</source>
@@ -112,6 +100,34 @@
 %1</source>
         <translation>Не удалось сохранить копию страницы для отмены, замена не выполнена:
 %1</translation>
+    </message>
+    <message>
+        <source>页面未能替换,原页面保持不变:
+%1</source>
+        <translation>Страницу не удалось заменить; страницы остались прежними:
+%1</translation>
+    </message>
+    <message>
+        <source>页面只替换了一部分,以下页面已是新文件:
+%1</source>
+        <translation>Замену не удалось завершить; эти страницы уже содержат новые файлы:
+%1</translation>
+    </message>
+    <message>
+        <source>无法读取或处理、已略过的文件(共 %1 个):
+%2</source>
+        <translation>Файлы, которые не удалось прочитать или обработать, пропущены (всего %1):
+%2</translation>
+    </message>
+    <message>
+        <source>未找到跨页、已各自整页保留未分页的照片(共 %1 张):
+%2</source>
+        <translation>Снимки без найденного разворота, каждый сохранён целиком одной страницей, без разделения (всего %1):
+%2</translation>
+    </message>
+    <message>
+        <source>结果尚未保存:点击“保存”后存入新文件夹:</source>
+        <translation>Результат ещё не сохранён: кнопка «Сохранить» поместит его в новую папку:</translation>
     </message>
 </context>
 <context>
@@ -337,10 +353,6 @@
         <translation>Пакетная печать</translation>
     </message>
     <message>
-        <source>以下文件无法读取,未打印:</source>
-        <translation>Эти файлы не удалось прочитать, они не напечатаны:</translation>
-    </message>
-    <message>
         <source>有缓存数据未保存,将被清空,是否继续操作?</source>
         <translation>Несохранённые изменения будут удалены. Продолжить?</translation>
     </message>
@@ -363,6 +375,14 @@
     <message>
         <source>页面列表仍在载入(已列出 %1 项),请等全部页面列出后再处理。</source>
         <translation>Список страниц ещё загружается (пока показано: %1). Дождитесь, пока будут показаны все страницы.</translation>
+    </message>
+    <message>
+        <source>无法读取、未打印的文件(共 %1 个):</source>
+        <translation>Файлы, которые не удалось прочитать, не напечатаны (всего %1):</translation>
+    </message>
+    <message>
+        <source>原页面未改动,仍在:</source>
+        <translation>Исходные страницы не изменены и остались в:</translation>
     </message>
 </context>
 <context>
@@ -819,6 +839,18 @@
         <translation>Не удалось сохранить копию страницы, ничего не изменено:
 %1</translation>
     </message>
+    <message>
+        <source>页面无法恢复,以下页面已改动且未能还原:
+%1</source>
+        <translation>Страницы не удалось восстановить; эти страницы изменены, и вернуть их не удалось:
+%1</translation>
+    </message>
+    <message>
+        <source>它们改动前的文件留存于:
+%1</source>
+        <translation>Их файлы до изменения сохранены в:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>IParameterWidget</name>
@@ -1023,6 +1055,14 @@
     <message>
         <source>未在 %1 之后插入页面</source>
         <translation>После %1 не вставлено ни одной страницы</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足:请释放空间或选择其他位置后重试</source>
+        <translation>Недостаточно места на диске: освободите место или выберите другое расположение и повторите попытку</translation>
+    </message>
+    <message>
+        <source>系统报告的错误:%1</source>
+        <translation>Система сообщила: %1</translation>
     </message>
 </context>
 <context>
@@ -1513,6 +1553,15 @@
     <message>
         <source>毫米</source>
         <translation>мм</translation>
+    </message>
+</context>
+<context>
+    <name>IUserFile</name>
+    <message>
+        <source>已写入,但所在文件夹未能同步到磁盘;若此时断电或拔出磁盘,文件可能丢失:
+%1</source>
+        <translation>Записано, но папку не удалось синхронизировать с диском; при отключении питания или извлечении диска сейчас файл может быть утерян:
+%1</translation>
     </message>
 </context>
 <context>

@@ -85,17 +85,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>以下文件无法读取或处理,已略过:
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>磁盘空间不足:请释放空间或选择其他位置后重试</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>以下照片中未找到跨页,已各自整页保留,未分页:
-%1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -105,6 +95,30 @@
     <message>
         <source>原页面无法留存以便撤销,未替换:
 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>页面未能替换,原页面保持不变:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>页面只替换了一部分,以下页面已是新文件:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取或处理、已略过的文件(共 %1 个):
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未找到跨页、已各自整页保留未分页的照片(共 %1 张):
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结果尚未保存:点击“保存”后存入新文件夹:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -331,10 +345,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>以下文件无法读取,未打印:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>有缓存数据未保存,将被清空,是否继续操作?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -356,6 +366,14 @@
     </message>
     <message>
         <source>页面列表仍在载入(已列出 %1 项),请等全部页面列出后再处理。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取、未打印的文件(共 %1 个):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原页面未改动,仍在:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -810,6 +828,16 @@
 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>页面无法恢复,以下页面已改动且未能还原:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>它们改动前的文件留存于:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>IParameterWidget</name>
@@ -1009,6 +1037,14 @@
     </message>
     <message>
         <source>未在 %1 之后插入页面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>磁盘空间不足:请释放空间或选择其他位置后重试</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统报告的错误:%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1499,6 +1535,14 @@
     </message>
     <message>
         <source>毫米</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IUserFile</name>
+    <message>
+        <source>已写入,但所在文件夹未能同步到磁盘;若此时断电或拔出磁盘,文件可能丢失:
+%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2,6 +2,30 @@
 
 #include "InterfaceFP.h"
 
+#include <QDebug>
+
+#include <chrono>
+#include <string>
+
+// The library's reason for a failed run, logged once. The border finders run on every preview
+// frame: the same failure again at once on the same thread is logged again only after a minute.
+extern "C" void folioprocExportFailed(const char *exportName, const char *reason)
+{
+    using Clock = std::chrono::steady_clock;
+    thread_local std::string last;
+    thread_local Clock::time_point lastAt;
+    try {
+        const std::string text = std::string(exportName ? exportName : "") + ": " + (reason ? reason : "");
+        const Clock::time_point now = Clock::now();
+        if (text == last && now - lastAt < std::chrono::minutes(1))
+            return;
+        last = text;
+        lastAt = now;
+        qDebug().noquote() << "image library run failed in" << QString::fromStdString(text).trimmed();
+    } catch (...) {
+    }
+}
+
 const char *IAlgorithmApi::getVersion()
 {
     return getVesion();

@@ -111,12 +111,13 @@ TEST(PointFUNTest, otherElementTypesAndShapes)
     PointFUN::ReleaseFloatPT(2, 0, 4, fcube);
 }
 
+// g++ throws std::bad_array_new_length for a negative count, clang the std::bad_alloc it derives from.
 TEST(PointFUNTest, negativeSizesThrowWithoutLeaking)
 {
-    EXPECT_THROW(PointFUN::Init1intPT(-1, 0), std::bad_array_new_length);
-    EXPECT_THROW(PointFUN::Init2intPT(-1, 4), std::bad_array_new_length);
-    EXPECT_THROW(PointFUN::Init2intPT(3, -4, 0), std::bad_array_new_length);
-    EXPECT_THROW(PointFUN::Init3floatPT(2, 3, -1), std::bad_array_new_length);
+    EXPECT_THROW(PointFUN::Init1intPT(-1, 0), std::bad_alloc);
+    EXPECT_THROW(PointFUN::Init2intPT(-1, 4), std::bad_alloc);
+    EXPECT_THROW(PointFUN::Init2intPT(3, -4, 0), std::bad_alloc);
+    EXPECT_THROW(PointFUN::Init3floatPT(2, 3, -1), std::bad_alloc);
 }
 
 } // namespace

@@ -66,9 +66,9 @@ TEST(PageSpread, FlatWidthIsTheArcLengthInXZ)
 {
     Pages p;
     const double zr = p.engine.book.referenceDepth;
-    const int n = 400;
+    constexpr int n = 400;
     // A page bulging towards the camera, deepest at its ends.
-    fillPage(&p, false, 900, n, {800, 600}, [zr, n](int j) { return zr - 60.0 * std::sin(CV_PI * j / (n - 1)); });
+    fillPage(&p, false, 900, n, {800, 600}, [zr](int j) { return zr - 60.0 * std::sin(CV_PI * j / (n - 1)); });
     ASSERT_TRUE(p.engine.calSpaceCurveSpread_Page(&p.curves, false));
     for (size_t k = 0; k < 2; ++k) {
         const SpaceCurve &s = p.curves.rightSpaceCurves[k];

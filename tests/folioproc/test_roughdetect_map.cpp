@@ -718,13 +718,13 @@ TEST(RoughDetectMap, BordersOfPrintOrInWavesAreNoPaperBorders)
     // against darker ground, bent into one valley at most (the droop at the outer edge, the dip
     // into the spine). Lines along the print of paper that fills the picture, or borders swinging
     // up and down, are none: the page comes back as given.
-    const int w = 800;
+    constexpr int w = 800;
     const auto level = [](int y) { return [y](int) { return y; }; };
-    const auto valley = [w](int x) {
+    const auto valley = [](int x) {
         const double droop = std::max(0.0, 1.0 - x / 60.0), dip = std::max(0.0, (x - 0.8 * w) / (0.2 * w));
         return cvRound(30 + 25 * droop * droop + 40 * dip * dip);
     };
-    const auto waves = [w](int x) { return cvRound(40 + 20 * std::sin(6.0 * CV_PI * x / w)); };
+    const auto waves = [](int x) { return cvRound(40 + 20 * std::sin(6.0 * CV_PI * x / w)); };
     const cv::Mat flat = pageBetween(w, level(30), level(570));
     const BorderCase cases[] = {
         {"level", flat, true},

@@ -76,6 +76,16 @@ inline QList<QStringList> images(const QString &pdf)
     return rows;
 }
 
+// The picture embedded in page n as it is stored (pdfimages -png); null when there is none.
+inline QImage storedPicture(const QString &pdf, int n)
+{
+    QTemporaryDir folder;
+    run("pdfimages", {QStringLiteral("-png"), QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
+                      QString::number(n), pdf, folder.filePath(QStringLiteral("picture"))});
+    const QStringList found = QDir(folder.path()).entryList({QStringLiteral("picture-*.png")}, QDir::Files, QDir::Name);
+    return found.isEmpty() ? QImage() : QImage(folder.filePath(found.first()));
+}
+
 } // namespace PdfReadBack
 
 #endif // PDFREADBACK_H

@@ -33,6 +33,21 @@ Outline viaExport(const cv::Mat &img)
     return o;
 }
 
+class RefusingAllocator : public cv::MatAllocator
+{
+public:
+    cv::UMatData *allocate(int, const int *, int, void *, size_t *, cv::AccessFlag, cv::UMatUsageFlags) const override
+    {
+        CV_Error(cv::Error::StsNoMem, "the test's allocator refuses");
+    }
+    bool allocate(cv::UMatData *, cv::AccessFlag, cv::UMatUsageFlags) const override { return false; }
+    void deallocate(cv::UMatData *u) const override { cv::Mat::getStdAllocator()->deallocate(u); }
+};
+
+QStringList g_logged;
+
+void keepLog(QtMsgType, const QMessageLogContext &, const QString &message) { g_logged << message; }
+
 } // namespace
 
 class TestIAlgorithmApi : public QObject
@@ -103,6 +118,29 @@ private slots:
                                                      arrays[6], arrays[7], arrays[8]),
                  -1);
         QCOMPARE(count, -7);
+    }
+
+    // A run that fails inside the library is logged with the library's reason, once: the same
+    // failure again at once (a preview frame after frame) adds no line, another one does.
+    void failedRunsReasonIsLoggedOnce()
+    {
+        const cv::Mat page = drawDocument({640, 480});
+        const cv::Mat copy = page.clone();
+        RefusingAllocator refuse;
+        g_logged.clear();
+        const QtMessageHandler before = qInstallMessageHandler(keepLog);
+        cv::MatAllocator *allocator = cv::Mat::getDefaultAllocator();
+        cv::Mat::setDefaultAllocator(&refuse);
+        const bool failed = IAlgorithmApi::cvImagePattern_BlackWhite(page).empty()
+                            && IAlgorithmApi::cvImagePattern_BlackWhite(page).empty()
+                            && IAlgorithmApi::cvImagePattern_Seal(copy).empty();
+        cv::Mat::setDefaultAllocator(allocator);
+        qInstallMessageHandler(before);
+        QVERIFY(failed);
+        QCOMPARE(g_logged.size(), 2);
+        QVERIFY2(g_logged.at(0).contains("imagePattern_BlackWhite") && g_logged.at(0).contains("the test's allocator refuses"),
+                 qPrintable(g_logged.at(0)));
+        QVERIFY2(g_logged.at(1).contains("imagePattern_Seal"), qPrintable(g_logged.at(1)));
     }
 
     void switchedOffWrappersReturnTheirInput()

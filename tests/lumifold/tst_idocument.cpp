@@ -241,6 +241,32 @@ private slots:
         QVERIFY(!boardItem()->boundingRect().isEmpty());
     }
 
+    // The user's way out of a check: the circle clicked again, on a page or on a spread of which
+    // only the left page was checked by the left-pages button.
+    void circleClickedAgainUnchecks()
+    {
+        QTRY_COMPARE(list()->count(), 3);
+        const auto clickCircle = [this](int row) {
+            QRadioButton *circle = list()->listItem(row)->indicator();
+            QTest::mouseClick(circle, Qt::LeftButton, {}, circle->rect().center());
+        };
+        clickCircle(0);
+        QCOMPARE(list()->selectCount(), 1);
+        QVERIFY(page()->topBar()->isEnabled());
+        clickCircle(0);
+        QCOMPARE(list()->selectCount(), 0);
+        QVERIFY(!page()->topBar()->isEnabled());
+
+        clickListButton(4); // the spread's left page alone
+        QCOMPARE(list()->listItem(1)->selectType(), 2);
+        QVERIFY(page()->topBar()->isEnabled());
+        clickCircle(1);
+        QCOMPARE(list()->selectCount(), 0);
+        QVERIFY(!page()->topBar()->isEnabled());
+        clickListButton(4); // the left-pages toggle back off: nothing is checked either way
+        QCOMPARE(list()->selectCount(), 0);
+    }
+
     void selectButtons()
     {
         clickListButton(3);

@@ -9,6 +9,9 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <opencv2/imgcodecs.hpp>
@@ -32,6 +35,8 @@
 #include "customui/isettingframe.h"
 #include "customui/iimglist.h"
 #include "customui/iimglistitem.h"
+#include "customui/iitoolbutton.h"
+#include "customui/imsgbox.h"
 #include "iapplication.h"
 #include "iglobals.h"
 #include "iimagetansformthread.h"
@@ -134,6 +139,14 @@ private:
     }
 
     QString resultOnView() const { return undo()->current(); }
+
+    // The end of a job that gave a result, with where it goes when saved and the pages it was
+    // made from left as they were.
+    bool toldDone() const
+    {
+        return m_told.size() == 1 && m_told.first().startsWith(QStringLiteral("文件处理完成\n\n结果尚未保存"))
+               && m_told.first().contains(QStringLiteral("原页面未改动"));
+    }
 
     // How many of the title bar's three page buttons can be clicked; batch mode locks them.
     int enabledPageTabs() const
@@ -256,7 +269,10 @@ private slots:
         QVERIFY(bar()->isEnable(IDocumentBottomBar::CancelButton));
         QCOMPARE(frame()->filterWidget()->filterFlag(), 2); // the panel shows what is applied
         finishJob();
-        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
+        // Nothing is saved yet, and the book's own folder keeps its pages: both said, with the
+        // folder a save would make.
+        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成\n\n结果尚未保存:点击“保存”后存入新文件夹:\n")
+                                     + m_photo + today() + "-batch1\n\n原页面未改动,仍在:\n" + m_photo + today()});
         QCOMPARE(frame()->progressLabel()->text(), QStringLiteral("进度:  0%"));
         QVERIFY(top()->isEnabled());
         QVERIFY(frame()->filterWidget()->isEnable(5));
@@ -302,7 +318,7 @@ private slots:
             frame()->filterWidget()->button(5)->click();
             finishJob();
             if (treated) {
-                QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
+                QVERIFY(toldDone());
                 QCOMPARE(undo()->count(), kept + 1);
                 QCOMPARE(undo()->entries().mid(0, kept), before.mid(0, kept));
                 undo()->undo();
@@ -313,7 +329,8 @@ private slots:
                     for (const QString &path : pair)
                         if (!path.isEmpty())
                             pages << path;
-                QCOMPARE(m_told, QStringList{QStringLiteral("以下文件无法读取或处理,已略过:\n") + pages.join('\n')});
+                QCOMPARE(m_told, QStringList{QStringLiteral("无法读取或处理、已略过的文件(共 %1 个):\n").arg(pages.size())
+                                             + pages.join('\n')});
                 QCOMPARE(undo()->entries(), before);
                 QCOMPARE(bar()->isEnable(IDocumentBottomBar::SaveButton), saveBefore);
                 QCOMPARE(worker()->cacheDir(), resultOnView());
@@ -400,7 +417,7 @@ private slots:
         bar()->button(IDocumentBottomBar::SaveButton)->click();
         const QString first = m_photo + today() + "-batch1";
         // Says where the pages went.
-        QCOMPARE(m_told, QStringList{QStringLiteral("保存成功\n") + first});
+        QCOMPARE(m_told, QStringList{QStringLiteral("保存成功\n") + first + "\n\n原页面未改动,仍在:\n" + m_photo + today()});
         QCOMPARE(names(first), saved);
         QVERIFY(!QDir(onView).exists()); // the results were discarded after the whole copy
         QCOMPARE(bar()->imgPaths().at(0).at(0), first + "/IMG-2.png");
@@ -422,7 +439,7 @@ private slots:
         QCOMPARE(flipped.pixelColor(0, 0), before.pixelColor(59, 0));
         m_told.clear();
         bar()->button(IDocumentBottomBar::SaveButton)->click();
-        QCOMPARE(m_told, QStringList{QStringLiteral("保存成功\n") + m_photo + today() + "-batch2"});
+        QVERIFY(m_told.size() == 1 && m_told.first().startsWith(QStringLiteral("保存成功\n") + m_photo + today() + "-batch2\n"));
         QCOMPARE(names(m_photo + today() + "-batch2"), names(first));
         QCOMPARE(view->count(), folders + 2);
     }
@@ -555,7 +572,7 @@ private slots:
         QCOMPARE(bar()->counterLabel()->text(), QStringLiteral("1/1"));
         frame()->bookWidget()->button(4)->click();
         finishJob();
-        QCOMPARE(m_told.last(), QStringLiteral("文件处理完成"));
+        QVERIFY(m_told.last().startsWith(QStringLiteral("文件处理完成\n\n结果尚未保存")));
         const QString result = resultOnView();
         QCOMPARE(names(result), (QStringList{"IMG-2-l.png", "IMG-2-r.png"}));
         QCOMPARE(QImage(result + "/IMG-2-l.png").size(), QSize(30, 40));
@@ -572,9 +589,11 @@ private slots:
         m_told.clear();
         frame()->bookWidget()->button(4)->click();
         finishJob();
-        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成\n\n以下照片中未找到跨页,已各自整页保留,未分页:\n%1")
-                                         .arg(result + "/IMG-2-l.png")
-                                     + "\n" + result + "/IMG-2-r.png"});
+        QCOMPARE(m_told.size(), 1);
+        QVERIFY(m_told.first().startsWith(QStringLiteral("文件处理完成\n\n结果尚未保存")));
+        QVERIFY(m_told.first().endsWith(QStringLiteral("\n\n未找到跨页、已各自整页保留未分页的照片(共 2 张):\n%1")
+                                            .arg(result + "/IMG-2-l.png")
+                                        + "\n" + result + "/IMG-2-r.png"));
         const QString kept = resultOnView();
         QVERIFY(kept != result);
         QCOMPARE(names(kept), (QStringList{"IMG-2-l.png", "IMG-2-r.png"}));
@@ -596,8 +615,9 @@ private slots:
         clickTop(8);
         frame()->bookWidget()->button(4)->click();
         finishJob();
-        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成\n\n以下照片中未找到跨页,已各自整页保留,未分页:\n%1")
-                                         .arg(m_day + "IMG-10.png")});
+        QCOMPARE(m_told.size(), 1);
+        QVERIFY(m_told.first().endsWith(QStringLiteral("\n\n未找到跨页、已各自整页保留未分页的照片(共 1 张):\n%1")
+                                            .arg(m_day + "IMG-10.png")));
         const QString result = resultOnView();
         QVERIFY(result != IUndoStack::originalToken());
         QCOMPARE(names(result), (QStringList{"IMG-10.png", "IMG-2-l.png", "IMG-2-r.png", "IMG-3-l-l.png",
@@ -610,7 +630,7 @@ private slots:
         m_told.clear();
         frame()->bookWidget()->button(4)->click();
         finishJob();
-        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
+        QVERIFY(toldDone());
         leaveWithoutQuestion();
     }
 
@@ -674,7 +694,7 @@ private slots:
         emit worker()->sgError(IImageTansformThread::FirstSideStored);
         emit worker()->sgError(IImageTansformThread::NoPicture);
         finishJob();
-        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
+        QVERIFY(toldDone());
         QCOMPARE(names(resultOnView()), QStringList{"IMG-2.png"});
         leaveWithoutQuestion();
     }
@@ -704,7 +724,10 @@ private slots:
         frame()->filterWidget()->button(2)->click();
         frame()->filterWidget()->button(5)->click();
         finishJob();
-        QCOMPARE(m_told, QStringList{QStringLiteral("以下文件无法读取或处理,已略过:\n") + cut + "\n" + text});
+        // The result's note, then the pages left out: their count first.
+        QCOMPARE(m_told.size(), 1);
+        QVERIFY(m_told.first().startsWith(QStringLiteral("结果尚未保存")));
+        QVERIFY(m_told.first().endsWith(QStringLiteral("\n\n无法读取或处理、已略过的文件(共 2 个):\n") + cut + "\n" + text));
         const QString result = resultOnView();
         QVERIFY(result != IUndoStack::originalToken());
         QCOMPARE(names(result), QStringList{"good.png"});
@@ -890,7 +913,7 @@ private slots:
         clickTop(8);
         frame()->bookWidget()->button(4)->click();
         finishJob();
-        QCOMPARE(m_told.last(), QStringLiteral("文件处理完成"));
+        QVERIFY(m_told.last().startsWith(QStringLiteral("文件处理完成\n\n结果尚未保存")));
         const QString result = resultOnView();
         QCOMPARE(names(result), (QStringList{"IMG-10-l.png", "IMG-10-r.png"}));
         for (const QString &name : names(result)) {
@@ -899,6 +922,101 @@ private slots:
             QVERIFY2(size.height() > photo.rows / 2, qPrintable(name));
         }
         leaveWithoutQuestion();
+    }
+
+    // A rendered spread with a blank left page gives the pages a book scan of it gives (the scan
+    // road's test of the same photo): both, unless blank pages are set to be left out.
+    void bookPagingKeepsABlankPageAsScansDo_data()
+    {
+        QTest::addColumn<bool>("removeBlank");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("both") << false << QStringList{"IMG-10-l.png", "IMG-10-r.png"};
+        QTest::newRow("blank_left_dropped") << true << QStringList{"IMG-10-r.png"};
+    }
+
+    void bookPagingKeepsABlankPageAsScansDo()
+    {
+        QFETCH(bool, removeBlank);
+        QFETCH(QStringList, files);
+        const cv::Mat photo =
+            cv::imread(FIXTURES_DIR "/synthetic-books/nolaser-m2-blank-left/photo.jpg", cv::IMREAD_COLOR);
+        if (photo.empty())
+            QSKIP("rendered book scenes absent");
+        const QString path = m_day + "IMG-10.png";
+        QVERIFY(cv::imwrite(path.toStdString(), photo));
+        const bool setting = g_scanner_remove_white_page;
+        g_scanner_remove_white_page = removeBlank;
+        IImageTansformThread::s_bookSpreadNoLaser = m_bookEngine;
+        checkRows({2});
+        clickTop(8);
+        frame()->bookWidget()->button(4)->click();
+        finishJob();
+        g_scanner_remove_white_page = setting;
+        QCOMPARE(names(resultOnView()), files);
+        QVERIFY(toldDone());
+        leaveWithoutQuestion();
+    }
+
+    // Split spreads over 67 single pages names every one kept whole: the real box opens with the
+    // count first and the names in a scrolling area, wholly on the screen with its Ok button.
+    void longListMessageFitsTheScreen()
+    {
+        QTemporaryDir dir;
+        QStringList paths;
+        for (int n = 1; n <= 67; ++n) {
+            paths << dir.filePath(QStringLiteral("single-page-%1.png").arg(n, 3, 10, QLatin1Char('0')));
+            writePage(paths.last(), Qt::gray);
+        }
+        const int rows = list()->count();
+        page()->addImages(paths);
+        QTRY_COMPARE(list()->count(), rows + 67);
+        QList<int> added;
+        for (int r = rows; r < rows + 67; ++r)
+            added << r;
+        checkRows(added);
+        IImageTansformThread::s_bookSpreadNoLaser = [](cv::Mat, cv::Mat &, cv::Mat &, cv::Mat &, int, int *, int,
+                                                       int, int) { return -1; };
+        const IDocumentHooks test = IDocument::hooks();
+        IDocument::resetHooks();
+        const auto realTell = IDocument::hooks().tell;
+        IDocument::hooks() = test;
+        IDocument::hooks().tell = realTell;
+
+        QRect box, ok, screen;
+        QString text;
+        bool scrolls = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *open = qobject_cast<IMsgBox *>(QApplication::activeModalWidget());
+            if (!open)
+                return;
+            box = open->frameGeometry();
+            screen = open->screen()->availableGeometry();
+            text = open->findChild<QLabel *>()->text();
+            auto *area = open->findChild<QScrollArea *>();
+            scrolls = area && area->verticalScrollBar()->isVisible();
+            IIToolButton *button = open->findChildren<IIToolButton *>().value(0);
+            ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        poll.start(20);
+        clickTop(8);
+        frame()->bookWidget()->button(4)->click();
+        finishJob();
+        poll.stop();
+        IDocument::hooks().tell = test.tell;
+        QVERIFY(!text.isEmpty());
+        QVERIFY2(screen.contains(box), qPrintable(QStringLiteral("%1 %2 %3 %4 in %5 x %6").arg(box.x()).arg(box.y())
+                                                     .arg(box.width()).arg(box.height()).arg(screen.width())
+                                                     .arg(screen.height())));
+        QVERIFY(screen.contains(ok));
+        QVERIFY(scrolls);
+        QVERIFY2(text.contains(QStringLiteral("(共 67 张):")), qPrintable(text));
+        QVERIFY(text.indexOf(QStringLiteral("(共 67 张)")) < text.indexOf(QStringLiteral("single-page-001.png")));
+        leaveWithoutQuestion();
+        checkRows(added);
+        list()->deleteSelect(true);
+        QCOMPARE(list()->count(), rows);
     }
 
     // Choosing the photo folder in the settings asks only while a batch result is not saved.

@@ -95,7 +95,8 @@ private:
         m_told.clear();
         apply();
         QTRY_VERIFY_WITH_TIMEOUT(!frame()->jobRunning(), 30000);
-        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成")});
+        QCOMPARE(m_told.size(), 1);
+        QVERIFY(m_told.first().startsWith(QStringLiteral("文件处理完成\n\n结果尚未保存")));
         result = IUndoStack::instance()->current();
         QVERIFY(QDir(result).exists());
         QVERIFY(copyResult(result));

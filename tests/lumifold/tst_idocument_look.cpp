@@ -21,6 +21,7 @@
 #include "customui/document/idocumenttopbar.h"
 #include "customui/document/ifolderlistframe.h"
 #include "customui/iimglist.h"
+#include "customui/iiineedit.h"
 #include "customui/iimglistitem.h"
 #include "customui/imsgbox.h"
 #include "iapplication.h"
@@ -129,6 +130,21 @@ private slots:
         QCOMPARE(shot.pixelColor(gap), QColor(241, 241, 243));
         QVERIFY(shot.pixelColor(gap + QPoint(-60, 0)) != QColor(241, 241, 243));
         QVERIFY(shot.pixelColor(gap + QPoint(60, 0)) != QColor(241, 241, 243));
+    }
+
+    // A spread's two names read the same way, number and page mark whole ("2605-l", "2605-r"),
+    // in one size; the whole names are in the tooltips.
+    void spreadNamesReadNumberAndMark()
+    {
+        QTRY_COMPARE(list()->count(), 3);
+        IImgListItem *spread = list()->listItem(1);
+        QCOMPARE(spread->nameEdit()->text(), QStringLiteral("2605-l"));
+        QCOMPARE(spread->nameEdit2()->text(), QStringLiteral("2605-r"));
+        QCOMPARE(spread->nameEdit()->font(), spread->nameEdit2()->font());
+        QCOMPARE(spread->nameEdit()->toolTip(), QStringLiteral("IMG-2605-l.jpg"));
+        QCOMPARE(spread->nameEdit2()->toolTip(), QStringLiteral("IMG-2605-r.jpg"));
+        for (IIineEdit *edit : {spread->nameEdit(), spread->nameEdit2()})
+            QVERIFY(QFontMetrics(edit->font()).horizontalAdvance(edit->text()) <= edit->contentsRect().width());
     }
 
     // The photo folder's path and the folders' names are read whole: a path too long for its

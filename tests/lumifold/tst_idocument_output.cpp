@@ -6,7 +6,11 @@
 #include <QProcess>
 #include <QRadioButton>
 
+#include <cerrno>
+
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "apptestmain.h"
 #include "customui/document/ibatchframe.h"
@@ -21,6 +25,7 @@
 #include "iapplication.h"
 #include "iglobals.h"
 #include "iimagetansformthread.h"
+#include "iuserfile.h"
 #include "mainframe.h"
 #include "pdfreadback.h"
 
@@ -57,6 +62,20 @@ QList<QSize> pdfPageSizes(const QString &pdf)
 }
 
 const QSize a4Points(595, 842);
+
+// The sync of one folder fails, as a disk that loses a folder's update does; files sync.
+QString g_unsyncedFolder;
+
+int folderNotSynced(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)
+        && QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)) == g_unsyncedFolder) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
 
 bool near(QColor a, QColor b) { return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 40; }
 
@@ -237,6 +256,23 @@ private slots:
         QCOMPARE(m_told, QStringList{QStringLiteral("文件处理失败\n") + target
                                      + QStringLiteral("\n磁盘空间不足:请释放空间或选择其他位置后重试")});
         QVERIFY(QDir(small.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // A document in place whose folder cannot be synced is written: said done, where it is, with
+    // a warning naming it, not said to have failed.
+    void documentWhoseFolderIsNotSyncedIsWritten()
+    {
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("doc.pdf"));
+        g_unsyncedFolder = QDir(out.path()).absolutePath();
+        panel()->button(4)->click();
+        IUserFile::s_sync = &folderNotSynced;
+        start(target);
+        QTRY_VERIFY_WITH_TIMEOUT(!frame()->jobRunning(), 20000);
+        IUserFile::s_sync = &::fsync;
+        QCOMPARE(m_told, QStringList{QStringLiteral("文件处理完成\n") + target + QStringLiteral("\n\n")
+                                     + IUserFile::notSyncedMessage({target})});
+        QCOMPARE(pdfPageSizes(target).size(), 3);
     }
 
     void cancelledDialogChangesNothing()

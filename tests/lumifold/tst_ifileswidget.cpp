@@ -3,10 +3,13 @@
 // "-i<n>" name) and the real files replaced or inserted from chosen files.
 #include <QtTest>
 #include <QLabel>
+#include <QLockFile>
+#include <QProcess>
 #include <QRadioButton>
 
 #include <cerrno>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "apptestmain.h"
@@ -66,6 +69,40 @@ QMap<QString, QByteArray> contentsOf(const QString &folder)
 }
 
 int failingSync(int) { return -1; }
+
+// The syncs under g_failUnder fail: of files (temporaries beside a page) or of the folder itself.
+QString g_failUnder;
+bool g_failFolders = false;
+
+int failingUnder(int fd)
+{
+    char link[4096];
+    const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), link, sizeof link);
+    const QString path = n > 0 ? QString::fromLocal8Bit(link, int(n)) : QString();
+    struct stat st {};
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (path.startsWith(g_failUnder) && folder == g_failFolders) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+// Every sync of a file under this folder from the second on fails.
+QString g_failFromSecondUnder;
+int g_filesSyncedUnder = 0;
+
+int failingFromSecondSync(int fd)
+{
+    char link[4096];
+    const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), link, sizeof link);
+    const QString path = n > 0 ? QString::fromLocal8Bit(link, int(n)) : QString();
+    if (path.startsWith(g_failFromSecondUnder) && ++g_filesSyncedUnder >= 2) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
 
 // The sync of the second file written under this folder fails (a page is written beside its name
 // and renamed over it, so only the count tells the pages apart).
@@ -641,6 +678,175 @@ private slots:
         clickTop(10);
         QCOMPARE(contentsOf(m_folder), original);
         QCOMPARE(currentEntry(), (QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"}));
+    }
+
+    // Pages replaced or inserted from files are whole and synced, or not there: a copy whose sync
+    // fails changes nothing and is told; a page in place whose folder cannot be synced is done,
+    // with a warning naming it.
+    void fileChangesAreSynced_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("folders");
+        QTest::addColumn<QStringList>("files"); // the folder afterwards; empty: as before
+        QTest::addColumn<QString>("warned");    // the page the warning names
+        QTest::newRow("replace_not_synced") << 2 << false << QStringList() << QString();
+        QTest::newRow("insert_not_synced") << 3 << false << QStringList() << QString();
+        QTest::newRow("replace_folder_not_synced")
+            << 2 << true << QStringList{"IMG-2604.jpg", "other.png"} << "IMG-2604.jpg";
+        QTest::newRow("insert_folder_not_synced")
+            << 3 << true << QStringList{"IMG-2604-i0.jpg", "IMG-2604.jpeg", "other.png"} << "IMG-2604-i0.jpg";
+    }
+
+    void fileChangesAreSynced()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, folders);
+        QFETCH(QStringList, files);
+        QFETCH(QString, warned);
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        setUpList(m_root.filePath("synced/"), {"IMG-2604.jpeg", "other.png"}, {"IMG-2604.jpeg"});
+        const QMap<QString, QByteArray> before = contentsOf(m_folder);
+        const QStringList beforeRows = rowNames();
+        m_chosen = QStringList{m_root.filePath("in/b.jpg")};
+        g_failUnder = QDir(m_folder).absolutePath();
+        g_failFolders = folders;
+        const IUserFile::SyncFn sync = IUserFile::s_sync;
+        IUserFile::s_sync = &failingUnder;
+        click(id);
+        IUserFile::s_sync = sync;
+        QCOMPARE(m_told.size(), 1);
+        if (files.isEmpty()) {
+            QCOMPARE(contentsOf(m_folder), before);
+            QCOMPARE(rowNames(), beforeRows);
+            QVERIFY2(m_told.first().contains(m_root.filePath("in/b.jpg")), qPrintable(m_told.first()));
+            return;
+        }
+        QCOMPARE(filesIn(m_folder), files);
+        QVERIFY2(rowNames().contains(warned), qPrintable(rowNames().join(',')));
+        QVERIFY(near(colourOf(m_folder + warned), Qt::green));
+        QCOMPARE(m_told.first(), IUserFile::notSyncedMessage({m_folder + warned}));
+    }
+
+    // The history keeps a bounded number of changes and bytes: the oldest changes go with their
+    // copies, the newer ones still undo.
+    void historyIsBounded()
+    {
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        setUpList(m_root.filePath("bounded/"), {"IMG-2604.jpeg", "other.png"}, {"IMG-2604.jpeg"});
+        checkByHand();
+        IPageHistory *history = page()->pageHistory();
+        history->setLimits(2, IPageHistory::DefaultMaxBytes);
+        m_chosen = QStringList{m_root.filePath("in/b.jpg")};
+        for (int i = 0; i < 3; ++i)
+            click(3);
+        QCOMPARE(filesIn(m_folder).size(), 5);
+        QCOMPARE(history->count(), 2);
+        QCOMPARE(QDir(history->folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+        clickTop(10);
+        clickTop(10);
+        QVERIFY(!page()->topBar()->button(10)->isEnabled());
+        // The first insertion can no longer be undone: its page stays.
+        QCOMPARE(filesIn(m_folder).size(), 3);
+        clickTop(11);
+        clickTop(11);
+        QCOMPARE(filesIn(m_folder).size(), 5);
+
+        // By bytes: only the newest change fits.
+        history->setLimits(IPageHistory::DefaultMaxSteps, 1);
+        QCOMPARE(history->count(), 1);
+        QCOMPARE(QDir(history->folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+        history->setLimits(IPageHistory::DefaultMaxSteps, IPageHistory::DefaultMaxBytes);
+        clickTop(10);
+        QVERIFY(!page()->topBar()->button(10)->isEnabled());
+        QCOMPARE(filesIn(m_folder).size(), 4);
+        QVERIFY(m_told.isEmpty());
+    }
+
+    // A spread's undo whose second page fails and whose first page cannot be put back either:
+    // the message says which page changed and where its former file is kept.
+    void failedRollbackIsTold()
+    {
+        frame()->switchPage(IBaseFrame::IDOCUMENT_TOKEN, true);
+        setUpList(m_root.filePath("rollback/"), {"IMG-2604-l.jpeg", "IMG-2604-r.jpeg", "other.png"},
+                  {"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"});
+        checkByHand();
+        const QMap<QString, QByteArray> original = contentsOf(m_folder);
+        m_chosen = QStringList{m_root.filePath("in/c.jpeg"), m_root.filePath("in/c.jpeg")};
+        click(2);
+        QCOMPARE(currentEntry(), (QStringList{"IMG-2604-l.jpeg", "IMG-2604-r.jpeg"}));
+        const QMap<QString, QByteArray> replaced = contentsOf(m_folder);
+        QVERIFY(replaced != original);
+
+        const IUserFile::SyncFn sync = IUserFile::s_sync;
+        g_failFromSecondUnder = m_folder;
+        g_filesSyncedUnder = 0;
+        IUserFile::s_sync = &failingFromSecondSync;
+        clickTop(10);
+        IUserFile::s_sync = sync;
+        QCOMPARE(m_told.size(), 1);
+        const QString told = m_told.first();
+        QVERIFY2(told.contains(m_folder + "IMG-2604-l.jpeg"), qPrintable(told));
+        // The left page is back as it was, the right page still the new one.
+        QCOMPARE(bytesOf(m_folder + "IMG-2604-l.jpeg"), original.value("IMG-2604-l.jpeg"));
+        QCOMPARE(bytesOf(m_folder + "IMG-2604-r.jpeg"), replaced.value("IMG-2604-r.jpeg"));
+        // The left page's new file is kept where unsaved scans are, and named.
+        const QString unsaved = IDataPath(QStringLiteral("unsaved"));
+        const QStringList lines = told.split('\n');
+        const auto keptLine = std::find_if(lines.begin(), lines.end(),
+                                           [&](const QString &line) { return line.startsWith(unsaved); });
+        QVERIFY2(keptLine != lines.end(), qPrintable(told));
+        QCOMPARE(bytesOf(*keptLine), replaced.value("IMG-2604-l.jpeg"));
+        QFile::remove(*keptLine);
+        m_told.clear();
+        clickTop(10);
+        QCOMPARE(contentsOf(m_folder), original);
+    }
+
+    // Folders of page history left by runs that ended without removing them (a crash) go when a
+    // history starts; a run still holding its lock keeps its folder.
+    void endedRunsGoAtStart()
+    {
+        const QString root = IDataPath(QStringLiteral("page-history"));
+        const auto make = [](const QString &path) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("kept page");
+        };
+        make(root + "/20240101-000000-1/1/before/IMG-1.jpg");
+        make(root + "/20240101-000000-2/1/before/IMG-2.jpg");
+        make(root + "/20240101-000000-3/1/before/IMG-3.jpg");
+        // A lock left by a process that is gone.
+        {
+            QLockFile probe(root + "/probe.lock");
+            QVERIFY(probe.tryLock(0));
+            QFile file(root + "/probe.lock");
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QList<QByteArray> lines = file.readAll().split('\n');
+            QProcess gone;
+            gone.start(QStringLiteral("true"), QStringList());
+            QVERIFY(gone.waitForStarted());
+            lines[0] = QByteArray::number(gone.processId());
+            QVERIFY(gone.waitForFinished());
+            QFile dead(root + "/20240101-000000-2/run.lock");
+            QVERIFY(dead.open(QIODevice::WriteOnly));
+            dead.write(lines.join('\n'));
+        }
+        QLockFile running(root + "/20240101-000000-3/run.lock");
+        QVERIFY(running.tryLock(0));
+        // This run's own history holds a change.
+        IPageHistory *history = page()->pageHistory();
+        const QString kept = history->keep({m_root.filePath("in/a.png")});
+        QVERIFY(!kept.isEmpty());
+
+        IPageHistory next(list());
+        QVERIFY(!QFileInfo::exists(root + "/20240101-000000-1"));
+        QVERIFY(!QFileInfo::exists(root + "/20240101-000000-2"));
+        QVERIFY(QFileInfo::exists(root + "/20240101-000000-3/1/before/IMG-3.jpg"));
+        QVERIFY(QFileInfo::exists(kept + "/before/a.png"));
+        history->discard(kept);
+        running.unlock();
+        QDir(root + "/20240101-000000-3").removeRecursively();
     }
 
     // Undo never writes over a file that took the old page's name meanwhile: it says so, changes

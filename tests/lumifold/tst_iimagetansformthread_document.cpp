@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -546,6 +547,70 @@ private slots:
                 QVERIFY2(read.pixel(x, y) == want && got == cv::Vec3b(qBlue(want), qGreen(want), qRed(want)),
                          qPrintable(QString("pixel %1, %2").arg(x).arg(y)));
             }
+    }
+
+    // A run-length BMP states no size for its rows, and Qt's reader leaves what its runs do not
+    // reach as memory held it. Data cut short before the last row is refused as any cut picture;
+    // runs that end the picture early or jump over pixels leave those at colour index 0, the
+    // same under two heap fills, in every reader.
+    void runLengthBmpFilesReadWholeOrRefused_data()
+    {
+        using namespace BmpFiles;
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QVector<int>>("indices"); // empty: refused as cut
+        QVector<int> whole8, whole4, early, skipped;
+        const QByteArray rle8 = runLength(8, 33, 21, 21, false, &whole8);
+        const QByteArray rle4 = runLength(4, 33, 21, 21, false, &whole4);
+        QTest::newRow("rle8_whole") << rle8 << whole8;
+        QTest::newRow("rle4_whole") << rle4 << whole4;
+        QTest::newRow("rle8_end_of_bitmap_after_ten_rows") << runLength(8, 33, 21, 10, false, &early) << early;
+        QTest::newRow("rle4_pixels_jumped_over") << runLength(4, 33, 21, 21, true, &skipped) << skipped;
+        // The last row's end of line ends the picture as well as the end-of-bitmap code.
+        QTest::newRow("rle8_without_end_of_bitmap") << rle8.left(rle8.size() - 2) << whole8;
+        QTest::newRow("rle8_without_its_last_end_of_line") << rle8.left(rle8.size() - 4) << QVector<int>();
+        QTest::newRow("rle8_cut_to_a_third") << rle8.left(rle8.size() / 3) << QVector<int>();
+        QTest::newRow("rle4_cut_to_a_third") << rle4.left(rle4.size() / 3) << QVector<int>();
+    }
+
+    void runLengthBmpFilesReadWholeOrRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QVector<int>, indices);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("page.bmp");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        const bool readable = !indices.isEmpty();
+        QCOMPARE(int(IPictureFile::problem(path)), int(readable ? IPictureFile::Readable : IPictureFile::Incomplete));
+        QCOMPARE(IPictureFile::isComplete(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()), readable);
+        IPdfPicture pdfPage;
+        QCOMPARE(IPdfPicture::inspect(path, pdfPage), readable);
+        // Freed and fresh heap memory filled with each value in turn.
+        for (const int fill : {0x11, 0xC8}) {
+            mallopt(M_PERTURB, fill);
+            const QImage read = IPictureFile::read(path);
+            const QImage thumbnail = IPictureFile::readThumbnail(path, QSize(33, 21));
+            const cv::Mat page = IImageTansformThread::readPage(path);
+            mallopt(M_PERTURB, 0);
+            QCOMPARE(read.isNull(), !readable);
+            QCOMPARE(page.empty(), !readable);
+            if (!readable)
+                continue;
+            QCOMPARE(read.size(), QSize(33, 21));
+            QCOMPARE(thumbnail.size(), QSize(33, 21));
+            QCOMPARE(page.cols, 33);
+            QCOMPARE(page.rows, 21);
+            for (int y = 0; y < 21; ++y)
+                for (int x = 0; x < 33; ++x) {
+                    const QRgb want = BmpFiles::paletteColour(indices.at(y * 33 + x));
+                    const cv::Vec3b got = page.at<cv::Vec3b>(y, x);
+                    QVERIFY2(read.pixel(x, y) == want && thumbnail.pixel(x, y) == want
+                                 && got == cv::Vec3b(qBlue(want), qGreen(want), qRed(want)),
+                             qPrintable(QString("fill %1, pixel %2, %3").arg(fill).arg(x).arg(y)));
+                }
+        }
     }
 
     void addedAndHandedOverPictures()

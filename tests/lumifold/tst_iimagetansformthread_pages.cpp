@@ -5,6 +5,7 @@
 
 #include "batchfixture.h"
 #include "customui/document/idocumentbottombar.h"
+#include "iglobals.h"
 #include "iimagetansformthread.h"
 
 using namespace BatchFixture;
@@ -22,12 +23,12 @@ int fakeRefusedWidth = 0; // a picture this wide holds no spread
 int fakeBookSplit(cv::Mat src, cv::Mat &, cv::Mat &left, cv::Mat &right, int pageSplit, int *blank, int trim,
                   int removeBlank, int fingerCot)
 {
-    if (pageSplit != 1 || trim != 2 || removeBlank != 1 || fingerCot != 0 || fakeResult < 0
-        || src.cols == fakeRefusedWidth)
+    if (pageSplit != 1 || trim != 2 || fingerCot != 0 || fakeResult < 0 || src.cols == fakeRefusedWidth)
         return -1;
     left = src.colRange(0, src.cols / 2).clone();
     right = src.colRange(src.cols / 2, src.cols).clone();
-    blank[1] = fakeBlankRight;
+    // The engine marks a page blank only when asked to leave blank pages out.
+    blank[1] = removeBlank == 1 ? fakeBlankRight : 0;
     return fakeResult;
 }
 
@@ -195,13 +196,21 @@ private slots:
         QVERIFY(jpeg.open(QIODevice::ReadOnly));
         QCOMPARE(jpeg.read(18).mid(13), QByteArray("\x01\x01\x2c\x00\xc8", 5)); // 300 x 200 dpi
 
-        // A blank right page is left out; a failed split is reported per page.
+        // A blank right page is kept as scans keep it, and left out where the scan settings
+        // leave blank pages out; a failed split is reported per page.
         fakeBlankRight = 1;
-        BatchRun blank;
-        blank.worker.m_bookPagingFiles = {{pages.filePath("c.png")}};
-        blank.run();
-        QCOMPARE(fileNames(blank.cache), QStringList{"c-l.png"});
-        QVERIFY(blank.errors.isEmpty());
+        for (const bool removeBlank : {false, true}) {
+            const bool setting = g_scanner_remove_white_page;
+            g_scanner_remove_white_page = removeBlank;
+            BatchRun blank;
+            blank.worker.m_bookPagingFiles = {{pages.filePath("c.png")}};
+            blank.run();
+            g_scanner_remove_white_page = setting;
+            const QStringList expected =
+                removeBlank ? QStringList{"c-l.png"} : QStringList{"c-l.png", "c-r.png"};
+            QCOMPARE(fileNames(blank.cache), expected);
+            QVERIFY(blank.errors.isEmpty());
+        }
 
         // A photo the engine refuses is named and kept whole, as the file it is, under its own
         // name: between the spreads before and after it in the result's order.
@@ -239,7 +248,6 @@ private slots:
             order << QFileInfo(pair.value(0)).fileName() + "|" + QFileInfo(pair.value(1)).fileName();
         QCOMPARE(order, (QStringList{"b-l.png|b-r.png", "c.png|", "d1-l.png|d1-r.png"}));
         fakeRefusedWidth = 0;
-        fakeBlankRight = 1;
 
         // An unreadable page is named and left out like a page that cannot be split.
         QFile broken(pages.filePath("d.png"));
@@ -254,7 +262,7 @@ private slots:
                  (QList<QPair<IImageTansformThread::ErrorCode, QString>>{
                      {IImageTansformThread::NoPicture, pages.filePath("d.png")}}));
         QCOMPARE(unreadable.progress, (QList<int>{1, 50, 100}));
-        QCOMPARE(fileNames(unreadable.cache), QStringList{"c-l.png"}); // its right page blank
+        QCOMPARE(fileNames(unreadable.cache), (QStringList{"c-l.png", "c-r.png"}));
         IImageTansformThread::s_bookSpreadNoLaser = library;
     }
 };

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include "bmpfiles.h"
@@ -269,6 +270,35 @@ private slots:
         QTest::newRow("bmp_of_an_unknown_header")
             << "page.bmp" << QByteArray::fromHex("424d322f4c656e6b74681a0000007d0003000800fc00010018008c") << false;
         QTest::newRow("top_down_bmp") << "page.bmp" << BmpFiles::file(40, 33, 21, true) << true;
+        const QByteArray runs = BmpFiles::runLength(8, 33, 21, 21, false);
+        QTest::newRow("run_length_bmp_cut") << "page.bmp" << runs.left(runs.size() / 3) << false;
+    }
+
+    // Qt's reader leaves the rows after an early end-of-bitmap code as memory held them: the page
+    // shows them at colour index 0 (within the JPEG coding's error), the same under two heap fills.
+    void runLengthBmpEndingEarlyIsFilledWithIndexZero()
+    {
+        QTemporaryDir folder;
+        QVector<int> indices;
+        const QString bmp = folder.filePath("page.bmp");
+        writeBytes(bmp, BmpFiles::runLength(8, 33, 21, 10, false, &indices));
+        QList<QImage> stored;
+        for (const int fill : {0x11, 0xC8}) {
+            const QString pdf = folder.filePath(QString("doc%1.pdf").arg(fill));
+            Export e(pdf, {bmp}, false);
+            mallopt(M_PERTURB, fill);
+            e.run();
+            mallopt(M_PERTURB, 0);
+            QCOMPARE(e.batchErrors, BatchErrors());
+            stored << PdfReadBack::storedPicture(pdf, 1).convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(stored.last().size(), QSize(33, 21));
+            for (int y = 0; y < 21; ++y)
+                for (int x = 0; x < 33; ++x)
+                    QVERIFY2(qAbs(qGray(stored.last().pixel(x, y)) - qGray(BmpFiles::paletteColour(indices.at(y * 33 + x))))
+                                 < 24,
+                             qPrintable(QString("fill %1, pixel %2, %3").arg(fill).arg(x).arg(y)));
+        }
+        QCOMPARE(stored.first(), stored.last());
     }
 
     void damagedPageIsLeftOut()
@@ -351,6 +381,67 @@ private slots:
         QCOMPARE(pages.size(), 2);
         QVERIFY(!isRed(pages.at(0).pixelColor(2, 2)) && !isWhite(pages.at(0).pixelColor(2, 2)));
         QCOMPARE(pages.at(1).pixelColor(2, 2).blue() > 200 && pages.at(1).pixelColor(2, 2).red() < 60, true);
+    }
+
+    // Pictures that vanish while the document is written cost one more round at most: when the
+    // first fails, every other picture is checked before the document is written again, and the
+    // bar never steps back. One that changes during that second round leaves the document
+    // unwritten instead of starting a third, and the file that was there as it was.
+    void vanishedPicturesCostOneMoreRound_data()
+    {
+        QTest::addColumn<int>("changedInSecondRound"); // -1: none
+        QTest::addColumn<QList<int>>("named");
+        QTest::addColumn<QList<int>>("inTheDocument"); // empty: not written
+        QTest::newRow("three_of_eight_gone") << -1 << QList<int>{1, 3, 5} << QList<int>{0, 2, 4, 6, 7};
+        QTest::newRow("another_changed_in_the_second_round") << 2 << QList<int>{1, 3, 5, 2} << QList<int>();
+    }
+
+    void vanishedPicturesCostOneMoreRound()
+    {
+        QFETCH(int, changedInSecondRound);
+        QFETCH(QList<int>, named);
+        QFETCH(QList<int>, inTheDocument);
+        QTemporaryDir folder;
+        QStringList pictures;
+        for (int i = 0; i < 8; ++i) {
+            pictures << folder.filePath(QString("p%1.png").arg(i));
+            QVERIFY(picture(40, 40, QColor::fromHsv(i * 40, 255, 255)).save(pictures.last()));
+        }
+        const QString pdf = folder.filePath("doc.pdf");
+        writeBytes(pdf, "the user's earlier export");
+        Export e(pdf, pictures, false);
+        bool secondRound = false;
+        QObject::connect(&e.worker, &IImageTansformThread::sgBatchError, [&] { secondRound = true; });
+        QObject::connect(&e.worker, &IImageTansformThread::sgScheduleValue, [&](int v) {
+            if (v == 50)
+                for (int i : {1, 3, 5})
+                    QVERIFY(QFile::remove(pictures.at(i)));
+            // The second round's first page is past the first round's.
+            if (secondRound && changedInSecondRound >= 0 && v > 56 && v < 100)
+                QVERIFY(picture(80, 40, Qt::red).save(pictures.at(std::exchange(changedInSecondRound, -1))));
+        });
+        e.run();
+        BatchErrors errors;
+        for (int i : named)
+            errors << qMakePair(IImageTansformThread::NoPicture, pictures.at(i));
+        if (inTheDocument.isEmpty())
+            errors << qMakePair(IImageTansformThread::DocumentNotWritten, pdf);
+        QCOMPARE(e.batchErrors, errors);
+        QStringList shown;
+        for (int v : e.progress)
+            shown << QString::number(v);
+        QVERIFY2(std::is_sorted(e.progress.begin(), e.progress.end() - 1), qPrintable(shown.join(' ')));
+        QCOMPARE(e.progress.last(), inTheDocument.isEmpty() ? 0 : 100);
+        if (inTheDocument.isEmpty()) {
+            QCOMPARE(fileBytes(pdf), QByteArray("the user's earlier export"));
+            return;
+        }
+        const QList<QImage> pages = PdfReadBack::pages(pdf, 75);
+        QCOMPARE(pages.size(), inTheDocument.size());
+        for (int k = 0; k < pages.size(); ++k) {
+            const int off = qAbs(pages.at(k).pixelColor(2, 2).hue() - inTheDocument.at(k) * 40);
+            QVERIFY2(std::min(off, 360 - off) < 15, qPrintable(QString("page %1").arg(k + 1)));
+        }
     }
 
     // A disk that runs out while the document is written: writes fail at the file size limit as

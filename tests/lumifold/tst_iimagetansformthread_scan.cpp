@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <opencv2/imgcodecs.hpp>
@@ -83,14 +84,18 @@ QByteArray fileBytes(const QString &path)
 }
 
 // A disk whose writes fail under one folder: the syncs of files and of the folder itself under
-// g_failUnder fail with EIO once g_syncsLeft (when not negative) have passed.
+// g_failUnder (of folders only, with g_foldersOnly) fail with EIO once g_syncsLeft (when not
+// negative) have passed.
 QString g_failUnder;
 int g_syncsLeft = -1;
+bool g_foldersOnly = false;
 
 int failingSync(int fd)
 {
     const QString path = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
-    if (!g_failUnder.isEmpty() && path.startsWith(g_failUnder)) {
+    struct stat st {};
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (!g_failUnder.isEmpty() && path.startsWith(g_failUnder) && (folder || !g_foldersOnly)) {
         if (g_syncsLeft == 0) {
             errno = EIO;
             return -1;
@@ -105,6 +110,7 @@ int failingSync(int fd)
 int g_fakeResult = 0;
 int g_fakeBlank[2] = {0, 0};
 int g_fakeCalls = 0;
+bool g_fakeNoRight = false; // the right page comes back empty
 
 int fakeNoLaser(cv::Mat src, cv::Mat &wholeSpread, cv::Mat &left, cv::Mat &right, int split, int *blank, int, int, int)
 {
@@ -113,6 +119,8 @@ int fakeNoLaser(cv::Mat src, cv::Mat &wholeSpread, cv::Mat &left, cv::Mat &right
     if (split) {
         left = src(cv::Rect(0, 0, src.cols / 2, src.rows)).clone();
         right = src(cv::Rect(src.cols / 2, 0, src.cols - src.cols / 2, src.rows)).clone();
+        if (g_fakeNoRight)
+            right.release();
     }
     blank[0] = g_fakeBlank[0];
     blank[1] = g_fakeBlank[1];
@@ -1120,6 +1128,195 @@ private slots:
         const QString kept = notSaved.at(0).at(1).toString();
         QCOMPARE(QFileInfo(kept).absolutePath(), IDataPath(QStringLiteral("unsaved")));
         QCOMPARE(cv::imread(kept.toStdString()).cols, 100);
+    }
+
+    // A spread replaced by a scan is replaced whole or not at all: when the disk takes the left
+    // page but not the right one, both of the user's pages stay as they were, and the new pages
+    // are kept together in "unsaved", said once; a right page without a picture replaces nothing.
+    void replacedSpreadIsWholeOrUntouched_data()
+    {
+        QTest::addColumn<int>("syncsLeft");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<bool>("noRight");
+        QTest::newRow("both_written") << -1 << true << false;
+        QTest::newRow("right_page_fails") << 2 << false << false; // the left page and its folder synced
+        QTest::newRow("left_page_fails") << 0 << false << false;
+        QTest::newRow("right_page_has_no_picture") << -1 << false << true;
+    }
+
+    void replacedSpreadIsWholeOrUntouched()
+    {
+        QFETCH(int, syncsLeft);
+        QFETCH(bool, replaced);
+        QFETCH(bool, noRight);
+        QTemporaryDir dir;
+        const QString unsaved = IDataPath(QStringLiteral("unsaved"));
+        for (const QString &name : QDir(unsaved).entryList(QDir::Files))
+            QFile::remove(unsaved + "/" + name);
+        ScannerData scan;
+        scan.scannerMode = ISCANNER_MODE_BOOK;
+        scan.splitPages = true;
+        scan.photoFormat = "png";
+        scan.photo = settingsIn(dir.path());
+        QVERIFY(QDir().mkpath(scan.photo.photoFolder));
+        const QString left = scan.photo.photoFolder + "IMG-9-l.png", right = scan.photo.photoFolder + "IMG-9-r.png";
+        QVERIFY(solid(30, 60, Qt::blue).save(left));
+        QVERIFY(solid(30, 60, Qt::red).save(right));
+        const QByteArray leftBefore = fileBytes(left), rightBefore = fileBytes(right);
+        scan.photo.takePhoto = TakePhoto{true, 1, true, left};
+        g_fakeResult = 0;
+        g_failUnder = QDir(scan.photo.photoFolder).absolutePath();
+        g_syncsLeft = syncsLeft;
+        IUserFile::s_sync = &failingSync;
+        IImageTansformThread worker(nullptr);
+        QSignalSpy saved(&worker, &IImageTansformThread::sgScannerImage);
+        QSignalSpy notSaved(&worker, &IImageTansformThread::sgScanNotSaved);
+        QSignalSpy errors(&worker, &IImageTansformThread::sgError);
+        g_fakeNoRight = noRight;
+        worker.processScan(scan, cv::Mat(60, 100, CV_8UC3, cv::Scalar::all(90)));
+        g_fakeNoRight = false;
+        IUserFile::s_sync = &::fsync;
+        g_failUnder.clear();
+
+        // Nothing else is left beside the spread.
+        QCOMPARE(filesIn(scan.photo.photoFolder), (QStringList{"IMG-9-l.png", "IMG-9-r.png"}));
+        if (noRight) {
+            // No spread to put in: the user's stays, and the scan is said to have no picture.
+            QCOMPARE(fileBytes(left), leftBefore);
+            QCOMPARE(fileBytes(right), rightBefore);
+            QCOMPARE(saved.count(), 0);
+            QCOMPARE(errors.count(), 1);
+            return;
+        }
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(saved.count(), 1);
+        if (replaced) {
+            QCOMPARE(notSaved.count(), 0);
+            QCOMPARE(cv::imread(left.toStdString()).cols, 50);
+            QCOMPARE(cv::imread(right.toStdString()).cols, 50);
+            QCOMPARE(saved.at(0).at(1).toString(), left);
+            QCOMPARE(saved.at(0).at(3).toString(), right);
+            QCOMPARE(filesIn(unsaved), QStringList());
+            return;
+        }
+        QCOMPARE(fileBytes(left), leftBefore);
+        QCOMPARE(fileBytes(right), rightBefore);
+        const QString l = unsaved + "/IMG-9-l.png", r = unsaved + "/IMG-9-r.png";
+        QCOMPARE(filesIn(unsaved), (QStringList{"IMG-9-l.png", "IMG-9-r.png"}));
+        QCOMPARE(cv::imread(l.toStdString()).cols, 50);
+        QCOMPARE(cv::imread(r.toStdString()).cols, 50);
+        QCOMPARE(notSaved.count(), 1);
+        QCOMPARE(notSaved.at(0).at(0).toString(), left + "\n" + right);
+        QCOMPARE(notSaved.at(0).at(1).toString(), l + "\n" + r);
+        QCOMPARE(saved.at(0).at(1).toString(), l);
+        QCOMPARE(saved.at(0).at(3).toString(), r);
+    }
+
+    // A scan written to its folder whose folder's sync fails (twice) is saved: announced from
+    // there with one warning naming it, neither kept again in "unsaved" nor said to be lost.
+    void scanWhoseFolderIsNotSyncedIsSaved_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("replaces");
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("single") << int(ISCANNER_MODE_ORIGINAL) << false << QStringList{"IMG-1.png"};
+        QTest::newRow("spread") << int(ISCANNER_MODE_BOOK) << false << QStringList{"IMG-1-l.png", "IMG-1-r.png"};
+        QTest::newRow("replaced_page") << int(ISCANNER_MODE_ORIGINAL) << true << QStringList{"IMG-9.png"};
+        QTest::newRow("replaced_spread") << int(ISCANNER_MODE_BOOK) << true
+                                         << QStringList{"IMG-9-l.png", "IMG-9-r.png"};
+    }
+
+    void scanWhoseFolderIsNotSyncedIsSaved()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, replaces);
+        QFETCH(QStringList, pages);
+        QTemporaryDir dir;
+        const QString unsaved = IDataPath(QStringLiteral("unsaved"));
+        for (const QString &name : QDir(unsaved).entryList(QDir::Files))
+            QFile::remove(unsaved + "/" + name);
+        ScannerData scan;
+        scan.scannerMode = IScannerMode(mode);
+        scan.splitPages = true;
+        scan.photoFormat = "png";
+        scan.photo = settingsIn(dir.path());
+        QVERIFY(QDir().mkpath(scan.photo.photoFolder));
+        QStringList paths;
+        for (const QString &page : pages)
+            paths << scan.photo.photoFolder + page;
+        if (replaces) {
+            for (const QString &path : paths)
+                QVERIFY(solid(30, 60, Qt::blue).save(path));
+            scan.photo.takePhoto = TakePhoto{true, 1, pages.size() == 2, paths.first()};
+        }
+        IConfigureService::instance()->setFileCurrentName2(QStringLiteral("1"));
+        g_fakeResult = 0;
+        g_failUnder = QDir(scan.photo.photoFolder).absolutePath();
+        g_syncsLeft = 0;
+        g_foldersOnly = true;
+        IUserFile::s_sync = &failingSync;
+        IImageTansformThread worker(nullptr);
+        QSignalSpy saved(&worker, &IImageTansformThread::sgScannerImage);
+        QSignalSpy notSaved(&worker, &IImageTansformThread::sgScanNotSaved);
+        QSignalSpy notSynced(&worker, &IImageTansformThread::sgScanNotSynced);
+        QSignalSpy errors(&worker, &IImageTansformThread::sgError);
+        worker.processScan(scan, cv::Mat(60, 100, CV_8UC3, cv::Scalar::all(90)));
+        IUserFile::s_sync = &::fsync;
+        g_failUnder.clear();
+        g_foldersOnly = false;
+
+        QCOMPARE(filesIn(scan.photo.photoFolder), pages);
+        for (const QString &path : paths)
+            QCOMPARE(cv::imread(path.toStdString()).rows, 60);
+        QCOMPARE(filesIn(unsaved), QStringList());
+        QCOMPARE(notSaved.count(), 0);
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.at(0).at(1).toString(), paths.first());
+        QCOMPARE(saved.at(0).at(3).toString(), paths.value(1));
+        QCOMPARE(notSynced.count(), 1);
+        QCOMPARE(notSynced.at(0).at(0).toString(), paths.join('\n'));
+    }
+
+    // A spread whose right page fails while "unsaved" cannot take its left page either: the left
+    // page stays whole where it was saved, announced from there, and only the right page is said
+    // not to be saved; nothing cut or unsynced is left in "unsaved".
+    void leftPageStaysWhereItLasts()
+    {
+        QTemporaryDir dir;
+        const QString unsaved = IDataPath(QStringLiteral("unsaved"));
+        for (const QString &name : QDir(unsaved).entryList(QDir::Files))
+            QFile::remove(unsaved + "/" + name);
+        ScannerData scan;
+        scan.scannerMode = ISCANNER_MODE_BOOK;
+        scan.splitPages = true;
+        scan.photoFormat = "png";
+        scan.photo = settingsIn(dir.path());
+        QVERIFY(QDir().mkpath(scan.photo.photoFolder));
+        IConfigureService::instance()->setFileCurrentName2(QStringLiteral("1"));
+        g_fakeResult = 0;
+        // The photo folder's disk and the data folder's: every sync after the left page's fails.
+        g_failUnder = QDir::tempPath();
+        QVERIFY(dir.path().startsWith(g_failUnder) && unsaved.startsWith(g_failUnder));
+        g_syncsLeft = 2;
+        IUserFile::s_sync = &failingSync;
+        IImageTansformThread worker(nullptr);
+        QSignalSpy saved(&worker, &IImageTansformThread::sgScannerImage);
+        QSignalSpy notSaved(&worker, &IImageTansformThread::sgScanNotSaved);
+        worker.processScan(scan, cv::Mat(60, 100, CV_8UC3, cv::Scalar::all(90)));
+        IUserFile::s_sync = &::fsync;
+        g_failUnder.clear();
+
+        const QString left = scan.photo.photoFolder + "IMG-1-l.png";
+        QCOMPARE(filesIn(scan.photo.photoFolder), QStringList{"IMG-1-l.png"});
+        QCOMPARE(cv::imread(left.toStdString()).cols, 50);
+        QCOMPARE(QDir(unsaved).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(notSaved.count(), 1);
+        QCOMPARE(notSaved.at(0).at(0).toString(), scan.photo.photoFolder + "IMG-1-r.png");
+        QCOMPARE(notSaved.at(0).at(1).toString(), QString());
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.at(0).at(1).toString(), left);
+        QCOMPARE(saved.at(0).at(3).toString(), QString());
     }
 
     void bookFailures()

@@ -1,6 +1,7 @@
 // The thumbnail list and its items: insertion and current-entry signals, checking pages,
 // removal (files deleted only for checked pages), page pairs, the book filter, opening on
 // double click, and renaming in place.
+#include <QLabel>
 #include <QRadioButton>
 #include <QtTest>
 #include <QSpacerItem>
@@ -146,23 +147,42 @@ private slots:
         QCOMPARE(list.getAllPath(true), (QList<QStringList>{{"/x/1-l.jpg", "/x/1-r.jpg"}}));
     }
 
-    // A lone radio button would turn off on a second click; the indicator never does.
-    void indicatorClickedTwiceStaysChecked()
+    // A click on the indicator checks an unchecked item whole; a click on a checked one, whole or
+    // one page of it, unchecks it, and the list reports whether anything stays checked.
+    void indicatorClickToggles_data()
     {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<bool>("checkedAfter");
+        QTest::newRow("unchecked_checks_whole") << 0 << true;
+        QTest::newRow("whole_unchecks") << 1 << false;
+        QTest::newRow("left_page_unchecks") << 2 << false;
+        QTest::newRow("right_page_unchecks") << 3 << false;
+    }
+    void indicatorClickToggles()
+    {
+        QFETCH(int, before);
+        QFETCH(bool, checkedAfter);
         IImgList list;
         list.insertItemx(picture(Qt::red), "/x/1-l.jpg", picture(Qt::blue), "/x/1-r.jpg");
         IImgListItem *item = list.listItem(0);
+        const std::function<void(bool)> set[] = {[item](bool) { item->setSelect(false); },
+                                                  [item](bool on) { item->setSelect(on); },
+                                                  [item](bool on) { item->setSelectLeft(on); },
+                                                  [item](bool on) { item->setSelectRight(on); }};
+        set[before](true);
         QSignalSpy changes(item, &IImgListItem::sgSelectChange);
-        item->setSelectLeft(true);
-        for (int click = 1; click <= 2; ++click) {
-            item->indicator()->click();
-            QVERIFY(item->indicator()->isChecked());
-            QCOMPARE(item->selectType(), 1);
-            QCOMPARE(changes.count(), click);
-            QCOMPARE(changes.last().at(0).toBool(), true);
-        }
-        QCOMPARE(list.selectCount(), 1);
-        QCOMPARE(list.getAllPath(true), (QList<QStringList>{{"/x/1-l.jpg", "/x/1-r.jpg"}}));
+        QSignalSpy hasSelect(&list, &IImgList::sgHasSelect);
+        item->indicator()->click();
+        QCOMPARE(item->indicator()->isChecked(), checkedAfter);
+        QCOMPARE(item->selectType(), checkedAfter ? 1 : 0);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.last().at(0).toBool(), checkedAfter);
+        QCOMPARE(hasSelect.count(), 1);
+        QCOMPARE(hasSelect.last().at(0).toBool(), checkedAfter);
+        QCOMPARE(list.getAllPath(true).size(), checkedAfter ? 1 : 0);
+        // the orange frame follows
+        QCOMPARE(item->pictureLabel()->styleSheet().contains("solid"), checkedAfter);
+        QCOMPARE(item->pictureLabel2()->styleSheet().contains("solid"), checkedAfter);
     }
 
     // Margins and spacings follow the UI scale factor like every other length.
@@ -373,24 +393,27 @@ private slots:
     }
 
     // A name too long for its field keeps what tells pages apart (its number, insert number and
-    // page mark): the extension goes first, then the words before the number, then the start
-    // of the number; the two names of a spread take the same step. The whole name is in the
-    // tooltip.
+    // page mark): the extension goes first, then the words before the number; then that is shown
+    // smaller, and only at the smallest size does the start of the number go. The two names of a
+    // spread take the same step and size. The whole name is in the tooltip.
     void longNamesKeepWhatTellsPagesApart_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("partner");
-        QTest::addColumn<QString>("room"); // the field is as wide as this text
+        QTest::addColumn<QString>("room"); // the field is as wide as this text at 10 points
         QTest::addColumn<QString>("shown"); // "…x": ends with x after an ellipsis
-        QTest::newRow("fits") << "IMG-2604.jpeg" << "" << "IMG-2604.jpeg" << "IMG-2604.jpeg";
-        QTest::newRow("extension_goes") << "IMG-2604-i0-l.jpeg" << "" << "IMG-2604-i0-l" << "IMG-2604-i0-l";
-        QTest::newRow("prefix_goes") << "IMG-2604-i1-r.jpeg" << "" << "…2604-i1-r" << "…2604-i1-r";
-        QTest::newRow("number_start_goes") << "IMG-2605120931-l.jpg" << "" << "…0931-l" << "…931-l";
-        QTest::newRow("page1") << "page1.jpg" << "" << "page10" << "page1";
-        QTest::newRow("page10") << "page10.jpg" << "" << "page10" << "page10";
-        QTest::newRow("no_number") << "scannedpagenumberten.jpeg" << "" << "…numberten" << "…ten";
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("fits") << "IMG-2604.jpeg" << "" << "IMG-2604.jpeg" << "IMG-2604.jpeg" << false;
+        QTest::newRow("extension_goes") << "IMG-2604-i0-l.jpeg" << "" << "IMG-2604-i0-l" << "IMG-2604-i0-l" << false;
+        QTest::newRow("prefix_goes") << "IMG-2604-i1-r.jpeg" << "" << "2604-i1-r" << "2604-i1-r" << false;
+        QTest::newRow("spread_number_and_mark_smaller") << "IMG-2607-l.jpeg" << "IMG-2607-r.jpeg" << "2607-"
+                                                       << "2607-l" << true;
+        QTest::newRow("number_start_goes_last") << "IMG-2605120931-l.jpg" << "" << "…0931-l" << "…931-l" << true;
+        QTest::newRow("page1") << "page1.jpg" << "" << "page10" << "page1" << false;
+        QTest::newRow("page10") << "page10.jpg" << "" << "page10" << "page10" << false;
+        QTest::newRow("no_number") << "scannedpagenumberten.jpeg" << "" << "…numberten" << "…ten" << true;
         // The left name fits whole, its partner does not: both lose the extension.
-        QTest::newRow("spread_same_form") << "IMG-7-l.jpg" << "IMG-7-r.jpeg" << "IMG-7-l.jpg" << "IMG-7-l";
+        QTest::newRow("spread_same_form") << "IMG-7-l.jpg" << "IMG-7-r.jpeg" << "IMG-7-l.jpg" << "IMG-7-l" << false;
     }
     void longNamesKeepWhatTellsPagesApart()
     {
@@ -398,14 +421,24 @@ private slots:
         QFETCH(QString, partner);
         QFETCH(QString, room);
         QFETCH(QString, shown);
-        const QFontMetrics metrics(QFont(QStringLiteral("Arial"), 10));
-        const int width = metrics.horizontalAdvance(room);
-        const QString text = IIineEdit::elidedName(name, metrics, width, partner);
-        QVERIFY(metrics.horizontalAdvance(text) <= width);
+        QFETCH(bool, smaller);
+        const QFont font(QStringLiteral("Arial"), 10);
+        const int width = QFontMetrics(font).horizontalAdvance(room);
+        const IIineEdit::ShownName result = IIineEdit::shownName(name, font, width, partner);
+        QFont used = font;
+        used.setPointSizeF(result.pointSize);
+        QVERIFY(QFontMetrics(used).horizontalAdvance(result.text) <= width);
+        QCOMPARE(result.pointSize < 10, smaller);
+        QVERIFY(result.pointSize >= 7);
         if (shown.startsWith(QChar(0x2026)))
-            QVERIFY2(text.startsWith(QChar(0x2026)) && text.endsWith(shown.mid(1)), qPrintable(text));
+            QVERIFY2(result.text.startsWith(QChar(0x2026)) && result.text.endsWith(shown.mid(1)), qPrintable(result.text));
         else
-            QCOMPARE(text, shown);
+            QCOMPARE(result.text, shown);
+        if (!partner.isEmpty()) {
+            const IIineEdit::ShownName other = IIineEdit::shownName(partner, font, width, name);
+            QCOMPARE(other.pointSize, result.pointSize);
+            QCOMPARE(other.text.size(), result.text.size());
+        }
     }
 
     // In the list, laid out: the two names of a spread differ, each whole in its tooltip.
@@ -419,8 +452,8 @@ private slots:
         IImgListItem *item = list.listItem(0);
         const QString first = item->nameEdit()->text(), second = item->nameEdit2()->text();
         QVERIFY2(first.endsWith("-l") && second.endsWith("-r"), qPrintable(first + " " + second));
-        QVERIFY(first.contains(QChar(0x2026)));
         QCOMPARE(first.size(), second.size());
+        QCOMPARE(item->nameEdit()->font(), item->nameEdit2()->font());
         QCOMPARE(item->nameEdit()->toolTip(), QString("IMG-2605120931-l.jpg"));
         QCOMPARE(item->nameEdit2()->toolTip(), QString("IMG-2605120931-r.jpg"));
         QCOMPARE(item->filePath(), left);

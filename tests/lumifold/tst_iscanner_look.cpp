@@ -9,7 +9,9 @@
 #include "camera/icamera.h"
 #include "camerafixture.h"
 #include "cardfixture.h"
+#include "customui/iiineedit.h"
 #include "customui/iimglist.h"
+#include "customui/iimglistitem.h"
 #include "customui/scanner/iscanner.h"
 #include "customui/scanner/iscannerrightbar.h"
 #include "fakeuvc.h"
@@ -59,6 +61,12 @@ private slots:
         QImage thumbnail(180, 135, QImage::Format_RGB32);
         thumbnail.fill(QColor(235, 235, 230));
         page.imgList()->insertItemx(thumbnail, QStringLiteral("/scans/Scan-1.jpg"));
+        // Spreads as the worker hands them over: each page's thumbnail in half the width.
+        const QImage half = thumbnail.scaled(69, 90, Qt::KeepAspectRatio);
+        page.imgList()->insertItemx(half, QStringLiteral("/scans/IMG-2607-l.jpeg"), half,
+                                    QStringLiteral("/scans/IMG-2607-r.jpeg"));
+        page.imgList()->insertItemx(half, QStringLiteral("/scans/IMG-2604-i0-l.jpeg"), half,
+                                    QStringLiteral("/scans/IMG-2604-i0-r.jpeg"));
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         auto *video = static_cast<IPixmapItem *>(page.board()->videoElement());
@@ -84,6 +92,17 @@ private slots:
                             && qAbs(c.red() - int(o[2])) < 40) ? 1 : 0;
             }
         QVERIFY2(outline > 50, qPrintable(QString::number(outline)));
+
+        // The strip's spreads read number and page mark whole on both sides, in one size.
+        const QList<QStringList> names = {{"2607-l", "2607-r"}, {"2604-i0-l", "2604-i0-r"}};
+        for (int row = 1; row <= 2; ++row) {
+            IImgListItem *spread = page.imgList()->listItem(row);
+            QCOMPARE(spread->nameEdit()->text(), names.at(row - 1).at(0));
+            QCOMPARE(spread->nameEdit2()->text(), names.at(row - 1).at(1));
+            QCOMPARE(spread->nameEdit()->font(), spread->nameEdit2()->font());
+            for (IIineEdit *edit : {spread->nameEdit(), spread->nameEdit2()})
+                QVERIFY(QFontMetrics(edit->font()).horizontalAdvance(edit->text()) <= edit->contentsRect().width());
+        }
 
         ICamera::instance()->closeCamera();
         ILinuxUsbDevice::instance()->stop();

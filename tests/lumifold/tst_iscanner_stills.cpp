@@ -2,10 +2,15 @@
 // Stills of a camera that does not list the preview mode the scanner page asks for (1600 x 1200):
 // the preview runs at another mode, and a document is still cut where it lies; a book photo the
 // book engine refuses (a single page) is kept whole, in its place, and the page says so until the
-// notice is closed.
+// notice is closed. A scan whose folder cannot be synced is saved all the same, with a notice.
 #include <QtTest>
 #include <QAbstractButton>
 #include <QPainter>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "apptestmain.h"
 #include "camera/icamera.h"
@@ -21,6 +26,7 @@
 #include "fakeuvc.h"
 #include "iapplication.h"
 #include "iglobals.h"
+#include "iuserfile.h"
 #include "mainframe.h"
 #include "service/iconfigureservice.h"
 
@@ -45,6 +51,20 @@ QImage pagePhoto(bool onDesk)
     const QImage scaled = photo.scaledToHeight(kStill.height() * 9 / 10, Qt::SmoothTransformation);
     painter.drawImage((kStill.width() - scaled.width()) / 2, (kStill.height() - scaled.height()) / 2, scaled);
     return desk;
+}
+
+// The sync of one folder fails, as a disk that loses a folder's update does; files sync.
+QString g_unsyncedFolder;
+
+int folderNotSynced(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)
+        && QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)) == g_unsyncedFolder) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
 }
 
 } // namespace
@@ -174,6 +194,57 @@ private slots:
         QTRY_COMPARE(notices->notices().size(), 2);
         QVERIFY(m_told.isEmpty());
         page()->noticeBar()->dismiss();
+    }
+
+    // A scan in its folder whose folder cannot be synced is saved: listed from its folder, a notice
+    // naming it, and not kept again elsewhere.
+    void scanWhoseFolderIsNotSyncedIsWarned()
+    {
+        QImage page(kStill, QImage::Format_RGB32);
+        page.fill(QColor(230, 228, 220));
+        openOn(page);
+        this->page()->rightBar()->button(ISCANNER_MODE_ORIGINAL)->click();
+        g_unsyncedFolder = QDir(photoFolder()).absolutePath();
+        IUserFile::s_sync = &folderNotSynced;
+        scanOnce();
+        IUserFile::s_sync = &::fsync;
+        const QString saved = photoFolder() + QStringLiteral("Scan-7.jpg");
+        QTRY_COMPARE(this->page()->imgList()->count(), 1);
+        QCOMPARE(this->page()->imgList()->listItem(0)->filePath(), saved);
+        const IScanNoticeBar *notices = this->page()->noticeBar();
+        QTRY_COMPARE(notices->notices().size(), 1);
+        QCOMPARE(notices->notices().first(), IUserFile::notSyncedMessage({saved}));
+        QCOMPARE(QDir(IDataPath(QStringLiteral("unsaved"))).entryList(QDir::Files), QStringList());
+        this->page()->noticeBar()->dismiss();
+    }
+
+    // A rendered spread whose left page is blank, scanned in Book mode: both pages, as Split
+    // spreads gives of the same photo; the right page alone when blank pages are set to go.
+    void blankPageAsSplitSpreadsGivesIt_data()
+    {
+        QTest::addColumn<bool>("removeBlank");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("both") << false << QStringList{"Scan-7-l.jpg", "Scan-7-r.jpg"};
+        QTest::newRow("blank_left_dropped") << true << QStringList{"Scan-7-r.jpg"};
+    }
+
+    void blankPageAsSplitSpreadsGivesIt()
+    {
+        QFETCH(bool, removeBlank);
+        QFETCH(QStringList, files);
+        const QImage photo(QStringLiteral(FIXTURES_DIR "/synthetic-books/nolaser-m2-blank-left/photo.jpg"));
+        if (photo.isNull())
+            QSKIP("rendered book scenes absent");
+        const bool setting = g_scanner_remove_white_page;
+        g_scanner_remove_white_page = removeBlank;
+        g_scanner_left_right_page = true;
+        openOn(photo);
+        page()->rightBar()->button(ISCANNER_MODE_BOOK)->click();
+        scanOnce();
+        g_scanner_remove_white_page = setting;
+        QTRY_COMPARE(page()->imgList()->count(), 1);
+        QCOMPARE(QDir(photoFolder()).entryList(QDir::Files, QDir::Name), files);
+        QVERIFY(m_told.isEmpty());
     }
 };
 

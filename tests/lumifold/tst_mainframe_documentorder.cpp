@@ -16,6 +16,11 @@
 
 #include <opencv2/core.hpp>
 
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
 #include "apptestmain.h"
 #include "camera/icamera.h"
 #include "camerafixture.h"
@@ -36,6 +41,7 @@
 #include "iapplication.h"
 #include "iglobals.h"
 #include "iimagetansformthread.h"
+#include "iuserfile.h"
 #include "mainframe.h"
 #include "scannerpagetest.h"
 #include "service/iconfigureservice.h"
@@ -521,6 +527,9 @@ private slots:
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices.first().contains(blocker + "/photo/IMG-") && notices.first().contains(scan),
                  qPrintable(notices.first()));
+        // Why, in the system's words: a file stands where the folder would be.
+        QVERIFY2(notices.first().endsWith(QStringLiteral("\n\n系统报告的错误:") + QString::fromLocal8Bit(strerror(ENOTDIR))),
+                 qPrintable(notices.first()));
         QVERIFY(scanner()->noticeBar()->isVisible());
         QVERIFY(m_told.isEmpty());
         scanner()->noticeBar()->dismiss();
@@ -528,6 +537,37 @@ private slots:
         g_photo_savepath = kept;
         QTRY_VERIFY(list()->count() > 0);
         QCOMPARE(list()->listItem(list()->count() - 1)->filePath(), scan);
+    }
+
+    // A disk that fills up: the page is kept aside and the message says the disk is full, with
+    // what to do, as the PDF export's does.
+    void scanOntoAFullDiskSaysSo()
+    {
+        static QString full;
+        full = QDir(g_photo_savepath).absolutePath();
+        const IUserFile::SyncFn sync = IUserFile::s_sync;
+        // The write of a delayed allocation fails at the sync, as ext4 or NFS report a full disk.
+        IUserFile::s_sync = [](int fd) {
+            if (QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)).startsWith(full)) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return ::fsync(fd);
+        };
+        ScannerPage::openScanner([this] { frame()->switchPage(IBaseFrame::ISCANNER_TOKEN, true); });
+        scanner()->rightBar()->button(int(ISCANNER_MODE_ORIGINAL))->click();
+        m_told.clear();
+        ScannerPage::scanOnce(scanner());
+        IUserFile::s_sync = sync;
+        const QString scan = scanner()->imgList()->listItem(scanner()->imgList()->count() - 1)->filePath();
+        QVERIFY(scan.startsWith(IDataPath(QStringLiteral("unsaved"))));
+        const QStringList notices = scanner()->noticeBar()->notices();
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().contains(scan)
+                     && notices.first().endsWith(QStringLiteral("\n\n磁盘空间不足:请释放空间或选择其他位置后重试")),
+                 qPrintable(notices.first()));
+        scanner()->noticeBar()->dismiss();
+        leaveScanner();
     }
 };
 

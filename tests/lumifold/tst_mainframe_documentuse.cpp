@@ -214,7 +214,8 @@ private slots:
         m_told.clear();
         bar()->button(IDocumentBottomBar::SaveButton)->click();
         const QString saved = day + "-batch1";
-        QCOMPARE(m_told, QStringList{QStringLiteral("保存成功\n") + saved});
+        QCOMPARE(m_told.size(), 1);
+        QVERIFY2(m_told.first().startsWith(QStringLiteral("保存成功\n") + saved + "\n\n"), qPrintable(m_told.first()));
         QCOMPARE(QDir(saved).entryList(QDir::Files).size(), 3);
         QCOMPARE(centreColour(saved + "/imported.png"), brighter);
         shoot("09_saved");

@@ -1,5 +1,6 @@
 #include "ibatchframe.h"
 
+#include <QDate>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +31,7 @@
 #include "iapplication.h"
 #include "iglobals.h"
 #include "iimagetansformthread.h"
+#include "iuserfile.h"
 #include "mainframe.h"
 
 IBatchFrame::IBatchFrame(IApplication *app, QWidget *parent)
@@ -183,6 +185,7 @@ void IBatchFrame::clearJobReport()
 {
     m_jobFailed = false;
     m_noRoom = false;
+    m_notSynced.clear();
     m_keptWhole.clear();
     m_unprocessed.clear();
 }
@@ -191,6 +194,12 @@ void IBatchFrame::noteJobError(int code, const QString &path)
 {
     if (!m_jobRunning)
         return;
+    // Written all the same: told beside the result.
+    if (code == IImageTansformThread::DocumentNotSynced) {
+        if (!m_notSynced.contains(path))
+            m_notSynced << path;
+        return;
+    }
     // No path, or the output document's own: the job as a whole.
     if (path.isEmpty() || path == m_outputTarget) {
         m_jobFailed = true;
@@ -210,11 +219,12 @@ QString IBatchFrame::leftOutMessage() const
             shown << QDir::toNativeSeparators(p);
         return shown.join(QLatin1Char('\n'));
     };
+    // The count first: the names may run past what the box shows without scrolling.
     QStringList parts;
     if (!m_unprocessed.isEmpty())
-        parts << tr("以下文件无法读取或处理,已略过:\n%1").arg(list(m_unprocessed));
+        parts << tr("无法读取或处理、已略过的文件(共 %1 个):\n%2").arg(m_unprocessed.size()).arg(list(m_unprocessed));
     if (!m_keptWhole.isEmpty())
-        parts << tr("以下照片中未找到跨页,已各自整页保留,未分页:\n%1").arg(list(m_keptWhole));
+        parts << tr("未找到跨页、已各自整页保留未分页的照片(共 %1 张):\n%2").arg(m_keptWhole.size()).arg(list(m_keptWhole));
     return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -227,10 +237,30 @@ QString IBatchFrame::finishedMessage() const
         parts << tr("文件处理完成") + QStringLiteral("\n") + QDir::toNativeSeparators(m_outputTarget);
     else if (m_unprocessed.isEmpty())
         parts << tr("文件处理完成");
+    if (currentPageIndex() != 5)
+        parts << resultNote();
     const QString leftOut = leftOutMessage();
     if (!leftOut.isEmpty())
         parts << leftOut;
+    if (!m_notSynced.isEmpty())
+        parts << IUserFile::notSyncedMessage(m_notSynced);
+    parts.removeAll(QString());
     return parts.join(QStringLiteral("\n\n"));
+}
+
+QString IBatchFrame::resultNote() const
+{
+    // The result is a preview in the cache until saved; nothing of the book's own folder changes.
+    QString target = IDocumentBoard::nextSaveFolder(g_photo_savepath, QDate::currentDate());
+    if (target.isEmpty())
+        target = QDir::cleanPath(g_photo_savepath);
+    QString note = tr("结果尚未保存:点击“保存”后存入新文件夹:") + QLatin1Char('\n') + QDir::toNativeSeparators(target);
+    if (IDocument *doc = document()) {
+        const QString originals = doc->originalsUnchangedNote();
+        if (!originals.isEmpty())
+            note += QStringLiteral("\n\n") + originals;
+    }
+    return note;
 }
 
 void IBatchFrame::reportFailure()

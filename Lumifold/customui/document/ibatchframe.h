@@ -85,6 +85,8 @@ private:
     QString leftOutMessage() const;
     // The end of a job that gave a result: done (and where its document is), the pages left out.
     QString finishedMessage() const;
+    // Where an unsaved result goes when saved, and that the pages it was made from are unchanged.
+    QString resultNote() const;
     void clearJobReport();
     IDocument *document() const;
     IBaseFrame *panel(int page) const;
@@ -118,6 +120,7 @@ private:
     int m_filterJob = 0;       // the colour mode a colour-mode job gives
     bool m_jobFailed = false;
     bool m_noRoom = false;     // the output document's disk is full
+    QStringList m_notSynced;   // output written whose folder could not be synced
     QStringList m_keptWhole;   // book photos with no spread, kept as one page
     QStringList m_unprocessed; // pages that could not be read, processed or written
     QString m_outputTarget;    // the document a document-output job writes

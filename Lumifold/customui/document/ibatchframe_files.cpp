@@ -3,14 +3,10 @@
 #include "ibatchframe.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-
-#include <cstdio>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "customui/document/idocument.h"
 #include "customui/document/ipagehistory.h"
@@ -20,6 +16,7 @@
 #include "iglobals.h"
 #include "ipagenames.h"
 #include "ipicturefile.h"
+#include "iuserfile.h"
 #include "mainframe.h"
 
 namespace {
@@ -51,44 +48,17 @@ struct Replacement
     QString source;
     QString target;
     QString temporary;
-    QString kept; // the old page under a spare name while the others go in
     bool unchanged() const { return source.isEmpty() || sameFile(source, current); }
 };
 
-// rename(2) puts the new file over a target of the same name in one step.
-bool renameOver(const QString &from, const QString &to)
+// One page a line; a single page's empty partner is no line.
+QString pageLines(const QStringList &paths)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-// A second name for the old page (a hard link, or the page moved where the file system has none),
-// so it can be put back.
-bool keepOldPage(Replacement &p)
-{
-    int n = 0;
-    QString spare;
-    do
-        spare = p.current + QStringLiteral(".kept") + QString::number(n++);
-    while (QFileInfo(spare).exists() && n < 100);
-    if (QFileInfo(spare).exists())
-        return false;
-    if (::link(QFile::encodeName(p.current).constData(), QFile::encodeName(spare).constData()) != 0
-        && !renameOver(p.current, spare))
-        return false;
-    p.kept = spare;
-    return true;
-}
-
-// The old page back under its name; where that name still is the old page (a hard link of it was
-// kept), only the spare name goes.
-bool putBack(const Replacement &p)
-{
-    struct stat kept, current;
-    if (::stat(QFile::encodeName(p.kept).constData(), &kept) == 0
-        && ::stat(QFile::encodeName(p.current).constData(), &current) == 0 && kept.st_dev == current.st_dev
-        && kept.st_ino == current.st_ino)
-        return QFile::remove(p.kept);
-    return renameOver(p.kept, p.current);
+    QStringList shown;
+    for (const QString &path : paths)
+        if (!path.isEmpty())
+            shown << QDir::toNativeSeparators(path);
+    return shown.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -170,9 +140,9 @@ void IBatchFrame::replaceCurrentFiles(const QStringList &current, bool pair)
         return;
     }
     QList<Replacement> pages;
-    pages << Replacement{current.first(), pair ? files.at(files.size() - 2) : files.last(), {}, {}, {}};
+    pages << Replacement{current.first(), pair ? files.at(files.size() - 2) : files.last(), {}, {}};
     if (pair)
-        pages << Replacement{current.at(1), files.last(), {}, {}, {}};
+        pages << Replacement{current.at(1), files.last(), {}, {}};
     bool any = false;
     for (Replacement &p : pages) {
         if (p.unchanged())
@@ -195,12 +165,13 @@ void IBatchFrame::replaceCurrentFiles(const QStringList &current, bool pair)
         return;
     }
 
-    // Every new page is whole beside its target before any old page goes.
+    // Every new page is whole and synced beside its target before any old page goes.
     const auto dropTemporaries = [&pages] {
         for (const Replacement &p : pages)
             if (!p.temporary.isEmpty())
                 QFile::remove(p.temporary);
     };
+    QList<IUserFile::Staged> staged;
     for (Replacement &p : pages) {
         if (p.unchanged())
             continue;
@@ -209,61 +180,51 @@ void IBatchFrame::replaceCurrentFiles(const QStringList &current, bool pair)
         do
             p.temporary = p.target + QStringLiteral(".replacing") + QString::number(free++);
         while (QFileInfo::exists(p.temporary) && free < 100);
-        if (QFileInfo::exists(p.temporary) || !QFile::copy(p.source, p.temporary)) {
+        if (QFileInfo::exists(p.temporary)
+            || IUserFile::copyFile(p.source, p.temporary) == IUserFile::Outcome::NotWritten) {
+            // Not ours, or never made: a failed copy leaves nothing.
             p.temporary.clear();
             dropTemporaries();
             history->discard(kept);
             IDocument::hooks().tell(tr("文件复制失败:\n%1").arg(p.source), this);
             return;
         }
+        staged << IUserFile::Staged{p.temporary, p.target};
     }
-    // The new pages go in one at a time; an old page that goes stays reachable under a spare name
-    // until the last new page is in, so a rename that fails puts back the pages already replaced
-    // and a spread is never left half new.
-    QList<Replacement *> changed;
-    for (Replacement &p : pages)
-        if (!p.unchanged())
-            changed << &p;
-    int done = 0;
-    bool ok = true;
-    for (; done < changed.size(); ++done) {
-        Replacement &p = *changed.at(done);
-        if (done + 1 < changed.size())
-            ok = keepOldPage(p);
-        ok = ok && renameOver(p.temporary, p.target);
-        if (!ok)
-            break;
-        p.temporary.clear();
-    }
-    if (!ok) {
-        for (int i = done; i >= 0; --i) {
-            Replacement &p = *changed.at(i);
-            if (i < done && p.target != p.current)
-                QFile::remove(p.target);
-            if (!p.kept.isEmpty() && !putBack(p))
-                qWarning() << "page not put back:" << p.current << "is kept as" << p.kept;
-        }
-        dropTemporaries();
+    // The new pages go in together: a rename that fails puts back the pages already replaced, so
+    // a spread is never left half new.
+    QStringList leftNew;
+    const IUserFile::Outcome outcome = IUserFile::placeTogether(staged, &leftNew);
+    dropTemporaries();
+    if (outcome == IUserFile::Outcome::NotWritten && leftNew.isEmpty()) {
         history->discard(kept);
-        IDocument::hooks().tell(tr("文件复制失败:\n%1").arg(changed.at(done)->source), this);
+        IDocument::hooks().tell(tr("页面未能替换,原页面保持不变:\n%1").arg(pageLines(current)), this);
         return;
     }
-    QStringList placed;
+    QStringList placed, replaced;
+    bool removed = false;
     for (const Replacement &p : pages) {
-        if (p.unchanged()) {
+        // Only a page that could not be taken back is new after a failed replacement.
+        if (p.unchanged() || (outcome == IUserFile::Outcome::NotWritten && !leftNew.contains(p.target))) {
             placed << p.current;
             continue;
         }
-        if (!p.kept.isEmpty())
-            QFile::remove(p.kept);
         if (p.target != p.current)
-            QFile::remove(p.current);
+            removed = QFile::remove(p.current) || removed;
         placed << p.target;
+        replaced << p.target;
     }
+    if (removed)
+        IUserFile::syncFolderOf(placed.first());
     history->record(kept, current, placed);
     IImgList *list = document()->listWidget();
     list->replaceCurrentItemx(IImgList::thumbnailOf(placed.first(), pair), placed.first(),
                               pair ? IImgList::thumbnailOf(placed.at(1), true) : QImage(), pair ? placed.at(1) : QString());
+    if (outcome == IUserFile::Outcome::FolderNotSynced)
+        IDocument::hooks().tell(IUserFile::notSyncedMessage(replaced), this);
+    else if (outcome == IUserFile::Outcome::NotWritten)
+        IDocument::hooks().tell(tr("页面只替换了一部分,以下页面已是新文件:\n%1").arg(pageLines(replaced)),
+                                this);
 }
 
 void IBatchFrame::insertFiles(const QStringList &current)
@@ -284,11 +245,19 @@ void IBatchFrame::insertFiles(const QStringList &current)
     }
     const QString target = IPageNames::insertName(stem, n, right ? QStringLiteral("-l") : QString(), extension);
     const QString rightTarget = right ? IPageNames::insertName(stem, n, QStringLiteral("-r"), rightExtension) : QString();
-    if (!QFile::copy(left, target)) {
+    // Each copy whole and synced with its folder, or none: a spread goes in with both pages.
+    QStringList notSynced;
+    const auto copied = [&notSynced](const QString &from, const QString &to) {
+        const IUserFile::Outcome outcome = IUserFile::copyFile(from, to);
+        if (outcome == IUserFile::Outcome::FolderNotSynced)
+            notSynced << to;
+        return outcome != IUserFile::Outcome::NotWritten;
+    };
+    if (!copied(left, target)) {
         IDocument::hooks().tell(tr("文件复制失败:\n%1").arg(left), this);
         return;
     }
-    if (right && !QFile::copy(rightFile, rightTarget)) {
+    if (right && !copied(rightFile, rightTarget)) {
         QFile::remove(target);
         IDocument::hooks().tell(tr("文件复制失败:\n%1").arg(rightFile), this);
         return;
@@ -297,6 +266,8 @@ void IBatchFrame::insertFiles(const QStringList &current)
                                                  right ? IImgList::thumbnailOf(rightTarget, true) : QImage(),
                                                  rightTarget);
     document()->pageHistory()->record(QString(), {}, {target, rightTarget});
+    if (!notSynced.isEmpty())
+        IDocument::hooks().tell(IUserFile::notSyncedMessage(notSynced), this);
 }
 
 void IBatchFrame::tellNotKept(const QString &page)

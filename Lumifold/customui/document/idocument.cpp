@@ -282,6 +282,21 @@ bool IDocument::eventFilter(QObject *watched, QEvent *event)
     return IBaseFrame::eventFilter(watched, event);
 }
 
+QString IDocument::originalsUnchangedNote() const
+{
+    QStringList folders;
+    for (const QStringList &pair : m_listWidget->getAllPath(true))
+        for (const QString &page : pair)
+            if (!page.isEmpty()) {
+                const QString folder = QDir::toNativeSeparators(QFileInfo(page).absolutePath());
+                if (!folders.contains(folder))
+                    folders << folder;
+            }
+    if (folders.isEmpty())
+        return QString();
+    return tr("原页面未改动,仍在:") + QLatin1Char('\n') + folders.join(QLatin1Char('\n'));
+}
+
 void IDocument::slDocumentListFilling(bool filling) { m_listWidget->setFilling(filling); }
 
 bool IDocument::listComplete()

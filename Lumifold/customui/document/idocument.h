@@ -72,6 +72,10 @@ public:
     // when there is one, and on Yes discards it.
     bool mayDiscardResults(const QString &question = QString());
 
+    // Told with every batch result: the checked pages it was made from stay as they were, in
+    // these folders (a result goes only into a new folder when saved).
+    QString originalsUnchangedNote() const;
+
     // Hands picture files to the image worker; each comes back as one thumbnail entry.
     void addImages(const QStringList &paths);
     int batchPageIndex() const;

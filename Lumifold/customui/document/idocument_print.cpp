@@ -59,7 +59,9 @@ void IDocument::doPrintView()
     QTimer::singleShot(0, &frame, [&frame] { raiseWindow(&frame); });
     hooks().runPrintFrame(&frame);
     if (!unreadable.isEmpty())
-        hooks().tell(tr("以下文件无法读取,未打印:") + QLatin1Char('\n') + unreadable.join(QLatin1Char('\n')), this);
+        hooks().tell(tr("无法读取、未打印的文件(共 %1 个):").arg(unreadable.size()) + QLatin1Char('\n')
+                         + unreadable.join(QLatin1Char('\n')),
+                     this);
 }
 
 QStringList IDocument::renderPrint(QPrinter *printer)

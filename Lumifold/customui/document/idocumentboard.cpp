@@ -326,10 +326,26 @@ void IDocumentBoard::slCancelImgs()
         m_bottomBar->setImgPaths(doc->listWidget()->getAllPath(true));
 }
 
+namespace {
+QString saveFolderStem(const QString &root, const QDate &day)
+{
+    return QDir::cleanPath(root + QStringLiteral("/") + day.toString(QStringLiteral("yyyy-MM-dd")))
+           + QStringLiteral("-batch");
+}
+} // namespace
+
+QString IDocumentBoard::nextSaveFolder(const QString &root, const QDate &day)
+{
+    const QString stem = saveFolderStem(root, day);
+    for (int n = 1; n <= 99; ++n)
+        if (!QFileInfo::exists(stem + QString::number(n)))
+            return stem + QString::number(n);
+    return QString();
+}
+
 QString IDocumentBoard::createSaveFolder(const QString &root, const QDate &day)
 {
-    const QString stem = QDir::cleanPath(root + QStringLiteral("/") + day.toString(QStringLiteral("yyyy-MM-dd")))
-                         + QStringLiteral("-batch");
+    const QString stem = saveFolderStem(root, day);
     if (!QDir().mkpath(QFileInfo(stem).absolutePath()))
         return QString();
     for (int n = 1; n <= 99; ++n) {
@@ -364,8 +380,13 @@ void IDocumentBoard::slSaveImgs()
     clearCacheData();
     doc->folderListFrame()->insertItemx(target);
     m_bottomBar->updateImgPath(target);
-    // Where the pages are now, as a link that opens the folder.
-    IDocument::hooks().tell(tr("保存成功") + QStringLiteral("\n") + QDir::toNativeSeparators(target), this);
+    // Where the pages are now, as a link that opens the folder; the pages they were made from
+    // stay as they were.
+    QString message = tr("保存成功") + QStringLiteral("\n") + QDir::toNativeSeparators(target);
+    const QString originals = doc->originalsUnchangedNote();
+    if (!originals.isEmpty())
+        message += QStringLiteral("\n\n") + originals;
+    IDocument::hooks().tell(message, this);
 }
 
 bool copyDirectoryFiles(const QString &from, const QString &to, bool overwrite)

@@ -80,6 +80,8 @@ public:
     // Creates the first free dated result folder "<root>/yyyy-MM-dd-batchN" (N from 1 to 99)
     // exclusively; "" when all are taken or it cannot be made.
     static QString createSaveFolder(const QString &root, const QDate &day);
+    // The folder a save would create now; "" when the day's numbers are all taken.
+    static QString nextSaveFolder(const QString &root, const QDate &day);
 
     static constexpr double kMinScale = 0.05;
     static constexpr double kMaxScale = 10.0;

@@ -4,13 +4,17 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
 
 #include "customui/document/idocument.h"
 #include "customui/iimglist.h"
 #include "customui/iimglistitem.h"
 #include "iglobals.h"
+#include "iimagetansformthread.h"
 #include "iuserfile.h"
 
 namespace {
@@ -43,6 +47,22 @@ bool sameBytes(const QString &a, const QString &b)
 
 const QString kBefore = QStringLiteral("before");
 const QString kAfter = QStringLiteral("after");
+const QString kRunLock = QStringLiteral("run.lock");
+
+QString historyRoot()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QStringLiteral("/page-history");
+}
+
+qint64 folderBytes(const QString &folder)
+{
+    qint64 bytes = 0;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        it.next();
+        bytes += it.fileInfo().size();
+    }
+    return bytes;
+}
 
 } // namespace
 
@@ -50,23 +70,75 @@ IPageHistory::IPageHistory(IImgList *list, QObject *parent)
     : QObject(parent)
     , m_list(list)
 {
+    removeEndedRuns();
 }
 
 IPageHistory::~IPageHistory()
 {
     if (m_folder.isEmpty())
         return;
+    if (m_lock)
+        m_lock->unlock();
     QDir(m_folder).removeRecursively();
     // The history's own folder goes too once no other run keeps pages in it.
     QDir().rmdir(QFileInfo(m_folder).absolutePath());
 }
 
+void IPageHistory::removeEndedRuns()
+{
+    const QString root = historyRoot();
+    for (const QFileInfo &run : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        // A lock whose process is gone (or was never taken) is stale at once; a run still going
+        // holds its own.
+        QLockFile lock(run.absoluteFilePath() + QLatin1Char('/') + kRunLock);
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            continue;
+        lock.unlock();
+        if (!QDir(run.absoluteFilePath()).removeRecursively())
+            qWarning() << "page history of an ended run not removed:" << run.absoluteFilePath();
+    }
+}
+
+void IPageHistory::setLimits(int steps, qint64 bytes)
+{
+    m_maxSteps = steps;
+    m_maxBytes = bytes;
+    trim();
+}
+
+void IPageHistory::trim()
+{
+    qint64 total = 0;
+    for (const Change &change : qAsConst(m_changes))
+        total += change.bytes;
+    // Only changes in effect go, the oldest first: the redo steps still follow on from them.
+    bool dropped = false;
+    while (m_done > 0 && m_changes.size() > 1 && (m_changes.size() > m_maxSteps || total > m_maxBytes)) {
+        const Change oldest = m_changes.takeFirst();
+        --m_done;
+        total -= oldest.bytes;
+        discard(oldest.folder);
+        dropped = true;
+    }
+    if (dropped)
+        announce();
+}
+
 QString IPageHistory::newChangeFolder()
 {
-    if (m_folder.isEmpty())
+    if (m_folder.isEmpty()) {
         m_folder = IDataPath(QStringLiteral("page-history")) + QLatin1Char('/')
                    + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QLatin1Char('-')
                    + QString::number(QCoreApplication::applicationPid());
+        // Taken at once: the next run's start removes folders whose lock nobody holds.
+        if (QDir().mkpath(m_folder)) {
+            m_lock = std::make_unique<QLockFile>(m_folder + QLatin1Char('/') + kRunLock);
+            m_lock->setStaleLockTime(0);
+            if (!m_lock->tryLock(0))
+                qWarning() << "page history not locked:" << m_folder;
+        }
+    }
     const QString folder = m_folder + QLatin1Char('/') + QString::number(++m_made);
     return QDir().mkpath(folder + QLatin1Char('/') + kBefore) && QDir().mkpath(folder + QLatin1Char('/') + kAfter)
                ? folder
@@ -113,9 +185,11 @@ void IPageHistory::record(const QString &folder, const QStringList &before, cons
     // A new change drops the changes that were undone, with their kept pages.
     while (m_changes.size() > m_done)
         discard(m_changes.takeLast().folder);
+    change.bytes = folderBytes(change.folder);
     m_changes << change;
     m_done = m_changes.size();
     announce();
+    trim();
 }
 
 void IPageHistory::setPending(const QString &folder, const QStringList &before)
@@ -163,6 +237,7 @@ bool IPageHistory::undo()
         return false;
     --m_done;
     announce();
+    trim();
     return true;
 }
 
@@ -172,6 +247,7 @@ bool IPageHistory::redo()
         return false;
     ++m_done;
     announce();
+    trim();
     return true;
 }
 
@@ -200,23 +276,56 @@ bool IPageHistory::turn(Change &change, bool back)
         else if (!IUserFile::copy(page, copy))
             return refuse(tr("页面无法留存,未作改动:\n%1"), page);
     }
+    change.bytes = folderBytes(change.folder);
+    QStringList notSynced;
     for (int i = 0; i < to.size(); ++i) {
-        if (IUserFile::copy(keptCopy(change.folder, toSide, to.at(i)), to.at(i)))
+        const IUserFile::Outcome outcome = IUserFile::copyFile(keptCopy(change.folder, toSide, to.at(i)), to.at(i));
+        if (outcome == IUserFile::Outcome::FolderNotSynced)
+            notSynced << to.at(i);
+        if (outcome != IUserFile::Outcome::NotWritten)
             continue;
         // A spread is never left half turned: the pages already put back go again.
+        QStringList notBack;
         for (int j = 0; j < i; ++j) {
-            if (!from.contains(to.at(j)))
-                QFile::remove(to.at(j));
-            else
-                IUserFile::copy(keptCopy(change.folder, fromSide, to.at(j)), to.at(j));
+            const bool back = !from.contains(to.at(j))
+                                  ? QFile::remove(to.at(j))
+                                  : IUserFile::copyFile(keptCopy(change.folder, fromSide, to.at(j)), to.at(j))
+                                        != IUserFile::Outcome::NotWritten;
+            if (!back)
+                notBack << to.at(j);
         }
-        return refuse(tr("页面无法恢复,未作改动:\n%1"), to.at(i));
+        if (notBack.isEmpty())
+            return refuse(tr("页面无法恢复,未作改动:\n%1"), to.at(i));
+        tellHalfTurned(change, fromSide, from, notBack);
+        return false;
     }
     for (const QString &page : from)
         if (!to.contains(page))
             QFile::remove(page);
     showInList(change, from, to);
+    if (!notSynced.isEmpty())
+        IDocument::hooks().tell(IUserFile::notSyncedMessage(notSynced), m_list);
     return true;
+}
+
+void IPageHistory::tellHalfTurned(const Change &change, const QString &fromSide, const QStringList &from,
+                                  const QStringList &notBack)
+{
+    // The pages as they were before the turn outlast this run where the user keeps unsaved scans.
+    QStringList pages, copies;
+    for (const QString &page : notBack) {
+        pages << QDir::toNativeSeparators(page);
+        if (!from.contains(page))
+            continue;
+        const QString copy = keptCopy(change.folder, fromSide, page);
+        const QString aside = IImageTansformThread::unsavedScanPath(page);
+        copies << QDir::toNativeSeparators(IUserFile::copy(copy, aside) ? aside : copy);
+    }
+    qWarning() << "page history left half turned:" << notBack;
+    QString text = tr("页面无法恢复,以下页面已改动且未能还原:\n%1").arg(pages.join(QLatin1Char('\n')));
+    if (!copies.isEmpty())
+        text += QLatin1Char('\n') + tr("它们改动前的文件留存于:\n%1").arg(copies.join(QLatin1Char('\n')));
+    IDocument::hooks().tell(text, m_list);
 }
 
 void IPageHistory::showInList(Change &change, const QStringList &from, const QStringList &to)

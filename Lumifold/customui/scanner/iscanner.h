@@ -76,6 +76,9 @@ public:
     // The capture size after an open: kept when the camera lists it, else the largest listed
     // mode; an empty list keeps it.
     static QSize captureSizeFor(const QList<CameraResolution> &modes, const QSize &current);
+    // The message of a scan not written to target (kept: where it went instead, "" nowhere) with
+    // why: a full disk, or the system's own words for errno cause (0: no reason known).
+    static QString notSavedMessage(const QString &target, const QString &kept, int cause);
 
     // Applies a new certificate merge choice of the scan settings while in certificate mode.
     void setCertificatesMerge(int merge);
@@ -96,8 +99,11 @@ public slots:
     void slScannerImage(const QImage &image, const QString &path, const QImage &image2, const QString &path2);
     void slScannerError(const IImageTansformThread::ErrorCode &code);
     // A scan could not be written to its target; kept names where it was kept instead ("": lost).
-    void slScanNotSaved(const QString &target, const QString &kept);
+    // cause: errno of the failed write (0 unknown), said as a full disk or the system's words.
+    void slScanNotSaved(const QString &target, const QString &kept, int cause);
     void slScanKeptWhole(const QString &path);
+    // Scans saved whose folder could not be synced: a warning naming them, no lost scan.
+    void slScanNotSynced(const QString &paths);
     void slRightBarButtonClick(bool checked, QVariant flag);
 
 protected:

@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+
 #include "board/iboard.h"
 #include "camera/icamera.h"
 #include "customui/document/idocument.h"
@@ -23,6 +26,7 @@
 #include "customui/scanner/iscannerrightbar.h"
 #include "customui/scanner/itimerscannerframe.h"
 #include "iapplication.h"
+#include "iuserfile.h"
 #include "mainframe.h"
 #include "service/iconfigureservice.h"
 
@@ -265,6 +269,7 @@ void IScanner::slScannerError(const IImageTansformThread::ErrorCode &code)
         break;
     case IImageTansformThread::DocumentNotWritten: // a PDF export's, never sent on this signal
     case IImageTansformThread::DocumentNoRoom:
+    case IImageTansformThread::DocumentNotSynced:
         break;
     }
     m_rightBar->setButtonEnable(10, true);
@@ -310,15 +315,29 @@ void IScanner::replacementFailed()
     m_replaceBar->cancelButton()->setEnabled(true);
 }
 
-void IScanner::slScanNotSaved(const QString &target, const QString &kept)
+QString IScanner::notSavedMessage(const QString &target, const QString &kept, int cause)
+{
+    QString message = kept.isEmpty() ? tr("扫描无法保存到:\n%1").arg(QDir::toNativeSeparators(target))
+                                     : tr("扫描无法保存到:\n%1\n已暂存到:\n%2")
+                                           .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(kept));
+    // What the user can act on: room on the disk, or what the system said.
+    if (cause == ENOSPC || cause == EDQUOT)
+        message += QStringLiteral("\n\n") + tr("磁盘空间不足:请释放空间或选择其他位置后重试");
+    else if (cause != 0)
+        message += QStringLiteral("\n\n") + tr("系统报告的错误:%1").arg(QString::fromLocal8Bit(std::strerror(cause)));
+    return message;
+}
+
+void IScanner::slScanNotSaved(const QString &target, const QString &kept, int cause)
 {
     replacementFailed();
     // Said until dismissed: the scan is not where the user looks for it.
-    const QString message = kept.isEmpty()
-                                ? tr("扫描无法保存到:\n%1").arg(QDir::toNativeSeparators(target))
-                                : tr("扫描无法保存到:\n%1\n已暂存到:\n%2")
-                                      .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(kept));
-    m_noticeBar->addNotice(message);
+    m_noticeBar->addNotice(notSavedMessage(target, kept, cause));
+}
+
+void IScanner::slScanNotSynced(const QString &paths)
+{
+    m_noticeBar->addNotice(IUserFile::notSyncedMessage(paths.split(QLatin1Char('\n'))));
 }
 
 void IScanner::slScanKeptWhole(const QString &path)
