@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "BillDellFun.h"
+#include "BookDetectFun.h"
 #include "BorderDetectFun.h"
 #include "ImageDellFun.h"
 #include "ImagePattern.h"
@@ -160,6 +161,22 @@ double noLaserScale(cv::Size size)
     return scale > 1.0 ? std::max(1.0, std::min(scale, areaScale)) : std::min(scale, areaScale);
 }
 
+// The stored machine's camera for a photo of its 4:3 field; a picture of another shape (cropped,
+// turned, another camera's) has its camera not known.
+RoughDetect::Camera noLaserCamera(cv::Size size)
+{
+    RoughDetect::Camera camera;
+    if (std::abs(3.0 * size.width - 4.0 * size.height) > 0.005 * 3.0 * size.width)
+        return camera;
+    double x = 0.0, y = 0.0, focal = 0.0;
+    if (BookDetectFun::cameraShares(gMachineType.load(std::memory_order_relaxed), &x, &y, &focal)) {
+        camera.axisX = x;
+        camera.axisY = y;
+        camera.focal = focal;
+    }
+    return camera;
+}
+
 cv::Size noLaserWorkSize(cv::Size size)
 {
     const double scale = noLaserScale(size);
@@ -223,6 +240,7 @@ int bookSpreadNoLaser(cv::Mat src, cv::Mat &whole, cv::Mat &left, cv::Mat &right
             bgr.copyTo(copy);
         else
             cv::resize(bgr, copy, noLaserWorkSize(src.size()), 0, 0, scale > 1.0 ? cv::INTER_CUBIC : cv::INTER_AREA);
+        gRoughDetect.setCamera(noLaserCamera(src.size()));
         BookRun run(blankFlags);
         gRoughDetect.detect(copy, run.whole, run.left, run.right, pageSplit, run.blank, trim, removeBlank, 1,
                             fingerCot == 1);

@@ -32,7 +32,8 @@ extern "C" FP_PROGRAM_HOOK void folioprocExportFailed(const char *exportName, co
 FP_EXPORT const char *getVesion();
 
 // Stores the machine type (0, 1, 2 are the camera kinds; any value is kept). It chooses the
-// laser engine's parameter set and, for 2, the border finder of that camera. Returns 0.
+// laser engine's parameter set and, for 2, the border finder of that camera; bookSpreadNoLaser
+// maps the pages of a 4:3 photo by that camera's axis and focal length. Returns 0.
 FP_EXPORT int setMachineType(int type);
 
 // Flattens an open book from its outline.

@@ -83,6 +83,19 @@ void BookDetectFun::calScreenToSpaceParam()
             planesF[k][c] = static_cast<float>(planes[k][c]);
 }
 
+bool BookDetectFun::cameraShares(int type, double *axisX, double *axisY, double *focal)
+{
+    if (type < 0 || type > 2)
+        return false;
+    const MachineSet &set = kMachineSets[type];
+    const double width = set.workHeight * 4.0 / 3.0;
+    // Pixel centres at whole numbers: the shares hold at any scale of the picture.
+    *axisX = (set.principalX + 0.5) / width;
+    *axisY = (set.principalY + 0.5) / set.workHeight;
+    *focal = set.focalX / width;
+    return true;
+}
+
 double BookDetectFun::columnsPerMm() const
 {
     return referenceDepth > 0.0 && focalX > 0.0 ? focalX / referenceDepth : 0.0;

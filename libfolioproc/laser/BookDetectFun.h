@@ -116,6 +116,10 @@ public:
     void setMachineParam(int type);
     // planesF = planes in single precision.
     void calScreenToSpaceParam();
+    // The camera of machine type 0, 1 or 2 in shares of its picture's width and height: the point its
+    // axis meets (*axisX, *axisY) and its focal length across (*focal, over the width); false for
+    // another type. Its pictures are 4:3.
+    static bool cameraShares(int type, double *axisX, double *axisY, double *focal);
     // Working pixels per millimetre at the reference depth, across and down; 0 without a set loaded.
     double columnsPerMm() const;
     double rowsPerMm() const;

@@ -118,6 +118,18 @@ public:
     Flattening flatten(cv::Mat picture, cv::Mat &full, cv::Mat &left, cv::Mat &right, int pageMode,
                        int *blankFlags, int trim, int whiteTest, int fillFingers, bool fingerCot);
 
+    // The camera a photo comes from, in shares of the photo's width and height: the point where
+    // its axis meets the photo and its focal length over the photo's width. NaN: not known; the
+    // photo's middle is taken for the axis and the focal length is judged from the page.
+    struct Camera
+    {
+        double axisX = std::numeric_limits<double>::quiet_NaN();
+        double axisY = std::numeric_limits<double>::quiet_NaN();
+        double focal = std::numeric_limits<double>::quiet_NaN();
+    };
+    // The camera of the photos of the runs that follow.
+    void setCamera(const Camera &camera) { m_camera = camera; }
+
     // The picture a run works on (shared pixels), held until the next run.
     void hold(cv::Mat picture) { m_src = picture; }
     const cv::Mat &held() const { return m_src; }
@@ -254,9 +266,11 @@ public:
         // Per column of the page, the first and last rows whose pixels the photo shows (a book
         // running past the photo's edge is cut there); empty: the whole page is seen.
         std::vector<float> top, bottom;
-        // Column of the page below the photo's middle, where the camera looks straight down
-        // (NaN: not known; the spine is taken).
+        // Column of the page where the camera looks straight down: its axis, or the photo's middle
+        // where the camera is not known (NaN: not known; the spine is taken).
         double axisColumn = std::numeric_limits<double>::quiet_NaN();
+        // The camera's focal length in the page's columns (NaN: not known).
+        double focal = std::numeric_limits<double>::quiet_NaN();
     };
     // Flattens one page (side 0 left, 1 right): its top and bottom borders become straight by
     // strip-wise perspective maps, then the page is cut to its content and brightened. Returns a
@@ -488,6 +502,7 @@ private:
 
     // The last picture given (shared pixels), held until the next run.
     cv::Mat m_src;
+    Camera m_camera;
     // Scratch for the page split's turn of the held picture, reused by the next run.
     cv::Mat m_turnBuffer;
 };

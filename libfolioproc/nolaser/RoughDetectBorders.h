@@ -34,9 +34,10 @@ std::vector<float> subRowBorder(const cv::Mat &grey, const std::vector<int> &lin
 
 // Length of paper each page column holds (one factor for the whole page aside), from the page's
 // height between its borders `top` and `bottom` (rows per column), seen by a camera looking
-// straight down at column `axis`; columns not `measured` take the nearest measured column's.
+// straight down at column `axis` with a focal length of `focal` columns (0 or NaN: not known, taken
+// from the page's height); columns not `measured` take the nearest measured column's.
 std::vector<float> columnLength(const std::vector<float> &top, const std::vector<float> &bottom, double axis,
-                                const std::vector<uchar> &measured);
+                                const std::vector<uchar> &measured, double focal = 0.0);
 
 // Columns [first, last) of a page that its borders are judged on.
 std::pair<int, int> judgedColumns(int n, bool left);

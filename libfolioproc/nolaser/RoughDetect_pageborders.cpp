@@ -82,22 +82,25 @@ std::vector<float> subRowBorder(const cv::Mat &grey, const std::vector<int> &lin
     return fitAlong(rows);
 }
 
-// The camera's distance over the page's height in the picture; see columnLength.
+// The camera's distance over the page's height in the picture where its focal length is not
+// known; see columnLength.
 constexpr double kDistanceOverHeight = 1.15;
 
 // Length of paper each page column holds, up to one factor for the whole page, from the page's
 // height in the picture between its borders: a column whose paper lies deeper looks shorter and
 // narrower by the same ratio, and one where the paper slopes is foreshortened by the slope, which
-// the change of that height measures against the camera's distance. The distance is taken as about
-// the page's height in the picture, as a page filling a document camera's view stands; the axis
-// column is where the camera looks straight down, from which a deeper column also moves sideways.
+// the change of that height measures against the camera's distance in columns, its focal length.
+// Unknown, that is taken as about the page's height in the picture, as a page filling a document
+// camera's view stands; a wide-angle camera sees the page from nearer than that, and the slopes
+// into the spine came out too steep. The axis column is where the camera looks straight down, from
+// which a deeper column also moves sideways.
 //
 // Only columns whose two borders were both measured on paper (`measured`) tell a length: where
 // either border is unseen (at the photo's edge, or no step to paper), the height's change is that
 // of whatever was taken for a border, and a strip widened by it stretches its print into streaks.
 // Such a column takes the length of the nearest measured column: the map goes on as it stood.
 std::vector<float> columnLength(const std::vector<float> &top, const std::vector<float> &bottom, double axis,
-                                const std::vector<uchar> &measured)
+                                const std::vector<uchar> &measured, double focal)
 {
     const int n = static_cast<int>(top.size());
     std::vector<float> height(n);
@@ -105,7 +108,7 @@ std::vector<float> columnLength(const std::vector<float> &top, const std::vector
         height[x] = std::max(1.0f, bottom[x] - top[x]);
     std::vector<float> sorted = height;
     std::nth_element(sorted.begin(), sorted.begin() + 9 * n / 10, sorted.end());
-    const double distance = kDistanceOverHeight * sorted[9 * n / 10];
+    const double distance = focal > 0.0 ? focal : kDistanceOverHeight * sorted[9 * n / 10];
     // Each measured column's slope is taken within its run of measured columns.
     std::vector<int> runStart(n), runEnd(n);
     for (int x = 0; x < n;) {

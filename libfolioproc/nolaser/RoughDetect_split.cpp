@@ -350,9 +350,12 @@ RoughDetect::SpreadSplit RoughDetect::imageSplitTwo(const UprightCut &cut, int t
     spine = std::clamp(gutter.column, 1, book.cols - 1);
     split.spineColumn = spine;
 
-    // The photo's middle, where the camera looks straight down, in the book's columns.
-    const double axis = turn.at<double>(0, 0) * (m_src.cols / 2) + turn.at<double>(0, 1) * (m_src.rows / 2) +
-                        turn.at<double>(0, 2) - bookRect.x;
+    // Where the camera looks straight down, in the book's columns: its axis, or the photo's middle.
+    const bool knownCamera = !std::isnan(m_camera.axisX) && !std::isnan(m_camera.axisY);
+    const double axisX = knownCamera ? m_camera.axisX * m_src.cols - 0.5 : m_src.cols / 2;
+    const double axisY = knownCamera ? m_camera.axisY * m_src.rows - 0.5 : m_src.rows / 2;
+    const double axis =
+        turn.at<double>(0, 0) * axisX + turn.at<double>(0, 1) * axisY + turn.at<double>(0, 2) - bookRect.x;
     // Where the photo ends inside the book, a page's border is the photo's edge, not paper.
     std::vector<float> viewTop, viewBottom;
     viewRows(turn, m_src.size(), bookRect, &viewTop, &viewBottom);
@@ -360,6 +363,7 @@ RoughDetect::SpreadSplit RoughDetect::imageSplitTwo(const UprightCut &cut, int t
     view.top.assign(viewTop.begin(), viewTop.begin() + spine);
     view.bottom.assign(viewBottom.begin(), viewBottom.begin() + spine);
     view.axisColumn = axis;
+    view.focal = m_camera.focal * m_src.cols;
     bool paper = true;
     const cv::Mat leftPage = bookspreadPiexMappedTest1(book.colRange(0, spine), 0, trim, view, &paper);
     if (!paper) {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <string>
@@ -89,7 +90,12 @@ public:
     void SetUp() override
     {
         if (!std::filesystem::is_directory(kScenes)) GTEST_SKIP() << "fixtures absent: " << kScenes;
+        // The scanner the photo was taken with, as the program stores it for its camera.
+        std::ifstream truth(kScenes + GetParam().name + "/truth.json");
+        const nlohmann::json scene = nlohmann::json::parse(truth, nullptr, false);
+        setMachineType(scene.is_object() ? scene.value("machine", 0) : 0);
     }
+    void TearDown() override { setMachineType(0); }
 };
 
 } // namespace
