@@ -255,7 +255,8 @@ public:
     void calBookBeveledge(std::vector<std::vector<float>> depths, int *range, std::vector<int> kept,
                           const BookHorizionLineInfo *lineInfo);
     // One end zone read from the outer end inwards: the index where an uneven outer side meets an
-    // even inner one; confident when clear and the edge lies 2.5 deeper.
+    // even inner one, -1 where no index scores above 0; confident when clear and the edge lies 2.5
+    // deeper.
     static int bevelZoneFind(std::vector<float> buffer, int window, int medianWindow, double factor,
                              bool *confident);
     // Begin (start) or end bound from the finds of the four curves (-1: none).
