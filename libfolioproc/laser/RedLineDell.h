@@ -277,7 +277,6 @@ public:
         int spinePosition = 0;   // index of the spine in every aligned curve
         CurveLinePostion pages;  // the curves per page, then their spread
         cv::Point2f turnCentre;  // the image spine point the curves were turned upright about
-        bool cutSide[2] = {false, false}; // left, right outer side cut by the edge or bevel cut
         cv::Rect bookRect;
         UprightPhoto uprightPhoto;
     };
@@ -285,14 +284,13 @@ public:
     MappedCurves mapPrepare(cv::Mat workPhoto, const LaserCurves &curves, cv::RotatedRect bookBox);
     // Spine refinement (not on machine type 2) and alignment on the spine.
     void mapAlign(MappedCurves *m, const BookHorizionLineInfo *lineInfo);
-    // With trim 2 the bevelled ends cut off (cutSide set for a side the edge cut or the bevel cut
-    // took); no curve left ends the run.
+    // With trim 2 the bevelled ends cut off; no curve left ends the run.
     void mapCut(MappedCurves *m, const BookHorizionLineInfo *lineInfo, int trim, const int *edgeCut);
     // The curves sampled per page (smoothing in space) into a fresh page record.
     void mapPages(MappedCurves *m, cv::Mat lineIntensity, BookHorizionLineInfo *lineInfo);
-    // Book rectangle, upright photo and the spread of the pages, each page whose outer side was cut
-    // (cutSide) reaching the outer side of `outline` (the book box before the edge cut); false when
-    // no page can be laid out.
+    // Book rectangle, upright photo and the spread of the pages, each page whose curves end short of
+    // the outer side of `outline` (the book box before the edge cut) reaching it; false when no page
+    // can be laid out.
     bool mapSpread(MappedCurves *m, cv::RotatedRect bookBox, cv::RotatedRect outline);
     bool mapSpread(MappedCurves *m, cv::RotatedRect bookBox) { return mapSpread(m, bookBox, bookBox); }
     // Where every curve sample lies on the flat page: per page the image and flat curves, bottom
@@ -329,7 +327,8 @@ public:
     static float outlineColumn(const SpaceCurves &image, cv::RotatedRect outline, cv::Point2f centre, float angle,
                                float aspect, bool side);
     // A page whose curves end more than kOutlineSlack columns short of `column` at its outer side
-    // (cut there by the edge cut or the bevel cut, which keep the bend out of the measuring) gets
+    // (cut there by the edge cut, the bevel cut or the alignment's common window, or traced short
+    // where the line fades at the page's drooping edge) gets
     // samples out to it: image rows and flat columns going on as over its last kOutlineFit samples,
     // flat rows and depths those of its outer sample. Curves that do not match end the run.
     static void extendPageToColumn(CurveLinePostion *curves, bool side, float column);

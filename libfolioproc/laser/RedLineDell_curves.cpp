@@ -63,9 +63,6 @@ void RedLineDell::mapCut(MappedCurves *m, const BookHorizionLineInfo *lineInfo, 
     const int n = static_cast<int>(m->upright[0].size());
     int range[2] = {0, static_cast<int>(n - 10 * book.resolutionFactor)};
     calBookBeveledge(depths, range, m->kept, lineInfo);
-    // The bevel search's bounds when it finds nothing are 2 and n - 2.
-    m->cutSide[0] = edgeCut[0] == 0 || range[0] > 2;
-    m->cutSide[1] = edgeCut[1] == 0 || range[1] < n - 2;
     cutCurveEnds(&m->upright, &m->spinePosition, range[0], range[1], edgeCut, book.resolutionFactor);
 }
 
@@ -83,17 +80,16 @@ bool RedLineDell::mapSpread(MappedCurves *m, cv::RotatedRect bookBox, cv::Rotate
     if (!calSpaceCurveSpread(m->uprightPhoto, m->bookMask, bookBox, m->imageSpine, m->spine, &m->pages,
                              m->bookRect))
         return false;
-    // The edge cut and the bevel cut keep a page's bent outer strip out of the measuring, not out
-    // of the page: its curves go on to the book's outline there.
+    // The cuts keep a page's bent outer strip out of the measuring, not out of the page, and the
+    // common window ends every curve where the shortest ends: the curves go on to the book's
+    // outline wherever they end short of it.
     const CenterLineInfo &s = m->spine;
-    if (m->cutSide[0])
-        extendPageToColumn(&m->pages, true,
-                           outlineColumn(m->pages.leftImageCurves, outline, m->turnCentre, s.bookRad + s.leftRad,
-                                         s.aspect, true));
-    if (m->cutSide[1])
-        extendPageToColumn(&m->pages, false,
-                           outlineColumn(m->pages.rightImageCurves, outline, m->turnCentre,
-                                         s.bookRad + s.rightRad, s.aspect, false));
+    extendPageToColumn(&m->pages, true,
+                       outlineColumn(m->pages.leftImageCurves, outline, m->turnCentre, s.bookRad + s.leftRad,
+                                     s.aspect, true));
+    extendPageToColumn(&m->pages, false,
+                       outlineColumn(m->pages.rightImageCurves, outline, m->turnCentre, s.bookRad + s.rightRad,
+                                     s.aspect, false));
     return true;
 }
 
