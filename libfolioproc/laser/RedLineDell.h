@@ -54,7 +54,7 @@
 //                  calSpaceCurveSpread, with the text-line and outline adjustments of
 //                  BookDetectFun_adjust.cpp (TextLineAdjustment, TextLineBinary, TextLineSlope,
 //                  BorderAdjust, BorderBend, BorderOffsets), then each page taken out to the
-//                  outline's outer side (outlineColumn, extendPageToColumn): MappedCurves -> flat
+//                  outline's outer side (outlineColumn, bookMaskColumn, extendPageToColumn): MappedCurves -> flat
 //                  curves per page (PageSpread, SpreadScene)
 //    6c pages      RedLineDell_render.cpp, bookSpread and finishSpread, on the upright photo of
 //                  common/UprightPhoto.cpp: flat curves -> spread, pages, blankFlags
@@ -289,8 +289,8 @@ public:
     // The curves sampled per page (smoothing in space) into a fresh page record.
     void mapPages(MappedCurves *m, cv::Mat lineIntensity, BookHorizionLineInfo *lineInfo);
     // Book rectangle, upright photo and the spread of the pages, each page whose curves end short of
-    // the outer side of `outline` (the book box before the edge cut) reaching it; false when no page
-    // can be laid out.
+    // the outer side of `outline` (the book box before the edge cut) reaching it, or the book mask's
+    // end along its curves where that comes first; false when no page can be laid out.
     bool mapSpread(MappedCurves *m, cv::RotatedRect bookBox, cv::RotatedRect outline);
     bool mapSpread(MappedCurves *m, cv::RotatedRect bookBox) { return mapSpread(m, bookBox, bookBox); }
     // Where every curve sample lies on the flat page: per page the image and flat curves, bottom
@@ -326,11 +326,17 @@ public:
     // upright columns; NaN for a page without laser curves. side true: the left page.
     static float outlineColumn(const SpaceCurves &image, cv::RotatedRect outline, cv::Point2f centre, float angle,
                                float aspect, bool side);
+    // How far the book mask (working frame, 255 on the book) goes on outwards along the page's
+    // laser curves from their outer ends, at most to upright column `reach`: the outermost column
+    // still on the book over the curves, turned as in outlineColumn; NaN without laser curves or
+    // an empty mask. A finger beside the book widens the outline, not the mask.
+    static float bookMaskColumn(const SpaceCurves &image, cv::Mat mask, cv::Point2f centre, float angle, float aspect,
+                                bool side, float reach);
     // A page whose curves end more than kOutlineSlack columns short of `column` at its outer side
     // (cut there by the edge cut, the bevel cut or the alignment's common window, or traced short
-    // where the line fades at the page's drooping edge) gets
-    // samples out to it: image rows and flat columns going on as over its last kOutlineFit samples,
-    // flat rows and depths those of its outer sample. Curves that do not match end the run.
+    // where the line fades at the page's drooping edge) gets samples out to it: image rows and
+    // flat columns going on as over its last kOutlineFit samples, flat rows and depths those of
+    // its outer sample. Curves that do not match end the run.
     static void extendPageToColumn(CurveLinePostion *curves, bool side, float column);
     static constexpr int kOutlineSlack = 6;
     static constexpr size_t kOutlineFit = 20;

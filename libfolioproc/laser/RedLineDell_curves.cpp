@@ -1,6 +1,7 @@
 #include "RedLineDell.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <opencv2/imgproc.hpp>
@@ -83,13 +84,18 @@ bool RedLineDell::mapSpread(MappedCurves *m, cv::RotatedRect bookBox, cv::Rotate
     // The cuts keep a page's bent outer strip out of the measuring, not out of the page, and the
     // common window ends every curve where the shortest ends: the curves go on to the book's
     // outline wherever they end short of it.
+    // The outline is the finger stage's box: a finger beside the page or the corner of a page
+    // tilted on non-square pixels takes it past the page, where the book mask ends.
     const CenterLineInfo &s = m->spine;
-    extendPageToColumn(&m->pages, true,
-                       outlineColumn(m->pages.leftImageCurves, outline, m->turnCentre, s.bookRad + s.leftRad,
-                                     s.aspect, true));
-    extendPageToColumn(&m->pages, false,
-                       outlineColumn(m->pages.rightImageCurves, outline, m->turnCentre, s.bookRad + s.rightRad,
-                                     s.aspect, false));
+    for (const bool left : {true, false}) {
+        const SpaceCurves &image = left ? m->pages.leftImageCurves : m->pages.rightImageCurves;
+        const float angle = s.bookRad + (left ? s.leftRad : s.rightRad);
+        float column = outlineColumn(image, outline, m->turnCentre, angle, s.aspect, left);
+        const float book = bookMaskColumn(image, m->bookMask, m->turnCentre, angle, s.aspect, left, column);
+        if (std::isfinite(column) && std::isfinite(book))
+            column = left ? std::max(column, book - kOutlineSlack) : std::min(column, book + kOutlineSlack);
+        extendPageToColumn(&m->pages, left, column);
+    }
     return true;
 }
 

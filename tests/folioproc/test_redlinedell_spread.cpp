@@ -287,6 +287,17 @@ TEST(PageSpread, PagesEndingShortReachTheOutlinesOuterSides)
             EXPECT_EQ(im.size(), 497u) << type;
             EXPECT_EQ(im.back().x, 1296.0f) << type;
         }
+
+        // A finger beside the book widens the outline past the page: the page goes on only a few
+        // columns past where the book mask ends (column 270), not onto the platform out to 250.
+        RedLineDell::MappedCurves held;
+        held.pages = p.curves;
+        held.bookMask = cv::Mat(1728, 1500, CV_8UC1, cv::Scalar(255));
+        held.bookMask.colRange(0, 270).setTo(0);
+        held.imageSpine = m.imageSpine;
+        ASSERT_TRUE(p.engine.mapSpread(&held, box)) << type;
+        for (const SpaceCurve &im : held.pages.leftImageCurves)
+            EXPECT_EQ(im.front().x, static_cast<float>(270 - RedLineDell::kOutlineSlack)) << type;
     }
 }
 
