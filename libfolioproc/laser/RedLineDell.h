@@ -34,7 +34,7 @@
 //  4 EdgeCut       RedLineDell_edgecut.cpp, useBookBoderCutEdge (trim 2): workPhoto, bookBox ->
 //                  bookBox narrowed to the flat part, edgeCut (BookEdgeCut)
 //  5 Curves        RedLineDell_trace.cpp, curveDetect, called by traceCurves (RedLineDell_road.cpp):
-//                  LaserTrace -> lineInfo, LaserCurves (LaserCurveDetect, LaserCurveTrace), with
+//                  LaserTrace (within its outline) -> lineInfo, LaserCurves (LaserCurveDetect, LaserCurveTrace), with
 //                  BookDetectFun_search.cpp (the rows below the lines, where they meet the box:
 //                  LaserRowSearch, LaserRowBorders), BookDetectFun_gaps.cpp (gap repair: GapRepair),
 //                  BookDetectFun_centre.cpp (lines centred on the light, row fractions:
@@ -156,7 +156,8 @@ public:
     // photo give an empty record and reach no stage. The photo's pixels may be written (the refill).
     LaserTrace trace(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn, int trim, bool isCot,
                      Stage last = Stage::Curves);
-    // The trace's last stage: curves and lineInfo from the erased pictures and the book box.
+    // The trace's last stage: curves and lineInfo from the erased pictures within the outline (the
+    // edge cut's narrower box is the mapping's).
     void traceCurves(LaserTrace *t);
 
     // Scales V of offFrame (both BGR, one size) so that, over the pixels the lasers darken, its
