@@ -34,7 +34,7 @@
 //  4 EdgeCut       RedLineDell_edgecut.cpp, useBookBoderCutEdge (trim 2): workPhoto, bookBox ->
 //                  bookBox narrowed to the flat part, edgeCut (BookEdgeCut)
 //  5 Curves        RedLineDell_trace.cpp, curveDetect, called by traceCurves (RedLineDell_road.cpp):
-//                  LaserTrace -> lineInfo, LaserCurves (LaserCurveDetect, LaserCurveTrace), with
+//                  LaserTrace (within its outline) -> lineInfo, LaserCurves (LaserCurveDetect, LaserCurveTrace), with
 //                  BookDetectFun_search.cpp (the rows below the lines, where they meet the box:
 //                  LaserRowSearch, LaserRowBorders), BookDetectFun_gaps.cpp (gap repair: GapRepair),
 //                  BookDetectFun_centre.cpp (lines centred on the light, row fractions:
@@ -54,7 +54,7 @@
 //                  calSpaceCurveSpread, with the text-line and outline adjustments of
 //                  BookDetectFun_adjust.cpp (TextLineAdjustment, TextLineBinary, TextLineSlope,
 //                  BorderAdjust, BorderBend, BorderOffsets), then each page taken out to the
-//                  outline's outer side (outlineColumn, extendPageToColumn): MappedCurves -> flat
+//                  outline's outer side (outlineColumn, bookMaskColumn, extendPageToColumn): MappedCurves -> flat
 //                  curves per page (PageSpread, SpreadScene)
 //    6c pages      RedLineDell_render.cpp, bookSpread and finishSpread, on the upright photo of
 //                  common/UprightPhoto.cpp: flat curves -> spread, pages, blankFlags
@@ -156,7 +156,8 @@ public:
     // photo give an empty record and reach no stage. The photo's pixels may be written (the refill).
     LaserTrace trace(cv::Mat offFrame, cv::Mat onFrame, cv::Mat photoIn, int trim, bool isCot,
                      Stage last = Stage::Curves);
-    // The trace's last stage: curves and lineInfo from the erased pictures and the book box.
+    // The trace's last stage: curves and lineInfo from the erased pictures within the outline (the
+    // edge cut's narrower box is the mapping's).
     void traceCurves(LaserTrace *t);
 
     // Scales V of offFrame (both BGR, one size) so that, over the pixels the lasers darken, its
@@ -255,7 +256,8 @@ public:
     void calBookBeveledge(std::vector<std::vector<float>> depths, int *range, std::vector<int> kept,
                           const BookHorizionLineInfo *lineInfo);
     // One end zone read from the outer end inwards: the index where an uneven outer side meets an
-    // even inner one; confident when clear and the edge lies 2.5 deeper.
+    // even inner one, -1 where no index scores above 0; confident when clear and the edge lies 2.5
+    // deeper.
     static int bevelZoneFind(std::vector<float> buffer, int window, int medianWindow, double factor,
                              bool *confident);
     // Begin (start) or end bound from the finds of the four curves (-1: none).
@@ -276,7 +278,6 @@ public:
         int spinePosition = 0;   // index of the spine in every aligned curve
         CurveLinePostion pages;  // the curves per page, then their spread
         cv::Point2f turnCentre;  // the image spine point the curves were turned upright about
-        bool cutSide[2] = {false, false}; // left, right outer side cut by the edge or bevel cut
         cv::Rect bookRect;
         UprightPhoto uprightPhoto;
     };
@@ -284,14 +285,13 @@ public:
     MappedCurves mapPrepare(cv::Mat workPhoto, const LaserCurves &curves, cv::RotatedRect bookBox);
     // Spine refinement (not on machine type 2) and alignment on the spine.
     void mapAlign(MappedCurves *m, const BookHorizionLineInfo *lineInfo);
-    // With trim 2 the bevelled ends cut off (cutSide set for a side the edge cut or the bevel cut
-    // took); no curve left ends the run.
+    // With trim 2 the bevelled ends cut off; no curve left ends the run.
     void mapCut(MappedCurves *m, const BookHorizionLineInfo *lineInfo, int trim, const int *edgeCut);
     // The curves sampled per page (smoothing in space) into a fresh page record.
     void mapPages(MappedCurves *m, cv::Mat lineIntensity, BookHorizionLineInfo *lineInfo);
-    // Book rectangle, upright photo and the spread of the pages, each page whose outer side was cut
-    // (cutSide) reaching the outer side of `outline` (the book box before the edge cut); false when
-    // no page can be laid out.
+    // Book rectangle, upright photo and the spread of the pages, each page whose curves end short of
+    // the outer side of `outline` (the book box before the edge cut) reaching it, or the book mask's
+    // end along its curves where that comes first; false when no page can be laid out.
     bool mapSpread(MappedCurves *m, cv::RotatedRect bookBox, cv::RotatedRect outline);
     bool mapSpread(MappedCurves *m, cv::RotatedRect bookBox) { return mapSpread(m, bookBox, bookBox); }
     // Where every curve sample lies on the flat page: per page the image and flat curves, bottom
@@ -327,10 +327,17 @@ public:
     // upright columns; NaN for a page without laser curves. side true: the left page.
     static float outlineColumn(const SpaceCurves &image, cv::RotatedRect outline, cv::Point2f centre, float angle,
                                float aspect, bool side);
+    // How far the book mask (working frame, 255 on the book) goes on outwards along the page's
+    // laser curves from their outer ends, at most to upright column `reach`: the outermost column
+    // still on the book over the curves, turned as in outlineColumn; NaN without laser curves or
+    // an empty mask. A finger beside the book widens the outline, not the mask.
+    static float bookMaskColumn(const SpaceCurves &image, cv::Mat mask, cv::Point2f centre, float angle, float aspect,
+                                bool side, float reach);
     // A page whose curves end more than kOutlineSlack columns short of `column` at its outer side
-    // (cut there by the edge cut or the bevel cut, which keep the bend out of the measuring) gets
-    // samples out to it: image rows and flat columns going on as over its last kOutlineFit samples,
-    // flat rows and depths those of its outer sample. Curves that do not match end the run.
+    // (cut there by the edge cut, the bevel cut or the alignment's common window, or traced short
+    // where the line fades at the page's drooping edge) gets samples out to it: image rows and
+    // flat columns going on as over its last kOutlineFit samples, flat rows and depths those of
+    // its outer sample. Curves that do not match end the run.
     static void extendPageToColumn(CurveLinePostion *curves, bool side, float column);
     static constexpr int kOutlineSlack = 6;
     static constexpr size_t kOutlineFit = 20;

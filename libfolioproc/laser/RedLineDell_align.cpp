@@ -81,7 +81,8 @@ int RedLineDell::bevelZoneFind(std::vector<float> buffer, int window, int median
     for (int t = 0; t < length; ++t)
         c[static_cast<size_t>(t)] = (t ? c[static_cast<size_t>(t - 1)] : 0.0f) + buffer[static_cast<size_t>(t)];
     const auto b = [&](int t) { return buffer[static_cast<size_t>(t)]; };
-    int best = window;
+    // A zone where no point scores above 0 holds no find: -1, which no other curve's find can agree with.
+    int best = -1;
     float bestScore = 0.0f;
     for (int m = window; m < length - window; ++m) {
         const float meanOuter = (c[static_cast<size_t>(m)] - c[static_cast<size_t>(m - window)]) / window;
@@ -152,7 +153,7 @@ void RedLineDell::calBookBeveledge(std::vector<std::vector<float>> depths, int *
         confStart[i] = confident ? m1 : -1;
         const int m2 = bevelZoneFind(std::vector<float>(z.rbegin(), z.rbegin() + zone), window, medianWindow, f,
                                      &confident);
-        rawEnd[i] = n - 1 - m2;
+        rawEnd[i] = m2 < 0 ? -1 : n - 1 - m2;
         confEnd[i] = confident ? n - 1 - m2 : -1;
     }
     range[0] = combineBevelFinds(confStart, rawStart, true, f, 2);

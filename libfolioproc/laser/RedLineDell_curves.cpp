@@ -1,6 +1,7 @@
 #include "RedLineDell.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <opencv2/imgproc.hpp>
@@ -63,9 +64,6 @@ void RedLineDell::mapCut(MappedCurves *m, const BookHorizionLineInfo *lineInfo, 
     const int n = static_cast<int>(m->upright[0].size());
     int range[2] = {0, static_cast<int>(n - 10 * book.resolutionFactor)};
     calBookBeveledge(depths, range, m->kept, lineInfo);
-    // The bevel search's bounds when it finds nothing are 2 and n - 2.
-    m->cutSide[0] = edgeCut[0] == 0 || range[0] > 2;
-    m->cutSide[1] = edgeCut[1] == 0 || range[1] < n - 2;
     cutCurveEnds(&m->upright, &m->spinePosition, range[0], range[1], edgeCut, book.resolutionFactor);
 }
 
@@ -83,17 +81,21 @@ bool RedLineDell::mapSpread(MappedCurves *m, cv::RotatedRect bookBox, cv::Rotate
     if (!calSpaceCurveSpread(m->uprightPhoto, m->bookMask, bookBox, m->imageSpine, m->spine, &m->pages,
                              m->bookRect))
         return false;
-    // The edge cut and the bevel cut keep a page's bent outer strip out of the measuring, not out
-    // of the page: its curves go on to the book's outline there.
+    // The cuts keep a page's bent outer strip out of the measuring, not out of the page, and the
+    // common window ends every curve where the shortest ends: the curves go on to the book's
+    // outline wherever they end short of it.
+    // The outline is the finger stage's box: a finger beside the page or the corner of a page
+    // tilted on non-square pixels takes it past the page, where the book mask ends.
     const CenterLineInfo &s = m->spine;
-    if (m->cutSide[0])
-        extendPageToColumn(&m->pages, true,
-                           outlineColumn(m->pages.leftImageCurves, outline, m->turnCentre, s.bookRad + s.leftRad,
-                                         s.aspect, true));
-    if (m->cutSide[1])
-        extendPageToColumn(&m->pages, false,
-                           outlineColumn(m->pages.rightImageCurves, outline, m->turnCentre,
-                                         s.bookRad + s.rightRad, s.aspect, false));
+    for (const bool left : {true, false}) {
+        const SpaceCurves &image = left ? m->pages.leftImageCurves : m->pages.rightImageCurves;
+        const float angle = s.bookRad + (left ? s.leftRad : s.rightRad);
+        float column = outlineColumn(image, outline, m->turnCentre, angle, s.aspect, left);
+        const float book = bookMaskColumn(image, m->bookMask, m->turnCentre, angle, s.aspect, left, column);
+        if (std::isfinite(column) && std::isfinite(book))
+            column = left ? std::max(column, book - kOutlineSlack) : std::min(column, book + kOutlineSlack);
+        extendPageToColumn(&m->pages, left, column);
+    }
     return true;
 }
 

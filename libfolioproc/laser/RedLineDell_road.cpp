@@ -152,7 +152,9 @@ RedLineDell::LaserTrace RedLineDell::trace(cv::Mat offFrame, cv::Mat onFrame, cv
 
 void RedLineDell::traceCurves(LaserTrace *t)
 {
-    t->curves = curveDetect(t->frames.lineIntensity, t->frames.redMask, t->bookBox, t->lineInfo, t->frames.redDiff,
+    // Traced over the whole outline: the edge cut keeps the bent outer strip out of the measuring,
+    // and the page's flat width over that strip comes from its own curves, not from a guess.
+    t->curves = curveDetect(t->frames.lineIntensity, t->frames.redMask, t->outline, t->lineInfo, t->frames.redDiff,
                             t->fingers);
 }
 

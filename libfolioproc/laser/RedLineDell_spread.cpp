@@ -292,6 +292,32 @@ float RedLineDell::outlineColumn(const SpaceCurves &image, cv::RotatedRect outli
     return column;
 }
 
+float RedLineDell::bookMaskColumn(const SpaceCurves &image, cv::Mat mask, cv::Point2f centre, float angle, float aspect,
+                                  bool side, float reach)
+{
+    if (image.size() < 3 || mask.empty() || mask.type() != CV_8UC1 || !std::isfinite(reach))
+        return NAN;
+    const float step = side ? -1.0f : 1.0f;
+    float column = NAN;
+    for (size_t k = 1; k + 1 < image.size(); ++k) {
+        if (image[k].empty())
+            continue;
+        const SPACEPoint &end = side ? image[k].front() : image[k].back();
+        float x = end.x;
+        while (side ? x - 1.0f >= reach : x + 1.0f <= reach) {
+            const cv::Point2f p = MathFun1::pointTurn(cv::Point2f(x + step, end.y), centre, -angle, aspect);
+            const int px = static_cast<int>(std::lround(p.x));
+            const int py = static_cast<int>(std::lround(p.y));
+            if (px < 0 || py < 0 || px >= mask.cols || py >= mask.rows || mask.at<uchar>(py, px) == 0)
+                break;
+            x += step;
+        }
+        if (std::isnan(column) || (side ? x < column : x > column))
+            column = x;
+    }
+    return column;
+}
+
 void RedLineDell::extendPageToColumn(CurveLinePostion *curves, bool side, float column)
 {
     SpaceCurves &image = imageCurvesOf(curves, side);

@@ -143,6 +143,14 @@ TEST(BevelDetection, DepthProfiles)
     EXPECT_NEAR(range[0] - 6, 30, 4) << "begin";
     EXPECT_NEAR(range[1] + 2, 969, 4) << "end";
 
+    // One curve with bevel ramps and three even ones: the even curves' zones hold no find, so the
+    // single confident find has no other to agree with and the page is not cut.
+    std::vector<std::vector<float>> one(4, std::vector<float>(1000, 300.0f));
+    one[0] = z;
+    engine.calBookBeveledge(one, range, kept, lines);
+    EXPECT_EQ(range[0], 2);
+    EXPECT_EQ(range[1], 998);
+
     // Rows outside the book are not examined.
     for (auto &l : lines)
         l.withinBook = false;

@@ -248,10 +248,10 @@ TEST(PageSpread, WholeSpreadJoinsThePages)
     }
 }
 
-// A page cut short at its outer side (the bevel cut, or the edge cut's narrower box) still reaches
-// the book's outline there: its curves go on, flat, to the outline's side; a cut page within a few
-// columns of it, and a page not cut, are left as they are.
-TEST(PageSpread, PagesCutShortReachTheOutlinesOuterSides)
+// A page ending short of the book's outline at its outer side (cut there by the bevel cut, the edge
+// cut's narrower box or the common window of the curves, or traced short) still reaches the outline:
+// its curves go on, flat, to the outline's side; a page within a few columns of it is left as it is.
+TEST(PageSpread, PagesEndingShortReachTheOutlinesOuterSides)
 {
     for (int type : {0, 2}) {
         Pages p(type);
@@ -264,10 +264,7 @@ TEST(PageSpread, PagesCutShortReachTheOutlinesOuterSides)
         RedLineDell::MappedCurves m;
         m.pages = p.curves;
         m.bookMask = cv::Mat(1728, 1500, CV_8UC1, cv::Scalar(255));
-        m.imageSpine = m.turnCentre = cv::Point2f(800.0f, 1050.0f);
-        m.cutSide[0] = m.cutSide[1] = true;
-        RedLineDell::MappedCurves uncut = m;
-        uncut.cutSide[0] = uncut.cutSide[1] = false;
+        m.imageSpine = cv::Point2f(800.0f, 1050.0f);
         // The outline's sides at columns 250 and 1300: the left page ends 50 columns short of its
         // side, the right page 4.
         const cv::RotatedRect box(cv::Point2f(775.0f, 1050.0f), cv::Size2f(1050.0f, 1300.0f), 0.0f);
@@ -290,11 +287,17 @@ TEST(PageSpread, PagesCutShortReachTheOutlinesOuterSides)
             EXPECT_EQ(im.size(), 497u) << type;
             EXPECT_EQ(im.back().x, 1296.0f) << type;
         }
-        ASSERT_TRUE(p.engine.mapSpread(&uncut, box)) << type;
-        for (const SpaceCurve &im : uncut.pages.leftImageCurves) {
-            EXPECT_EQ(im.size(), 500u) << type;
-            EXPECT_EQ(im.front().x, 300.0f) << type;
-        }
+
+        // A finger beside the book widens the outline past the page: the page goes on only a few
+        // columns past where the book mask ends (column 270), not onto the platform out to 250.
+        RedLineDell::MappedCurves held;
+        held.pages = p.curves;
+        held.bookMask = cv::Mat(1728, 1500, CV_8UC1, cv::Scalar(255));
+        held.bookMask.colRange(0, 270).setTo(0);
+        held.imageSpine = m.imageSpine;
+        ASSERT_TRUE(p.engine.mapSpread(&held, box)) << type;
+        for (const SpaceCurve &im : held.pages.leftImageCurves)
+            EXPECT_EQ(im.front().x, static_cast<float>(270 - RedLineDell::kOutlineSlack)) << type;
     }
 }
 
@@ -312,7 +315,6 @@ TEST(PageSpread, PagesReachTheOutlineBeyondTheEdgeCutsBox)
     m.pages = p.curves;
     m.bookMask = cv::Mat(1944, 1600, CV_8UC1, cv::Scalar(255));
     m.imageSpine = m.turnCentre = cv::Point2f(800.0f, 1050.0f);
-    m.cutSide[0] = m.cutSide[1] = true;
     const cv::RotatedRect cut(cv::Point2f(800.0f, 1050.0f), cv::Size2f(1000.0f, 1300.0f), 0.0f);
     const cv::RotatedRect outline(cv::Point2f(800.0f, 1050.0f), cv::Size2f(1100.0f, 1300.0f), 0.0f);
     ASSERT_TRUE(p.engine.mapSpread(&m, cut, outline));

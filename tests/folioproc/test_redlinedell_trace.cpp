@@ -226,6 +226,24 @@ TEST(LaserCurveDetect, FourDrawnLinesAcrossTheBook)
     }
 }
 
+// The edge cut narrows the book box to the page's flat part; the lines are still traced out to the
+// outline the finger stage found, so the bent strip keeps curves of its own.
+TEST(LaserCurveDetect, TracedOutToTheOutlineBeyondTheEdgeCutsBox)
+{
+    RedLineDell engine;
+    RedLineDell::LaserTrace t;
+    t.frames.redMask = fourLines();
+    t.frames.lineIntensity = cv::Mat::zeros(t.frames.redMask.size(), CV_8UC1);
+    t.bookBox = cv::RotatedRect(cv::Point2f(500, 400), cv::Size2f(600, 700), 0.0f);
+    t.outline = cv::RotatedRect(cv::Point2f(500, 400), cv::Size2f(800, 700), 0.0f);
+    engine.traceCurves(&t);
+    ASSERT_EQ(t.curves.size(), 4u);
+    for (int line = 0; line < 4; ++line) {
+        EXPECT_NEAR(t.lineInfo[line].xLeft, 100, 1) << line;
+        EXPECT_NEAR(t.lineInfo[line].xRight, 900, 1) << line;
+    }
+}
+
 TEST(LaserCurveDetect, BookPastTheLeftBorderGivesNoCurve)
 {
     RedLineDell engine;
