@@ -28,6 +28,7 @@
 #include "iuserfile.h"
 #include "mainframe.h"
 #include "pdfreadback.h"
+#include "unsyncedfolder.h"
 
 namespace {
 
@@ -62,20 +63,6 @@ QList<QSize> pdfPageSizes(const QString &pdf)
 }
 
 const QSize a4Points(595, 842);
-
-// The sync of one folder fails, as a disk that loses a folder's update does; files sync.
-QString g_unsyncedFolder;
-
-int folderNotSynced(int fd)
-{
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)
-        && QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)) == g_unsyncedFolder) {
-        errno = EIO;
-        return -1;
-    }
-    return ::fsync(fd);
-}
 
 bool near(QColor a, QColor b) { return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 40; }
 
@@ -264,9 +251,9 @@ private slots:
     {
         QTemporaryDir out;
         const QString target = out.filePath(QStringLiteral("doc.pdf"));
-        g_unsyncedFolder = QDir(out.path()).absolutePath();
+        UnsyncedFolder::path() = QDir(out.path()).absolutePath();
         panel()->button(4)->click();
-        IUserFile::s_sync = &folderNotSynced;
+        IUserFile::s_sync = &UnsyncedFolder::sync;
         start(target);
         QTRY_VERIFY_WITH_TIMEOUT(!frame()->jobRunning(), 20000);
         IUserFile::s_sync = &::fsync;

@@ -169,6 +169,27 @@ private:
         return s;
     }
 
+    // The data folder's "unsaved", emptied of what earlier cases kept there.
+    QString emptiedUnsaved()
+    {
+        const QString unsaved = IDataPath(QStringLiteral("unsaved"));
+        for (const QString &name : QDir(unsaved).entryList(QDir::Files))
+            QFile::remove(unsaved + "/" + name);
+        return unsaved;
+    }
+
+    // A scan split into pages, saved as PNG into a fresh folder made inside `dir`.
+    ScannerData splitScanInto(const QString &dir, IScannerMode mode = ISCANNER_MODE_BOOK)
+    {
+        ScannerData scan;
+        scan.scannerMode = mode;
+        scan.splitPages = true;
+        scan.photoFormat = "png";
+        scan.photo = settingsIn(dir);
+        QDir().mkpath(scan.photo.photoFolder);
+        return scan;
+    }
+
     QStringList filesIn(const QString &folder)
     {
         return QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -1065,15 +1086,9 @@ private slots:
     {
         QFETCH(int, syncsLeft);
         QTemporaryDir dir;
-        const QString unsaved = IDataPath(QStringLiteral("unsaved"));
-        for (const QString &name : QDir(unsaved).entryList(QDir::Files))
-            QFile::remove(unsaved + "/" + name);
-        ScannerData scan;
-        scan.scannerMode = ISCANNER_MODE_BOOK;
-        scan.splitPages = true;
-        scan.photoFormat = "png";
-        scan.photo = settingsIn(dir.path());
-        QVERIFY(QDir().mkpath(scan.photo.photoFolder));
+        const QString unsaved = emptiedUnsaved();
+        ScannerData scan = splitScanInto(dir.path());
+        QVERIFY(QDir(scan.photo.photoFolder).exists());
         g_fakeResult = 0;
         IConfigureService::instance()->setFileCurrentName2(QStringLiteral("1"));
         g_failUnder = QDir(scan.photo.photoFolder).absolutePath();
@@ -1150,15 +1165,9 @@ private slots:
         QFETCH(bool, replaced);
         QFETCH(bool, noRight);
         QTemporaryDir dir;
-        const QString unsaved = IDataPath(QStringLiteral("unsaved"));
-        for (const QString &name : QDir(unsaved).entryList(QDir::Files))
-            QFile::remove(unsaved + "/" + name);
-        ScannerData scan;
-        scan.scannerMode = ISCANNER_MODE_BOOK;
-        scan.splitPages = true;
-        scan.photoFormat = "png";
-        scan.photo = settingsIn(dir.path());
-        QVERIFY(QDir().mkpath(scan.photo.photoFolder));
+        const QString unsaved = emptiedUnsaved();
+        ScannerData scan = splitScanInto(dir.path());
+        QVERIFY(QDir(scan.photo.photoFolder).exists());
         const QString left = scan.photo.photoFolder + "IMG-9-l.png", right = scan.photo.photoFolder + "IMG-9-r.png";
         QVERIFY(solid(30, 60, Qt::blue).save(left));
         QVERIFY(solid(30, 60, Qt::red).save(right));
@@ -1232,15 +1241,9 @@ private slots:
         QFETCH(bool, replaces);
         QFETCH(QStringList, pages);
         QTemporaryDir dir;
-        const QString unsaved = IDataPath(QStringLiteral("unsaved"));
-        for (const QString &name : QDir(unsaved).entryList(QDir::Files))
-            QFile::remove(unsaved + "/" + name);
-        ScannerData scan;
-        scan.scannerMode = IScannerMode(mode);
-        scan.splitPages = true;
-        scan.photoFormat = "png";
-        scan.photo = settingsIn(dir.path());
-        QVERIFY(QDir().mkpath(scan.photo.photoFolder));
+        const QString unsaved = emptiedUnsaved();
+        ScannerData scan = splitScanInto(dir.path(), IScannerMode(mode));
+        QVERIFY(QDir(scan.photo.photoFolder).exists());
         QStringList paths;
         for (const QString &page : pages)
             paths << scan.photo.photoFolder + page;
@@ -1284,15 +1287,9 @@ private slots:
     void leftPageStaysWhereItLasts()
     {
         QTemporaryDir dir;
-        const QString unsaved = IDataPath(QStringLiteral("unsaved"));
-        for (const QString &name : QDir(unsaved).entryList(QDir::Files))
-            QFile::remove(unsaved + "/" + name);
-        ScannerData scan;
-        scan.scannerMode = ISCANNER_MODE_BOOK;
-        scan.splitPages = true;
-        scan.photoFormat = "png";
-        scan.photo = settingsIn(dir.path());
-        QVERIFY(QDir().mkpath(scan.photo.photoFolder));
+        const QString unsaved = emptiedUnsaved();
+        ScannerData scan = splitScanInto(dir.path());
+        QVERIFY(QDir(scan.photo.photoFolder).exists());
         IConfigureService::instance()->setFileCurrentName2(QStringLiteral("1"));
         g_fakeResult = 0;
         // The photo folder's disk and the data folder's: every sync after the left page's fails.

@@ -29,6 +29,7 @@
 #include "iuserfile.h"
 #include "mainframe.h"
 #include "service/iconfigureservice.h"
+#include "unsyncedfolder.h"
 
 using namespace CameraFixture;
 using namespace CardFixture;
@@ -51,20 +52,6 @@ QImage pagePhoto(bool onDesk)
     const QImage scaled = photo.scaledToHeight(kStill.height() * 9 / 10, Qt::SmoothTransformation);
     painter.drawImage((kStill.width() - scaled.width()) / 2, (kStill.height() - scaled.height()) / 2, scaled);
     return desk;
-}
-
-// The sync of one folder fails, as a disk that loses a folder's update does; files sync.
-QString g_unsyncedFolder;
-
-int folderNotSynced(int fd)
-{
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)
-        && QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)) == g_unsyncedFolder) {
-        errno = EIO;
-        return -1;
-    }
-    return ::fsync(fd);
 }
 
 } // namespace
@@ -205,8 +192,8 @@ private slots:
         page.fill(QColor(230, 228, 220));
         openOn(page);
         this->page()->rightBar()->button(ISCANNER_MODE_ORIGINAL)->click();
-        g_unsyncedFolder = QDir(photoFolder()).absolutePath();
-        IUserFile::s_sync = &folderNotSynced;
+        UnsyncedFolder::path() = QDir(photoFolder()).absolutePath();
+        IUserFile::s_sync = &UnsyncedFolder::sync;
         scanOnce();
         IUserFile::s_sync = &::fsync;
         const QString saved = photoFolder() + QStringLiteral("Scan-7.jpg");
