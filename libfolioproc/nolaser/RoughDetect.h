@@ -162,11 +162,12 @@ public:
     // Colour distance (CIE Lab, CV_32F) of each pixel of the working picture (8-bit BGR) from the
     // paper, the brightest part of the picture's middle.
     static cv::Mat distanceToPaper(const cv::Mat &working);
-    // The book mask on a ground that is not dark: where the dark-platform mask `darkMask` holds
-    // paper on most of the band round the working picture, the book parted from the ground by its
-    // colours (a graph cut seeded with the band as ground); empty on a dark platform, and where
-    // the book fills the photo.
-    static cv::Mat bookOffTheGround(const cv::Mat &working, const cv::Mat &darkMask);
+    // The book mask on a ground that is not dark: where the band round the working picture is
+    // mostly lighter than the dark platform against the photo's paper (the dark-platform mask
+    // `bookMask` for a photo lit as the platform expects), the book parted from the ground by its
+    // colours (a graph cut seeded with the band as ground), parts standing out of it narrower
+    // than a twentieth of the photo left out; empty on a dark platform, and where the book fills the photo.
+    static cv::Mat bookOffTheGround(const cv::Mat &working, const cv::Mat &bookMask);
     // Whether the lines of print inside `book` (a mask of the working picture) run down the
     // picture rather than across it: a page lying turned a quarter, never an upright spread, whose
     // lines run across each page. False where too few lines show to tell.

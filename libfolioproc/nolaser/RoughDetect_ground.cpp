@@ -3,10 +3,12 @@
 #include "RoughDetect.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
 #include "BookFinger.h"
+#include "RoughDetectPrint.h"
 
 namespace {
 
@@ -21,6 +23,46 @@ constexpr double kPaperDistance = 10.0;
 // Colour distance from the paper beyond which a pixel is surely no paper: where ground lies.
 constexpr double kGroundDistance = 20.0;
 
+// The book mask's threshold (50) is the platform's for paper at this level and brighter: a photo
+// taken darker shows its platform darker in proportion, and ground as light against its paper is
+// no platform.
+constexpr double kPlatformPaper = 230.0;
+
+// Pixels lighter than the dark platform, against the photo's paper: the book mask itself
+// where the paper is lit as the platform's threshold takes it.
+cv::Mat lighterThanPlatform(const cv::Mat &working, const cv::Mat &bookMask)
+{
+    const double paper = roughprint::paperLevel(working);
+    if (paper >= kPlatformPaper)
+        return bookMask;
+    cv::Mat grey;
+    cv::cvtColor(working, grey, cv::COLOR_BGR2GRAY);
+    cv::GaussianBlur(grey, grey, cv::Size(5, 5), 0.3, 0.3, cv::BORDER_REPLICATE);
+    cv::threshold(grey, grey, 50.0 * paper / kPlatformPaper, 255, cv::THRESH_BINARY);
+    return grey;
+}
+
+// Parts of a book's outline whose rows are narrower than a twentieth of the photo over more than a
+// sixth of that (the rods of a cradle standing out below the book) are no paper: a page is wider
+// wherever it runs. A book lying aslant narrows so at its corners too, over a few rows only.
+void dropNarrowParts(cv::Mat outline)
+{
+    const int narrow = std::max(3, outline.cols / 20) | 1;
+    cv::Mat wide, labels, stats, centroids;
+    cv::morphologyEx(outline, wide, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(narrow, 1)));
+    const int n = cv::connectedComponentsWithStats(outline & ~wide, labels, stats, centroids, 8, CV_32S);
+    std::vector<uchar> drop(n, 0);
+    for (int i = 1; i < n; ++i)
+        drop[i] = 6 * stats.at<int>(i, cv::CC_STAT_HEIGHT) >= narrow;
+    for (int y = 0; y < outline.rows; ++y) {
+        const int *l = labels.ptr<int>(y);
+        uchar *o = outline.ptr<uchar>(y);
+        for (int x = 0; x < outline.cols; ++x)
+            if (drop[l[x]])
+                o[x] = 0;
+    }
+}
+
 double shareOn(const cv::Mat &mask, const cv::Mat &where)
 {
     const int n = cv::countNonZero(where);
@@ -29,16 +71,17 @@ double shareOn(const cv::Mat &mask, const cv::Mat &where)
 
 } // namespace
 
-cv::Mat RoughDetect::bookOffTheGround(const cv::Mat &working, const cv::Mat &darkMask)
+cv::Mat RoughDetect::bookOffTheGround(const cv::Mat &working, const cv::Mat &bookMask)
 {
     const int W = working.cols, H = working.rows;
+    const cv::Mat lit = lighterThanPlatform(working, bookMask);
     const int band = std::max(4, std::min(W, H) / 40);
     if (W <= 2 * band || H <= 2 * band)
         return cv::Mat();
     cv::Mat ring(working.size(), CV_8UC1, cv::Scalar(255));
     ring(cv::Rect(band, band, W - 2 * band, H - 2 * band)).setTo(0);
-    // A dark platform shows round the book: the threshold has found it.
-    if (shareOn(darkMask, ring) < kGroundShown)
+    // A platform dark against the paper shows round the book: the threshold has found it.
+    if (shareOn(lit, ring) < kGroundShown)
         return cv::Mat();
     // Paper round most of the photo: the book fills it, and there is no ground to part it from.
     const cv::Mat paperDistance = distanceToPaper(working);
@@ -58,7 +101,7 @@ cv::Mat RoughDetect::bookOffTheGround(const cv::Mat &working, const cv::Mat &dar
     cv::Mat frameLine = cv::Mat::zeros(small.size(), CV_8UC1);
     cv::rectangle(frameLine, cv::Rect(0, 0, small.cols, small.rows), cv::Scalar(255), 1);
     cv::Mat paper;
-    cv::resize(darkMask, paper, small.size(), 0, 0, cv::INTER_AREA);
+    cv::resize(lit, paper, small.size(), 0, 0, cv::INTER_AREA);
     const auto bookOf = [&](const cv::Mat &heldAsGround) {
         cv::Mat labels(small.size(), CV_8UC1, cv::Scalar(cv::GC_PR_BGD));
         labels(cv::Rect(b, b, small.cols - 2 * b, small.rows - 2 * b)).setTo(cv::GC_PR_FGD);
@@ -84,7 +127,7 @@ cv::Mat RoughDetect::bookOffTheGround(const cv::Mat &working, const cv::Mat &dar
     cv::Mat edge(working.size(), CV_8UC1, cv::Scalar(0));
     cv::rectangle(edge, cv::Rect(0, 0, W, H), cv::Scalar(255), 1);
     edge &= bookOf(frameLine & (paper < 128)) == 0;
-    if (2 * cv::countNonZero(edge & (darkMask == 0)) > cv::countNonZero(edge))
+    if (2 * cv::countNonZero(edge & (lit == 0)) > cv::countNonZero(edge))
         return cv::Mat();
     // Only the edge's pixels that are surely no paper are held as ground: a page corner reaching
     // the edge, its shade near the ground's colour, held there would teach the ground's colours the
@@ -96,7 +139,9 @@ cv::Mat RoughDetect::bookOffTheGround(const cv::Mat &working, const cv::Mat &dar
     // is the book as the threshold found it.
     if (shareOn(book, ring) > kGroundFilled)
         return cv::Mat();
-    return finerOutline(working, book, static_cast<int>(1.0 / k + 1.0));
+    cv::Mat outline = finerOutline(working, book, static_cast<int>(1.0 / k + 1.0));
+    dropNarrowParts(outline);
+    return outline;
 }
 
 // The outline of the coarse cut to a working pixel: each pixel near it goes to the side whose colour

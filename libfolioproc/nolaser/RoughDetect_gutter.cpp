@@ -276,18 +276,27 @@ void markLines(const Band &band, const cv::Mat &mask, int meanWidth, SpineLines 
     }
 }
 
-// A fold runs down half the band or more. A shorter line well apart from it, in one place, is
-// letters' ends lined up down a page's print (joined, they reach a tenth of the band): print, and
-// no hatching the fold belongs to. Short lines in several places are lines of print running down
+// A fold runs down half the band or more, whole or in pieces aslant. A shorter line well apart
+// from it, in one place, is letters' ends lined up down a page's print (joined, they reach a tenth
+// of the band): print, and no hatching the fold belongs to. Short lines in several places are lines of print running down
 // (a page lying turned a quarter) or hatching, and keep the fold from being told.
 void dropShortLinesApart(const Band &band, SpineLines *lines)
 {
     const auto longest = std::max_element(lines->spans.begin(), lines->spans.end(),
                                           [](const auto &a, const auto &b) { return a.second < b.second; });
-    if (longest == lines->spans.end() || 2 * longest->second < band.grey.rows)
+    if (longest == lines->spans.end())
         return;
     const double fold = longest->first;
     const double reach = 2.0 * band.k;
+    // The fold's pieces, however broken or aslant, lie within reach of its longest.
+    const int x0 = std::max(0, cvFloor(fold - reach)), x1 = std::min(band.grey.cols - 1, cvCeil(fold + reach));
+    int foldRows = 0;
+    for (int y = 0; y < lines->mask.rows; ++y) {
+        const uchar *m = lines->mask.ptr<uchar>(y);
+        foldRows += std::any_of(m + x0, m + x1 + 1, [](uchar v) { return v != 0; }) ? 1 : 0;
+    }
+    if (2 * foldRows < band.grey.rows)
+        return;
     const auto apart = [&](const std::pair<double, int> &span) {
         return 2 * span.second < band.grey.rows && std::fabs(span.first - fold) > reach;
     };

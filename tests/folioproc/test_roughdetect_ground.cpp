@@ -3,6 +3,7 @@
 // at the gutter the photos' own repository gives, as stored, turned upside down and scaled.
 #include "InterfaceFP.h"
 
+#include "drawnprint.h"
 #include "printshare.h"
 #include "textlines.h"
 
@@ -10,13 +11,15 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
-const std::string kSpreads = std::string(FIXTURES_DIR) + "/real/h/";
+const std::string kSpreads = std::string(FIXTURES_DIR) + "/real/";
 
 struct GroundCase
 {
@@ -140,6 +143,12 @@ const double kTowelPrint = 0.85;
 const cv::Rect2d kTableBook(0.04, 0.02, 0.89, 0.9);
 const cv::Size2d kTableOutline(0.94, 0.935);
 const double kTablePrint = 0.95;
+// A paperback in a page-turning cradle, the photo taken dim (the paper about grey 110): grey plates
+// nearly half as bright as the paper beside the pages and light rods below the gutter. The book
+// takes the middle of the photo; a transparent clamp holds each outer page edge, and may stay there.
+const cv::Rect2d kCradleBook(0.22, 0.2, 0.56, 0.66);
+const cv::Size2d kCradleOutline(0.61, 0.73);
+const double kCradlePrint = 0.95;
 
 class RoughDetectGround : public ::testing::TestWithParam<GroundCase>
 {
@@ -220,27 +229,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Grey fabric round a book nearly filling the frame: the pages were the photo's halves,
         // the fabric along their edges.
-        GroundCase{"fabric", "BoykoNeov_bg_02.jpg", 1940, 180, false, 1.0, kFabricBook, kFabricPrint, true, {}},
-        GroundCase{"fabric_upside_down", "BoykoNeov_bg_02.jpg", 1940, 180, true, 1.0, kFabricBook, kFabricPrint, true, {}},
-        GroundCase{"fabric_half", "BoykoNeov_bg_02.jpg", 1940, 180, false, 0.5, kFabricBook, kFabricPrint, true, {}},
-        GroundCase{"fabric_double", "BoykoNeov_bg_02.jpg", 1940, 180, false, 2.0, kFabricBook, kFabricPrint, true, {}},
+        GroundCase{"fabric", "h/BoykoNeov_bg_02.jpg", 1940, 180, false, 1.0, kFabricBook, kFabricPrint, true, {}},
+        GroundCase{"fabric_upside_down", "h/BoykoNeov_bg_02.jpg", 1940, 180, true, 1.0, kFabricBook, kFabricPrint, true, {}},
+        GroundCase{"fabric_half", "h/BoykoNeov_bg_02.jpg", 1940, 180, false, 0.5, kFabricBook, kFabricPrint, true, {}},
+        GroundCase{"fabric_double", "h/BoykoNeov_bg_02.jpg", 1940, 180, false, 2.0, kFabricBook, kFabricPrint, true, {}},
         // A teal towel round a guide book: a third of each half was towel.
-        GroundCase{"towel", "BoykoNeov_de_01.jpg", 2000, 200, false, 1.0, kTowelBook, kTowelPrint, false, {}},
-        GroundCase{"towel_upside_down", "BoykoNeov_de_01.jpg", 2000, 200, true, 1.0, kTowelBook, kTowelPrint, false, {}},
-        GroundCase{"towel_half", "BoykoNeov_de_01.jpg", 2000, 200, false, 0.5, kTowelBook, kTowelPrint, false, {}},
-        GroundCase{"towel_double", "BoykoNeov_de_01.jpg", 2000, 200, false, 2.0, kTowelBook, kTowelPrint, false, {}},
+        GroundCase{"towel", "h/BoykoNeov_de_01.jpg", 2000, 200, false, 1.0, kTowelBook, kTowelPrint, false, {}},
+        GroundCase{"towel_upside_down", "h/BoykoNeov_de_01.jpg", 2000, 200, true, 1.0, kTowelBook, kTowelPrint, false, {}},
+        GroundCase{"towel_half", "h/BoykoNeov_de_01.jpg", 2000, 200, false, 0.5, kTowelBook, kTowelPrint, false, {}},
+        GroundCase{"towel_double", "h/BoykoNeov_de_01.jpg", 2000, 200, false, 2.0, kTowelBook, kTowelPrint, false, {}},
         // A light wooden table: bits of it beside the cover board went with the book and made the
         // board read as print sliced by the cut's edge, and the spread was refused.
-        GroundCase{"table", "Blender3D_cimg0918.jpg", 1130, 60, false, 1.0, kTableBook, kTablePrint, false, kTableOutline},
-        GroundCase{"table_upright", "Blender3D_cimg0918.jpg", 1130, 60, true, 1.0, kTableBook, kTablePrint, false, kTableOutline},
-        GroundCase{"table_half", "Blender3D_cimg0918.jpg", 1130, 60, false, 0.5, kTableBook, kTablePrint, false, kTableOutline},
-        GroundCase{"table_double", "Blender3D_cimg0918.jpg", 1130, 60, false, 2.0, kTableBook, kTablePrint, false, kTableOutline}),
+        GroundCase{"table", "h/Blender3D_cimg0918.jpg", 1130, 60, false, 1.0, kTableBook, kTablePrint, false, kTableOutline},
+        GroundCase{"table_upright", "h/Blender3D_cimg0918.jpg", 1130, 60, true, 1.0, kTableBook, kTablePrint, false, kTableOutline},
+        GroundCase{"table_half", "h/Blender3D_cimg0918.jpg", 1130, 60, false, 0.5, kTableBook, kTablePrint, false, kTableOutline},
+        GroundCase{"table_double", "h/Blender3D_cimg0918.jpg", 1130, 60, false, 2.0, kTableBook, kTablePrint, false, kTableOutline},
+        // A dim photo of a cradle: its plates went with the book, and the rods under the gutter bent
+        // the pages' bottom border into them.
+        GroundCase{"cradle", "i/NormanTUD_needsnorotation.jpg", 1750, 60, false, 1.0, kCradleBook, kCradlePrint, false,
+                   kCradleOutline},
+        GroundCase{"cradle_upside_down", "i/NormanTUD_needsnorotation.jpg", 1750, 60, true, 1.0, kCradleBook,
+                   kCradlePrint, false, kCradleOutline},
+        GroundCase{"cradle_half", "i/NormanTUD_needsnorotation.jpg", 1750, 60, false, 0.5, kCradleBook, kCradlePrint,
+                   false, kCradleOutline}),
     [](const ::testing::TestParamInfo<GroundCase> &info) { return std::string(info.param.name); });
 
 TEST(RoughDetectGround, ASpreadReadSidewaysIsNoSpread)
 {
     // Read with its spurious orientation tag applied, the spread lies on its side: no pages.
-    const std::string file = kSpreads + "BoykoNeov_de_01.jpg";
+    const std::string file = kSpreads + "h/BoykoNeov_de_01.jpg";
     if (!std::filesystem::exists(file))
         GTEST_SKIP() << "fixture absent: " << file;
     const cv::Mat photo = cv::imread(file, cv::IMREAD_COLOR);
@@ -276,7 +293,7 @@ TEST(RoughDetectGround, LinesOfPrintComeOutStraighterThanThePhotos)
     // The lines bent into the gutter and ran aslant in the photo's halves, which came back as the
     // pages. Flattened, their slopes differ by less than half as much as the photo's, and they bend
     // no more.
-    for (const char *name : {"BoykoNeov_bg_02.jpg", "BoykoNeov_de_01.jpg"}) {
+    for (const char *name : {"h/BoykoNeov_bg_02.jpg", "h/BoykoNeov_de_01.jpg"}) {
         const std::string file = kSpreads + name;
         if (!std::filesystem::exists(file))
             GTEST_SKIP() << "fixture absent: " << file;
@@ -295,6 +312,54 @@ TEST(RoughDetectGround, LinesOfPrintComeOutStraighterThanThePhotos)
             ASSERT_GE(after.count, before.count / 2) << name << " page " << i;
             EXPECT_LE(after.slopes, 0.5 * before.slopes) << name << " page " << i;
             EXPECT_LE(after.bend, 1.2 * before.bend) << name << " page " << i;
+        }
+    }
+}
+
+namespace {
+
+// A dim spread (paper grey 118) in a cradle: a dark machine round it (35), grey plates (52) from the
+// pages' outer edges to the photo's sides, and two light rods (190) standing out below the gutter.
+// The pages' borders dip into the gutter at column 1200.
+cv::Mat spreadInACradle(bool rods)
+{
+    cv::Mat photo(1600, 2400, CV_8UC3, cv::Scalar::all(35));
+    photo(cv::Rect(0, 300, 2400, 1000)).setTo(cv::Scalar::all(52));
+    const std::vector<cv::Point> book = {{500, 200}, {1150, 200}, {1200, 225}, {1250, 200}, {1900, 200},
+                                         {1900, 1400}, {1250, 1400}, {1200, 1375}, {1150, 1400}, {500, 1400}};
+    cv::fillPoly(photo, std::vector<std::vector<cv::Point>>{book}, cv::Scalar::all(118));
+    cv::RNG rng(112);
+    drawText(photo, cv::Rect(600, 320, 500, 960), 16, false, rng, cv::Scalar::all(30));
+    drawText(photo, cv::Rect(1300, 320, 500, 960), 16, false, rng, cv::Scalar::all(30));
+    // The fold, the paper darkening into it.
+    for (int x = 1170; x < 1230; ++x)
+        photo(cv::Range(225, 1375), cv::Range(x, x + 1)) -= cv::Scalar::all(30.0 * (1.0 - std::abs(x - 1200) / 30.0));
+    if (rods)
+        for (const int x : {1110, 1240})
+            photo(cv::Rect(x, 1400, 50, 70)).setTo(cv::Scalar::all(190));
+    return photo;
+}
+
+} // namespace
+
+TEST(RoughDetectGround, ADimSpreadInACradleIsCutToTheBook)
+{
+    // Grey plates just under the platform's threshold for a photo lit as it expects, but nearly half
+    // as bright as this photo's paper, were taken with the book: the pages held them. The rods under
+    // the gutter, kept with the book, bent the pages' bottom border into them.
+    for (const bool rods : {false, true}) {
+        cv::Mat whole, pages[2];
+        int blank[2] = {-7, -7};
+        ASSERT_EQ(bookSpreadNoLaser(spreadInACradle(rods), whole, pages[0], pages[1], 1, blank, 2, 1, 0), 0) << rods;
+        std::printf("[ rods %d ] pages %dx%d, %dx%d\n", rods, pages[0].cols, pages[0].rows, pages[1].cols,
+                    pages[1].rows);
+        EXPECT_LE(pages[0].cols + pages[1].cols, 1.02 * 1400) << "the pages hold the plates";
+        for (const cv::Mat &page : pages) {
+            EXPECT_LE(page.rows, 1.02 * 1200) << "the page holds the machine";
+            cv::Mat grey;
+            cv::cvtColor(page, grey, cv::COLOR_BGR2GRAY);
+            // The paper comes out about 108, the halo the brightening leaves round the print 215 at most.
+            EXPECT_EQ(cv::countNonZero(grey > 228), 0) << "the page holds the rods";
         }
     }
 }

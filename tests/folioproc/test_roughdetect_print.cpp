@@ -4,6 +4,7 @@
 #include "InterfaceFP.h"
 #include "RoughDetectPrint.h"
 
+#include "drawnprint.h"
 #include "printshare.h"
 
 #include <gtest/gtest.h>
@@ -202,34 +203,6 @@ TEST(RoughDetectRealPrint, ALaserLitSpreadPartsAtItsFold)
     EXPECT_NEAR(left.cols, right.cols, 0.1 * left.cols);
 }
 
-namespace {
-
-// Lines of drawn letters (dark strokes of a letter's height `h`, in words) filling `area` of a
-// grey or BGR picture; `down` runs the lines down the picture, as on a page lying sideways.
-void drawText(cv::Mat picture, const cv::Rect &area, int h, bool down, cv::RNG &rng)
-{
-    const int pitch = 2 * h;
-    const cv::Scalar ink = cv::Scalar::all(40);
-    const int across = down ? area.width : area.height, along = down ? area.height : area.width;
-    for (int line = 0; line + h <= across; line += pitch) {
-        int at = 0;
-        while (at + h < along) {
-            const int letters = rng.uniform(2, 9);
-            for (int k = 0; k < letters && at + h < along; ++k) {
-                const int w = rng.uniform(h / 2, h);
-                const int tall = rng.uniform(h * 2 / 3, h + 1);
-                const cv::Rect letter = down ? cv::Rect(area.x + line + h - tall, area.y + at, tall, w)
-                                             : cv::Rect(area.x + at, area.y + line + h - tall, w, tall);
-                // An open letter: two stems and a bar, as strokes are.
-                cv::rectangle(picture, letter, ink, std::max(1, h / 6));
-                at += w + h / 4;
-            }
-            at += h; // the space between words
-        }
-    }
-}
-
-} // namespace
 
 namespace {
 
