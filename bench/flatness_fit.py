@@ -15,9 +15,9 @@ def main():
     if len(sys.argv) < 4:
         print(__doc__, file=sys.stderr)
         return 2
-    spec = importlib.util.spec_from_file_location('flatness', sys.argv[1])
-    flatness = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(flatness)
+    tool = importlib.util.spec_from_file_location('flatness', sys.argv[1])
+    flatness = importlib.util.module_from_spec(tool)
+    tool.loader.exec_module(flatness)
     measure = flatness.page_metrics
 
     def page_metrics(grid, pts, matched):
