@@ -54,7 +54,8 @@
 //                  calSpaceCurveSpread, with the text-line and outline adjustments of
 //                  BookDetectFun_adjust.cpp (TextLineAdjustment, TextLineBinary, TextLineSlope,
 //                  BorderAdjust, BorderBend, BorderOffsets), then each page taken out to the
-//                  outline's outer side (outlineColumn, bookMaskColumn, extendPageToColumn): MappedCurves -> flat
+//                  outline's outer side (outlineColumn, bookMaskColumn, extendPageToColumn), or cut back
+//                  to the book where it runs past it (offBookSamples, trimPageOuterEnd): MappedCurves -> flat
 //                  curves per page (PageSpread, SpreadScene)
 //    6c pages      RedLineDell_render.cpp, bookSpread and finishSpread, on the upright photo of
 //                  common/UprightPhoto.cpp: flat curves -> spread, pages, blankFlags
@@ -339,6 +340,17 @@ public:
     // flat columns going on as over its last kOutlineFit samples, flat rows and depths those of
     // its outer sample. Curves that do not match end the run.
     static void extendPageToColumn(CurveLinePostion *curves, bool side, float column);
+    // How many samples at the page's outer end lie off the book mask along its laser curves
+    // (between its edge curves), turned as in outlineColumn: the lower median over the curves of
+    // the run of outer samples before the first on the book, each run at most a quarter of the
+    // curve (a curve with no sample on the book within that counts 0); 0 without laser curves or
+    // an empty mask. A finger or cot beside the page widens the outline the curves are traced in,
+    // so gaps laid along their neighbours may run on over the platform.
+    static int offBookSamples(const SpaceCurves &image, cv::Mat mask, cv::Point2f centre, float angle, float aspect,
+                              bool side);
+    // Takes `count` samples off the page's outer end: image and flat curves and depths alike.
+    // Curves that do not match, or a count that would leave fewer than two samples, end the run.
+    static void trimPageOuterEnd(CurveLinePostion *curves, bool side, int count);
     static constexpr int kOutlineSlack = 6;
     static constexpr size_t kOutlineFit = 20;
     // Renders both flat pages into one canvas and finishes them into the outputs (pageMode 0: full,

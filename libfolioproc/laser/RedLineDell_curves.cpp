@@ -90,6 +90,12 @@ bool RedLineDell::mapSpread(MappedCurves *m, cv::RotatedRect bookBox, cv::Rotate
     for (const bool left : {true, false}) {
         const SpaceCurves &image = left ? m->pages.leftImageCurves : m->pages.rightImageCurves;
         const float angle = s.bookRad + (left ? s.leftRad : s.rightRad);
+        // Curves laid out over the platform beside a cot go back to the book, to a thin rim.
+        const int off = offBookSamples(image, m->bookMask, m->turnCentre, angle, s.aspect, left);
+        if (off > kOutlineSlack) {
+            trimPageOuterEnd(&m->pages, left, off - kOutlineSlack);
+            continue;
+        }
         float column = outlineColumn(image, outline, m->turnCentre, angle, s.aspect, left);
         const float book = bookMaskColumn(image, m->bookMask, m->turnCentre, angle, s.aspect, left, column);
         if (std::isfinite(column) && std::isfinite(book))

@@ -363,3 +363,59 @@ void RedLineDell::extendPageToColumn(CurveLinePostion *curves, bool side, float 
         depths.insert(side ? depths.begin() : depths.end(), static_cast<size_t>(extra), z);
     }
 }
+
+int RedLineDell::offBookSamples(const SpaceCurves &image, cv::Mat mask, cv::Point2f centre, float angle, float aspect,
+                                bool side)
+{
+    if (image.size() < 3 || mask.empty() || mask.type() != CV_8UC1)
+        return 0;
+    std::vector<int> runs;
+    for (size_t k = 1; k + 1 < image.size(); ++k) {
+        const SpaceCurve &c = image[k];
+        const int n = static_cast<int>(c.size());
+        int run = 0;
+        for (int t = 0; t < n / 4; ++t) {
+            const SPACEPoint &q = side ? c[static_cast<size_t>(t)] : c[static_cast<size_t>(n - 1 - t)];
+            const cv::Point2f p = MathFun1::pointTurn(cv::Point2f(q.x, q.y), centre, -angle, aspect);
+            const int px = static_cast<int>(std::lround(p.x));
+            const int py = static_cast<int>(std::lround(p.y));
+            if (px >= 0 && py >= 0 && px < mask.cols && py < mask.rows && mask.at<uchar>(py, px) != 0) {
+                run = t;
+                break;
+            }
+        }
+        runs.push_back(run);
+    }
+    // The lower median: a line whose end lies on a cot, or one crossing a dark patch of the page,
+    // moves it by no more than one place.
+    std::sort(runs.begin(), runs.end());
+    return runs[(runs.size() - 1) / 2];
+}
+
+void RedLineDell::trimPageOuterEnd(CurveLinePostion *curves, bool side, int count)
+{
+    SpaceCurves &image = imageCurvesOf(curves, side);
+    SpaceCurves &flat = flatCurvesOf(curves, side);
+    std::vector<float> &depths = side ? curves->leftDepths : curves->rightDepths;
+    if (image.empty() || count <= 0)
+        return;
+    checkEqualLengths(image, "image curves of one page differ in length");
+    checkEqualLengths(flat, "flat curves of one page differ in length");
+    const size_t n = image.front().size();
+    if (flat.size() != image.size() || flat.front().size() != n)
+        throw BookRunAbort("page curves do not match their flat curves");
+    if (static_cast<size_t>(count) + 2 > n)
+        throw BookRunAbort("page cut back to nothing");
+    const auto cut = [&](auto &v) {
+        if (side)
+            v.erase(v.begin(), v.begin() + count);
+        else
+            v.erase(v.end() - count, v.end());
+    };
+    for (SpaceCurve &c : image)
+        cut(c);
+    for (SpaceCurve &c : flat)
+        cut(c);
+    if (depths.size() == n)
+        cut(depths);
+}

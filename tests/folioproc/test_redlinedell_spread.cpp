@@ -324,4 +324,43 @@ TEST(PageSpread, PagesReachTheOutlineBeyondTheEdgeCutsBox)
         EXPECT_EQ(im.back().x, 1350.0f);
 }
 
+
+// Curves laid along their neighbours over the platform beside a cot (the outline reaches past
+// the page) go back to where the book mask ends along them, to a thin rim; a cot across one
+// line's end does not hold the page out. A page on the book is extended as before.
+TEST(PageSpread, PagesRunningPastTheBookGoBackToIt)
+{
+    for (int type : {0, 2}) {
+        Pages p(type);
+        const double zr = p.engine.book.referenceDepth;
+        const auto flat = [zr](int) { return zr; };
+        fillPage(&p, true, 300, 500, {1500, 1300, 1100, 900}, flat);
+        fillPage(&p, false, 800, 500, {1500, 1300, 1100, 900}, flat);
+        p.engine.photo = cv::Mat(1728, 1500, CV_8UC3, cv::Scalar::all(255));
+        p.engine.scale = 1.0f;
+        RedLineDell::MappedCurves m;
+        m.pages = p.curves;
+        m.bookMask = cv::Mat(1728, 1500, CV_8UC1, cv::Scalar(255));
+        m.bookMask.colRange(1260, 1500).setTo(0);
+        cv::rectangle(m.bookMask, cv::Rect(1260, 1080, 240, 40), cv::Scalar(255), cv::FILLED);
+        m.imageSpine = m.turnCentre = cv::Point2f(800.0f, 1050.0f);
+        const cv::RotatedRect outline(cv::Point2f(800.0f, 1050.0f), cv::Size2f(1100.0f, 1300.0f), 0.0f);
+        ASSERT_TRUE(p.engine.mapSpread(&m, outline)) << type;
+        const CurveLinePostion &c = m.pages;
+        ASSERT_EQ(c.rightImageCurves.size(), 6u) << type;
+        for (size_t k = 0; k < c.rightImageCurves.size(); ++k) {
+            const SpaceCurve &im = c.rightImageCurves[k];
+            const SpaceCurve &fl = c.rightFlatCurves[k];
+            ASSERT_EQ(im.size(), 466u) << type << " " << k;
+            ASSERT_EQ(fl.size(), 466u) << type << " " << k;
+            EXPECT_EQ(im.front().x, 800.0f) << type << " " << k;
+            EXPECT_EQ(im.back().x, static_cast<float>(1259 + RedLineDell::kOutlineSlack)) << type << " " << k;
+            EXPECT_NEAR(fl.back().x - fl.front().x, 465.0f, 0.01f) << type << " " << k;
+        }
+        EXPECT_EQ(c.rightDepths.size(), 466u) << type;
+        for (const SpaceCurve &im : c.leftImageCurves)
+            EXPECT_EQ(im.front().x, 250.0f) << type;
+    }
+}
+
 } // namespace
