@@ -85,6 +85,9 @@ std::vector<float> subRowBorder(const cv::Mat &grey, const std::vector<int> &lin
 // The camera's distance over the page's height in the picture where its focal length is not
 // known; see columnLength.
 constexpr double kDistanceOverHeight = 1.15;
+// How much more paper a column's slope on one side of it tells than that on the other (a share of
+// the lesser) before the span its slope is taken over is halved.
+constexpr double kSlopeTurn = 0.1;
 
 // Length of paper each page column holds, up to one factor for the whole page, from the page's
 // height in the picture between its borders: a column whose paper lies deeper looks shorter and
@@ -125,7 +128,22 @@ std::vector<float> columnLength(const std::vector<float> &top, const std::vector
     for (int x = 0; x < n; ++x) {
         if (!measured[x])
             continue;
-        const int a = std::max(runStart[x], x - kSlope), b = std::min(runEnd[x], x + kSlope);
+        // Where the slope changes within the span (into the fold), the span shrinks: the steep
+        // paper by the fold, taken into a wide span, made the paper beside it too long.
+        int reach = kSlope, a = 0, b = 0;
+        while (true) {
+            a = std::max(runStart[x], x - reach);
+            b = std::min(runEnd[x], x + reach);
+            if (reach <= kSlope / 4 || a == x || b == x)
+                break;
+            const double before = (height[x] - height[a]) / static_cast<double>(x - a) / height[x];
+            const double after = (height[b] - height[x]) / static_cast<double>(b - x) / height[x];
+            const double lengthBefore = std::hypot(1.0, distance * before);
+            const double lengthAfter = std::hypot(1.0, distance * after);
+            if (std::fabs(lengthAfter - lengthBefore) <= kSlopeTurn * std::min(lengthBefore, lengthAfter))
+                break;
+            reach /= 2;
+        }
         if (b <= a) {
             length[x] = 1.0f / std::max(1.0f, height[x]);
             continue;

@@ -1,6 +1,8 @@
 // The book export without laser lines on a curled book drawn through the widest camera's lens:
-// the pages' width spread evenly from the fold outwards when the camera is known.
+// the pages' width spread evenly from the fold outwards when the camera is known; the paper's
+// length by the fold of a page lying high, seen by a known camera.
 #include "InterfaceFP.h"
+#include "RoughDetectBorders.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -134,6 +136,45 @@ std::vector<double> dotColumns(const cv::Mat &page)
     return columns;
 }
 
+// A right page rising `rise` mm out of its fold within some `reach` mm, seen by a camera of focal
+// length `f` pixels from 340 mm, the fold 20 mm right of its axis. Returns the paper the column
+// lengths give between the page's first two columns of dots (9 and 24 mm from the fold) over the
+// true 15 mm, the page's scale taken from its flat part.
+double firstGapByColumnLengths(double rise, double reach, double f)
+{
+    const Profile page = curledPage(2.0, rise, reach);
+    const int m = static_cast<int>(page.across.size());
+    const double platform = 340.0, beyond = 20.0;
+    std::vector<double> column(m);
+    for (int i = 0; i < m; ++i)
+        column[i] = f * (beyond + page.across[i]) / (platform - page.height[i]);
+    const int n = static_cast<int>(column.back() - column.front());
+    std::vector<float> top(n), bottom(n);
+    std::vector<double> arc(n);
+    for (int c = 0, i = 1; c < n; ++c) {
+        const double x = column.front() + c;
+        while (i < m - 1 && column[i] < x)
+            ++i;
+        const double t = (x - column[i - 1]) / (column[i] - column[i - 1]);
+        arc[c] = 0.05 * (i - 1 + t);
+        const double depth = platform - (page.height[i - 1] + t * (page.height[i] - page.height[i - 1]));
+        // A page 400 mm tall, its middle on the camera's axis.
+        top[c] = static_cast<float>(3000.0 - 200.0 * f / depth);
+        bottom[c] = static_cast<float>(3000.0 + 200.0 * f / depth);
+    }
+    const std::vector<float> length =
+        roughborders::columnLength(top, bottom, -column.front(), std::vector<uchar>(n, 1), f);
+    std::vector<double> summed(n + 1, 0.0);
+    for (int c = 0; c < n; ++c)
+        summed[c + 1] = summed[c] + length[c];
+    const auto at = [&](double u) {
+        const int c = static_cast<int>(std::lower_bound(arc.begin(), arc.end(), u) - arc.begin());
+        return summed[std::min(c, n)];
+    };
+    const double perMm = (at(260.0) - at(60.0)) / 200.0;
+    return (at(24.0) - at(9.0)) / perMm / 15.0;
+}
+
 } // namespace cameradrawn
 
 TEST(RoughDetectCamera, CurledPagesOfTheWidestCameraKeepTheirDotsEvenlySpaced)
@@ -165,4 +206,23 @@ TEST(RoughDetectCamera, CurledPagesOfTheWidestCameraKeepTheirDotsEvenlySpaced)
         for (size_t i = 0; i < gaps.size(); ++i)
             EXPECT_NEAR(gaps[i] / median, 1.0, 0.02) << "gap " << i << " from the fold";
     }
+}
+
+TEST(RoughDetectCamera, ColumnLengthsByTheFoldOfAPageLyingHigh)
+{
+    // The paper by the fold of a page lying far higher than the fold (a book opened off its middle)
+    // is nearly upright: its slope turns within the span slopes were taken over, and the steep
+    // paper next to the fold made that beside it come out 3 to 6 % too long.
+    struct Case
+    {
+        const char *name;
+        double rise, reach, focal;
+    };
+    const Case cases[] = {
+        {"ordinary curl", 19.0, 30.0, 2300.0},
+        {"high page", 23.0, 18.0, 2300.0},
+        {"high page, half the pixels", 32.0, 25.0, 1150.0},
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(cameradrawn::firstGapByColumnLengths(c.rise, c.reach, c.focal), 1.0, 0.02) << c.name;
 }
