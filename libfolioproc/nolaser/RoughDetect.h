@@ -40,8 +40,8 @@
 // 7. Page mapping; RoughDetect_map.cpp, bookspreadPiexMappedTest1; a page, its PageView -> the flat
 //    page, or the page as given where its borders are no paper; RoughDetectMap. Its steps pass a
 //    PageBorders on: borderRows, rakeTrim (RoughDetect_rake.cpp), smoothBorders, fineBorders,
-//    stripWidths, stripLayout and warpStrips (RoughDetect_strips.cpp). It smooths the border
-//    lines (RoughDetect_smooth.cpp; RoughDetectSmooth) and cuts the page to its content
+//    stripWidths, stripLayout, stripsAlongLengths and warpStrips (RoughDetect_strips.cpp). It
+//    smooths the border lines (RoughDetect_smooth.cpp; RoughDetectSmooth) and cuts the page to its content
 //    (RoughDetect_adjust.cpp, bookFinalAdjust; RoughDetectAdjust) and brightens it
 //    (RoughDetect_light.cpp, lightEnhance; RoughDetectMap). Pages the split hands out unmapped
 //    (no paper borders to map by) are straightened by their lines of print instead:
@@ -305,6 +305,8 @@ public:
         // Columns [first, last) the borders are judged on; `skip` marks those on the photo's edge.
         int first = 0, last = 0;
         std::vector<uchar> skip;
+        // Length of paper each column holds (step 5; columnLength), up to one factor.
+        std::vector<float> length;
     };
     // Step 1: the borders' rows from the part's edges (the first edge within 15 % of its height from
     // the top and from the bottom), jumps in the middle that lead away from the line's mean undone,
@@ -338,6 +340,11 @@ public:
     // output's width goes to *outWidth.
     static std::vector<StripPlace> stripLayout(int w, int step, const float widths[kPageStrips + 1], float total,
                                                bool left, int *outWidth);
+    // Step 6, continued: a strip whose columns hold lengths of paper so unlike that laying them
+    // evenly would move print by over a pixel is laid in pieces, each as wide as the paper it
+    // holds (`length` per column of the page).
+    static std::vector<StripPlace> stripsAlongLengths(const std::vector<StripPlace> &places,
+                                                      const std::vector<float> &length);
     // Step 7: the page's strips warped into an output `width` columns wide, so that the borders run
     // along its top and bottom rows; columns no strip lands on are black.
     static cv::Mat warpStrips(const PageBorders &borders, const std::vector<StripPlace> &places, int width);

@@ -52,7 +52,8 @@ cv::Mat RoughDetect::bookspreadPiexMappedTest1(cv::Mat part, int side, int trim,
     float widths[kPageStrips + 1];
     const float total = stripWidths(borders, left, view, widths);
     int width = 0;
-    const std::vector<StripPlace> places = stripLayout(w, step, widths, total, left, &width);
+    const std::vector<StripPlace> places =
+        stripsAlongLengths(stripLayout(w, step, widths, total, left, &width), borders.length);
     cv::Mat adjusted = bookFinalAdjust(warpStrips(borders, places, width), 12, 20, left, trim, borders.trimmed);
     lightEnhance(adjusted);
     return adjusted;

@@ -72,6 +72,7 @@ float RoughDetect::stripWidths(PageBorders &borders, bool left, const PageView &
         measured[x] = !skip[x] && !pastCorner(x) && borders.topSteps[x] > 0 && borders.bottomSteps[x] > 0;
     dropShortRuns(measured);
     const std::vector<float> g = columnLength(borders.topFine, borders.bottomFine, axis, measured, view.focal);
+    borders.length = g;
     std::vector<uchar> topMeasured(w), bottomMeasured(w);
     for (int x = 0; x < w; ++x) {
         topMeasured[x] = !skip[x] && !pastCorner(x) && borders.topSteps[x] > 0;
@@ -206,6 +207,59 @@ std::vector<RoughDetect::StripPlace> RoughDetect::stripLayout(int w, int step, c
             places.push_back({s, w, s, w - 1, x0, x1});
     }
     return places;
+}
+
+std::vector<RoughDetect::StripPlace> RoughDetect::stripsAlongLengths(const std::vector<StripPlace> &places,
+                                                                     const std::vector<float> &length)
+{
+    // Pieces of a few columns: by the fold of a page rising nearly upright the paper's length per
+    // column changes severalfold within one strip, and pieces this narrow follow it.
+    constexpr int kPiece = 5;
+    // Laid evenly, a strip keeps its one warp while no print in it lands over a pixel off.
+    constexpr double kMisplaced = 1.0;
+    std::vector<StripPlace> out;
+    for (const StripPlace &p : places) {
+        const int s = p.sample0, e = p.sample1 + 1;
+        const int wide = p.x1 - p.x0;
+        if (e - s < 2 * kPiece || wide < 2 * kPiece || e > static_cast<int>(length.size()) || s < 0) {
+            out.push_back(p);
+            continue;
+        }
+        // Where each source column lands when the strip is laid by its paper: the length before it.
+        std::vector<double> along(e - s + 1, 0.0);
+        for (int c = s; c < e; ++c)
+            along[c - s + 1] = along[c - s] + std::max(0.0f, length[c]);
+        const double all = along.back();
+        double worst = 0.0;
+        for (int c = s; all > 0.0 && c <= e; ++c)
+            worst = std::max(worst, std::fabs(along[c - s] / all - (c - s) / static_cast<double>(e - s)) * wide);
+        if (worst <= kMisplaced) {
+            out.push_back(p);
+            continue;
+        }
+        const int pieces = (e - s) / kPiece;
+        const size_t firstPiece = out.size();
+        int from = s, x = p.x0;
+        for (int i = 1; i <= pieces; ++i) {
+            const int c1 = s + i * (e - s) / pieces;
+            const int x1 = i == pieces ? p.x1 : p.x0 + static_cast<int>(std::lround(along[c1 - s] / all * wide));
+            // A piece too narrow to warp joins the next; the last, the one before it.
+            if (x1 - x < 2) {
+                if (i < pieces || out.size() == firstPiece)
+                    continue;
+                out.back().sample1 = e - 1;
+                out.back().source1 = p.source1;
+                out.back().x1 = p.x1;
+                break;
+            }
+            out.push_back({from, i == pieces ? p.source1 : std::min(p.source1, c1 + 1), from, c1 - 1, x, x1});
+            from = c1;
+            x = x1;
+        }
+        if (out.size() == firstPiece)
+            out.push_back(p);
+    }
+    return out;
 }
 
 cv::Mat RoughDetect::warpStrips(const PageBorders &borders, const std::vector<StripPlace> &places, int width)

@@ -884,3 +884,50 @@ TEST(RoughDetectMap, StripLayoutLaysEitherPageFromItsSpineWithoutGaps)
         EXPECT_LE(left ? outer.x0 : width - outer.x1, 3) << left;
     }
 }
+
+TEST(RoughDetectMap, StripHoldingUnevenPaperIsLaidInPiecesAsWideAsTheirPaper)
+{
+    // A strip by the fold of a page rising nearly upright holds severalfold more paper at its fold
+    // end; laid evenly, the print in it was pushed outwards. Even paper keeps its one strip.
+    const RoughDetect::StripPlace strip{40, 66, 40, 64, 100, 190};
+    struct Case
+    {
+        const char *name;
+        std::function<float(int)> length;
+        bool pieces;
+    };
+    const Case cases[] = {
+        {"even", [](int) { return 1.0f; }, false},
+        {"slowly changing", [](int c) { return 1.0f + 0.002f * c; }, false},
+        {"steep at the fold", [](int c) { return 1.0f + 6.0f * std::exp(-(c - 40) / 6.0f); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> length(100);
+        for (int x = 0; x < 100; ++x)
+            length[x] = c.length(x);
+        const std::vector<RoughDetect::StripPlace> laid = RoughDetect::stripsAlongLengths({strip}, length);
+        ASSERT_FALSE(laid.empty());
+        EXPECT_EQ(laid.size() > 1, c.pieces);
+        EXPECT_EQ(laid.front().sample0, strip.sample0);
+        EXPECT_EQ(laid.front().x0, strip.x0);
+        EXPECT_EQ(laid.back().sample1, strip.sample1);
+        EXPECT_EQ(laid.back().source1, strip.source1);
+        EXPECT_EQ(laid.back().x1, strip.x1);
+        double all = 0.0;
+        for (int x = strip.sample0; x <= strip.sample1; ++x)
+            all += length[x];
+        double before = 0.0;
+        for (size_t k = 0; k < laid.size(); ++k) {
+            if (k > 0) {
+                EXPECT_EQ(laid[k].sample0, laid[k - 1].sample1 + 1) << k;
+                EXPECT_EQ(laid[k].x0, laid[k - 1].x1) << k;
+                // Each piece begins where the paper before it ends.
+                EXPECT_NEAR(laid[k].x0, strip.x0 + before / all * (strip.x1 - strip.x0), 1.0) << k;
+            }
+            EXPECT_GE(laid[k].x1 - laid[k].x0, 2) << k;
+            for (int x = laid[k].sample0; x <= laid[k].sample1; ++x)
+                before += length[x];
+        }
+    }
+}
