@@ -35,9 +35,10 @@ std::vector<float> subRowBorder(const cv::Mat &grey, const std::vector<int> &lin
 // Length of paper each page column holds (one factor for the whole page aside), from the page's
 // height between its borders `top` and `bottom` (rows per column), seen by a camera looking
 // straight down at column `axis` with a focal length of `focal` columns (0 or NaN: not known, taken
-// from the page's height); columns not `measured` take the nearest measured column's.
+// from the page's height); columns not `measured` take the nearest measured column's. `fold`: the
+// page's column at the fold (-1: not known).
 std::vector<float> columnLength(const std::vector<float> &top, const std::vector<float> &bottom, double axis,
-                                const std::vector<uchar> &measured, double focal = 0.0);
+                                const std::vector<uchar> &measured, double focal = 0.0, int fold = -1);
 
 // Columns [first, last) of a page that its borders are judged on.
 std::pair<int, int> judgedColumns(int n, bool left);

@@ -103,7 +103,7 @@ constexpr double kSlopeTurn = 0.1;
 // of whatever was taken for a border, and a strip widened by it stretches its print into streaks.
 // Such a column takes the length of the nearest measured column: the map goes on as it stood.
 std::vector<float> columnLength(const std::vector<float> &top, const std::vector<float> &bottom, double axis,
-                                const std::vector<uchar> &measured, double focal)
+                                const std::vector<uchar> &measured, double focal, int fold)
 {
     const int n = static_cast<int>(top.size());
     std::vector<float> height(n);
@@ -128,13 +128,16 @@ std::vector<float> columnLength(const std::vector<float> &top, const std::vector
     for (int x = 0; x < n; ++x) {
         if (!measured[x])
             continue;
-        // Where the slope changes within the span (into the fold), the span shrinks: the steep
-        // paper by the fold, taken into a wide span, made the paper beside it too long.
+        // Where the slope changes within the span on the fold's half of the page, the span shrinks:
+        // the steep paper by the fold, taken into a wide span, made the paper beside it too long.
+        // Towards the outer edge the borders bend round corners and fingers more than the paper
+        // does, and the wide span reads them better.
+        const bool byTheFold = fold < 0 || 2 * std::abs(x - fold) < n;
         int reach = kSlope, a = 0, b = 0;
         while (true) {
             a = std::max(runStart[x], x - reach);
             b = std::min(runEnd[x], x + reach);
-            if (reach <= kSlope / 4 || a == x || b == x)
+            if (!byTheFold || reach <= kSlope / 4 || a == x || b == x)
                 break;
             const double before = (height[x] - height[a]) / static_cast<double>(x - a) / height[x];
             const double after = (height[b] - height[x]) / static_cast<double>(b - x) / height[x];

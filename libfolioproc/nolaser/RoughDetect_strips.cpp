@@ -71,7 +71,8 @@ float RoughDetect::stripWidths(PageBorders &borders, bool left, const PageView &
     for (int x = 0; x < w; ++x)
         measured[x] = !skip[x] && !pastCorner(x) && borders.topSteps[x] > 0 && borders.bottomSteps[x] > 0;
     dropShortRuns(measured);
-    const std::vector<float> g = columnLength(borders.topFine, borders.bottomFine, axis, measured, view.focal);
+    const std::vector<float> g = columnLength(borders.topFine, borders.bottomFine, axis, measured, view.focal,
+                                                 left ? w - 1 : 0);
     borders.length = g;
     std::vector<uchar> topMeasured(w), bottomMeasured(w);
     for (int x = 0; x < w; ++x) {

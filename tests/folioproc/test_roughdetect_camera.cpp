@@ -163,7 +163,7 @@ double firstGapByColumnLengths(double rise, double reach, double f)
         bottom[c] = static_cast<float>(3000.0 + 200.0 * f / depth);
     }
     const std::vector<float> length =
-        roughborders::columnLength(top, bottom, -column.front(), std::vector<uchar>(n, 1), f);
+        roughborders::columnLength(top, bottom, -column.front(), std::vector<uchar>(n, 1), f, 0);
     std::vector<double> summed(n + 1, 0.0);
     for (int c = 0; c < n; ++c)
         summed[c + 1] = summed[c] + length[c];

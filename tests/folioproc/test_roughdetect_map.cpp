@@ -931,3 +931,24 @@ TEST(RoughDetectMap, StripHoldingUnevenPaperIsLaidInPiecesAsWideAsTheirPaper)
         }
     }
 }
+
+TEST(RoughDetectBorders, BordersBendingRoundTheOuterCornerAreReadOverTheWholeSpan)
+{
+    // A flat page 800 columns wide, the fold at column 0, whose top border bends 8 rows up over the
+    // last 24 columns before a corner (a rounded corner, not paper; past it nothing is measured).
+    // A slope span shrunk there read the bend as steep paper and stretched the print beside the
+    // corner; only on the fold's half of the page does the span shrink.
+    const int n = 800, corner = 740;
+    std::vector<float> top(n, 300.0f), bottom(n, 1500.0f);
+    std::vector<uchar> measured(n, 1);
+    for (int x = corner - 24; x < n; ++x) {
+        const float t = std::min(1.0f, (x - (corner - 24)) / 24.0f);
+        top[x] -= 8.0f * t * t;
+    }
+    std::fill(measured.begin() + corner, measured.end(), 0);
+    const std::vector<float> length = roughborders::columnLength(top, bottom, 400.0, measured, 2000.0, 0);
+    double bend = 0.0;
+    for (int x = corner - 24; x < corner; ++x)
+        bend += length[x] / length[400];
+    EXPECT_LT(bend / 24.0, 1.03);
+}
