@@ -288,6 +288,22 @@ TEST(RoughDetectGround, ASheetLyingAcrossALightDeskIsNoSpread)
     }
 }
 
+TEST(RoughDetectGround, ASheetTurnedAQuarterIsNoSpreadThoughItsParagraphsPart)
+{
+    // A sheet lying turned a quarter on a light wooden desk, its lines running down it in two
+    // paragraphs parted by a blank band down its middle: found by its colour and parted there, it was
+    // returned as two pages.
+    cv::Mat photo(1500, 2000, CV_8UC3, cv::Scalar(150, 185, 210));
+    photo(cv::Rect(300, 250, 1400, 1000)).setTo(cv::Scalar::all(232));
+    cv::RNG rng(8850);
+    drawText(photo, cv::Rect(380, 330, 560, 840), 20, true, rng);
+    drawText(photo, cv::Rect(1060, 330, 560, 840), 20, true, rng);
+    cv::Mat whole, left, right;
+    int blank[2] = {-7, -7};
+    EXPECT_LT(bookSpreadNoLaser(photo, whole, left, right, 1, blank, 2, 1, 0), 0);
+    EXPECT_TRUE(left.empty() && right.empty());
+}
+
 TEST(RoughDetectGround, LinesOfPrintComeOutStraighterThanThePhotos)
 {
     // The lines bent into the gutter and ran aslant in the photo's halves, which came back as the
