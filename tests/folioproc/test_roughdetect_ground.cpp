@@ -288,6 +288,41 @@ TEST(RoughDetectGround, ASheetLyingAcrossALightDeskIsNoSpread)
     }
 }
 
+TEST(RoughDetectGround, ASheetTurnedAQuarterIsNoSpreadThoughItsParagraphsPart)
+{
+    // A sheet lying turned a quarter on a light wooden desk, its lines running down it in two
+    // paragraphs parted by a blank band down its middle: found by its colour and parted there, it was
+    // returned as two pages.
+    cv::Mat photo(1500, 2000, CV_8UC3, cv::Scalar(150, 185, 210));
+    photo(cv::Rect(300, 250, 1400, 1000)).setTo(cv::Scalar::all(232));
+    cv::RNG rng(8850);
+    drawText(photo, cv::Rect(380, 330, 560, 840), 20, true, rng);
+    drawText(photo, cv::Rect(1060, 330, 560, 840), 20, true, rng);
+    cv::Mat whole, left, right;
+    int blank[2] = {-7, -7};
+    EXPECT_LT(bookSpreadNoLaser(photo, whole, left, right, 1, blank, 2, 1, 0), 0);
+    EXPECT_TRUE(left.empty() && right.empty());
+}
+
+TEST(RoughDetectGround, AnUprightSpreadWithATablePrintedSidewaysIsSplit)
+{
+    // An open book on a light wooden desk: the left page's lines run across, the right page holds a
+    // table printed sideways, its lines running down. More lines run down than across, but far from
+    // all: the book lies upright, and it is split at its gutter.
+    cv::Mat photo(1500, 2000, CV_8UC3, cv::Scalar(150, 185, 210));
+    photo(cv::Rect(200, 150, 1600, 1200)).setTo(cv::Scalar::all(232));
+    for (int x = 960; x < 1040; ++x)
+        photo(cv::Rect(x, 150, 1, 1200)) -= cv::Scalar::all(30.0 * (1.0 - std::abs(x - 1000) / 40.0));
+    cv::RNG rng(8851);
+    drawText(photo, cv::Rect(300, 260, 600, 980), 24, false, rng);
+    drawText(photo, cv::Rect(1100, 260, 600, 980), 20, true, rng);
+    cv::Mat whole, left, right;
+    int blank[2] = {-7, -7};
+    ASSERT_EQ(bookSpreadNoLaser(photo, whole, left, right, 1, blank, 2, 1, 0), 0);
+    for (const cv::Mat &page : {left, right})
+        EXPECT_NEAR(page.cols, 800, 40);
+}
+
 TEST(RoughDetectGround, LinesOfPrintComeOutStraighterThanThePhotos)
 {
     // The lines bent into the gutter and ran aslant in the photo's halves, which came back as the

@@ -11,6 +11,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -282,6 +283,49 @@ void aDeepShadeOnGrainyPaper(cv::Mat book, cv::RNG &rng)
     twoPagesAndAShade(book, rng, 30.0, 8.0);
 }
 
+// The fold seen aslant in four pieces, none down half the page, and letters' ends lined up beside
+// it: together the pieces run as far down as the fold, and the short line apart is print.
+void aFoldAslantInPiecesAndLetterEnds(cv::Mat book, cv::RNG &rng)
+{
+    twoPages(book, rng);
+    for (int i = 0; i < 4; ++i) {
+        const int y0 = 300 * i, y1 = y0 + 240;
+        cv::line(book, cv::Point(890 + y0 / 60, y0), cv::Point(890 + y1 / 60, y1), cv::Scalar::all(60), 2);
+    }
+    cv::line(book, cv::Point(948, 300), cv::Point(948, 520), cv::Scalar::all(60), 2);
+}
+
+// Beside the fold, a block of short lines running down (a table printed sideways): their ends in
+// several places are no letters' ends of one column, and keep the fold from being told.
+void theFoldAndShortLinesDownBesideIt(cv::Mat book, cv::RNG &rng)
+{
+    drawText(book, cv::Rect(100, 100, 740, 1000), 14, false, rng);
+    drawText(book, cv::Rect(1200, 100, 500, 1000), 14, false, rng);
+    cv::line(book, cv::Point(900, 0), cv::Point(902, 1199), cv::Scalar::all(60), 2);
+    drawText(book, cv::Rect(950, 300, 220, 220), 14, true, rng);
+}
+
+// Where the spine's shade is deepest, one patch of it, soft on every side, crossing the split: no
+// stroke of print.
+void aSoftPatchOfShade(cv::Mat book, cv::RNG &rng)
+{
+    twoPages(book, rng);
+    constexpr int kTaper = 30, kTop = 500, kBottom = 580;
+    for (int y = kTop - kTaper; y < kBottom + kTaper; ++y) {
+        const double along = y < kTop ? 0.5 * (1.0 - std::cos((y - kTop + kTaper) * CV_PI / kTaper))
+                             : y >= kBottom ? 0.5 * (1.0 + std::cos((y - kBottom) * CV_PI / kTaper))
+                                            : 1.0;
+        for (int x = 888; x < 912; ++x)
+            book.at<cv::Vec3b>(y, x) -=
+                cv::Vec3b::all(cv::saturate_cast<uchar>(along * 90.0 * std::cos((x - 900) * CV_PI / 24.0)));
+    }
+}
+
+void aLampsFalloffOnCleanPaper(cv::Mat book, cv::RNG &rng)
+{
+    twoPagesAndAShade(book, rng, 7.0, 0.0);
+}
+
 // A page lying on its side: lines running down beside a plate, its hatching round column 900.
 void hatchingBesideLinesDown(cv::Mat book, cv::RNG &rng)
 {
@@ -366,6 +410,15 @@ TEST(RoughDetectGutter, ASplitIsAGutterOnlyWherePrintDoesNotCrossIt)
                                Part::NoGutter},
                           Case{"split beside a deep shade on grainy paper", aDeepShadeOnGrainyPaper, 960,
                                Part::InTheGutter},
+                          // Paper wandering by under six grains beside no spine is a lamp's falloff.
+                          Case{"split beside paper darkening by a lamp's falloff", aLampsFalloffOnCleanPaper, 960,
+                               Part::NoGutter},
+                          Case{"a soft patch of the spine's shade across the split", aSoftPatchOfShade, 900,
+                               Part::AtTheSplit},
+                          Case{"split beside a fold aslant in pieces, letters' ends beside it",
+                               aFoldAslantInPiecesAndLetterEnds, 955, Part::InTheGutter},
+                          Case{"split beside a fold, short lines running down beside it",
+                               theFoldAndShortLinesDownBesideIt, 960, Part::NoGutter},
                           Case{"the spine's shade in pieces", twoPagesAndTheShadeInPieces, 900, Part::AtTheSplit},
                           Case{"the spine's shade in short pieces", twoPagesAndTheShadeInShortPieces, 900,
                                Part::AtTheSplit},
