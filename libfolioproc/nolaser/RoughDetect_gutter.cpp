@@ -54,14 +54,19 @@ constexpr double kBandReach = 0.08;
 constexpr int kSpineLines = 2;
 
 // By how many grey levels the paper (`onPaper`) of rows y0 .. y1-1 darkens from both sides of
-// columns a .. b into the columns within k of the split; 0 where it is darker elsewhere.
-double valleyAt(const cv::Mat &grey, const cv::Mat &onPaper, int a, int b, int split, int k, int y0, int y1)
+// columns a .. b into the columns within k of the split; 0 where it is darker elsewhere. Columns
+// `skip` marks (where given) are left out.
+double valleyAt(const cv::Mat &grey, const cv::Mat &onPaper, int a, int b, int split, int k, int y0, int y1,
+                const std::vector<uchar> *skip = nullptr)
 {
     const int width = b - a + 1;
+    const auto skipped = [&](int i) { return skip && (*skip)[static_cast<size_t>(a + i)]; };
     // The paper's own grey down each column (a closing would fill the narrow shade in).
     std::vector<double> columnLevel(width, 0.0);
     std::vector<uchar> values;
     for (int x = a; x <= b; ++x) {
+        if (skipped(x - a))
+            continue;
         values.clear();
         for (int y = y0; y < y1; ++y)
             if (onPaper.at<uchar>(y, x))
@@ -73,16 +78,26 @@ double valleyAt(const cv::Mat &grey, const cv::Mat &onPaper, int a, int b, int s
     }
     const int side = width / 4;
     double outer = 0.0, inner = 0.0, deepest = 1e9;
+    int outerCount = 0, innerCount = 0;
     for (int i = 0; i < side; ++i) {
-        outer += columnLevel[i];
-        inner += columnLevel[width - 1 - i];
+        if (!skipped(i)) {
+            outer += columnLevel[i];
+            ++outerCount;
+        }
+        if (!skipped(width - 1 - i)) {
+            inner += columnLevel[width - 1 - i];
+            ++innerCount;
+        }
     }
     for (int i = std::max(side, split - k - a); i < std::min(width - side, split + k + 1 - a); ++i)
-        deepest = std::min(deepest, columnLevel[i]);
+        if (!skipped(i))
+            deepest = std::min(deepest, columnLevel[i]);
     for (int i = side; i < width - side; ++i)
-        if (columnLevel[i] < deepest)
+        if (!skipped(i) && columnLevel[i] < deepest)
             return 0.0;
-    return deepest > 255.0 ? 0.0 : std::min(outer, inner) / side - deepest;
+    if (deepest > 255.0 || outerCount == 0 || innerCount == 0)
+        return 0.0;
+    return std::min(outer / outerCount, inner / innerCount) - deepest;
 }
 
 // Columns c0 .. c1-1 of the book (clipped to it) in grey, worked at scale g.
@@ -614,6 +629,7 @@ struct Reading
     const SpineLines &lines;
     const Print &print;
     double line = 0.0;
+    bool shadeOnly = false;
     Gutter base;
     // The whole book's print strokes, worked as the band is: made when first asked for.
     mutable cv::Mat bookStrokes;
@@ -636,6 +652,20 @@ struct Reading
     // of four stretches of them.
     double valley(int a, int b, int middle) const
     {
+        // Where only the shade counts, the spine's thin lines (a rule, a crease) are left out with
+        // the column on each side their edges blur into.
+        std::vector<uchar> lineColumns;
+        if (shadeOnly && !lines.spans.empty()) {
+            cv::Mat labels, stats, centroids, thin = cv::Mat::zeros(lines.mask.size(), CV_8UC1);
+            const int n = cv::connectedComponentsWithStats(lines.mask, labels, stats, centroids, 8, CV_32S);
+            for (int i = 1; i < n; ++i)
+                if (stats.at<int>(i, cv::CC_STAT_WIDTH) <= std::max(3, band.k / 5))
+                    thin.setTo(255, labels == i);
+            cv::Mat covered;
+            cv::reduce(thin, covered, 0, cv::REDUCE_MAX);
+            cv::dilate(covered, covered, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 1)));
+            lineColumns.assign(covered.ptr<uchar>(0), covered.ptr<uchar>(0) + covered.cols);
+        }
         std::vector<int> rows;
         for (int y = 0; y < band.grey.rows; ++y) {
             const int *l = print.labels.ptr<int>(y);
@@ -650,7 +680,8 @@ struct Reading
         std::vector<double> valleys;
         for (int q = 0; q < 4 && rows.size() >= 8; ++q)
             valleys.push_back(valleyAt(band.grey, band.onPaper, a, b, middle, band.k, rows[rows.size() * q / 4],
-                                       rows[(rows.size() * (q + 1) - 1) / 4] + 1));
+                                       rows[(rows.size() * (q + 1) - 1) / 4] + 1,
+                                       lineColumns.empty() ? nullptr : &lineColumns));
         std::sort(valleys.begin(), valleys.end());
         return valleys.size() == 4 ? valleys[1] : 0.0;
     }
@@ -678,12 +709,12 @@ struct Reading
         // A spine shows there: its fold (a line down half the paper by the middle, whole or in
         // pieces), or the paper darkening into it from both sides beside the print it parts.
         for (const auto &[x, h] : lines.spans)
-            j.spine = j.spine || (std::fabs(x - middle) <= band.k && 2 * h >= band.grey.rows);
-        if (!j.spine && !lines.spans.empty())
+            j.spine = j.spine || (!shadeOnly && std::fabs(x - middle) <= band.k && 2 * h >= band.grey.rows);
+        if (!j.spine && !shadeOnly && !lines.spans.empty())
             j.spine = 2 * foldRows(middle) >= band.grey.rows;
         if (!j.spine && b - a + 1 >= 8) {
             j.valley = valley(a, b, middle);
-            j.spine = j.valley >= kValleyGrains * band.grain;
+            j.shaded = j.spine = j.valley >= kValleyGrains * band.grain;
         }
         const bool wide = j.clearLines >= kGutterLines && j.clearWidth >= kGutterWidth;
         const bool narrow = j.clearLines >= kSpineGutterLines && j.clearWidth >= kSpineGutterWidth;
@@ -738,7 +769,7 @@ struct Reading
 
 } // namespace
 
-Gutter gutterAt(const cv::Mat &book, int column)
+Gutter gutterAt(const cv::Mat &book, int column, bool shadeOnly)
 {
     Gutter out;
     out.column = column;
@@ -759,7 +790,7 @@ Gutter gutterAt(const cv::Mat &book, int column)
     out.printless = false;
     out.grain = band.grain;
     print.rulesAcross = rulesAcrossOf(print, band.k);
-    const Reading reading{book, band, lines, print, line, out, {}};
+    const Reading reading{book, band, lines, print, line, shadeOnly, out, {}};
 
     // The clear columns at the split, the fold itself aside: dark and often broken, it may lie
     // where the split does.
