@@ -93,6 +93,9 @@ public:
         int spineColumn = 0;
         // A page's borders were no paper borders on the platform: the pages were not mapped.
         bool pagesRefused = false;
+        // Level borders wholly on the platform, and nothing at the gutter showing a book's: no
+        // spread, halved or not.
+        bool noBookShown = false;
     };
 
     // One run: its result code (as detect's), the upright cut it split and the split's record.

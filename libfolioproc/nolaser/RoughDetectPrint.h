@@ -41,6 +41,8 @@ struct Gutter
     // how many grey levels the paper darkens there.
     bool spine = false;
     double valley = 0.0;
+    // Whether it is the paper darkening into the split that shows the spine, not a line alone.
+    bool shaded = false;
     // The paper's grain in the band (grey levels): the depth a spine's shade must reach scales
     // with it.
     double grain = 0.0;
@@ -57,7 +59,9 @@ struct Gutter
 // running down the picture). The figures are those of the gutter taken, or of none. A clear band
 // the spine shows in nowhere is no gutter where a band across the whole book parts the print on
 // both of its sides too (panels of a grid, as slides printed several to a sheet).
-Gutter gutterAt(const cv::Mat &book, int column);
+// `shadeOnly`: the spine shows only by the paper darkening into it; a line down the band alone (a
+// rule, a crease) shows none.
+Gutter gutterAt(const cv::Mat &book, int column, bool shadeOnly = false);
 
 // Whether a clear band at least four lines of `line` rows tall crosses `strokes` (of a whole
 // book) on both sides of its columns c0 .. c1-1 and parts each side's print into a block above and

@@ -54,14 +54,19 @@ constexpr double kBandReach = 0.08;
 constexpr int kSpineLines = 2;
 
 // By how many grey levels the paper (`onPaper`) of rows y0 .. y1-1 darkens from both sides of
-// columns a .. b into the columns within k of the split; 0 where it is darker elsewhere.
-double valleyAt(const cv::Mat &grey, const cv::Mat &onPaper, int a, int b, int split, int k, int y0, int y1)
+// columns a .. b into the columns within k of the split; 0 where it is darker elsewhere. Columns
+// `skip` marks (where given) are left out.
+double valleyAt(const cv::Mat &grey, const cv::Mat &onPaper, int a, int b, int split, int k, int y0, int y1,
+                const std::vector<uchar> *skip = nullptr)
 {
     const int width = b - a + 1;
+    const auto skipped = [&](int i) { return skip && (*skip)[static_cast<size_t>(a + i)]; };
     // The paper's own grey down each column (a closing would fill the narrow shade in).
     std::vector<double> columnLevel(width, 0.0);
     std::vector<uchar> values;
     for (int x = a; x <= b; ++x) {
+        if (skipped(x - a))
+            continue;
         values.clear();
         for (int y = y0; y < y1; ++y)
             if (onPaper.at<uchar>(y, x))
@@ -73,16 +78,26 @@ double valleyAt(const cv::Mat &grey, const cv::Mat &onPaper, int a, int b, int s
     }
     const int side = width / 4;
     double outer = 0.0, inner = 0.0, deepest = 1e9;
+    int outerCount = 0, innerCount = 0;
     for (int i = 0; i < side; ++i) {
-        outer += columnLevel[i];
-        inner += columnLevel[width - 1 - i];
+        if (!skipped(i)) {
+            outer += columnLevel[i];
+            ++outerCount;
+        }
+        if (!skipped(width - 1 - i)) {
+            inner += columnLevel[width - 1 - i];
+            ++innerCount;
+        }
     }
     for (int i = std::max(side, split - k - a); i < std::min(width - side, split + k + 1 - a); ++i)
-        deepest = std::min(deepest, columnLevel[i]);
+        if (!skipped(i))
+            deepest = std::min(deepest, columnLevel[i]);
     for (int i = side; i < width - side; ++i)
-        if (columnLevel[i] < deepest)
+        if (!skipped(i) && columnLevel[i] < deepest)
             return 0.0;
-    return deepest > 255.0 ? 0.0 : std::min(outer, inner) / side - deepest;
+    if (deepest > 255.0 || outerCount == 0 || innerCount == 0)
+        return 0.0;
+    return std::min(outer / outerCount, inner / innerCount) - deepest;
 }
 
 // Columns c0 .. c1-1 of the book (clipped to it) in grey, worked at scale g.
@@ -188,6 +203,32 @@ Band bandAround(const cv::Mat &book, int column)
     return band;
 }
 
+// The print's line height: its letters' median size; without letters to tell, the disc.
+double lineHeightOf(std::vector<int> sizes, int k)
+{
+    if (sizes.size() < 10)
+        return k;
+    std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
+    return sizes[sizes.size() / 2];
+}
+
+// The sharpest edge (Sobel |dx| + |dy|) of each of the n components `labels` marks in the band.
+std::vector<int> sharpestOf(const Band &band, const cv::Mat &labels, int n)
+{
+    std::vector<int> sharpest(n, 0);
+    cv::Mat gx, gy;
+    cv::Sobel(band.grey, gx, CV_16S, 1, 0);
+    cv::Sobel(band.grey, gy, CV_16S, 0, 1);
+    for (int y = 0; y < band.grey.rows; ++y) {
+        const int *l = labels.ptr<int>(y);
+        const short *dx = gx.ptr<short>(y), *dy = gy.ptr<short>(y);
+        for (int x = 0; x < band.grey.cols; ++x)
+            if (l[x])
+                sharpest[l[x]] = std::max(sharpest[l[x]], std::abs(dx[x]) + std::abs(dy[x]));
+    }
+    return sharpest;
+}
+
 // Lines down the band are no print: the fold (a thin line, often broken, joined here), the shade
 // where a page bends into the spine (no wider than the disc). They are the spine's marks.
 struct SpineLines
@@ -195,28 +236,55 @@ struct SpineLines
     std::vector<std::pair<double, int>> spans; // column and rows of each line
     std::vector<std::pair<int, int>> shade;    // first and last column of the spine's shade
     cv::Mat mask;                              // their strokes
+    cv::Mat runs;                              // of those, the ones found as runs down the band
+    std::vector<std::pair<int, int>> rules;    // first and last column of lines told as print's rules
 };
 
-// Marks the components of `mask` that run down the band, no wider on average than `meanWidth`.
-void markLines(const Band &band, const cv::Mat &mask, int meanWidth, SpineLines *lines)
+// How the strokes a pass marks lines in were read.
+enum class Pass
+{
+    Joined,  // joined down the band: a broken fold, no wider than a fifth of the disc
+    AsFound, // as found: the shade, as wide as the disc, whole or in pieces
+    Runs,    // only their runs down the band: a fold print runs into, as wide as two discs
+};
+
+// How many times strokes (`across`) run unbroken over columns x0 .. x1 on rows y0 .. y1-1: rows
+// that do, one next to the other, are one crossing. Columns beyond the band cross nothing.
+int crossingsOf(const cv::Mat &across, int x0, int x1, int y0, int y1)
+{
+    if (x0 < 0 || x1 >= across.cols)
+        return 0;
+    int crossings = 0;
+    bool before = false;
+    for (int y = std::max(0, y0); y < std::min(across.rows, y1); ++y) {
+        const uchar *a = across.ptr<uchar>(y);
+        const bool crossed = std::all_of(a + x0, a + x1 + 1, [](uchar v) { return v != 0; });
+        crossings += crossed && !before ? 1 : 0;
+        before = crossed;
+    }
+    return crossings;
+}
+
+// Marks the components of `mask` that run down the band, thin on average for their pass.
+void markLines(const Band &band, const cv::Mat &mask, Pass pass, SpineLines *lines)
 {
     const int tall = std::max(8, band.grey.rows / 10);
+    const int meanWidth = pass == Pass::Joined ? std::max(3, band.k / 5) : pass == Pass::AsFound ? band.k : 2 * band.k;
     cv::Mat labels, stats, centroids;
     const int n = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
     std::vector<uchar> isLine(n, 0);
     bool any = false;
-    const bool asFound = meanWidth == band.k;
     const auto addLine = [&](double x, int rows, int left, int right) {
         any = true;
         lines->spans.push_back({x, rows});
         // The shade down a quarter of the band, whole: its broken ends lie in its columns.
-        if (asFound && 4 * rows >= band.grey.rows)
+        if (pass != Pass::Joined && 4 * rows >= band.grey.rows)
             lines->shade.push_back({left, right});
     };
     // Pieces too short to be a line alone, each longer down than a letter is tall (the disc) and
     // twice as long as wide: the shade breaks into them beside a curled page's print. Only among
     // strokes as found: joined down the band, a column of letters' ends makes such pieces too.
-    std::vector<int> pieces;
+    std::vector<int> pieces, runs;
     for (int i = 1; i < n; ++i) {
         const int h = stats.at<int>(i, cv::CC_STAT_HEIGHT), area = stats.at<int>(i, cv::CC_STAT_AREA);
         // Thin on average is not enough: a ruled grid (a few rules down, more across) is as
@@ -225,12 +293,39 @@ void markLines(const Band &band, const cv::Mat &mask, int meanWidth, SpineLines 
         if (area > meanWidth * h || across > 2 * band.k)
             continue;
         const int left = stats.at<int>(i, cv::CC_STAT_LEFT);
-        if (h >= tall) {
+        if (h >= tall && pass == Pass::Runs) {
+            runs.push_back(i);
+        } else if (h >= tall) {
             isLine[i] = 1;
             addLine(centroids.at<double>(i, 0), h, left, left + across - 1);
-        } else if (asFound && h > band.k && h >= 2 * across) {
+        } else if (pass == Pass::AsFound && h > band.k && h >= 2 * across) {
             pieces.push_back(i);
         }
+    }
+    // Runs are a fold only where those in its columns, together, run down half the band: a run
+    // alone, shorter, is a letter's stem in a column of them, a picture's edge. A run that rules
+    // cross, print reaching a disc past it on both sides in two places or more, is a grid's line.
+    cv::Mat across;
+    if (!runs.empty())
+        cv::dilate(band.strokes, across, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, 3)));
+    for (const int i : runs) {
+        if (crossingsOf(across, stats.at<int>(i, cv::CC_STAT_LEFT) - band.k,
+                        stats.at<int>(i, cv::CC_STAT_LEFT) + stats.at<int>(i, cv::CC_STAT_WIDTH) - 1 + band.k,
+                        stats.at<int>(i, cv::CC_STAT_TOP),
+                        stats.at<int>(i, cv::CC_STAT_TOP) + stats.at<int>(i, cv::CC_STAT_HEIGHT)) >= 2)
+            continue;
+        const double x = centroids.at<double>(i, 0);
+        std::vector<uchar> covered(band.grey.rows, 0);
+        for (const int j : runs)
+            if (std::fabs(centroids.at<double>(j, 0) - x) <= band.k) {
+                const int y = stats.at<int>(j, cv::CC_STAT_TOP);
+                std::fill(covered.begin() + y, covered.begin() + y + stats.at<int>(j, cv::CC_STAT_HEIGHT), 1);
+            }
+        if (2 * std::count(covered.begin(), covered.end(), 1) < band.grey.rows)
+            continue;
+        const int left = stats.at<int>(i, cv::CC_STAT_LEFT);
+        isLine[i] = 1;
+        addLine(x, stats.at<int>(i, cv::CC_STAT_HEIGHT), left, left + stats.at<int>(i, cv::CC_STAT_WIDTH) - 1);
     }
     // Pieces one above the other in the same columns that together run as far down as a line
     // are that line, broken.
@@ -271,8 +366,83 @@ void markLines(const Band &band, const cv::Mat &mask, int meanWidth, SpineLines 
     for (int y = 0; y < band.grey.rows; ++y) {
         const int *l = labels.ptr<int>(y);
         uchar *m = lines->mask.ptr<uchar>(y);
-        for (int x = 0; x < band.grey.cols; ++x)
+        uchar *r = lines->runs.ptr<uchar>(y);
+        for (int x = 0; x < band.grey.cols; ++x) {
             m[x] |= isLine[l[x]] ? 255 : 0;
+            if (pass == Pass::Runs)
+                r[x] |= isLine[l[x]] ? 255 : 0;
+        }
+    }
+}
+
+// A rule down a gap between columns of print has the print within a letter of it on both sides
+// over most of its length; a fold parts two pages' margins. Rules are print, not the spine's.
+void dropRules(const Band &band, SpineLines *lines)
+{
+    if (lines->spans.empty())
+        return;
+    cv::Mat labels, stats, centroids;
+    const int n = cv::connectedComponentsWithStats(band.strokes & ~lines->mask, labels, stats, centroids, 8, CV_32S);
+    const std::vector<int> sharpest = sharpestOf(band, labels, n);
+    std::vector<uchar> isPrint(n, 0);
+    std::vector<int> sizes;
+    for (int i = 1; i < n; ++i) {
+        const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+        isPrint[i] = stats.at<int>(i, cv::CC_STAT_AREA) >= 3 && sharpest[i] >= kSharpEdge;
+        if (isPrint[i] && std::max(w, h) <= 5 * std::min(w, h))
+            sizes.push_back(std::max(w, h));
+    }
+    const int letter = static_cast<int>(lineHeightOf(sizes, band.k));
+    // Letters and words hem a rule; a piece taller than two letters (the ragged edge of a dark gap
+    // the fold's runs left over) is none. Within a letter of it, up or down as well: between lines
+    // of print the rule runs on.
+    cv::Mat hem = cv::Mat::zeros(labels.size(), CV_8UC1);
+    for (int y = 0; y < labels.rows; ++y) {
+        const int *l = labels.ptr<int>(y);
+        uchar *h = hem.ptr<uchar>(y);
+        for (int x = 0; x < labels.cols; ++x)
+            h[x] = isPrint[l[x]] && stats.at<int>(l[x], cv::CC_STAT_HEIGHT) <= 2 * letter ? 255 : 0;
+    }
+    cv::dilate(hem, hem, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, 2 * letter + 1)));
+    const auto printAt = [&](int y, int x0, int x1) {
+        const uchar *h = hem.ptr<uchar>(y);
+        for (int x = std::max(0, x0); x <= std::min(band.grey.cols - 1, x1); ++x)
+            if (h[x])
+                return true;
+        return false;
+    };
+    cv::Mat lineLabels, lineStats, lineCentroids;
+    const int m = cv::connectedComponentsWithStats(lines->mask, lineLabels, lineStats, lineCentroids, 8, CV_32S);
+    for (int i = 1; i < m; ++i) {
+        const int left = lineStats.at<int>(i, cv::CC_STAT_LEFT), top = lineStats.at<int>(i, cv::CC_STAT_TOP);
+        const int w = lineStats.at<int>(i, cv::CC_STAT_WIDTH), h = lineStats.at<int>(i, cv::CC_STAT_HEIGHT);
+        int rows = 0, hemmed = 0;
+        for (int y = top; y < top + h; ++y) {
+            const int *l = lineLabels.ptr<int>(y);
+            int first = -1, last = -1;
+            for (int x = left; x < left + w; ++x)
+                if (l[x] == i) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+            if (first < 0)
+                continue;
+            ++rows;
+            hemmed += printAt(y, first - letter, first - 1) && printAt(y, last + 1, last + letter) ? 1 : 0;
+        }
+        if (rows == 0 || 2 * hemmed < rows)
+            continue;
+        const double x0 = left - 1.0, x1 = left + w;
+        lines->rules.push_back({left, left + w - 1});
+        lines->spans.erase(std::remove_if(lines->spans.begin(), lines->spans.end(),
+                                          [&](const std::pair<double, int> &span) {
+                                              return span.first >= x0 && span.first <= x1;
+                                          }),
+                           lines->spans.end());
+        lines->shade.erase(std::remove_if(lines->shade.begin(), lines->shade.end(),
+                                          [&](const std::pair<int, int> &c) { return c.first >= x0 && c.second <= x1; }),
+                           lines->shade.end());
+        lines->mask.setTo(0, lineLabels == i);
     }
 }
 
@@ -333,11 +503,18 @@ SpineLines spineLinesOf(const Band &band)
 {
     SpineLines lines;
     lines.mask = cv::Mat::zeros(band.grey.size(), CV_8UC1);
+    lines.runs = cv::Mat::zeros(band.grey.size(), CV_8UC1);
     cv::Mat joined;
     cv::morphologyEx(band.strokes, joined, cv::MORPH_CLOSE,
                      cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, band.k)));
-    markLines(band, joined, std::max(3, band.k / 5), &lines);
-    markLines(band, band.strokes, band.k, &lines);
+    markLines(band, joined, Pass::Joined, &lines);
+    markLines(band, band.strokes, Pass::AsFound, &lines);
+    // A fold that print runs into (an underscore, a letter touching it) is one piece with that
+    // print, too wide for a line: its runs down the band are the fold.
+    cv::Mat runs;
+    const int tall = std::max(8, band.grey.rows / 10);
+    cv::morphologyEx(band.strokes, runs, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, tall)));
+    markLines(band, runs & ~lines.mask, Pass::Runs, &lines);
     dropShortLinesApart(band, &lines);
     std::vector<double> along;
     for (const auto &span : lines.spans)
@@ -351,7 +528,11 @@ SpineLines spineLinesOf(const Band &band)
         lines.shade.clear();
         lines.mask.setTo(0);
     }
+    // Only now: lines in several places (a page's lines running down) keep the fold from being
+    // told, rules among them or not.
+    dropRules(band, &lines);
     lines.mask &= band.strokes;
+    lines.runs &= lines.mask;
     return lines;
 }
 
@@ -372,23 +553,14 @@ Print printOf(const Band &band, const SpineLines &lines)
 {
     Print print;
     cv::Mat stats, centroids;
-    const int n = cv::connectedComponentsWithStats(band.strokes & ~lines.mask, print.labels, stats, centroids, 8,
-                                                   CV_32S);
+    // The strokes' edges along a fold found as runs, within half a disc of it, are its edges too.
+    cv::Mat nearRuns;
+    cv::dilate(lines.runs, nearRuns, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(band.k, 1)));
+    const int n = cv::connectedComponentsWithStats(band.strokes & ~lines.mask & ~nearRuns, print.labels, stats,
+                                                   centroids, 8, CV_32S);
     // Print has sharp edges; the shade of a page bending into the spine, broken into pieces where
     // the dark is deepest, has none.
-    std::vector<int> sharpest(n, 0);
-    {
-        cv::Mat gx, gy;
-        cv::Sobel(band.grey, gx, CV_16S, 1, 0);
-        cv::Sobel(band.grey, gy, CV_16S, 0, 1);
-        for (int y = 0; y < band.grey.rows; ++y) {
-            const int *l = print.labels.ptr<int>(y);
-            const short *dx = gx.ptr<short>(y), *dy = gy.ptr<short>(y);
-            for (int x = 0; x < band.grey.cols; ++x)
-                if (l[x])
-                    sharpest[l[x]] = std::max(sharpest[l[x]], std::abs(dx[x]) + std::abs(dy[x]));
-        }
-    }
+    const std::vector<int> sharpest = sharpestOf(band, print.labels, n);
     print.keep.assign(n, 1);
     print.keep[0] = 0;
     for (int i = 1; i < n; ++i) {
@@ -449,15 +621,6 @@ std::vector<int> rulesAcrossOf(const Print &print, int k)
     return rules;
 }
 
-// The print's line height: its letters' median size; without letters to tell, the disc.
-double lineHeightOf(std::vector<int> sizes, int k)
-{
-    if (sizes.size() < 10)
-        return k;
-    std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
-    return sizes[sizes.size() / 2];
-}
-
 // What the band's steps found, and the judgement of a run of clear columns as a gutter.
 struct Reading
 {
@@ -466,6 +629,7 @@ struct Reading
     const SpineLines &lines;
     const Print &print;
     double line = 0.0;
+    bool shadeOnly = false;
     Gutter base;
     // The whole book's print strokes, worked as the band is: made when first asked for.
     mutable cv::Mat bookStrokes;
@@ -488,6 +652,20 @@ struct Reading
     // of four stretches of them.
     double valley(int a, int b, int middle) const
     {
+        // Where only the shade counts, the spine's thin lines (a rule, a crease) are left out with
+        // the column on each side their edges blur into.
+        std::vector<uchar> lineColumns;
+        if (shadeOnly && !lines.spans.empty()) {
+            cv::Mat labels, stats, centroids, thin = cv::Mat::zeros(lines.mask.size(), CV_8UC1);
+            const int n = cv::connectedComponentsWithStats(lines.mask, labels, stats, centroids, 8, CV_32S);
+            for (int i = 1; i < n; ++i)
+                if (stats.at<int>(i, cv::CC_STAT_WIDTH) <= std::max(3, band.k / 5))
+                    thin.setTo(255, labels == i);
+            cv::Mat covered;
+            cv::reduce(thin, covered, 0, cv::REDUCE_MAX);
+            cv::dilate(covered, covered, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 1)));
+            lineColumns.assign(covered.ptr<uchar>(0), covered.ptr<uchar>(0) + covered.cols);
+        }
         std::vector<int> rows;
         for (int y = 0; y < band.grey.rows; ++y) {
             const int *l = print.labels.ptr<int>(y);
@@ -502,7 +680,8 @@ struct Reading
         std::vector<double> valleys;
         for (int q = 0; q < 4 && rows.size() >= 8; ++q)
             valleys.push_back(valleyAt(band.grey, band.onPaper, a, b, middle, band.k, rows[rows.size() * q / 4],
-                                       rows[(rows.size() * (q + 1) - 1) / 4] + 1));
+                                       rows[(rows.size() * (q + 1) - 1) / 4] + 1,
+                                       lineColumns.empty() ? nullptr : &lineColumns));
         std::sort(valleys.begin(), valleys.end());
         return valleys.size() == 4 ? valleys[1] : 0.0;
     }
@@ -530,12 +709,12 @@ struct Reading
         // A spine shows there: its fold (a line down half the paper by the middle, whole or in
         // pieces), or the paper darkening into it from both sides beside the print it parts.
         for (const auto &[x, h] : lines.spans)
-            j.spine = j.spine || (std::fabs(x - middle) <= band.k && 2 * h >= band.grey.rows);
-        if (!j.spine && !lines.spans.empty())
+            j.spine = j.spine || (!shadeOnly && std::fabs(x - middle) <= band.k && 2 * h >= band.grey.rows);
+        if (!j.spine && !shadeOnly && !lines.spans.empty())
             j.spine = 2 * foldRows(middle) >= band.grey.rows;
         if (!j.spine && b - a + 1 >= 8) {
             j.valley = valley(a, b, middle);
-            j.spine = j.valley >= kValleyGrains * band.grain;
+            j.shaded = j.spine = j.valley >= kValleyGrains * band.grain;
         }
         const bool wide = j.clearLines >= kGutterLines && j.clearWidth >= kGutterWidth;
         const bool narrow = j.clearLines >= kSpineGutterLines && j.clearWidth >= kSpineGutterWidth;
@@ -590,7 +769,7 @@ struct Reading
 
 } // namespace
 
-Gutter gutterAt(const cv::Mat &book, int column)
+Gutter gutterAt(const cv::Mat &book, int column, bool shadeOnly)
 {
     Gutter out;
     out.column = column;
@@ -611,13 +790,16 @@ Gutter gutterAt(const cv::Mat &book, int column)
     out.printless = false;
     out.grain = band.grain;
     print.rulesAcross = rulesAcrossOf(print, band.k);
-    const Reading reading{book, band, lines, print, line, out, {}};
+    const Reading reading{book, band, lines, print, line, shadeOnly, out, {}};
 
     // The clear columns at the split, the fold itself aside: dark and often broken, it may lie
     // where the split does.
     const int fold = std::max(2, band.k / 3);
     int a = std::max(0, band.split - fold), b = std::min(band.grey.cols - 1, band.split + fold);
-    if (reading.clear(a) && reading.clear(b)) {
+    // A rule down a page's columns is print: no gutter runs along it.
+    const bool onARule = std::any_of(lines.rules.begin(), lines.rules.end(),
+                                     [&](const std::pair<int, int> &c) { return c.first <= b && c.second >= a; });
+    if (!onARule && reading.clear(a) && reading.clear(b)) {
         while (a > 0 && reading.clear(a - 1))
             --a;
         while (b + 1 < band.grey.cols && reading.clear(b + 1))

@@ -194,7 +194,7 @@ RoughDetect::SpreadSplit RoughDetect::bookSpread(const UprightCut &cut, cv::Mat 
     const bool outlineShowsSpread = (topDip || bottomDip || flatBook) && w >= h;
     split = imageSplitTwo(cut, topSpine, bottomSpine, top.data(), bottom.data(), full, left, right, pageMode,
                           blankFlags, trim, whiteTest, flatBook, outlineShowsSpread);
-    if (split.taken)
+    if (split.taken || split.noBookShown)
         return split;
     // The pages have no paper borders to be mapped by (the book is not lying open on the platform
     // as the camera sees it), or the spine found is no gutter. Two pages side by side make a cut
@@ -342,10 +342,25 @@ RoughDetect::SpreadSplit RoughDetect::imageSplitTwo(const UprightCut &cut, int t
     if (spine <= 0)
         return split;
     // Pages part at a gutter; a column print crosses on many rows runs through a page.
-    const roughprint::Gutter gutter = roughprint::gutterAt(book, spine);
+    roughprint::Gutter gutter = roughprint::gutterAt(book, spine);
     if (!gutter.isGutter && !(gutter.printless && outlineShowsSpread)) {
         split.taken = false;
         return split;
+    }
+    // Level borders lying wholly on the platform show no spine, and a line down the gutter alone
+    // (a rule down a sheet's column gap, a crease) shows none either: only the paper darkening
+    // into it, or a band as wide as a gutter by itself.
+    const cv::Rect2f box = cv::RotatedRect(cut.centre, cut.size, cut.angle).boundingRect2f();
+    const float rim = 0.01f * static_cast<float>(std::max(m_src.cols, m_src.rows));
+    const bool onThePlatform =
+        box.x > rim && box.y > rim && box.br().x < m_src.cols - rim && box.br().y < m_src.rows - rim;
+    if (flatBook && onThePlatform && gutter.spine && !gutter.shaded) {
+        gutter = roughprint::gutterAt(book, spine, true);
+        if (!gutter.isGutter) {
+            split.taken = false;
+            split.noBookShown = true;
+            return split;
+        }
     }
     spine = std::clamp(gutter.column, 1, book.cols - 1);
     split.spineColumn = spine;

@@ -1,6 +1,7 @@
 // The book export without laser lines on real spreads lying on grounds that are not dark (grey
-// fabric, a teal towel): the pages are cut to the book, with none of the ground round it, and part
-// at the gutter the photos' own repository gives, as stored, turned upside down and scaled.
+// fabric, a teal towel, a cradle) or showing between their pages: the pages are cut to the book,
+// with none of the ground round it, and part at the gutter the photos' own repository gives, as
+// stored, turned upside down and scaled.
 #include "InterfaceFP.h"
 
 #include "drawnprint.h"
@@ -149,6 +150,11 @@ const double kTablePrint = 0.95;
 const cv::Rect2d kCradleBook(0.22, 0.2, 0.56, 0.66);
 const cv::Size2d kCradleOutline(0.61, 0.73);
 const double kCradlePrint = 0.95;
+// A register's pages lying apart on a black ground, the ground showing between them down the
+// gutter; page-edge stacks at both outer sides.
+const cv::Rect2d kRegisterBook(0.12, 0.06, 0.75, 0.88);
+const cv::Size2d kRegisterOutline(0.8, 0.92);
+const double kRegisterPrint = 0.9;
 
 class RoughDetectGround : public ::testing::TestWithParam<GroundCase>
 {
@@ -251,7 +257,15 @@ INSTANTIATE_TEST_SUITE_P(
         GroundCase{"cradle_upside_down", "i/NormanTUD_needsnorotation.jpg", 1750, 60, true, 1.0, kCradleBook,
                    kCradlePrint, false, kCradleOutline},
         GroundCase{"cradle_half", "i/NormanTUD_needsnorotation.jpg", 1750, 60, false, 0.5, kCradleBook, kCradlePrint,
-                   false, kCradleOutline}),
+                   false, kCradleOutline},
+        // The register's rules run into the gap between its pages: with it they made one piece of
+        // print across the gutter, and no gutter was found.
+        GroundCase{"register", "i/Breta01_register_page07.jpg", 1660, 60, false, 1.0, kRegisterBook, kRegisterPrint,
+                   false, kRegisterOutline},
+        GroundCase{"register_upside_down", "i/Breta01_register_page07.jpg", 1660, 60, true, 1.0, kRegisterBook,
+                   kRegisterPrint, false, kRegisterOutline},
+        GroundCase{"register_half", "i/Breta01_register_page07.jpg", 1660, 60, false, 0.5, kRegisterBook,
+                   kRegisterPrint, false, kRegisterOutline}),
     [](const ::testing::TestParamInfo<GroundCase> &info) { return std::string(info.param.name); });
 
 TEST(RoughDetectGround, ASpreadReadSidewaysIsNoSpread)
@@ -321,6 +335,25 @@ TEST(RoughDetectGround, AnUprightSpreadWithATablePrintedSidewaysIsSplit)
     ASSERT_EQ(bookSpreadNoLaser(photo, whole, left, right, 1, blank, 2, 1, 0), 0);
     for (const cv::Mat &page : {left, right})
         EXPECT_NEAR(page.cols, 800, 40);
+}
+
+TEST(RoughDetectGround, AChartTurnedAQuarterIsNoSpread)
+{
+    // A sheet of a table on a dark ground, lying on its side: the table's rule down its middle,
+    // the rows' rules crossing it, is a grid's line, no fold. Neither turn gives pages.
+    const std::string file = std::string(FIXTURES_DIR) + "/real/a/andrewdcampbell_chart.jpg";
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "fixture absent: " << file;
+    const cv::Mat photo = cv::imread(file, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
+    ASSERT_FALSE(photo.empty());
+    for (const cv::RotateFlags turn : {cv::ROTATE_90_CLOCKWISE, cv::ROTATE_90_COUNTERCLOCKWISE}) {
+        cv::Mat turned;
+        cv::rotate(photo, turned, turn);
+        cv::Mat whole, left, right;
+        int blank[2] = {-7, -7};
+        EXPECT_LT(bookSpreadNoLaser(turned, whole, left, right, 1, blank, 2, 1, 0), 0) << turn;
+        EXPECT_TRUE(left.empty() && right.empty()) << turn;
+    }
 }
 
 TEST(RoughDetectGround, LinesOfPrintComeOutStraighterThanThePhotos)

@@ -4,6 +4,7 @@
 #include "RoughDetect.h"
 #include "RoughDetectPrint.h"
 
+#include "drawnprint.h"
 #include "printshare.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,40 @@ TEST(RoughDetectNoBook, PicturesWithoutABookGiveNoPagesAndTouchNothing)
                 EXPECT_TRUE(untouched(o)) << c.name << ", split " << pageSplit;
             EXPECT_TRUE(blank[0] == -7 && blank[1] == -7) << c.name << ", split " << pageSplit;
         }
+    }
+}
+
+// A light sheet on the dark platform, two columns of print with a thin rule down the gap between
+// them: its borders run level, the rule is no fold.
+cv::Mat ruledSheetOfTwoColumns(int gap)
+{
+    cv::Mat photo(2448, 3264, CV_8UC3, cv::Scalar::all(20));
+    const cv::Rect sheet(300, 300, 2664, 1848);
+    photo(sheet).setTo(cv::Scalar::all(215));
+    const cv::Rect print(sheet.x + 150, sheet.y + 150, sheet.width - 300, sheet.height - 300);
+    const int column = (print.width - gap) / 2;
+    cv::RNG rng(88150);
+    drawText(photo, cv::Rect(print.x, print.y, column, print.height), 24, false, rng);
+    drawText(photo, cv::Rect(print.x + column + gap, print.y, column, print.height), 24, false, rng);
+    const int x = print.x + column + gap / 2;
+    cv::line(photo, {x, print.y}, {x, print.br().y}, cv::Scalar::all(40), 3);
+    return photo;
+}
+
+TEST(RoughDetectNoBook, ASheetWithARuleDownANarrowColumnGapIsNotHalved)
+{
+    const NoBookCase cases[] = {
+        {"sheet, ruled gap of 40", [] { return ruledSheetOfTwoColumns(40); }},
+        {"sheet, ruled gap of 60", [] { return ruledSheetOfTwoColumns(60); }},
+    };
+    for (const NoBookCase &c : cases) {
+        cv::Mat outputs[3] = {cv::Mat(2, 3, CV_8UC3, cv::Scalar::all(7)), cv::Mat(2, 3, CV_8UC3, cv::Scalar::all(7)),
+                              cv::Mat(2, 3, CV_8UC3, cv::Scalar::all(7))};
+        int blank[2] = {-7, -7};
+        EXPECT_EQ(bookSpreadNoLaser(c.make(), outputs[0], outputs[1], outputs[2], 1, blank, 2, 1, 0), -2) << c.name;
+        for (const cv::Mat &o : outputs)
+            EXPECT_TRUE(untouched(o)) << c.name;
+        EXPECT_EQ(blank[0], -7) << c.name;
     }
 }
 

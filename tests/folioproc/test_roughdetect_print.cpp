@@ -228,6 +228,32 @@ void theFoldAndLetterEndsLinedUp(cv::Mat book, cv::RNG &rng)
     cv::line(book, cv::Point(948, 300), cv::Point(948, 520), cv::Scalar::all(60), 2);
 }
 
+// Two pages lying apart, the dark ground showing between their edges down the gutter, and the
+// underscores of the left page's lines running into it, as a register's rules do: with the gap
+// they make one piece, wider than any line.
+void printRunningIntoTheFold(cv::Mat book, cv::RNG &rng)
+{
+    twoPages(book, rng);
+    // The pages' edges are cut unevenly: the gap wavers in width down the page.
+    for (int y = 0; y < book.rows; ++y) {
+        const int left = 892 + cvRound(3.0 * std::sin(y / 37.0)), right = 908 + cvRound(3.0 * std::sin(y / 23.0));
+        book.row(y).colRange(left, right).setTo(cv::Scalar::all(35));
+    }
+    for (int y = 114; y < 1100; y += 4 * 28)
+        cv::line(book, cv::Point(700, y), cv::Point(892, y), cv::Scalar::all(40), 2);
+}
+
+// A table's rule down the split, its rules across every six lines crossing it, the cells' print
+// beside it: a grid's line, not a fold, though the rules join it into one piece too wide for one.
+void aTablesRuleDown(cv::Mat book, cv::RNG &rng)
+{
+    drawText(book, cv::Rect(100, 100, 780, 1000), 14, false, rng);
+    drawText(book, cv::Rect(1010, 100, 690, 1000), 14, false, rng);
+    cv::line(book, cv::Point(900, 90), cv::Point(900, 1110), cv::Scalar::all(50), 2);
+    for (int y = 90; y <= 1110; y += 168)
+        cv::line(book, cv::Point(100, y), cv::Point(1700, y), cv::Scalar::all(50), 2);
+}
+
 void twoPagesAndTheShadeInPieces(cv::Mat book, cv::RNG &rng)
 {
     twoPages(book, rng);
@@ -339,6 +365,15 @@ void onePage(cv::Mat book, cv::RNG &rng)
     drawText(book, cv::Rect(100, 100, 1600, 1000), 14, false, rng);
 }
 
+// One page of two columns set flush to a thin rule down the gap between them, the print a letter
+// from it on both sides.
+void twoColumnsAndARule(cv::Mat book, cv::RNG &rng)
+{
+    drawText(book, cv::Rect(100, 100, 1600, 1000), 14, false, rng);
+    book.colRange(878, 914).setTo(cv::Scalar::all(215));
+    cv::line(book, cv::Point(896, 90), cv::Point(896, 1110), cv::Scalar::all(60), 2);
+}
+
 // Lines at columns 100 + 28 k, 14 wide: the gap between two lies at 870 .. 883.
 void linesDown(cv::Mat book, cv::RNG &rng)
 {
@@ -403,6 +438,7 @@ TEST(RoughDetectGutter, ASplitIsAGutterOnlyWherePrintDoesNotCrossIt)
                           Case{"split beside a gap that shows no spine", twoPages, 960, Part::NoGutter},
                           Case{"split by the fold, letters' ends lined up beside it", theFoldAndLetterEndsLinedUp,
                                915, Part::AtTheSplit},
+                          Case{"split at a fold print runs into", printRunningIntoTheFold, 900, Part::AtTheSplit},
                           // The shade a spine needs is measured against the paper's own grain.
                           Case{"split beside a shallow shade on clean paper", aShallowShadeOnCleanPaper, 960,
                                Part::InTheGutter},
@@ -427,6 +463,10 @@ TEST(RoughDetectGutter, ASplitIsAGutterOnlyWherePrintDoesNotCrossIt)
                           Case{"a picture's hatching across the split", hatchingBesideLinesDown, 900, Part::NoGutter},
                           Case{"one page across the split", onePage, 900, Part::NoGutter},
                           Case{"lines running down, split between two", linesDown, 877, Part::NoGutter},
+                          Case{"a rule down the gap between a page's columns", twoColumnsAndARule, 896,
+                               Part::NoGutter},
+                          Case{"beside a table's rule the rules across cross", aTablesRuleDown, 910,
+                               Part::NoGutter},
                           Case{"a ruled grid across the split, between two rules", ruledGrid, 950, Part::NoGutter},
                           // A gutter is the one band parting the print.
                           Case{"panels of a grid, two on each side", panelsOfAGrid, 900, Part::NoGutter},
