@@ -35,8 +35,9 @@
 //    and the held picture painted in place; RoughDetectFinger, RoughDetectScenesFill.
 // 6. Page split; RoughDetect_split.cpp, bookSpread, imageSplitTwo (RoughDetect_lean.cpp,
 //    leaningSidesShear; the spine's tilt set by a fold seen, RoughDetect_fold.cpp, spineOnTheFold;
-//    the gutter test in RoughDetect_gutter.cpp, roughprint::gutterAt); UprightCut -> the outputs
-//    written, SpreadSplit; RoughDetectSplit, RoughDetectGutter, RoughDetectRealPages.
+//    the gutter test in RoughDetect_gutter.cpp, roughprint::gutterAt, the spine's lines down its
+//    band in RoughDetect_spinelines.cpp, spineLinesOf, both on RoughDetectGutter.h); UprightCut ->
+//    the outputs written, SpreadSplit; RoughDetectSplit, RoughDetectGutter, RoughDetectRealPages.
 // 7. Page mapping; RoughDetect_map.cpp, bookspreadPiexMappedTest1; a page, its PageView -> the flat
 //    page, or the page as given where its borders are no paper; RoughDetectMap. Its steps pass a
 //    PageBorders on: borderRows, rakeTrim (RoughDetect_rake.cpp), smoothBorders, fineBorders,
