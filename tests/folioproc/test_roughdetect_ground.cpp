@@ -282,6 +282,24 @@ TEST(RoughDetectGround, ASpreadReadSidewaysIsNoSpread)
     EXPECT_TRUE(left.empty() && right.empty());
 }
 
+namespace {
+
+// Neither quarter turn of a picture that is no spread gives pages, and the outputs stay as they were.
+void expectNoPagesTurnedAQuarter(const cv::Mat &photo)
+{
+    for (const cv::RotateFlags turn : {cv::ROTATE_90_CLOCKWISE, cv::ROTATE_90_COUNTERCLOCKWISE}) {
+        cv::Mat turned;
+        cv::rotate(photo, turned, turn);
+        cv::Mat whole, left, right;
+        int blank[2] = {-7, -7};
+        EXPECT_LT(bookSpreadNoLaser(turned, whole, left, right, 1, blank, 2, 1, 0), 0) << turn;
+        EXPECT_TRUE(left.empty() && right.empty()) << turn;
+        EXPECT_EQ(blank[0], -7) << turn;
+    }
+}
+
+} // namespace
+
 TEST(RoughDetectGround, ASheetLyingAcrossALightDeskIsNoSpread)
 {
     // A receipt turned a quarter on a white desk: found by its colour, it is as wide as a spread,
@@ -291,15 +309,7 @@ TEST(RoughDetectGround, ASheetLyingAcrossALightDeskIsNoSpread)
         GTEST_SKIP() << "fixture absent: " << file;
     const cv::Mat photo = cv::imread(file, cv::IMREAD_COLOR);
     ASSERT_FALSE(photo.empty());
-    for (const cv::RotateFlags turn : {cv::ROTATE_90_CLOCKWISE, cv::ROTATE_90_COUNTERCLOCKWISE}) {
-        cv::Mat turned;
-        cv::rotate(photo, turned, turn);
-        cv::Mat whole, left, right;
-        int blank[2] = {-7, -7};
-        EXPECT_LT(bookSpreadNoLaser(turned, whole, left, right, 1, blank, 2, 1, 0), 0) << turn;
-        EXPECT_TRUE(left.empty() && right.empty()) << turn;
-        EXPECT_EQ(blank[0], -7);
-    }
+    expectNoPagesTurnedAQuarter(photo);
 }
 
 TEST(RoughDetectGround, ASheetTurnedAQuarterIsNoSpreadThoughItsParagraphsPart)
@@ -346,14 +356,7 @@ TEST(RoughDetectGround, AChartTurnedAQuarterIsNoSpread)
         GTEST_SKIP() << "fixture absent: " << file;
     const cv::Mat photo = cv::imread(file, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
     ASSERT_FALSE(photo.empty());
-    for (const cv::RotateFlags turn : {cv::ROTATE_90_CLOCKWISE, cv::ROTATE_90_COUNTERCLOCKWISE}) {
-        cv::Mat turned;
-        cv::rotate(photo, turned, turn);
-        cv::Mat whole, left, right;
-        int blank[2] = {-7, -7};
-        EXPECT_LT(bookSpreadNoLaser(turned, whole, left, right, 1, blank, 2, 1, 0), 0) << turn;
-        EXPECT_TRUE(left.empty() && right.empty()) << turn;
-    }
+    expectNoPagesTurnedAQuarter(photo);
 }
 
 TEST(RoughDetectGround, LinesOfPrintComeOutStraighterThanThePhotos)
