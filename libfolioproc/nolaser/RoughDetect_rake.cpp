@@ -31,6 +31,8 @@ void rakeSides(const Line &line, int i, float sign, float *a1, float *a2)
 // A rake cut (column `cut` of the page, which keeps the columns on its inner side) moved outward
 // until it slices no line of the page's print, then on by a letter's height so that the lines' ends
 // keep a margin; the page's outer edge (0 or its width) where every column up to it slices print.
+// Lines ending within a letter inside the cut move it too: a cut just past their ends keeps no
+// margin, and the strips' resampling at the page's edge takes their last letters.
 // One sliced line is enough to move it: where the borders bend short of the edge (a page seen at a
 // slant) the lines' ends fan out, and only a few of them reach past the corner. Print is read on a
 // copy about 500 columns wide: a line's end needs no finer column.
@@ -52,16 +54,18 @@ int cutPastPrint(const cv::Mat &page, bool left, int cut)
     // The kept part's other edges lie beyond the copy, where nothing is sliced.
     const float outer = static_cast<float>(small.cols + 1), below = static_cast<float>(small.rows + 1);
     const int step = std::max(1, w / 200);
-    for (int c = cut; left ? c > 0 : c < w; c += left ? -step : step) {
+    const int margin = static_cast<int>(std::ceil(letter / f));
+    const int start = std::clamp(cut + (left ? margin : -margin), 0, w);
+    for (int c = start; left ? c > 0 : c < w; c += left ? -step : step) {
         const float x = static_cast<float>(c * f);
         const std::vector<cv::Point2f> kept =
             left ? std::vector<cv::Point2f>{{x, -1.0f}, {outer, -1.0f}, {outer, below}, {x, below}}
                  : std::vector<cv::Point2f>{{-1.0f, -1.0f}, {x, -1.0f}, {x, below}, {-1.0f, below}};
         if (!roughprint::edgeThroughPrint(print, kept, letter, 0.0)) {
-            if (c == cut)
-                return c;
-            const int past = c + (left ? -1 : 1) * static_cast<int>(std::ceil(letter / f));
-            return std::clamp(past, 0, w);
+            if (c == start)
+                return cut;
+            const int past = c + (left ? -margin : margin);
+            return std::clamp(left ? std::min(past, cut) : std::max(past, cut), 0, w);
         }
     }
     return left ? 0 : w;

@@ -952,3 +952,40 @@ TEST(RoughDetectBorders, BordersBendingRoundTheOuterCornerAreReadOverTheWholeSpa
         bend += length[x] / length[400];
     EXPECT_LT(bend / 24.0, 1.03);
 }
+
+TEST(RoughDetectMap, RakeCutJustPastTheLinesEndsLeavesThemAMargin)
+{
+    // A page whose top border bends down over its outer 150 columns (the rake's corner), its lines
+    // of print ending a few columns inside that corner: the cut slices none of them, yet standing
+    // on their ends it left them no margin and the strips took their last letters.
+    const int w = 900, h = 1000, bend = w - 150;
+    const auto draw = [&](bool left, int lineEnd) {
+        cv::Mat page(h, w, CV_8UC3, cv::Scalar::all(0));
+        for (int i = 0; i < w; ++i) {
+            const int x = left ? w - 1 - i : i;
+            const int top = 60 + (i > bend ? (i - bend) / 3 : 0);
+            page.col(x).rowRange(top, h - 60).setTo(cv::Scalar::all(210));
+        }
+        for (int y = 120; y < h - 120; y += 30)
+            for (int i = 100; i + 8 <= lineEnd; i += 14) {
+                const int x = left ? w - 1 - i : i;
+                cv::rectangle(page, {std::min(x, x + (left ? -8 : 8)), y}, {std::max(x, x + (left ? -8 : 8)), y + 12},
+                              cv::Scalar::all(40), cv::FILLED);
+            }
+        return page;
+    };
+    RoughDetect::PageView seen;
+    seen.top.assign(w, 0.0f);
+    seen.bottom.assign(w, static_cast<float>(h - 1));
+    const auto keptColumns = [&](const cv::Mat &page, bool left) {
+        RoughDetect::PageBorders borders = RoughDetect::borderRows(page);
+        RoughDetect::rakeTrim(borders, left, seen);
+        return borders.page.cols;
+    };
+    for (const bool left : {true, false}) {
+        const int corner = keptColumns(draw(left, 0), left);
+        ASSERT_LT(corner, w - 20) << left;
+        const int lineEnd = corner - 4;
+        EXPECT_GE(keptColumns(draw(left, lineEnd), left), lineEnd + 10) << left;
+    }
+}
