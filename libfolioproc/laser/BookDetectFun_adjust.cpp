@@ -310,6 +310,21 @@ int outlineRow(const cv::Mat &mask, int column, int from, int step)
     return -1;
 }
 
+// The outline in fractions of a row: the turned mask's edge is grey, and the rows from the first
+// book pixel to the first full one count by the part of them that is not book. Whole rows alone
+// step by a row where a barely turned edge crosses one, which bends the lines there.
+float outlineEdge(const cv::Mat &mask, int column, int row, int step)
+{
+    float edge = static_cast<float>(row);
+    for (int k = 0, y = row; k < 3 && y >= 0 && y < mask.rows; ++k, y += step) {
+        const uchar v = mask.at<uchar>(y, column);
+        if (v == 255)
+            break;
+        edge += static_cast<float>(step) * (1.0f - static_cast<float>(v) / 255.0f);
+    }
+    return edge;
+}
+
 } // namespace
 
 bool BookDetectFun::calDiffBookBorderWithLastLine_N(cv::Mat mask, int *rowRange, float *topOffsets,
@@ -352,14 +367,15 @@ bool BookDetectFun::calDiffBookBorderWithLastLine_N(cv::Mat mask, int *rowRange,
 
     // Points without an outline (-1) are missing, not outline rows: they stay out of the means,
     // and their offsets take the nearest measured one's so the bend does not jump there.
-    const auto offsets = [n](const SpaceCurve &curve, const std::vector<int> &outline, float *out, float *mean) {
+    const auto offsets = [n, &mask](const SpaceCurve &curve, const std::vector<int> &outline, int step, float *out,
+                                    float *mean) {
         double sum = 0.0;
         int count = 0;
         for (int i = 0; i < n; ++i) {
             const size_t a = static_cast<size_t>(i);
             if (outline[a] < 0)
                 continue;
-            out[i] = curve[a].y - static_cast<float>(outline[a]);
+            out[i] = curve[a].y - outlineEdge(mask, static_cast<int>(curve[a].x), outline[a], step);
             sum += out[i];
             ++count;
         }
@@ -381,9 +397,9 @@ bool BookDetectFun::calDiffBookBorderWithLastLine_N(cv::Mat mask, int *rowRange,
     float meanTop = 0.0f;
     float meanBottom = 0.0f;
     // An edge with no outline at all is as unusable as one that jumps too often.
-    if (!offsets(last, topRows, topOffsets, &meanTop))
+    if (!offsets(last, topRows, 1, topOffsets, &meanTop))
         topBad = kJumpsAllowed + 1;
-    if (!offsets(first, bottomRows, bottomOffsets, &meanBottom))
+    if (!offsets(first, bottomRows, -1, bottomOffsets, &meanBottom))
         bottomBad = kJumpsAllowed + 1;
     if (topBad <= kJumpsAllowed)
         (leftPage ? out->leftTopShift : out->rightTopShift) = meanTop;

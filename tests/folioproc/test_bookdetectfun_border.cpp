@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -112,6 +113,44 @@ TEST(BorderOffsets, OutlinesAgainstBorderCurves)
                     }
                 }
             }
+        }
+    }
+}
+
+// A book mask turned by a hair, as the run turns it upright (cubic, so its edges go grey), and
+// curves turned with it: the outline follows the curves, so no point deviates from the mean by
+// more than a fraction of a row. Read in whole rows the outline steps a row at a time and the
+// offsets saw between -0.5 and +0.5.
+TEST(BorderOffsets, TurnedOutlineReadInFractionsOfARow)
+{
+    const cv::Mat flat = bookMask([](int) { return 140.0; }, [](int) { return 420.0; });
+    for (double angle : {0.9, -0.6}) {
+        SCOPED_TRACE(angle);
+        const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(250.0f, 300.0f), angle, 1.0);
+        cv::Mat mask;
+        cv::warpAffine(flat, mask, turn, flat.size(), cv::INTER_CUBIC, cv::BORDER_CONSTANT, cv::Scalar(0));
+        // Row r of the flat mask, turned: y at column x.
+        const auto turnedRow = [&turn](double r, double x) {
+            const double u = (x - turn.at<double>(0, 2) - turn.at<double>(0, 1) * r) / turn.at<double>(0, 0);
+            return static_cast<float>(turn.at<double>(1, 0) * u + turn.at<double>(1, 1) * r + turn.at<double>(1, 2));
+        };
+        const int n = 120;
+        for (bool left : {true, false}) {
+            CurveLinePostion out;
+            SpaceCurves curves = pageCurves({400.0f, 300.0f, 150.0f}, 100, n);
+            for (SpaceCurve &curve : curves)
+                for (SPACEPoint &p : curve)
+                    p.y = turnedRow(p.y, p.x);
+            (left ? out.leftImageCurves : out.rightImageCurves) = curves;
+            int range[2] = {100, 450};
+            std::vector<float> top(static_cast<size_t>(n)), bottom(static_cast<size_t>(n));
+            ASSERT_TRUE(BookDetectFun::calDiffBookBorderWithLastLine_N(mask, range, top.data(), bottom.data(), 0,
+                                                                        &out, left));
+            float worst = 0.0f;
+            for (int i = 0; i < n; ++i)
+                worst = std::max({worst, std::fabs(top[static_cast<size_t>(i)]),
+                                  std::fabs(bottom[static_cast<size_t>(i)])});
+            EXPECT_LT(worst, 0.2f);
         }
     }
 }
