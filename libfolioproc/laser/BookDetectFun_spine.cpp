@@ -280,6 +280,15 @@ bool BookDetectFun::spineProfileNotch(const std::vector<int> &profile, cv::Point
     // A straight edge has no notch: its winner is a pixel step, or the first column on a tie.
     if (best <= kPixelNotchCosine)
         return false;
+    // On a tilted edge's staircase one column a row off bends the arms past that bound: the tip,
+    // over its five columns, must lie more than a row off the chord between the arms' ends.
+    float tip = 0.0f;
+    for (int i = c - 2; i <= c + 2; ++i)
+        tip += static_cast<float>(profile[static_cast<size_t>(i)]) / 5.0f;
+    const float chord = 0.5f * static_cast<float>(profile[static_cast<size_t>(c - 15)] +
+                                                  profile[static_cast<size_t>(c + 15)]);
+    if (std::fabs(tip - chord) <= 1.0f)
+        return false;
     // The flanks either side must be straight: no step of 3 rows or more.
     const int lo = std::max(c - 40, 1);
     const int hi = std::min(c + 40, kProfileColumns - 1);

@@ -352,6 +352,18 @@ TEST(SpineDetection, ProfileNotchAndStraightFlanks)
     for (int c = 0; c < 240; ++c)
         level[c] = 200 + c / 19;
     EXPECT_FALSE(BookDetectFun::spineProfileNotch(level, &v));
+    // A tilted edge with one column a row off is still straight, wherever that column lies.
+    for (int spike : {97, 129}) {
+        std::vector<int> tilted(240);
+        for (int c = 0; c < 240; ++c)
+            tilted[c] = 1600 + c / 30;
+        tilted[static_cast<size_t>(spike)] += 1;
+        EXPECT_FALSE(BookDetectFun::spineProfileNotch(tilted, &v)) << spike << " " << v;
+    }
+    // A shallow trough two rows deep is a notch still.
+    for (int c = 0; c < 240; ++c)
+        level[c] = 200 + std::max(0, 2 - std::abs(c - 100) / 8);
+    EXPECT_TRUE(BookDetectFun::spineProfileNotch(level, &v));
 }
 
 TEST(SpineDetection, DirectionFromTheOutlineOnlyWhenItAgrees)
