@@ -216,7 +216,7 @@ public:
     // to row 1); -1 for a column off the image or without book.
     static std::vector<int> spineEdgeProfile(cv::Mat bookMask, int firstColumn, bool top);
     // Sharpest bend of a profile; false when its flanks are not straight or the edge has no bend
-    // beyond a pixel step.
+    // beyond a pixel step (its tip, over five columns, within a row of its arms' chord).
     static bool spineProfileNotch(const std::vector<int> &profile, cv::Point *notch);
     // lineDeg within 2.2 degrees of stepDeg: bookDeg = lineDeg and altCentre = bottom; else stepDeg.
     static void spineDirectionChoice(float lineDeg, float stepDeg, cv::Point bottom, CenterLineInfo *info);
@@ -335,7 +335,8 @@ public:
                                          CenterLineInfo info, CurveLinePostion *curves, bool *flags);
     // Offsets (border curve row - outline row, one per point) of the page's top (last) and
     // bottom (first) curve against the mask's outline scanned from rowRange[0] down and
-    // rowRange[1] up (150 rows; outside the mask is background). Sets the page's shift of each
+    // rowRange[1] up (150 rows; outside the mask is background); the outline row in fractions
+    // where the mask's edge is grey. Sets the page's shift of each
     // consistent outline; true (offsets minus their means) when both are. Fewer than 3 points:
     // false. No curves or curves of different lengths end the run (BookRunAbort).
     static bool calDiffBookBorderWithLastLine_N(cv::Mat mask, int *rowRange, float *topOffsets,
